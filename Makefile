@@ -1,0 +1,49 @@
+# Two commands for a fresh Debian machine: `make run` and `make test`.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+RUN_DIR ?= run
+
+DEBS := cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth xdotool imagemagick \
+        fonts-dejavu-core
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps build build-asan run test test-plain test-asan bench clean
+
+deps:
+	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZENDREL_SANITIZE=ON -DZENDREL_BENCH=OFF
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The program starts in a working folder that holds the help page and the report pictures.
+run: build
+	mkdir -p $(RUN_DIR)
+	for f in resources/Help.html resources/zendrel_back.jpg resources/up.jpg; do \
+	  [ -f "$$f" ] && cp -n "$$f" $(RUN_DIR)/ || true; done
+	cd $(RUN_DIR) && ../$(BUILD)/src/zendrel
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan
+
+bench: build
+	./$(BUILD)/bench/zendrel_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/ZDdocument.h"
+
+#include <cstdint>
+#include <string>
+
+// Large, repeatable data for the benchmarks.
+namespace Generator {
+
+struct DatabaseShape
+{
+    int links = 100000;
+    int categories = 1000;
+    double inactiveShare = 0.01;   // deleted links still in the list
+    double wordShare = 0.10;       // descriptions holding kWord (and kAccentedWord)
+    double order9999Share = 0.5;   // categories made on the fly
+    uint32_t seed = 20261220;
+};
+
+// Every description that holds the search word holds the accented word too.
+inline constexpr const char* kWord = "news";
+inline constexpr const char* kAccentedWord = "caf\xc3\xa9";
+
+// Fills an empty document as a load would: default category first, built-in views and rule.
+void FillDocument(ZDdocument& doc, const DatabaseShape& shape = {});
+
+} // namespace Generator

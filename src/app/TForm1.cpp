@@ -1,0 +1,372 @@
+#include "app/TForm1.h"
+
+#include "listview/ZDTabControl.h"
+#include "platform/ModalHost.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// The form's design: client area 875 x 408, first placed at 230, 250.
+constexpr int kClientWidth = 875;
+constexpr int kClientHeight = 408;
+constexpr int kDesignLeft = 230;
+constexpr int kDesignTop = 250;
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    CreateComponents();
+    CreateMenus();
+    ConnectEvents();
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    move(kDesignLeft, kDesignTop);
+}
+
+TForm1::~TForm1() = default;
+
+QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const QString& hint,
+                                const QRect& place, int standardIcon)
+{
+    auto* button = new QToolButton(client);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)));
+    button->setIconSize(QSize(16, 16));
+    if (caption.isEmpty()) {
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    } else {
+        button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    return button;
+}
+
+void TForm1::CreateComponents()
+{
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    // Flat buttons: a border in the button face colour, raised under the mouse.
+    client->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(button); border-radius: 2px; padding: 1px; }"
+        "QToolButton:hover { border: 1px solid palette(mid); background: palette(light); }"
+        "QToolButton:pressed { background: palette(midlight); }"
+        "QToolButton:disabled { color: palette(mid); }"));
+
+    FlatButton1 = MakeButton("FlatButton1", QStringLiteral("New"),
+                             QStringLiteral("Create a new Links Database"), {0, 0, 57, 25},
+                             QStyle::SP_FileIcon);
+    FlatButton2 = MakeButton("FlatButton2", {}, QStringLiteral("Open a Links Database"),
+                             {58, 0, 33, 25}, QStyle::SP_DialogOpenButton);
+    save_icon = MakeButton("save_icon", QStringLiteral("Save"),
+                           QStringLiteral("Save the Current Links Database"), {92, 0, 65, 25},
+                           QStyle::SP_DialogSaveButton);
+    FlatButton4 = MakeButton("FlatButton4", QStringLiteral("Rip"),
+                             QStringLiteral("Get Links from your Browser's Favories or Bookmarks"),
+                             {158, 0, 51, 25}, QStyle::SP_ArrowDown);
+    FlatButton5 = MakeButton("FlatButton5", QStringLiteral("Make Reports"),
+                             QStringLiteral("Make your own HTML reports"), {210, 0, 105, 25},
+                             QStyle::SP_FileDialogDetailedView);
+    FlatButton6 = MakeButton("FlatButton6", QStringLiteral("Add"), QStringLiteral("Add a new Link"),
+                             {316, 0, 55, 25}, QStyle::SP_FileDialogNewFolder);
+    FlatButton7 = MakeButton("FlatButton7", {}, QStringLiteral("Delete the current Link(s)"),
+                             {374, 0, 29, 25}, QStyle::SP_TrashIcon);
+    FlatButton8 = MakeButton("FlatButton8", QStringLiteral("Edit"),
+                             QStringLiteral("Edit the current Link(s)"), {406, 0, 57, 25},
+                             QStyle::SP_FileDialogContentsView);
+    FlatButton9 = MakeButton("FlatButton9", QStringLiteral("Views"),
+                             QStringLiteral("Edit Custom Views"), {464, 0, 65, 25},
+                             QStyle::SP_FileDialogListView);
+    FlatButton3 = MakeButton("FlatButton3", QStringLiteral("Options"), QStringLiteral("Options"),
+                             {530, 0, 73, 25}, QStyle::SP_ComputerIcon);
+    FlatButton10 = MakeButton("FlatButton10", {}, QStringLiteral("Edit your Categories"),
+                              {604, 0, 37, 25}, QStyle::SP_DirIcon);
+    FlatButton11 = MakeButton("FlatButton11", QStringLiteral("Columns"),
+                              QStringLiteral("Customize your Columns"), {646, 0, 73, 25},
+                              QStyle::SP_FileDialogInfoView);
+    FlatButton12 = MakeButton("FlatButton12", QStringLiteral("Exit"), QStringLiteral("Exit"),
+                              {720, 0, 49, 25}, QStyle::SP_DialogCloseButton);
+    help_button = MakeButton("help_button", {}, QStringLiteral("Help"), {816, 0, 25, 25},
+                             QStyle::SP_DialogHelpButton);
+    about_button = MakeButton("about_button", {}, QStringLiteral("About"), {842, 0, 25, 25},
+                              QStyle::SP_MessageBoxInformation);
+    save_icon->setEnabled(false);
+
+    Label1 = new QLabel(QStringLiteral("Quick Search"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 35);
+    Label1->adjustSize();
+
+    quicksearch = new QLineEdit(client);
+    quicksearch->setObjectName(QStringLiteral("quicksearch"));
+    quicksearch->setGeometry(88, 32, 153, 19);
+    quicksearch->setFrame(true);
+
+    SearchButton = new QToolButton(client);
+    SearchButton->setObjectName(QStringLiteral("SearchButton"));
+    SearchButton->setText(QStringLiteral("Clear Search"));
+    SearchButton->setAutoRaise(true);
+    SearchButton->setGeometry(241, 32, 72, 19);
+
+    viewselect2 = new QComboBox(client);
+    viewselect2->setObjectName(QStringLiteral("viewselect2"));
+    viewselect2->setGeometry(336, 32, 145, 21);
+    viewselect2->addItem(QStringLiteral("View by Category"));
+    viewselect2->addItem(QStringLiteral("View by Views"));
+
+    Label2 = new QLabel(QStringLiteral("Go To"), client);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(502, 37);
+    Label2->adjustSize();
+
+    GoToCategory2 = new QComboBox(client);
+    GoToCategory2->setObjectName(QStringLiteral("GoToCategory2"));
+    GoToCategory2->setGeometry(536, 32, 65, 21);
+
+    numlinks_label = new QLabel(QStringLiteral("Number of Links:"), client);
+    numlinks_label->setObjectName(QStringLiteral("numlinks_label"));
+    numlinks_label->move(616, 34);
+    numlinks_label->adjustSize();
+
+    numlinks = new QLabel(QStringLiteral("0"), client);
+    numlinks->setObjectName(QStringLiteral("numlinks"));
+    numlinks->move(704, 34);
+    numlinks->setMinimumWidth(60);
+    numlinks->adjustSize();
+
+    ListView1 = new QTreeView(client);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(8, 64, 761, 297);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setItemsExpandable(false);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->header()->setSectionsMovable(false);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSectionsClickable(true);
+    QFont listFont(QStringLiteral("MS Sans Serif"));
+    listFont.setPixelSize(12);
+    ListView1->setFont(listFont);
+    QPalette listPalette = ListView1->palette();
+    listPalette.setColor(QPalette::Text, Qt::blue);
+    // Keep the selection visible when the list loses the focus.
+    listPalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         listPalette.color(QPalette::Active, QPalette::Highlight));
+    listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         listPalette.color(QPalette::Active, QPalette::HighlightedText));
+    ListView1->setPalette(listPalette);
+
+    TabControl1 = new ZDTabControl(client);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setGeometry(7, 360, 618, 27);
+}
+
+void TForm1::CreateMenus()
+{
+    auto action = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+    File1 = menuBar()->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    New1 = action(File1, "New1", QStringLiteral("New"));
+    Open1 = action(File1, "Open1", QStringLiteral("Open"));
+    Save1 = action(File1, "Save1", QStringLiteral("Save"));
+    SaveAs1 = action(File1, "SaveAs1", QStringLiteral("Save As ..."));
+    File1->addSeparator();
+    Import1 = action(File1, "Import1", QStringLiteral("Import"));
+    Export1 = action(File1, "Export1", QStringLiteral("Export"));
+    File1->addSeparator();
+    Exit1 = action(File1, "Exit1", QStringLiteral("Exit"));
+
+    Edit1 = menuBar()->addMenu(QStringLiteral("Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    UndoDelete1 = action(Edit1, "UndoDelete1", QStringLiteral("Undo Delete"));
+    Edit1->addSeparator();
+    AddURL1 = action(Edit1, "AddURL1", QStringLiteral("Add URL"));
+    DeleteURLs1 = action(Edit1, "DeleteURLs1", QStringLiteral("Delete URL(s)"));
+    EditProperties1 = action(Edit1, "EditProperties1", QStringLiteral("Edit Properties"));
+
+    View1 = menuBar()->addMenu(QStringLiteral("View"));
+    View1->setObjectName(QStringLiteral("View1"));
+    CustomViews1 = action(View1, "CustomViews1", QStringLiteral("Custom Views"));
+
+    Tools1 = menuBar()->addMenu(QStringLiteral("Tools"));
+    Tools1->setObjectName(QStringLiteral("Tools1"));
+    Options1 = action(Tools1, "Options1", QStringLiteral("Options"));
+    Categories1 = action(Tools1, "Categories1", QStringLiteral("Categories"));
+
+    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = action(Help1, "About1", QStringLiteral("About"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    EditProperties2 = action(PopupMenu1, "EditProperties2", QStringLiteral("Edit Properties"));
+    VisitthisURL1 = action(PopupMenu1, "VisitthisURL1", QStringLiteral("Visit this URL"));
+    Delete1 = action(PopupMenu1, "Delete1", QStringLiteral("Delete"));
+    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
+    });
+}
+
+void TForm1::ConnectEvents()
+{
+    connect(FlatButton12, &QToolButton::clicked, this, &QWidget::close);
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+}
+
+ZDstatus TForm1::Startup()
+{
+    // Step 2: the lists start empty (the document's members).
+    ClearDatabase();
+    folderStack.clear();
+    columnDefs.Clear();
+    // Step 5.
+    appTitle = "Zendrel 5";
+    untitledName = "Untitled.zdd";
+    defaultCategory = "default";
+    allLinksName = "All Links";
+    currentTab = allLinksName;
+    // Step 6.
+    viewselect2->setCurrentIndex(0);
+    // Step 7.
+    startDir = Paths::CurrentDir();
+    // Steps 8 and 9.
+    if (ZDstatus status = ReadWindowParams(); !status)
+        return status;
+    if (ZDstatus status = ReadOptions(); !status)
+        return status;
+    viewselect2->setCurrentIndex(viewModeIndex);
+    UpdateCaption();
+    return ZDstatus::Ok();
+}
+
+void TForm1::UpdateCaption()
+{
+    const QString caption = QStringLiteral(" ") + Text::ToQString(appTitle)
+                            + QStringLiteral(" - ") + Text::ToQString(dbPath);
+    // The window title is also the task-bar text.
+    setWindowTitle(caption);
+}
+
+void TForm1::FormResize()
+{
+    const QSize outer = frameGeometry().size();
+    const int width = outer.width();
+    const int height = outer.height();
+    ListView1->resize(width - 30, height - 165);
+    TabControl1->setGeometry(TabControl1->x(), height - 100, width - 30, TabControl1->height());
+    UpdateCaption();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    return true;
+}
+
+void TForm1::FormClose()
+{
+    if (ZDstatus status = WriteWindowParams(); !status)
+        ShowError(status);
+    if (ZDstatus status = WriteOptions(); !status)
+        ShowError(status);
+    ClearDatabase();
+    folderStack.clear();
+    columnDefs.Clear();
+}
+
+void TForm1::ShowError(const ZDstatus& status)
+{
+    ModalHost::Current().Inform(this, status.message(), QStringLiteral("Error"));
+}
+
+std::string TForm1::SearchText() const
+{
+    return Text::FromQString(quicksearch->text());
+}
+
+int TForm1::ViewModeIndex() const
+{
+    return viewselect2->currentIndex();
+}
+
+int TForm1::CurrentTabIndex() const
+{
+    return TabControl1->TabIndex();
+}
+
+void TForm1::OnModifiedChanged()
+{
+    save_icon->setEnabled(modified);
+}
+
+QRect TForm1::WindowRect() const
+{
+    // Place and size of the window as move() and resize() take them, so a rectangle read back
+    // puts the window where it was.
+    return QRect(pos(), size());
+}
+
+void TForm1::SetWindowRect(const QRect& rect)
+{
+    QRect target = rect;
+    // A rectangle wholly off every screen (a monitor since removed) comes back on the primary.
+    bool visible = false;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(target))
+            visible = true;
+    }
+    if (!visible && QGuiApplication::primaryScreen()) {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        target.moveTopLeft(screen.topLeft());
+    }
+    move(target.topLeft());
+    resize(target.size());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (closed) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    closed = true;
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "app/ZDdocument.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QTreeView;
+class ZDTabControl;
+
+class TFilter;
+class TForm3;
+class TCatAdd;
+class TImport;
+class TExport;
+class TAbout;
+class TCategories;
+class TOptions;
+class TForm5;
+class TRules;
+class TForm7;
+class TCustomColumns;
+
+// The main window. It holds the whole state of the program through ZDdocument; the operations of
+// each subsystem live in that subsystem's folder, all members of this class.
+class TForm1 : public QMainWindow, public ZDdocument
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Steps 2 to 11 of the start-up: state, options, the first database. A failure here ends the
+    // program after its message.
+    ZDstatus Startup();
+
+    void UpdateCaption();
+    void FormResize();
+    bool FormCloseQuery();
+    void FormClose();
+    // Shows an error of a file operation the way every command does.
+    void ShowError(const ZDstatus& status);
+
+    // ---- hooks of the document ------------------------------------------------------------
+    std::string SearchText() const override;
+    int ViewModeIndex() const override;
+    int CurrentTabIndex() const override;
+    void OnModifiedChanged() override;
+    QRect WindowRect() const override;
+    void SetWindowRect(const QRect& rect) override;
+
+    // ---- components -----------------------------------------------------------------------
+    QWidget* client = nullptr;
+    QToolButton* FlatButton1 = nullptr;
+    QToolButton* FlatButton2 = nullptr;
+    QToolButton* save_icon = nullptr;
+    QToolButton* FlatButton4 = nullptr;
+    QToolButton* FlatButton5 = nullptr;
+    QToolButton* FlatButton6 = nullptr;
+    QToolButton* FlatButton7 = nullptr;
+    QToolButton* FlatButton8 = nullptr;
+    QToolButton* FlatButton9 = nullptr;
+    QToolButton* FlatButton3 = nullptr;
+    QToolButton* FlatButton10 = nullptr;
+    QToolButton* FlatButton11 = nullptr;
+    QToolButton* FlatButton12 = nullptr;
+    QToolButton* help_button = nullptr;
+    QToolButton* about_button = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* quicksearch = nullptr;
+    QToolButton* SearchButton = nullptr;
+    QComboBox* viewselect2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* GoToCategory2 = nullptr;
+    QLabel* numlinks_label = nullptr;
+    QLabel* numlinks = nullptr;
+    QTreeView* ListView1 = nullptr;
+    ZDTabControl* TabControl1 = nullptr;
+
+    QMenu* File1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* SaveAs1 = nullptr;
+    QAction* Import1 = nullptr;
+    QAction* Export1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* UndoDelete1 = nullptr;
+    QAction* AddURL1 = nullptr;
+    QAction* DeleteURLs1 = nullptr;
+    QAction* EditProperties1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* CustomViews1 = nullptr;
+    QMenu* Tools1 = nullptr;
+    QAction* Options1 = nullptr;
+    QAction* Categories1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* About1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* EditProperties2 = nullptr;
+    QAction* VisitthisURL1 = nullptr;
+    QAction* Delete1 = nullptr;
+
+    // ---- the dialogs, created once after the main window (CreateForms) ----------------------
+    TFilter* Filter = nullptr;
+    TForm3* Form3 = nullptr;
+    TCatAdd* CatAdd = nullptr;
+    TImport* Import = nullptr;
+    TExport* Export = nullptr;
+    TAbout* About = nullptr;
+    TCategories* Categories = nullptr;
+    TOptions* Options = nullptr;
+    TForm5* Form5 = nullptr;
+    TRules* Rules = nullptr;
+    TForm7* Form7 = nullptr;
+    TCustomColumns* CustomColumns = nullptr;
+
+    // ---- link list (listview/) ------------------------------------------------------------
+
+    // ---- database commands (storage/) -----------------------------------------------------
+
+    // ---- editing (editing/) ---------------------------------------------------------------
+
+    // ---- views (views/) -------------------------------------------------------------------
+
+    // ---- import (import/) -----------------------------------------------------------------
+
+    // ---- reports (export/) ----------------------------------------------------------------
+
+    // ---- options, help, about (dialogs/) --------------------------------------------------
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenus();
+    void ConnectEvents();
+    QToolButton* MakeButton(const char* name, const QString& caption, const QString& hint,
+                            const QRect& place, int standardIcon);
+    bool closed = false;
+};
+
+// Creates the dialogs in their fixed order after the main window.
+void CreateForms(TForm1& form1);

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "model/ZDColumnDefCol.h"
+#include "model/ZDcategory.h"
+#include "model/ZDlink.h"
+#include "model/ZDrule.h"
+#include "model/ZDview.h"
+#include "platform/ZDstatus.h"
+
+#include <QRect>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// All state of a running program and every operation on it that needs no widget. The main window
+// TForm1 derives from it, so each field and operation is a member of the main window under its own
+// name; zendrel-cli, the tests and the benchmarks use the document alone. Where an operation ends
+// with a window update, it calls a virtual hook that TForm1 overrides; the document never touches
+// a widget.
+class ZDdocument
+{
+public:
+    ZDdocument();
+    virtual ~ZDdocument();
+    ZDdocument(const ZDdocument&) = delete;
+    ZDdocument& operator=(const ZDdocument&) = delete;
+
+    // ---- data -----------------------------------------------------------------------------
+    int sortDescending = 0;
+    std::vector<std::unique_ptr<ZDlink>> links;
+    std::vector<std::unique_ptr<ZDcategory>> categories;
+    std::vector<ZDlink*> deletedLinks; // references into links
+    ZDColumnDefCol columnDefs;
+    int previousTabIndex = 0;
+    bool exportCurrentView = false;
+    int promptToSave = 0;
+    std::string defaultCategory = "default";
+    std::string allLinksName = "All Links";
+    int startTabIndex = 0;
+    std::string startDir;
+    bool modified = false;
+    std::string untitledName = "Untitled.zdd";
+    std::string currentTab = "All Links";
+    std::vector<std::string> folderStack;
+    std::string appTitle = "Zendrel 5";
+    std::vector<std::unique_ptr<ZDrule>> rules;
+    std::vector<std::unique_ptr<ZDview>> views;
+    std::string defaultDbPath;
+    std::string dbPath;
+    std::string favoritesPath;
+    std::string sortColumn;
+
+    // The view mode and search text as the document alone knows them (zendrel-cli, tests); the
+    // main window answers the hooks below from its controls instead.
+    int viewModeIndex = 0;
+    std::string searchText;
+
+    // ---- hooks the main window overrides --------------------------------------------------
+    virtual std::string SearchText() const { return searchText; }
+    virtual int ViewModeIndex() const { return viewModeIndex; }
+    virtual int CurrentTabIndex() const { return startTabIndex; }
+    // Called whenever `modified` is set or cleared (the Save button follows it).
+    virtual void OnModifiedChanged() {}
+    // A new link got past IsLinkShown and wants a row.
+    virtual void AddLinkRow(ZDlink& link) { (void)link; }
+    // The number of active links changed by one appended link.
+    virtual void OnLinkAppended() {}
+    // Before the options are written: copy the list's current column widths into columnDefs.
+    virtual void StoreColumnWidths() {}
+    virtual QRect WindowRect() const { return windowRect; }
+    virtual void SetWindowRect(const QRect& rect) { windowRect = rect; }
+    // The whole window after a load or New. The document's part: columns sorted by position,
+    // `modified` cleared.
+    virtual void RebuildMainView();
+
+    void SetModified(bool value);
+
+    // ---- what the list shows ---------------------------------------------------------------
+    // The mode is read from the hooks above: search text, view mode, currentTab.
+    virtual bool IsLinkShown(int index) const;
+    // The same decision with the mode given explicitly.
+    bool IsLinkShown(int index, const std::string& search, bool viewsMode,
+                     const std::string& tab) const;
+    bool IsSearchMatch(int index, const std::string& search) const;
+    bool IsCategoryMatch(int index, const std::string& tab) const;
+    bool IsViewMatch(int index, const std::string& tab) const;
+    // Whether a link passes one rule; a rule of an unknown code passes every link.
+    static bool RulePasses(const ZDrule& rule, const ZDlink& link);
+
+    // ---- persistence ----------------------------------------------------------------------
+    std::string OptionsPath() const;
+    std::string WindowParamsPath() const;
+    void AddDefaultColumns();
+    void ApplyDefaultOptions();
+    ZDstatus ReadOptions();
+    ZDstatus WriteOptions();
+    ZDstatus ReadWindowParams();
+    ZDstatus WriteWindowParams();
+    // Parses options lines into this document (the file layer is ReadOptions).
+    ZDstatus ParseOptions(const std::vector<std::string>& lines, const QString& fileName);
+    std::vector<std::string> OptionsLines();
+
+    void ClearDatabase();
+    void AddBuiltInViews();
+
+    // ---- categories and links -------------------------------------------------------------
+    int FindLinkByUrl(const std::string& url) const;
+    bool CategoryExists(const std::string& code) const;
+    bool CategoryHasLinks(const std::string& code) const;
+    bool CategoryInRules(const std::string& code) const;
+    void EnsureCategory(const std::string& code);
+    // The append pattern: append, give it a row when it is shown, count it, mark modified.
+    ZDlink& AppendLink(std::unique_ptr<ZDlink> link);
+    int ActiveLinkCount() const;
+
+private:
+    QRect windowRect;
+};

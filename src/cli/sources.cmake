@@ -1,0 +1,2 @@
+list(APPEND ZENDREL_CLI_SOURCES
+    cli/Cli.cpp)

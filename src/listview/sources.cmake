@@ -1,0 +1,3 @@
+list(APPEND ZENDREL_CORE_SOURCES)
+list(APPEND ZENDREL_GUI_SOURCES
+    listview/ZDTabControl.cpp)

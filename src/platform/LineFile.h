@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ZDstatus.h"
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace LineFile {
+
+// Splits bytes into lines: CR LF, a lone CR and a lone LF each end a line; a last line without
+// an end counts, an end at the very end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// Joins lines, each ended with CR LF. CR and LF inside a line are written as blanks.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+bool Exists(const QString& path);
+ZDstatus ReadBytes(const QString& path, std::string& bytes);
+ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines);
+
+// Writes to a temporary file in the same folder and renames it over the target, so a failed
+// write leaves the old file whole.
+ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes);
+ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines);
+
+} // namespace LineFile
+
+// Reads a line file field by field, the way every reader of this program does: by position,
+// numbers converted strictly. The first failure is kept with the file name and line number.
+class LineReader
+{
+public:
+    LineReader(const std::vector<std::string>& lines, QString fileName, size_t firstLine = 0);
+
+    bool AtEnd() const { return next >= lines.size(); }
+    size_t LineNumber() const { return next + 1; } // of the next line, from 1
+    size_t Position() const { return next; }
+    void Seek(size_t index) { next = index; }
+
+    // Each answers false when the line is missing or not of its form and then keeps the error.
+    bool Text(std::string& out, const char* what = "a line");
+    bool Number(int& out, const char* what = "a number");
+    // Like Number, but an empty line counts as 0.
+    bool NumberOrEmpty(int& out, const char* what = "a number");
+
+    const ZDstatus& Error() const { return error; }
+    bool Failed() const { return !error.ok(); }
+
+private:
+    bool Fail(const char* what, const std::string* found);
+
+    const std::vector<std::string>& lines;
+    QString fileName;
+    size_t next = 0;
+    ZDstatus error;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QDialog;
+class QWidget;
+
+// The one seam between the program and everything that waits for the user or hands work to the
+// desktop: message boxes, file and folder choices, the program's own modal dialogs, opening a URL
+// and reading the clipboard. The real host asks Qt; tests install a scripted host that answers
+// from queues and records what was shown.
+class ModalHost
+{
+public:
+    enum class Button { Ok, Cancel, Yes, No };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+
+    struct FileDialogSettings
+    {
+        QString title;
+        QString defaultExt;     // without the dot, e.g. "ZDD"
+        QString fileName;       // proposed name, may be a pattern such as "*.zdd"
+        QString filter;         // pairs "description|patterns", joined by "|"
+        int filterIndex = 1;    // from 1
+        QString initialDir;
+        bool multiSelect = false;
+        bool mustExist = false;
+        bool overwritePrompt = false;
+    };
+
+    struct FolderDialogSettings
+    {
+        QString title;
+        QString startDir;
+        bool createMissing = false; // a typed folder that does not exist is created after asking
+    };
+
+    virtual ~ModalHost() = default;
+
+    virtual Button MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                              Buttons buttons) = 0;
+    // Empty when the user cancelled.
+    virtual QStringList OpenFiles(QWidget* owner, const FileDialogSettings& settings) = 0;
+    virtual QString SaveFile(QWidget* owner, const FileDialogSettings& settings) = 0;
+    virtual QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) = 0;
+    // Shows one of the program's dialogs modally; answers QDialog::Accepted or Rejected.
+    virtual int ExecDialog(QDialog& dialog) = 0;
+    // Hands a URL or local file to the program the desktop opens it with; never a shell line.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+    virtual QString ClipboardText() = 0;
+
+    // Shortcut for a box with only an OK button.
+    void Inform(QWidget* owner, const QString& text, const QString& caption)
+    {
+        MessageBox(owner, text, caption, Buttons::Ok);
+    }
+
+    static ModalHost& Current();
+    // Installs a host for the whole program (tests); nullptr brings back the real one.
+    static void Install(ModalHost* host);
+};

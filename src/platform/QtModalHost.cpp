@@ -1,0 +1,145 @@
+#include "platform/QtModalHost.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButtons ToQt(ModalHost::Buttons buttons)
+{
+    switch (buttons) {
+    case ModalHost::Buttons::Ok:
+        return QMessageBox::Ok;
+    case ModalHost::Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case ModalHost::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case ModalHost::Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+void SetUp(QFileDialog& dialog, const ModalHost::FileDialogSettings& settings)
+{
+    dialog.setWindowTitle(settings.title);
+    if (!settings.initialDir.isEmpty())
+        dialog.setDirectory(settings.initialDir);
+    const QStringList filters = QtModalHost::QtFilters(settings.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = settings.filterIndex - 1;
+        if (index >= 0 && index < filters.size())
+            dialog.selectNameFilter(filters[index]);
+    }
+    if (!settings.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(settings.defaultExt.toLower());
+    // A pattern such as "*.zdd" is only a filter, not a name to propose.
+    if (!settings.fileName.isEmpty() && !settings.fileName.contains(QLatin1Char('*'))) {
+        const QFileInfo info(settings.fileName);
+        if (info.isAbsolute())
+            dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    }
+}
+
+} // namespace
+
+QStringList QtModalHost::QtFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString description = parts[i];
+        if (description.contains(QLatin1Char('(')))
+            description = description.left(description.indexOf(QLatin1Char('('))).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return out;
+}
+
+ModalHost::Button QtModalHost::MessageBox(QWidget* owner, const QString& text,
+                                          const QString& caption, Buttons buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, ToQt(buttons), owner);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    case QMessageBox::Cancel:
+        return Button::Cancel;
+    default:
+        return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Button::Ok
+                                                                       : Button::Cancel;
+    }
+}
+
+QStringList QtModalHost::OpenFiles(QWidget* owner, const FileDialogSettings& settings)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(settings.multiSelect ? QFileDialog::ExistingFiles
+                                            : QFileDialog::ExistingFile);
+    SetUp(dialog, settings);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    QStringList files;
+    for (const QString& file : dialog.selectedFiles())
+        files << QDir::toNativeSeparators(file);
+    return files;
+}
+
+QString QtModalHost::SaveFile(QWidget* owner, const FileDialogSettings& settings)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!settings.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    SetUp(dialog, settings);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
+QString QtModalHost::ChooseFolder(QWidget* owner, const FolderDialogSettings& settings)
+{
+    for (;;) {
+        const QString folder = QFileDialog::getExistingDirectory(
+            owner, settings.title, settings.startDir,
+            settings.createMissing ? QFileDialog::Options() : QFileDialog::ShowDirsOnly);
+        if (folder.isEmpty())
+            return {};
+        if (QFileInfo(folder).isDir() || !settings.createMissing)
+            return QDir::toNativeSeparators(folder);
+        const auto answer = MessageBox(
+            owner, QStringLiteral("The specified directory does not exist. Create it?"),
+            settings.title, Buttons::YesNo);
+        if (answer == Button::Yes && QDir().mkpath(folder))
+            return QDir::toNativeSeparators(folder);
+    }
+}
+
+int QtModalHost::ExecDialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+bool QtModalHost::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+QString QtModalHost::ClipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}

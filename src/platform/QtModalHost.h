@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ModalHost.h"
+
+// The real host: Qt's message boxes and file dialogs, QDialog::exec, QDesktopServices.
+class QtModalHost : public ModalHost
+{
+public:
+    Button MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                      Buttons buttons) override;
+    QStringList OpenFiles(QWidget* owner, const FileDialogSettings& settings) override;
+    QString SaveFile(QWidget* owner, const FileDialogSettings& settings) override;
+    QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) override;
+    int ExecDialog(QDialog& dialog) override;
+    bool OpenUrl(const QUrl& url) override;
+    QString ClipboardText() override;
+
+    // "Desc|*.a;*.b|Other|*.c" becomes Qt's "Desc (*.a *.b);;Other (*.c)".
+    static QStringList QtFilters(const QString& filter);
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/ModalHost.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A host for tests. Boxes with only an OK button answer OK by themselves; every other box, file
+// and folder choice and dialog takes the next answer queued for it. What was shown is recorded.
+// A question without a queued answer is recorded in `unexpected` and answered with Cancel.
+class ScriptedModalHost : public ModalHost
+{
+public:
+    struct ShownBox
+    {
+        QString text;
+        QString caption;
+        Buttons buttons;
+    };
+    using DialogScript = std::function<int(QDialog&)>;
+
+    Button MessageBox(QWidget* owner, const QString& text, const QString& caption,
+                      Buttons buttons) override;
+    QStringList OpenFiles(QWidget* owner, const FileDialogSettings& settings) override;
+    QString SaveFile(QWidget* owner, const FileDialogSettings& settings) override;
+    QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) override;
+    int ExecDialog(QDialog& dialog) override;
+    bool OpenUrl(const QUrl& url) override;
+    QString ClipboardText() override { return clipboard; }
+
+    // Queue answers.
+    std::deque<Button> answers;
+    std::deque<QStringList> openAnswers;
+    std::deque<QString> saveAnswers;
+    std::deque<QString> folderAnswers;
+    std::deque<DialogScript> dialogScripts;
+    QString clipboard;
+    bool openUrlResult = true;
+
+    // What was shown.
+    std::vector<ShownBox> boxes;
+    std::vector<FileDialogSettings> openDialogs;
+    std::vector<FileDialogSettings> saveDialogs;
+    std::vector<FolderDialogSettings> folderDialogs;
+    std::vector<QString> dialogsShown; // object names of the program's dialogs
+    std::vector<QUrl> openedUrls;
+    QStringList unexpected;
+
+    QStringList BoxTexts() const;
+};
+
+// Installs a scripted host for the life of a test and removes it afterwards.
+class ScopedScriptedHost
+{
+public:
+    ScopedScriptedHost() { ModalHost::Install(&host); }
+    ~ScopedScriptedHost() { ModalHost::Install(nullptr); }
+    ScopedScriptedHost(const ScopedScriptedHost&) = delete;
+    ScopedScriptedHost& operator=(const ScopedScriptedHost&) = delete;
+
+    ScriptedModalHost* operator->() { return &host; }
+    ScriptedModalHost& operator*() { return host; }
+
+private:
+    ScriptedModalHost host;
+};

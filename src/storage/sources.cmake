@@ -1,0 +1,3 @@
+list(APPEND ZENDREL_CORE_SOURCES
+    storage/OptionsFile.cpp)
+list(APPEND ZENDREL_GUI_SOURCES)

@@ -1,0 +1,126 @@
+#include "app/ZDdocument.h"
+
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
+#include <string_view>
+
+namespace {
+
+enum class RuleKind {
+    CsDescriptionContains,
+    CsDescriptionEquals,
+    CsUrlContains,
+    CsUrlEquals,
+    DescriptionContains,
+    DescriptionEquals,
+    UrlContains,
+    UrlEquals,
+    VisitsExceed,
+    VisitsLessThan,
+    CategoryEquals,
+    Favorite,
+    Unknown
+};
+
+RuleKind KindOf(std::string_view code)
+{
+    static constexpr std::string_view codes[] = {
+        "CS Description Contains", "CS Description Equals", "CS URL Contains",
+        "CS URL Equals",           "Description Contains",  "Description Equals",
+        "URL Contains",            "URL Equals",            "# of Visits Exceed",
+        "# of Visits Less Than",   "Category Equals",       "A Favorite"};
+    for (size_t i = 0; i < std::size(codes); ++i) {
+        if (codes[i] == code)
+            return static_cast<RuleKind>(i);
+    }
+    return RuleKind::Unknown;
+}
+
+} // namespace
+
+bool ZDdocument::RulePasses(const ZDrule& rule, const ZDlink& link)
+{
+    int limit = 0;
+    switch (KindOf(rule.ruleCode)) {
+    case RuleKind::CsDescriptionContains:
+        return Text::Contains(link.description, rule.value);
+    case RuleKind::CsDescriptionEquals:
+        return link.description == rule.value;
+    case RuleKind::CsUrlContains:
+        return Text::Contains(link.url, rule.value);
+    case RuleKind::CsUrlEquals:
+        return link.url == rule.value;
+    case RuleKind::DescriptionContains:
+        return Text::ContainsCaseIgnored(link.description, rule.value);
+    case RuleKind::DescriptionEquals:
+        return Text::EqualsCaseIgnored(link.description, rule.value);
+    case RuleKind::UrlContains:
+        return Text::ContainsCaseIgnored(link.url, rule.value);
+    case RuleKind::UrlEquals:
+        return Text::EqualsCaseIgnored(link.url, rule.value);
+    case RuleKind::VisitsExceed:
+        // A value that is not an integer can only come from a hand-edited file: it fails.
+        return Numbers::ParseInt(rule.value, limit) && link.visits > limit;
+    case RuleKind::VisitsLessThan:
+        return Numbers::ParseInt(rule.value, limit) && link.visits <= limit;
+    case RuleKind::CategoryEquals:
+        return link.category1 == rule.value || link.category2 == rule.value;
+    case RuleKind::Favorite:
+        return link.favorite != 0;
+    case RuleKind::Unknown:
+        return true;
+    }
+    return true;
+}
+
+bool ZDdocument::IsLinkShown(int index) const
+{
+    return IsLinkShown(index, SearchText(), ViewModeIndex() != 0, currentTab);
+}
+
+bool ZDdocument::IsLinkShown(int index, const std::string& search, bool viewsMode,
+                             const std::string& tab) const
+{
+    if (!search.empty())
+        return IsSearchMatch(index, search);
+    if (viewsMode)
+        return IsViewMatch(index, tab);
+    return IsCategoryMatch(index, tab);
+}
+
+bool ZDdocument::IsSearchMatch(int index, const std::string& search) const
+{
+    const ZDlink& link = *links[static_cast<size_t>(index)];
+    if (!link.active)
+        return false;
+    // The upper-cased search text is prepared once per distinct text, not once per link.
+    thread_local std::string lastSearch;
+    thread_local Text::CaseIgnoredNeedle needle{std::string_view()};
+    if (search != lastSearch || needle.empty()) {
+        lastSearch = search;
+        needle = Text::CaseIgnoredNeedle(search);
+    }
+    return needle.IsContainedIn(link.description) || needle.IsContainedIn(link.url);
+}
+
+bool ZDdocument::IsCategoryMatch(int index, const std::string& tab) const
+{
+    const ZDlink& link = *links[static_cast<size_t>(index)];
+    return link.active
+           && (tab == allLinksName || link.category1 == tab || link.category2 == tab);
+}
+
+bool ZDdocument::IsViewMatch(int index, const std::string& tab) const
+{
+    const ZDlink& link = *links[static_cast<size_t>(index)];
+    if (!link.active)
+        return false;
+    if (tab == allLinksName)
+        return true;
+    for (const auto& rule : rules) {
+        if (rule->active && rule->viewName == tab && !RulePasses(*rule, link))
+            return false;
+    }
+    return true;
+}

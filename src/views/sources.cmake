@@ -1,0 +1,2 @@
+list(APPEND ZENDREL_CORE_SOURCES
+    views/RuleMatch.cpp)

@@ -1,0 +1,1 @@
+zendrel_add_test(NAME tst_form1 SOURCES app/tst_form1.cpp GUI)

@@ -1,0 +1,221 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "listview/ZDTabControl.h"
+#include "platform/Paths.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void componentsSitWhereTheFormPlacesThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        auto row = [](const char* name, QRect place, const char* caption, const char* hint) {
+            QTest::newRow(name) << QString::fromLatin1(name) << place << QString::fromLatin1(caption)
+                                << QString::fromLatin1(hint);
+        };
+        row("FlatButton1", {0, 0, 57, 25}, "New", "Create a new Links Database");
+        row("FlatButton2", {58, 0, 33, 25}, "", "Open a Links Database");
+        row("save_icon", {92, 0, 65, 25}, "Save", "Save the Current Links Database");
+        row("FlatButton4", {158, 0, 51, 25}, "Rip", "Get Links from your Browser's Favories or Bookmarks");
+        row("FlatButton5", {210, 0, 105, 25}, "Make Reports", "Make your own HTML reports");
+        row("FlatButton6", {316, 0, 55, 25}, "Add", "Add a new Link");
+        row("FlatButton7", {374, 0, 29, 25}, "", "Delete the current Link(s)");
+        row("FlatButton8", {406, 0, 57, 25}, "Edit", "Edit the current Link(s)");
+        row("FlatButton9", {464, 0, 65, 25}, "Views", "Edit Custom Views");
+        row("FlatButton3", {530, 0, 73, 25}, "Options", "Options");
+        row("FlatButton10", {604, 0, 37, 25}, "", "Edit your Categories");
+        row("FlatButton11", {646, 0, 73, 25}, "Columns", "Customize your Columns");
+        row("FlatButton12", {720, 0, 49, 25}, "Exit", "Exit");
+        row("help_button", {816, 0, 25, 25}, "", "Help");
+        row("about_button", {842, 0, 25, 25}, "", "About");
+        row("SearchButton", {241, 32, 72, 19}, "Clear Search", "");
+        row("quicksearch", {88, 32, 153, 19}, "", "");
+        row("viewselect2", {336, 32, 145, 21}, "", "");
+        row("GoToCategory2", {536, 32, 65, 21}, "", "");
+    }
+    void componentsSitWhereTheFormPlacesThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        TForm1 form;
+        auto* widget = form.findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), place);
+        if (auto* button = qobject_cast<QToolButton*>(widget)) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->toolTip(), hint);
+            if (name == QLatin1String("SearchButton"))
+                return;
+            QVERIFY(!button->icon().isNull());
+            QCOMPARE(button->toolButtonStyle(),
+                     caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        }
+    }
+
+    void labelsAndBoxesHoldTheirTexts()
+    {
+        TForm1 form;
+        QCOMPARE(form.Label1->text(), QStringLiteral("Quick Search"));
+        QCOMPARE(form.Label1->pos(), QPoint(8, 35));
+        QCOMPARE(form.Label2->text(), QStringLiteral("Go To"));
+        QCOMPARE(form.Label2->pos(), QPoint(502, 37));
+        QCOMPARE(form.numlinks_label->text(), QStringLiteral("Number of Links:"));
+        QCOMPARE(form.numlinks_label->pos(), QPoint(616, 34));
+        QCOMPARE(form.numlinks->text(), QStringLiteral("0"));
+        QCOMPARE(form.numlinks->pos(), QPoint(704, 34));
+        QCOMPARE(form.viewselect2->count(), 2);
+        QCOMPARE(form.viewselect2->itemText(0), QStringLiteral("View by Category"));
+        QCOMPARE(form.viewselect2->itemText(1), QStringLiteral("View by Views"));
+        QCOMPARE(form.TabControl1->Bar()->shape(), QTabBar::RoundedSouth);
+        QCOMPARE(form.ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(form.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(form.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(form.ListView1->font().pixelSize(), 12);
+        QCOMPARE(form.ListView1->palette().color(QPalette::Text), QColor(Qt::blue));
+        QVERIFY(!form.save_icon->isEnabled());
+        QCOMPARE(form.pos(), QPoint(230, 250));
+        form.show();
+        QCOMPARE(form.centralWidget()->size(), QSize(875, 408));
+    }
+
+    void menusHoldEveryItem()
+    {
+        TForm1 form;
+        QStringList menus;
+        for (QAction* menu : form.menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList{"File", "Edit", "View", "Tools", "Help"}));
+        auto items = [](QMenu* menu) {
+            QStringList texts;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    texts << action->text();
+            }
+            return texts;
+        };
+        QCOMPARE(items(form.File1), (QStringList{"New", "Open", "Save", "Save As ...", "Import", "Export", "Exit"}));
+        QCOMPARE(items(form.Edit1), (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties"}));
+        QCOMPARE(items(form.View1), QStringList{"Custom Views"});
+        QCOMPARE(items(form.Tools1), (QStringList{"Options", "Categories"}));
+        QCOMPARE(items(form.Help1), QStringList{"About"});
+        QCOMPARE(items(form.PopupMenu1), (QStringList{"Edit Properties", "Visit this URL", "Delete"}));
+    }
+
+    void captionIsSpaceTitleDashPath()
+    {
+        TForm1 form;
+        form.dbPath = "C:\\Links\\links.zdd";
+        form.UpdateCaption();
+        QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - C:\\Links\\links.zdd"));
+    }
+
+    void resizeLaysOutListAndTabs()
+    {
+        TForm1 form;
+        form.resize(900, 500);
+        form.FormResize();
+        QCOMPARE(form.ListView1->size(), QSize(870, 335));
+        QCOMPARE(form.TabControl1->y(), 400);
+        QCOMPARE(form.TabControl1->width(), 870);
+        QCOMPARE(form.ListView1->pos(), QPoint(8, 64));
+    }
+
+    void tabControlKeepsItsThreeBehaviours()
+    {
+        ZDTabControl tabs;
+        QSignalSpy changes(&tabs, &ZDTabControl::Change);
+        tabs.SetTabs({"All Links", "a", "b"});
+        QCOMPARE(tabs.TabIndex(), 0);
+        tabs.SetTabIndex(2);
+        QCOMPARE(tabs.TabIndex(), 2);
+        tabs.SetTabIndex(3); // no such tab
+        QCOMPARE(tabs.TabIndex(), 2);
+        tabs.SetTabIndex(-1);
+        QCOMPARE(tabs.TabIndex(), 2);
+        tabs.SetTabs({"x", "y"});
+        QCOMPARE(tabs.TabIndex(), 0);
+        QCOMPARE(changes.count(), 0);
+        tabs.Bar()->setCurrentIndex(1); // as a user's click does
+        QCOMPARE(changes.count(), 1);
+        tabs.Clear();
+        QCOMPARE(tabs.TabIndex(), -1);
+        QCOMPARE(tabs.Count(), 0);
+    }
+
+    void startupInEmptyFolderTakesDefaultsAndCloseWritesBothFiles()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        {
+            TForm1 form;
+            QVERIFY(form.Startup().ok());
+            QCOMPARE(form.startDir, Paths::CurrentDir());
+            QCOMPARE(form.columnDefs.Count(), 6);
+            QCOMPARE(form.promptToSave, 1);
+            QCOMPARE(form.currentTab, std::string("All Links"));
+            QCOMPARE(form.viewselect2->currentIndex(), 0);
+            form.show();
+            QVERIFY(form.close());
+        }
+        const auto options = TestSupport::Lines(work.QPath("zdoptions.dat"));
+        QCOMPARE(options.size(), size_t(32));
+        QCOMPARE(options[0], std::string("ZENDREL OPTIONS FILE 5.0.0"));
+        QCOMPARE(options[3], std::string("Description"));
+        const auto params = TestSupport::Lines(work.QPath("wparams.dat"));
+        QCOMPARE(params.size(), size_t(4));
+        QVERIFY(host->boxes.empty());
+    }
+
+    void windowParamsPlaceTheWindowNextTime()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("wparams.dat"), "10\r\n20\r\n800\r\n600\r\n");
+        TForm1 form;
+        QVERIFY(form.Startup().ok());
+        QCOMPARE(form.pos(), QPoint(10, 20));
+        QCOMPARE(form.size(), QSize(800, 600));
+    }
+
+    void windowOffEveryScreenComesBack()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("wparams.dat"), "-30000\r\n-30000\r\n800\r\n600\r\n");
+        TForm1 form;
+        QVERIFY(form.Startup().ok());
+        QVERIFY(form.pos().x() > -1000);
+        QCOMPARE(form.size(), QSize(800, 600));
+    }
+
+    void damagedOptionsFileStopsStartup()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("zdoptions.dat"), "ZENDREL OPTIONS FILE 5.0.0\r\n/x.zdd\r\nabc\r\n");
+        TForm1 form;
+        const ZDstatus status = form.Startup();
+        QVERIFY(!status.ok());
+        QCOMPARE(status.message(), QStringLiteral("zdoptions.dat, line 3: expected the tab index, found \"abc\""));
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

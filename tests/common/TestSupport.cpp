@@ -1,0 +1,66 @@
+#include "common/TestSupport.h"
+
+#include "platform/LineFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace TestSupport {
+
+WorkFolder::WorkFolder()
+    : previous(QDir::currentPath())
+{
+    QDir::setCurrent(dir.path());
+}
+
+WorkFolder::~WorkFolder()
+{
+    QDir::setCurrent(previous);
+}
+
+std::string WorkFolder::Path(const QString& name) const
+{
+    return QDir::toNativeSeparators(dir.filePath(name)).toStdString();
+}
+
+QString WorkFolder::QPath(const QString& name) const
+{
+    return dir.filePath(name);
+}
+
+std::string ReadAll(const QString& path)
+{
+    std::string bytes;
+    if (!LineFile::ReadBytes(path, bytes))
+        qWarning("cannot read %s", qPrintable(path));
+    return bytes;
+}
+
+void WriteAll(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::vector<std::string> Lines(const QString& path)
+{
+    return LineFile::SplitLines(ReadAll(path));
+}
+
+std::string CrLf(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+QString Fixture(const QString& name)
+{
+    return QDir(qEnvironmentVariable("ZENDREL_FIXTURES")).filePath(name);
+}
+
+} // namespace TestSupport

@@ -1,0 +1,189 @@
+#include "common/TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/LineFile.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+using Lines = std::vector<std::string>;
+Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(std::string)
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitLines_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<Lines>("lines");
+        QTest::newRow("CR LF ends") << std::string("a\r\nb\r\n") << Lines{"a", "b"};
+        QTest::newRow("lone LF and lone CR") << std::string("a\nb\rc") << Lines{"a", "b", "c"};
+        QTest::newRow("last line without an end") << std::string("a\r\nb") << Lines{"a", "b"};
+        QTest::newRow("empty lines kept") << std::string("\r\n\r\nx\r\n") << Lines{"", "", "x"};
+        QTest::newRow("LF CR is two ends") << std::string("a\n\rb") << Lines{"a", "", "b"};
+        QTest::newRow("empty file") << std::string() << Lines{};
+        QTest::newRow("high bytes kept") << std::string("\xe9t\xe9\r\n\x80") << Lines{"\xe9t\xe9", "\x80"};
+    }
+    void splitLines()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(Lines, lines);
+        QCOMPARE(LineFile::SplitLines(bytes), lines);
+    }
+
+    void joinLinesEndsEveryLineWithCrLfAndFlattensBreaks()
+    {
+        QCOMPARE(LineFile::JoinLines({"a", "b\r\nc", "d\ne"}), std::string("a\r\nb  c\r\nd e\r\n"));
+        QCOMPARE(LineFile::JoinLines({}), std::string());
+    }
+
+    void parseInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "42" << true << 42;
+        QTest::newRow("negative") << "-7" << true << -7;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("too large") << "2147483648" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("blank around") << " 1" << false << 0;
+        QTest::newRow("trailing blank") << "1 " << false << 0;
+        QTest::newRow("plus sign") << "+1" << false << 0;
+        QTest::newRow("word") << "abc" << false << 0;
+        QTest::newRow("digits then word") << "12ab" << false << 0;
+    }
+    void parseInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, value);
+        int parsed = 0;
+        QCOMPARE(Numbers::ParseInt(text.toStdString(), parsed), ok);
+        if (ok)
+            QCOMPARE(parsed, value);
+    }
+
+    void lineReaderNamesFileAndLine()
+    {
+        const Lines lines{"abc", "12", ""};
+        LineReader in(lines, QStringLiteral("links.zdd"));
+        int n = 0;
+        QVERIFY(!in.Number(n));
+        QCOMPARE(in.Error().message(), QStringLiteral("links.zdd, line 1: expected a number, found \"abc\""));
+
+        LineReader second(lines, QStringLiteral("x.dat"));
+        std::string text;
+        QVERIFY(second.Text(text));
+        QVERIFY(second.Number(n));
+        QCOMPARE(n, 12);
+        QVERIFY(second.NumberOrEmpty(n));
+        QCOMPARE(n, 0);
+        QVERIFY(!second.Text(text, "a description"));
+        QCOMPARE(second.Error().message(),
+                 QStringLiteral("x.dat, line 4: expected a description, found the end of the file"));
+        // After the first error every read fails and the first message stays.
+        QVERIFY(!second.Number(n));
+        QVERIFY(second.Error().message().contains(QStringLiteral("line 4")));
+    }
+
+    void textDecodesUtf8ElseWindows1252()
+    {
+        QCOMPARE(Text::ToQString("caf\xc3\xa9"), QStringLiteral("caf\u00e9"));
+        QCOMPARE(Text::ToQString("caf\xe9"), QStringLiteral("caf\u00e9"));
+        QCOMPARE(Text::ToQString("\x80 \x93x\x94"), QStringLiteral("\u20ac \u201cx\u201d"));
+        // Overlong and surrogate forms are not UTF-8.
+        QVERIFY(!Text::IsValidUtf8("\xc0\xaf"));
+        QVERIFY(!Text::IsValidUtf8("\xed\xa0\x80"));
+        QVERIFY(!Text::IsValidUtf8("\xe2\x82"));
+        QVERIFY(Text::IsValidUtf8("\xf0\x9f\x98\x80"));
+        QCOMPARE(Text::FromQString(QStringLiteral("\u00e9")), std::string("\xc3\xa9"));
+    }
+
+    void caseIgnoredComparisons_data()
+    {
+        QTest::addColumn<QString>("haystack");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("contains");
+        QTest::addColumn<bool>("equals");
+        QTest::newRow("ascii contains") << "xABCy" << "abc" << true << false;
+        QTest::newRow("ascii equals") << "News" << "nEWS" << true << true;
+        QTest::newRow("accented letters") << QStringLiteral("Caf\u00e9 cr\u00e8me") << QStringLiteral("CAF\u00c9") << true << false;
+        QTest::newRow("accented equals") << QStringLiteral("\u00e9t\u00e9") << QStringLiteral("\u00c9T\u00c9") << true << true;
+        QTest::newRow("ascii text, accented needle") << "cafe" << QStringLiteral("caf\u00e9") << false << false;
+        QTest::newRow("empty needle") << "abc" << "" << false << false;
+        QTest::newRow("empty text") << "" << "a" << false << false;
+        QTest::newRow("both empty") << "" << "" << false << true;
+        QTest::newRow("needle longer") << "ab" << "abc" << false << false;
+    }
+    void caseIgnoredComparisons()
+    {
+        QFETCH(QString, haystack);
+        QFETCH(QString, needle);
+        QFETCH(bool, contains);
+        QFETCH(bool, equals);
+        const std::string h = Text::FromQString(haystack);
+        const std::string n = Text::FromQString(needle);
+        QCOMPARE(Text::ContainsCaseIgnored(h, n), contains);
+        QCOMPARE(Text::EqualsCaseIgnored(h, n), equals);
+    }
+
+    void caseIgnoredWorksOnWindows1252Text()
+    {
+        // "caf\xe9" is Windows-1252; the needle typed as UTF-8 still finds it.
+        QVERIFY(Text::ContainsCaseIgnored("Le caf\xe9", Text::FromQString(QStringLiteral("CAF\u00c9"))));
+        QVERIFY(!Text::Contains("Le caf\xe9", "CAF"));
+        QVERIFY(Text::Contains("Le caf\xe9", "caf"));
+    }
+
+    void atomicWriteReplacesWholeFileOrNothing()
+    {
+        TestSupport::WorkFolder work;
+        const QString path = work.QPath(QStringLiteral("f.dat"));
+        QVERIFY(LineFile::WriteLinesAtomic(path, {"one", "two"}).ok());
+        QCOMPARE(TestSupport::ReadAll(path), std::string("one\r\ntwo\r\n"));
+        QVERIFY(LineFile::WriteLinesAtomic(path, {"three"}).ok());
+        QCOMPARE(TestSupport::ReadAll(path), std::string("three\r\n"));
+
+        const ZDstatus failed = LineFile::WriteLinesAtomic(work.QPath(QStringLiteral("no/such/f.dat")), {"x"});
+        QVERIFY(!failed.ok());
+        QVERIFY(failed.message().contains(QStringLiteral("f.dat")));
+        // Nothing but the target is left in the folder.
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.dat")});
+    }
+
+    void readMissingFileIsAnError()
+    {
+        TestSupport::WorkFolder work;
+        std::vector<std::string> lines;
+        QVERIFY(!LineFile::ReadLines(work.QPath(QStringLiteral("missing")), lines).ok());
+        QVERIFY(!LineFile::Exists(work.QPath(QStringLiteral("missing"))));
+        QVERIFY(!LineFile::Exists(work.path()));
+    }
+
+    void clockCanBeFixed()
+    {
+        Clock::SetFixedDate(QDate(2002, 10, 8));
+        QCOMPARE(Clock::Today(), Text::FromQString(QLocale().toString(QDate(2002, 10, 8), QLocale::ShortFormat)));
+        Clock::SetFixedDate(std::nullopt);
+        QCOMPARE(Clock::CurrentDate(), QDate::currentDate());
+    }
+
+    void joinUsesThePlatformSeparator()
+    {
+        const std::string sep(1, QDir::separator().toLatin1());
+        QCOMPARE(Paths::Join("dir", "links.zdd"), "dir" + sep + "links.zdd");
+        QCOMPARE(Paths::Join("dir" + sep, "links.zdd"), "dir" + sep + "links.zdd");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,210 @@
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+
+#include <QTest>
+
+using Lines = std::vector<std::string>;
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+Lines CurrentOptions()
+{
+    return {"ZENDREL OPTIONS FILE 5.0.0", "/data/links.zdd", "3",
+            "URL", "210", "1", "1",
+            "Description", "310", "2", "1",
+            "# Visits", "60", "3", "1",
+            "Cat 1", "80", "4", "1",
+            "Cat 2", "80", "5", "1",
+            "fav", "30", "6", "0",
+            "1", "/home/me/Favorites", "0", "URL", "1"};
+}
+
+} // namespace
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noFileGivesTheDefaults()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        doc.startDir = Paths::CurrentDir();
+        QVERIFY(doc.ReadOptions().ok());
+        QCOMPARE(doc.defaultDbPath, Paths::Join(doc.startDir, "links.zdd"));
+        QCOMPARE(doc.startTabIndex, 1);
+        QCOMPARE(doc.viewModeIndex, 0);
+        QCOMPARE(doc.favoritesPath, std::string("C:\\Windows\\Favorites"));
+        QCOMPARE(doc.promptToSave, 1);
+        QCOMPARE(doc.sortColumn, std::string());
+        QCOMPARE(doc.sortDescending, 0);
+        QCOMPARE(doc.columnDefs.Count(), 6);
+        const char* captions[] = {"Description", "URL", "# Visits", "Cat 1", "Cat 2", "fav"};
+        const int widths[] = {300, 200, 60, 80, 80, 30};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(doc.columnDefs.Get(i).caption, std::string(captions[i]));
+            QCOMPARE(doc.columnDefs.Get(i).width, widths[i]);
+            QCOMPARE(doc.columnDefs.Get(i).position, i + 1);
+            QVERIFY(doc.columnDefs.Get(i).visible);
+        }
+    }
+
+    void currentLayoutRoundTrips()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        doc.startDir = Paths::CurrentDir();
+        TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(CurrentOptions()));
+        QVERIFY(doc.ReadOptions().ok());
+        QCOMPARE(doc.defaultDbPath, std::string("/data/links.zdd"));
+        QCOMPARE(doc.startTabIndex, 3);
+        QCOMPARE(doc.columnDefs.Get(0).caption, std::string("URL"));
+        QCOMPARE(doc.columnDefs.Get(0).position, 1);
+        QCOMPARE(doc.columnDefs.Get(5).visible, false);
+        QCOMPARE(doc.viewModeIndex, 1);
+        QCOMPARE(doc.favoritesPath, std::string("/home/me/Favorites"));
+        QCOMPARE(doc.promptToSave, 0);
+        QCOMPARE(doc.sortColumn, std::string("URL"));
+        QCOMPARE(doc.sortDescending, 1);
+
+        // Written back (the document's current tab is startTabIndex): all 32 lines unchanged.
+        QVERIFY(std::remove(work.Path("zdoptions.dat").c_str()) == 0);
+        QVERIFY(doc.WriteOptions().ok());
+        const Lines written = TestSupport::Lines(work.QPath("zdoptions.dat"));
+        QCOMPARE(written.size(), size_t(32));
+        QCOMPARE(written, CurrentOptions());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("zdoptions.dat")),
+                 TestSupport::CrLf(CurrentOptions()));
+    }
+
+    void saveQuestionIsOnOnlyForOne_data()
+    {
+        QTest::addColumn<QString>("line30");
+        QTest::addColumn<int>("prompt");
+        QTest::newRow("1 asks") << "1" << 1;
+        QTest::newRow("0 saves unasked") << "0" << 0;
+        QTest::newRow("2 saves unasked") << "2" << 0;
+    }
+    void saveQuestionIsOnOnlyForOne()
+    {
+        QFETCH(QString, line30);
+        QFETCH(int, prompt);
+        Lines lines = CurrentOptions();
+        lines[29] = line30.toStdString();
+        ZDdocument doc;
+        QVERIFY(doc.ParseOptions(lines, "zdoptions.dat").ok());
+        QCOMPARE(doc.promptToSave, prompt);
+    }
+
+    void olderLayouts_data()
+    {
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("urlWidth");
+        QTest::addColumn<int>("viewMode");
+        QTest::addColumn<QString>("favorites");
+        QTest::addColumn<int>("prompt");
+        const QString def = QStringLiteral("C:\\Windows\\Favorites");
+        QTest::newRow("1 line") << Lines{"/db.zdd"} << true << 1 << 200 << 0 << def << 1;
+        QTest::newRow("2 lines") << Lines{"/db.zdd", "4"} << true << 4 << 200 << 0 << def << 1;
+        for (int n = 3; n <= 7; ++n) {
+            Lines lines{"/db.zdd", "4"};
+            for (int i = 3; i <= n; ++i)
+                lines.push_back("50");
+            QTest::newRow(qPrintable(QStringLiteral("%1 lines is an error").arg(n)))
+                << lines << false << 0 << 0 << 0 << QString() << 0;
+        }
+        const Lines eight{"/db.zdd", "2", "301", "201", "61", "81", "82", "31"};
+        QTest::newRow("8 lines") << eight << true << 2 << 201 << 0 << def << 1;
+        Lines eleven = eight;
+        eleven.insert(eleven.end(), {"1", "/favs", "0"});
+        QTest::newRow("11 lines, 0 on line 11") << eleven << true << 2 << 201 << 1 << "/favs" << 0;
+        eleven[10] = "2";
+        QTest::newRow("11 lines, 2 on line 11") << eleven << true << 2 << 201 << 1 << "/favs" << 0;
+        eleven[10] = "1";
+        eleven.push_back("ignored");
+        QTest::newRow("12 lines, 1 on line 11") << eleven << true << 2 << 201 << 1 << "/favs" << 1;
+        QTest::newRow("word as tab index") << Lines{"/db.zdd", "x"} << false << 0 << 0 << 0 << QString() << 0;
+        QTest::newRow("empty file") << Lines{} << false << 0 << 0 << 0 << QString() << 0;
+    }
+    void olderLayouts()
+    {
+        QFETCH(Lines, lines);
+        QFETCH(bool, ok);
+        ZDdocument doc;
+        const ZDstatus status = doc.ParseOptions(lines, "zdoptions.dat");
+        QCOMPARE(status.ok(), ok);
+        if (!ok) {
+            QVERIFY(status.message().startsWith(QStringLiteral("zdoptions.dat, line ")));
+            return;
+        }
+        QFETCH(int, tab);
+        QFETCH(int, urlWidth);
+        QFETCH(int, viewMode);
+        QFETCH(QString, favorites);
+        QFETCH(int, prompt);
+        QCOMPARE(doc.defaultDbPath, std::string("/db.zdd"));
+        QCOMPARE(doc.startTabIndex, tab);
+        QCOMPARE(doc.columnDefs.Count(), 6);
+        QCOMPARE(doc.columnDefs.Get(1).caption, std::string("URL"));
+        QCOMPARE(doc.columnDefs.Get(1).width, urlWidth);
+        QCOMPARE(doc.viewModeIndex, viewMode);
+        QCOMPARE(doc.favoritesPath, favorites.toStdString());
+        QCOMPARE(doc.promptToSave, prompt);
+        QCOMPARE(doc.sortColumn, std::string("Description"));
+        QCOMPARE(doc.sortDescending, 0);
+    }
+
+    void brokenCurrentLayout_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("badLine");
+        QTest::addColumn<QString>("bad");
+        QTest::newRow("31 lines") << 31 << 0 << QString();
+        QTest::newRow("only the header") << 1 << 0 << QString();
+        QTest::newRow("word as width") << 32 << 5 << "wide";
+        QTest::newRow("word as sort direction") << 32 << 32 << "down";
+    }
+    void brokenCurrentLayout()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, badLine);
+        QFETCH(QString, bad);
+        Lines lines = CurrentOptions();
+        lines.resize(static_cast<size_t>(cut));
+        if (badLine > 0)
+            lines[static_cast<size_t>(badLine - 1)] = bad.toStdString();
+        ZDdocument doc;
+        const ZDstatus status = doc.ParseOptions(lines, "zdoptions.dat");
+        QVERIFY(!status.ok());
+        const int expectedLine = badLine > 0 ? badLine : cut + 1;
+        QVERIFY2(status.message().startsWith(QStringLiteral("zdoptions.dat, line %1:").arg(expectedLine)),
+                 qPrintable(status.message()));
+    }
+
+    void windowParamsRoundTripAndNeedFourLines()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        doc.startDir = Paths::CurrentDir();
+        QVERIFY(doc.ReadWindowParams().ok()); // no file: nothing happens
+        QCOMPARE(doc.WindowRect(), QRect());
+        TestSupport::WriteAll(work.QPath("wparams.dat"), "10\r\n20\r\n800\r\n600\r\n");
+        QVERIFY(doc.ReadWindowParams().ok());
+        QCOMPARE(doc.WindowRect(), QRect(10, 20, 800, 600));
+        doc.SetWindowRect(QRect(-5, 7, 640, 480));
+        QVERIFY(doc.WriteWindowParams().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("wparams.dat")), std::string("-5\r\n7\r\n640\r\n480\r\n"));
+
+        TestSupport::WriteAll(work.QPath("wparams.dat"), "10\r\n20\r\n800\r\n");
+        const ZDstatus status = doc.ReadWindowParams();
+        QVERIFY(!status.ok());
+        QVERIFY(status.message().startsWith(QStringLiteral("wparams.dat, line 4:")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOptions)
+#include "tst_options.moc"
