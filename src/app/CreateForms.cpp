@@ -2,6 +2,8 @@
 
 void CreateForms(TForm1& form1)
 {
-    // Each dialog is created once, in this order, and lives as long as the main window.
+    // Each dialog is created once, in this order, and lives as long as the main window:
+    // TFilter, TForm3, TCatAdd, TImport, TExport, TAbout, TCategories, TOptions, TForm5, TRules,
+    // TForm7, TCustomColumns.
     (void)form1;
 }

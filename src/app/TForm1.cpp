@@ -239,6 +239,13 @@ void TForm1::ConnectEvents()
 {
     connect(FlatButton12, &QToolButton::clicked, this, &QWidget::close);
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    ConnectListEvents();
+    ConnectDatabaseEvents();
+    ConnectEditingEvents();
+    ConnectViewEvents();
+    ConnectImportEvents();
+    ConnectReportEvents();
+    ConnectDialogEvents();
 }
 
 ZDstatus TForm1::Startup()

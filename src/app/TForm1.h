@@ -144,6 +144,14 @@ private:
     void CreateComponents();
     void CreateMenus();
     void ConnectEvents();
+    // Each subsystem connects the events of the operations it owns (in its own folder).
+    void ConnectListEvents();
+    void ConnectDatabaseEvents();
+    void ConnectEditingEvents();
+    void ConnectViewEvents();
+    void ConnectImportEvents();
+    void ConnectReportEvents();
+    void ConnectDialogEvents();
     QToolButton* MakeButton(const char* name, const QString& caption, const QString& hint,
                             const QRect& place, int standardIcon);
     bool closed = false;

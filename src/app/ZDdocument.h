@@ -88,6 +88,26 @@ public:
     // Whether a link passes one rule; a rule of an unknown code passes every link.
     static bool RulePasses(const ZDrule& rule, const ZDlink& link);
 
+    // ---- cells and the order of rows --------------------------------------------------------
+    // The text a column shows for a link; a caption that names no field shows "".
+    static std::string CellText(const ZDColumnDef& def, const ZDlink& link);
+    // The list's comparison: 1 when row A belongs after row B by sortColumn and sortDescending,
+    // else 0. Only visible definitions captioned sortColumn give a key.
+    int CompareRows(const ZDlink& a, const ZDlink& b) const;
+    bool HasSortKey() const;
+    // Orders rows stably; without a key the order stays. Descending keeps equal keys in order too.
+    void SortLinkRows(std::vector<ZDlink*>& rows) const;
+    // Where a row added to sorted rows takes its place: after every row it does not precede.
+    size_t SortedInsertPosition(const std::vector<ZDlink*>& rows, const ZDlink& link) const;
+    // The links the list shows in the current mode, in the order of links.
+    std::vector<ZDlink*> ShownLinks() const;
+
+    // ---- database file (storage/) -----------------------------------------------------------
+
+    // ---- import (import/) -------------------------------------------------------------------
+
+    // ---- reports (export/) ------------------------------------------------------------------
+
     // ---- persistence ----------------------------------------------------------------------
     std::string OptionsPath() const;
     std::string WindowParamsPath() const;

@@ -1,3 +1,5 @@
-list(APPEND ZENDREL_CORE_SOURCES)
+list(APPEND ZENDREL_CORE_SOURCES
+    listview/RowOrder.cpp)
 list(APPEND ZENDREL_GUI_SOURCES
+    listview/Form1List.cpp
     listview/ZDTabControl.cpp)

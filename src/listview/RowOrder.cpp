@@ -1,0 +1,143 @@
+#include "app/ZDdocument.h"
+
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+enum class KeyKind { None, Description, Url, Visits, Category1, Category2, Favorite, Empty };
+
+KeyKind KindOf(const std::string& caption)
+{
+    if (caption == "Description")
+        return KeyKind::Description;
+    if (caption == "URL")
+        return KeyKind::Url;
+    if (caption == "# Visits")
+        return KeyKind::Visits;
+    if (caption == "Cat 1")
+        return KeyKind::Category1;
+    if (caption == "Cat 2")
+        return KeyKind::Category2;
+    if (caption == "fav")
+        return KeyKind::Favorite;
+    return KeyKind::Empty;
+}
+
+// Compares the cell texts of one column without building them where the text is a field itself.
+// Answers <0, 0, >0 as the texts compare byte by byte (numerically for "# Visits").
+int CompareKeys(KeyKind kind, const ZDlink& a, const ZDlink& b)
+{
+    auto bytes = [](std::string_view x, std::string_view y) {
+        // std::string_view compares as unsigned char through char_traits<char>::compare.
+        const int c = x.compare(y);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    switch (kind) {
+    case KeyKind::Description:
+        return bytes(a.description, b.description);
+    case KeyKind::Url:
+        return bytes(a.url, b.url);
+    case KeyKind::Category1:
+        return bytes(a.category1, b.category1);
+    case KeyKind::Category2:
+        return bytes(a.category2, b.category2);
+    case KeyKind::Visits:
+        return a.visits < b.visits ? -1 : (a.visits > b.visits ? 1 : 0);
+    case KeyKind::Favorite:
+        if (a.favorite == b.favorite)
+            return 0;
+        return bytes(Numbers::ToText(a.favorite), Numbers::ToText(b.favorite));
+    case KeyKind::Empty:
+    case KeyKind::None:
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string ZDdocument::CellText(const ZDColumnDef& def, const ZDlink& link)
+{
+    switch (KindOf(def.caption)) {
+    case KeyKind::Description:
+        return link.description;
+    case KeyKind::Url:
+        return link.url;
+    case KeyKind::Visits:
+        return Numbers::ToText(link.visits);
+    case KeyKind::Category1:
+        return link.category1;
+    case KeyKind::Category2:
+        return link.category2;
+    case KeyKind::Favorite:
+        return Numbers::ToText(link.favorite);
+    case KeyKind::Empty:
+    case KeyKind::None:
+        break;
+    }
+    return std::string();
+}
+
+bool ZDdocument::HasSortKey() const
+{
+    for (int i = 0; i < columnDefs.Count(); ++i) {
+        const ZDColumnDef& def = columnDefs.Get(i);
+        if (def.visible && def.caption == sortColumn)
+            return true;
+    }
+    return false;
+}
+
+int ZDdocument::CompareRows(const ZDlink& a, const ZDlink& b) const
+{
+    if (!HasSortKey())
+        return sortDescending == 1 ? 1 : 0;
+    const int order = CompareKeys(KindOf(sortColumn), a, b);
+    const int after = order > 0 ? 1 : 0;
+    return sortDescending == 1 ? 1 - after : after;
+}
+
+void ZDdocument::SortLinkRows(std::vector<ZDlink*>& rows) const
+{
+    if (!HasSortKey())
+        return;
+    const KeyKind kind = KindOf(sortColumn);
+    if (sortDescending == 1) {
+        std::stable_sort(rows.begin(), rows.end(), [kind](const ZDlink* x, const ZDlink* y) {
+            return CompareKeys(kind, *x, *y) > 0;
+        });
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), [kind](const ZDlink* x, const ZDlink* y) {
+            return CompareKeys(kind, *x, *y) < 0;
+        });
+    }
+}
+
+size_t ZDdocument::SortedInsertPosition(const std::vector<ZDlink*>& rows, const ZDlink& link) const
+{
+    if (!HasSortKey())
+        return rows.size();
+    const KeyKind kind = KindOf(sortColumn);
+    const bool descending = sortDescending == 1;
+    const auto at = std::upper_bound(rows.begin(), rows.end(), &link,
+                                     [kind, descending](const ZDlink* x, const ZDlink* y) {
+                                         const int c = CompareKeys(kind, *x, *y);
+                                         return descending ? c > 0 : c < 0;
+                                     });
+    return static_cast<size_t>(at - rows.begin());
+}
+
+std::vector<ZDlink*> ZDdocument::ShownLinks() const
+{
+    std::vector<ZDlink*> shown;
+    const std::string search = SearchText();
+    const bool viewsMode = ViewModeIndex() != 0;
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (IsLinkShown(static_cast<int>(i), search, viewsMode, currentTab))
+            shown.push_back(links[i].get());
+    }
+    return shown;
+}
