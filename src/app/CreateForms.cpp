@@ -1,5 +1,8 @@
 #include "app/TForm1.h"
 
+#include "editing/TCatAdd.h"
+#include "editing/TCategories.h"
+#include "editing/TForm3.h"
 #include "listview/TCustomColumns.h"
 
 void CreateForms(TForm1& form1)
@@ -8,5 +11,8 @@ void CreateForms(TForm1& form1)
     // TFilter, TForm3, TCatAdd, TImport, TExport, TAbout, TCategories, TOptions, TForm5, TRules,
     // TForm7, TCustomColumns.
     (void)form1;
+    form1.Form3 = new TForm3(form1, &form1);
+    form1.CatAdd = new TCatAdd(form1, &form1);
+    form1.Categories = new TCategories(form1, *form1.CatAdd, &form1);
     form1.CustomColumns = new TCustomColumns(&form1);
 }

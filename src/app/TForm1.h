@@ -168,6 +168,18 @@ public:
     // ---- database commands (storage/) -----------------------------------------------------
 
     // ---- editing (editing/) ---------------------------------------------------------------
+    void AddLink();
+    void EditLinks();
+    void DeleteLinks();
+    void UndoDelete();
+    void VisitLink();
+    void OpenCategories();
+    void FillCategoryBoxes();
+    // Makes a category for the code typed into a category box when no active one has it, and
+    // then rebuilds the tabs so that its tab shows.
+    void EnsureCategoryBox(const QComboBox& box);
+    // A key pressed in the list: true when it ran a command (Delete, Enter, F5).
+    bool ListView1KeyDown(int key);
 
     // ---- views (views/) -------------------------------------------------------------------
 

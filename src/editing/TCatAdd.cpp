@@ -1,0 +1,118 @@
+#include "editing/TCatAdd.h"
+
+#include "app/ZDdocument.h"
+#include "editing/CountText.h"
+#include "platform/ModalHost.h"
+#include "platform/Text.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+namespace {
+
+// A length limit for typing only. QLineEdit::setMaxLength would cut a longer value set from code
+// (the 9999 of a category made on the fly); this refuses only typed text that would grow past the
+// limit, so such a value is shown whole and can still be shortened.
+class TypedLengthLimit : public QValidator
+{
+public:
+    TypedLengthLimit(QLineEdit* edit_, int limit_)
+        : QValidator(edit_)
+        , edit(edit_)
+        , limit(limit_)
+    {
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        const QString current = edit->text();
+        if (input.size() > limit && input.size() >= current.size() && input != current)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QLineEdit* edit;
+    int limit;
+};
+
+} // namespace
+
+const QString TCatAdd::kAddCaption = QStringLiteral("Add Category");
+const QString TCatAdd::kEditCaption = QStringLiteral("Edit Category");
+
+TCatAdd::TCatAdd(ZDdocument& document_, QWidget* parent)
+    : QDialog(parent)
+    , document(document_)
+{
+    setObjectName(QStringLiteral("CatAdd"));
+    setWindowTitle(kAddCaption);
+    if (parent)
+        setFont(parent->font());
+
+    Label1 = new QLabel(QStringLiteral("Category Code"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 15, 80, 15);
+    catcode = new QLineEdit(this);
+    catcode->setObjectName(QStringLiteral("catcode"));
+    catcode->setGeometry(92, 12, 153, 21);
+
+    Label3 = new QLabel(QStringLiteral("View Order"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(8, 47, 80, 15);
+    order = new QLineEdit(this);
+    order->setObjectName(QStringLiteral("order"));
+    order->setGeometry(92, 44, 41, 21);
+    order->setValidator(new TypedLengthLimit(order, kOrderLength));
+
+    export_flag = new QCheckBox(QStringLiteral("Export"), this);
+    export_flag->setObjectName(QStringLiteral("export_flag"));
+    export_flag->setGeometry(92, 78, 97, 17);
+
+    Button1 = new QPushButton(QStringLiteral("Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(260, 12, 75, 25);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(260, 44, 75, 25);
+    setFixedSize(343, 112);
+
+    connect(Button1, &QPushButton::clicked, this, &TCatAdd::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TCatAdd::Button1Click()
+{
+    ModalHost& host = ModalHost::Current();
+    int value = 0;
+    if (!CountText::ParseCount(Text::FromQString(order->text()), value)) {
+        host.Inform(this, QStringLiteral("Invalid Positive Integer."),
+                    QStringLiteral("Value Error"));
+        order->setFocus();
+        return;
+    }
+    if (windowTitle() == kAddCaption &&
+        document.CategoryExists(Text::FromQString(catcode->text()))) {
+        host.Inform(this, QStringLiteral("That category code already exists"),
+                    QStringLiteral("Error"));
+        catcode->setFocus();
+        return;
+    }
+    accept();
+}
+
+void TCatAdd::FormActivate()
+{
+    if (catcode->isEnabled())
+        catcode->setFocus();
+}
+
+void TCatAdd::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}

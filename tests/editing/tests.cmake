@@ -1,0 +1,1 @@
+zendrel_add_test(NAME tst_editcore SOURCES editing/tst_editcore.cpp)

@@ -1,0 +1,123 @@
+#include "app/ZDdocument.h"
+#include "editing/CountText.h"
+
+#include <QTest>
+
+namespace {
+
+std::unique_ptr<ZDlink> Link(const std::string& url, const std::string& cat1,
+                             const std::string& cat2 = {})
+{
+    return std::make_unique<ZDlink>("a link", url, 0, cat1, cat2, 0, "1/2/2026", "");
+}
+
+} // namespace
+
+class TestEditCore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void countTextReadsOnlyNonNegativeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("value");
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("plain digits") << "42" << true << 42;
+        QTest::newRow("leading zeros") << "007" << true << 7;
+        QTest::newRow("plus sign") << "+5" << true << 5;
+        QTest::newRow("blanks around") << "  12 \t" << true << 12;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("above the largest") << "2147483648" << false << 0;
+        QTest::newRow("far above") << "99999999999999999999" << false << 0;
+        QTest::newRow("negative") << "-1" << false << 0;
+        QTest::newRow("minus zero") << "-0" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("blanks only") << "   " << false << 0;
+        QTest::newRow("sign only") << "+" << false << 0;
+        QTest::newRow("two signs") << "++1" << false << 0;
+        QTest::newRow("blank after sign") << "+ 1" << false << 0;
+        QTest::newRow("blank inside") << "1 2" << false << 0;
+        QTest::newRow("letters") << "abc" << false << 0;
+        QTest::newRow("trailing letter") << "12a" << false << 0;
+        QTest::newRow("decimal point") << "1.5" << false << 0;
+        QTest::newRow("star") << "*" << false << 0;
+    }
+    void countTextReadsOnlyNonNegativeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(int, value);
+        int parsed = -7;
+        QCOMPARE(CountText::ParseCount(text.toStdString(), parsed), accepted);
+        QCOMPARE(parsed, accepted ? value : -7);
+    }
+
+    void findLinkByUrlComparesBytesAndSkipsDeletedLinks()
+    {
+        ZDdocument doc;
+        doc.links.push_back(Link("http://a.example/", "default"));
+        doc.links.push_back(Link("http://b.example/", "default"));
+        doc.links.push_back(Link("http://b.example/", "default"));
+        doc.links.push_back(Link("http://caf\xc3\xa9.example/", "default"));
+        doc.links[1]->active = false;
+        QCOMPARE(doc.FindLinkByUrl("http://b.example/"), 2);
+        QCOMPARE(doc.FindLinkByUrl("http://a.example/"), 0);
+        QCOMPARE(doc.FindLinkByUrl("HTTP://A.EXAMPLE/"), -1);
+        QCOMPARE(doc.FindLinkByUrl("http://a.example"), -1);
+        QCOMPARE(doc.FindLinkByUrl("http://caf\xc3\x89.example/"), -1);
+        QCOMPARE(doc.FindLinkByUrl("http://caf\xc3\xa9.example/"), 3);
+        doc.links[0]->active = false;
+        QCOMPARE(doc.FindLinkByUrl("http://a.example/"), -1);
+    }
+
+    void categoryQueriesLookAtActiveRecordsOnly()
+    {
+        ZDdocument doc;
+        doc.categories.push_back(std::make_unique<ZDcategory>("News", "", 1, 1));
+        doc.categories.push_back(std::make_unique<ZDcategory>("gone", "", 2, 1));
+        doc.categories.back()->active = false;
+        QVERIFY(doc.CategoryExists("News"));
+        QVERIFY(!doc.CategoryExists("news"));
+        QVERIFY(!doc.CategoryExists("gone"));
+
+        doc.links.push_back(Link("u1", "first", "second"));
+        doc.links.push_back(Link("u2", "waiting"));
+        doc.links.back()->active = false;
+        QVERIFY(doc.CategoryHasLinks("first"));
+        QVERIFY(doc.CategoryHasLinks("second"));
+        QVERIFY(!doc.CategoryHasLinks("First"));
+        QVERIFY(!doc.CategoryHasLinks("waiting"));
+
+        doc.rules.push_back(std::make_unique<ZDrule>("View", "Category Equals", "ruled"));
+        doc.rules.push_back(std::make_unique<ZDrule>("View", "Description Contains", "other"));
+        doc.rules.push_back(std::make_unique<ZDrule>("View", "Category Equals", "dropped"));
+        doc.rules.back()->active = false;
+        QVERIFY(doc.CategoryInRules("ruled"));
+        QVERIFY(!doc.CategoryInRules("Ruled"));
+        QVERIFY(!doc.CategoryInRules("other"));
+        QVERIFY(!doc.CategoryInRules("dropped"));
+    }
+
+    void ensureCategoryAddsOnlyMissingCodes()
+    {
+        ZDdocument doc;
+        doc.categories.push_back(std::make_unique<ZDcategory>("tools", "", 3, 0));
+        doc.categories.back()->active = false;
+        doc.EnsureCategory("tools");
+        QCOMPARE(doc.categories.size(), size_t(2));
+        const ZDcategory& made = *doc.categories.back();
+        QCOMPARE(made.code, std::string("tools"));
+        QCOMPARE(made.description, std::string("tools"));
+        QCOMPARE(made.order, 9999);
+        QCOMPARE(made.exportFlag, 1);
+        QVERIFY(made.active);
+        doc.EnsureCategory("tools");
+        QCOMPARE(doc.categories.size(), size_t(2));
+        QVERIFY(!doc.modified);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEditCore)
+#include "tst_editcore.moc"
