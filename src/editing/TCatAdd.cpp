@@ -6,36 +6,47 @@
 #include "platform/Text.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 namespace {
 
 // A length limit for typing only. QLineEdit::setMaxLength would cut a longer value set from code
-// (the 9999 of a category made on the fly); this refuses only typed text that would grow past the
-// limit, so such a value is shown whole and can still be shortened.
-class TypedLengthLimit : public QValidator
+// (the 9999 of a category made on the fly); here such a value is shown whole, and typing or pasting
+// can only make the text longer while it stays within the limit.
+class TypedLengthEdit : public QLineEdit
 {
 public:
-    TypedLengthLimit(QLineEdit* edit_, int limit_)
-        : QValidator(edit_)
-        , edit(edit_)
+    TypedLengthEdit(int limit_, QWidget* parent)
+        : QLineEdit(parent)
         , limit(limit_)
     {
     }
 
-    State validate(QString& input, int&) const override
+protected:
+    void keyPressEvent(QKeyEvent* event) override
     {
-        const QString current = edit->text();
-        if (input.size() > limit && input.size() >= current.size() && input != current)
-            return Invalid;
-        return Acceptable;
+        const qsizetype room = limit - (text().size() - selectedText().size());
+        if (event->matches(QKeySequence::Paste)) {
+            const QString pasted = QGuiApplication::clipboard()->text();
+            if (room > 0)
+                insert(pasted.left(room));
+            event->accept();
+            return;
+        }
+        const QString typed = event->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && typed.size() > room) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
     }
 
 private:
-    QLineEdit* edit;
     int limit;
 };
 
@@ -63,10 +74,9 @@ TCatAdd::TCatAdd(ZDdocument& document_, QWidget* parent)
     Label3 = new QLabel(QStringLiteral("View Order"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(8, 47, 80, 15);
-    order = new QLineEdit(this);
+    order = new TypedLengthEdit(kOrderLength, this);
     order->setObjectName(QStringLiteral("order"));
     order->setGeometry(92, 44, 41, 21);
-    order->setValidator(new TypedLengthLimit(order, kOrderLength));
 
     export_flag = new QCheckBox(QStringLiteral("Export"), this);
     export_flag->setObjectName(QStringLiteral("export_flag"));

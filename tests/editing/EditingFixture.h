@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "listview/ZDLinkListModel.h"
+#include "listview/ZDTabControl.h"
+#include "platform/Clock.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+
+#include <initializer_list>
+
+namespace EditingFixture {
+
+inline const QDate kToday(2026, 3, 14);
+
+// A main window with its dialogs over a small database: categories "default" (order 1), "news"
+// (order 2) and "tools" (order 3); the built-in views; links given by the test. It starts in
+// category mode on "All Links".
+class Window
+{
+public:
+    Window()
+    {
+        Clock::SetFixedDate(kToday);
+        QVERIFY2(form.Startup().ok(), "start-up");
+        form.categories.push_back(
+            std::make_unique<ZDcategory>("default", "The Default Category", 1, 1));
+        form.categories.push_back(std::make_unique<ZDcategory>("news", "", 2, 1));
+        form.categories.push_back(std::make_unique<ZDcategory>("tools", "", 3, 0));
+        form.AddBuiltInViews();
+        CreateForms(form);
+    }
+    ~Window() { Clock::SetFixedDate(std::nullopt); }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    ZDlink& AddLink(const std::string& description, const std::string& url, int visits = 0,
+                    const std::string& cat1 = "default", const std::string& cat2 = "",
+                    int favorite = 0)
+    {
+        form.links.push_back(std::make_unique<ZDlink>(description, url, visits, cat1, cat2,
+                                                      favorite, "1/1/2020", "2/2/2020"));
+        return *form.links.back();
+    }
+
+    // Shows what is loaded, as after opening a database, on the tab given.
+    void Show(int tab = 0)
+    {
+        form.startTabIndex = tab;
+        form.RebuildMainView();
+    }
+
+    int Rows() const { return form.listModel->rowCount(); }
+    ZDlink* Row(int row) const { return form.listModel->LinkAt(row); }
+    int Count() const { return form.numlinks->text().toInt(); }
+
+    void Select(std::initializer_list<int> rows)
+    {
+        QItemSelectionModel* selection = form.ListView1->selectionModel();
+        selection->clearSelection();
+        for (int row : rows)
+            selection->select(form.listModel->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (rows.size() > 0)
+            selection->setCurrentIndex(form.listModel->index(*rows.begin(), 0),
+                                       QItemSelectionModel::NoUpdate);
+    }
+
+    std::vector<int> SelectedRows() const
+    {
+        std::vector<int> rows;
+        for (ZDlink* link : form.SelectedLinks())
+            rows.push_back(form.listModel->RowOf(link));
+        return rows;
+    }
+
+    QStringList Tabs() const { return form.TabControl1->Captions(); }
+
+    TestSupport::WorkFolder work;
+    TForm1 form;
+};
+
+} // namespace EditingFixture

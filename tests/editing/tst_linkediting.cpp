@@ -1,0 +1,693 @@
+#include "EditingFixture.h"
+#include "editing/TForm3.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using EditingFixture::Window;
+
+namespace {
+
+const QString kMarker = QStringLiteral("<different_values>");
+
+struct LinkBoxes
+{
+    QString desc, url, visits, cat1, cat2, notes;
+    Qt::CheckState favorite = Qt::Unchecked;
+    bool urlEnabled = true, notesEnabled = true;
+    QString caption;
+};
+
+LinkBoxes Read(const TForm3& dialog)
+{
+    return {dialog.desc->text(),           dialog.url->text(),         dialog.numvisits->text(),
+            dialog.cat1->currentText(),    dialog.cat2->currentText(), dialog.notes->toPlainText(),
+            dialog.favorite->checkState(), dialog.url->isEnabled(),    dialog.notes->isEnabled(),
+            dialog.windowTitle()};
+}
+
+// A dialog script: records what the dialog showed, lets `fill` type into it, clicks Ok.
+ScriptedModalHost::DialogScript ClickOk(LinkBoxes* shown, std::function<void(TForm3&)> fill = {})
+{
+    return [shown, fill](QDialog& dialog) {
+        auto& form3 = static_cast<TForm3&>(dialog);
+        if (shown)
+            *shown = Read(form3);
+        if (fill)
+            fill(form3);
+        form3.Button1->click();
+        return form3.result();
+    };
+}
+
+ScriptedModalHost::DialogScript ClickCancel(std::function<void(TForm3&)> fill = {})
+{
+    return [fill](QDialog& dialog) {
+        auto& form3 = static_cast<TForm3&>(dialog);
+        if (fill)
+            fill(form3);
+        form3.Button2->click();
+        return form3.result();
+    };
+}
+
+} // namespace
+
+class TestLinkEditing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addProposesTheFirstCategoryByMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<std::string>("filed");
+        QTest::newRow("All Links tab proposes nothing, files under default")
+            << 0 << 0 << "" << std::string("default");
+        QTest::newRow("a category tab proposes its code")
+            << 0 << 2 << "news" << std::string("news");
+        QTest::newRow("views mode proposes default")
+            << 1 << 1 << "default" << std::string("default");
+    }
+    void addProposesTheFirstCategoryByMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, tab);
+        QFETCH(QString, proposed);
+        QFETCH(std::string, filed);
+        Window w;
+        w.AddLink("old", "http://old.example/", 1, "news");
+        w.form.viewselect2->setCurrentIndex(mode);
+        w.Show(tab);
+        const int rowsBefore = w.Rows();
+        ScopedScriptedHost host;
+        LinkBoxes shown;
+        host->dialogScripts.push_back(ClickOk(&shown, [](TForm3& d) {
+            d.desc->setText(QStringLiteral("New one"));
+            d.url->setText(QStringLiteral("http://new.example/"));
+            d.numvisits->setText(QStringLiteral("4"));
+            d.favorite->click();
+            d.notes->setPlainText(QStringLiteral("first\nsecond\n"));
+        }));
+        w.form.AddLink();
+
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"Form3"});
+        QCOMPARE(shown.caption, QStringLiteral("Add new Bookmark"));
+        QCOMPARE(shown.cat1, proposed);
+        QCOMPARE(shown.cat2, QString());
+        QCOMPARE(shown.visits, QStringLiteral("0"));
+        QVERIFY(shown.urlEnabled && shown.notesEnabled);
+        QVERIFY(host->boxes.empty());
+        QCOMPARE(w.form.links.size(), size_t(2));
+        const ZDlink& added = *w.form.links.back();
+        QCOMPARE(added.description, std::string("New one"));
+        QCOMPARE(added.url, std::string("http://new.example/"));
+        QCOMPARE(added.visits, 4);
+        QCOMPARE(added.favorite, 1);
+        QCOMPARE(added.category1, filed);
+        QCOMPARE(added.category2, std::string());
+        QCOMPARE(added.dateModified, Clock::Today());
+        QCOMPARE(added.lastAccessed, std::string());
+        QCOMPARE(added.notes, (std::vector<std::string>{"first", "second"}));
+        QCOMPARE(w.Count(), 2);
+        QVERIFY(w.form.modified);
+        // Shown in each case: All Links, its own tab, and the favorites view (it is a favorite).
+        QCOMPARE(w.Rows(), rowsBefore + 1);
+        QCOMPARE(w.Row(w.Rows() - 1), &added);
+        QCOMPARE(w.form.categories.size(), size_t(3));
+    }
+
+    void addWithAnUnknownCategoryMakesItWithTheLastTab()
+    {
+        Window w;
+        w.Show();
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ClickOk(nullptr, [](TForm3& d) {
+            d.url->setText(QStringLiteral("http://a.example/"));
+            d.cat1->setEditText(QStringLiteral("hobby"));
+            d.cat2->setEditText(QStringLiteral("news"));
+        }));
+        w.form.AddLink();
+        QCOMPARE(w.form.categories.size(), size_t(4));
+        const ZDcategory& made = *w.form.categories.back();
+        QCOMPARE(made.code, std::string("hobby"));
+        QCOMPARE(made.description, std::string("hobby"));
+        QCOMPARE(made.order, 9999);
+        QCOMPARE(made.exportFlag, 1);
+        QCOMPARE(w.Tabs().back(), QStringLiteral("hobby"));
+        QCOMPARE(w.form.links.back()->category2, std::string("news"));
+    }
+
+    void addRefusesAUrlAnActiveLinkHas()
+    {
+        Window w;
+        w.AddLink("kept", "http://dup.example/");
+        w.AddLink("deleted", "http://gone.example/").active = false;
+        w.Show();
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& d = static_cast<TForm3&>(dialog);
+            d.url->setText(QStringLiteral("http://dup.example/"));
+            d.Button1->click();
+            if (d.result() == QDialog::Accepted)
+                return d.result();
+            d.url->setText(QStringLiteral("http://DUP.example/"));
+            d.Button1->click();
+            return d.result();
+        });
+        host->dialogScripts.push_back(ClickOk(
+            nullptr, [](TForm3& d) { d.url->setText(QStringLiteral("http://gone.example/")); }));
+        w.form.AddLink();
+        w.form.AddLink();
+        QCOMPARE(host->BoxTexts(), QStringList{"That Link already exists in your database"});
+        QCOMPARE(host->boxes.front().caption, QStringLiteral("Error"));
+        QCOMPARE(w.form.links.size(), size_t(4));
+        QCOMPARE(w.form.links[2]->url, std::string("http://DUP.example/"));
+        QCOMPARE(w.form.links[3]->url, std::string("http://gone.example/"));
+        QCOMPARE(w.Count(), 3);
+    }
+
+    void cancelledAddChangesNothing()
+    {
+        Window w;
+        w.Show();
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ClickCancel([](TForm3& d) {
+            d.url->setText(QStringLiteral("http://a.example/"));
+            d.cat1->setEditText(QStringLiteral("hobby"));
+        }));
+        w.form.AddLink();
+        QVERIFY(w.form.links.empty());
+        QCOMPARE(w.form.categories.size(), size_t(3));
+        QVERIFY(!w.form.modified);
+    }
+
+    void okRunsEveryCheck_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("visits");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QStringList>("messages");
+        const QString add = QStringLiteral("Add new Bookmark");
+        const QString blank = QStringLiteral("Value cannot be blank.");
+        const QString invalid = QStringLiteral("Invalid Positive Integer.");
+        const QString exists = QStringLiteral("That Link already exists in your database");
+        QTest::newRow("empty count shows both count messages")
+            << add << ""
+            << "http://new/" << QStringList{blank, invalid};
+        QTest::newRow("all three fail") << add << ""
+                                        << "http://dup/" << QStringList{blank, invalid, exists};
+        QTest::newRow("negative") << add << "-1"
+                                  << "http://new/" << QStringList{invalid};
+        QTest::newRow("letters") << add << "abc"
+                                 << "http://new/" << QStringList{invalid};
+        QTest::newRow("above 32 bits") << add << "2147483648"
+                                       << "http://new/" << QStringList{invalid};
+        QTest::newRow("zero") << add << "0"
+                              << "http://new/" << QStringList{};
+        QTest::newRow("star when adding") << add << "*"
+                                          << "http://new/" << QStringList{invalid};
+        QTest::newRow("star for one link") << "Edit Properties"
+                                           << "*"
+                                           << "http://new/" << QStringList{invalid};
+        QTest::newRow("star for several links") << "Edit Multiple Properties"
+                                                << "*"
+                                                << "http://new/" << QStringList{};
+        QTest::newRow("duplicate URL is fine when editing") << "Edit Properties"
+                                                            << "3"
+                                                            << "http://dup/" << QStringList{};
+    }
+    void okRunsEveryCheck()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, visits);
+        QFETCH(QString, url);
+        QFETCH(QStringList, messages);
+        Window w;
+        w.AddLink("there", "http://dup/");
+        TForm3& d = *w.form.Form3;
+        d.setWindowTitle(caption);
+        d.numvisits->setText(visits);
+        d.url->setText(url);
+        d.setResult(QDialog::Rejected);
+        ScopedScriptedHost host;
+        d.Button1->click();
+        QCOMPARE(host->BoxTexts(), messages);
+        for (const auto& box : host->boxes) {
+            QCOMPARE(box.caption,
+                     box.text == QLatin1String("That Link already exists in your database")
+                         ? QStringLiteral("Error")
+                         : QStringLiteral("Value Error"));
+            QCOMPARE(box.buttons, ModalHost::Buttons::Ok);
+        }
+        QCOMPARE(d.result() == QDialog::Accepted, messages.isEmpty());
+        QCOMPARE(d.numvisits->text(), visits);
+    }
+
+    void editingTwoLinksShowsTheMarks()
+    {
+        Window w;
+        w.AddLink("first", "http://1/", 3, "news", "tools", 1).AddNote("a note");
+        w.AddLink("second", "http://2/", 5, "default", "tools", 0);
+        w.Show();
+        w.Select({0, 1});
+        ScopedScriptedHost host;
+        LinkBoxes shown;
+        host->dialogScripts.push_back(ClickCancel());
+        host->dialogScripts.push_back([&shown](QDialog& dialog) {
+            shown = Read(static_cast<TForm3&>(dialog));
+            return int(QDialog::Rejected);
+        });
+        w.form.EditLinks();
+        QCOMPARE(host->dialogsShown.size(), size_t(1));
+        w.form.EditLinks();
+        QCOMPARE(shown.caption, QStringLiteral("Edit Multiple Properties"));
+        QCOMPARE(shown.desc, kMarker);
+        QCOMPARE(shown.url, kMarker);
+        QVERIFY(!shown.urlEnabled);
+        QCOMPARE(shown.notes, kMarker);
+        QVERIFY(!shown.notesEnabled);
+        QCOMPARE(shown.visits, QStringLiteral("*"));
+        QCOMPARE(shown.cat1, kMarker);
+        QCOMPARE(shown.cat2, QStringLiteral("tools"));
+        QCOMPARE(shown.favorite, Qt::PartiallyChecked);
+        QVERIFY(!w.form.modified);
+    }
+
+    void editingOneLinkShowsItAll()
+    {
+        Window w;
+        ZDlink& link = w.AddLink("first", "http://1/", 3, "news", "", 2);
+        link.AddNote("one");
+        link.AddNote("two");
+        w.AddLink("second", "http://2/");
+        w.Show();
+        w.Select({0});
+        ScopedScriptedHost host;
+        LinkBoxes shown;
+        host->dialogScripts.push_back(ClickOk(&shown));
+        w.form.EditLinks();
+        QCOMPARE(shown.caption, QStringLiteral("Edit Properties"));
+        QCOMPARE(shown.desc, QStringLiteral("first"));
+        QCOMPARE(shown.url, QStringLiteral("http://1/"));
+        QVERIFY(shown.urlEnabled && shown.notesEnabled);
+        QCOMPARE(shown.notes, QStringLiteral("one\ntwo"));
+        QCOMPARE(shown.visits, QStringLiteral("3"));
+        QCOMPARE(shown.cat1, QStringLiteral("news"));
+        QCOMPARE(shown.favorite, Qt::Checked);
+        // OK without a change still stamps the date and marks the database modified.
+        QCOMPARE(link.dateModified, Clock::Today());
+        QCOMPARE(link.lastAccessed, std::string("2/2/2020"));
+        QCOMPARE(link.notes, (std::vector<std::string>{"one", "two"}));
+        QCOMPARE(link.favorite, 1);
+        QVERIFY(w.form.modified);
+        QCOMPARE(w.form.links[1]->dateModified, std::string("1/1/2020"));
+    }
+
+    void editingOneLinkChangesUrlAndNotes()
+    {
+        Window w;
+        w.AddLink("first", "http://1/", 3, "news");
+        w.AddLink("second", "http://2/");
+        w.Show(2); // the news tab
+        QCOMPARE(w.Rows(), 1);
+        w.Select({0});
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ClickOk(nullptr, [](TForm3& d) {
+            d.url->setText(QStringLiteral("http://2/"));
+            d.notes->setPlainText(QStringLiteral("x\n\ny"));
+            d.cat1->setEditText(QStringLiteral("tools"));
+        }));
+        w.form.EditLinks();
+        const ZDlink& link = *w.form.links[0];
+        QCOMPARE(link.url, std::string("http://2/"));
+        QCOMPARE(link.notes, (std::vector<std::string>{"x", "", "y"}));
+        QCOMPARE(link.category1, std::string("tools"));
+        // It no longer belongs to the news tab.
+        QCOMPARE(w.Rows(), 0);
+    }
+
+    void editingTwoLinksKeepsOrReplacesEachMarkedField_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("marks left alone keep every field") << false;
+        QTest::newRow("values typed over the marks replace them") << true;
+    }
+    void editingTwoLinksKeepsOrReplacesEachMarkedField()
+    {
+        QFETCH(bool, replace);
+        Window w;
+        w.AddLink("first", "http://1/", 3, "news", "tools", 1).AddNote("n1");
+        w.AddLink("second", "http://2/", 5, "default", "", 0);
+        w.Show();
+        w.Select({0, 1});
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ClickOk(nullptr, [replace](TForm3& d) {
+            if (!replace)
+                return;
+            d.desc->setText(QStringLiteral("both"));
+            d.numvisits->setText(QStringLiteral("7"));
+            d.cat1->setEditText(QStringLiteral("tools"));
+            d.cat2->setEditText(QStringLiteral("news"));
+            d.favorite->click();
+        }));
+        w.form.EditLinks();
+        QVERIFY(host->boxes.empty());
+        const ZDlink& a = *w.form.links[0];
+        const ZDlink& b = *w.form.links[1];
+        if (replace) {
+            for (const ZDlink* link : {&a, &b}) {
+                QCOMPARE(link->description, std::string("both"));
+                QCOMPARE(link->visits, 7);
+                QCOMPARE(link->category1, std::string("tools"));
+                QCOMPARE(link->category2, std::string("news"));
+                QCOMPARE(link->favorite, 1);
+            }
+        } else {
+            QCOMPARE(a.description, std::string("first"));
+            QCOMPARE(b.description, std::string("second"));
+            QCOMPARE(a.visits, 3);
+            QCOMPARE(b.visits, 5);
+            QCOMPARE(a.category1, std::string("news"));
+            QCOMPARE(b.category1, std::string("default"));
+            QCOMPARE(a.category2, std::string("tools"));
+            QCOMPARE(b.category2, std::string());
+            QCOMPARE(a.favorite, 1);
+            QCOMPARE(b.favorite, 0);
+        }
+        QCOMPARE(a.url, std::string("http://1/"));
+        QCOMPARE(b.url, std::string("http://2/"));
+        QCOMPARE(a.notes, std::vector<std::string>{"n1"});
+        QVERIFY(b.notes.empty());
+        QCOMPARE(a.dateModified, Clock::Today());
+        QCOMPARE(b.dateModified, Clock::Today());
+        QVERIFY(w.form.modified);
+        QCOMPARE(w.form.categories.size(), size_t(3));
+    }
+
+    void theGrayedFavoriteBoxNeverComesBack()
+    {
+        Window w;
+        w.AddLink("first", "http://1/", 0, "default", "", 1);
+        w.AddLink("second", "http://2/", 0, "default", "", 0);
+        w.Show();
+        w.Select({0, 1});
+        ScopedScriptedHost host;
+        QList<Qt::CheckState> states;
+        host->dialogScripts.push_back([&states](QDialog& dialog) {
+            auto& d = static_cast<TForm3&>(dialog);
+            states << d.favorite->checkState();
+            for (int i = 0; i < 3; ++i) {
+                d.favorite->click();
+                states << d.favorite->checkState();
+            }
+            d.Button1->click();
+            return d.result();
+        });
+        w.form.EditLinks();
+        QCOMPARE(states, (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked,
+                                                Qt::Checked}));
+        QCOMPARE(w.form.links[0]->favorite, 1);
+        QCOMPARE(w.form.links[1]->favorite, 1);
+
+        // The next single edit starts with a two-state box again.
+        w.Select({1});
+        host->dialogScripts.push_back([&states](QDialog& dialog) {
+            auto& d = static_cast<TForm3&>(dialog);
+            states = {d.favorite->checkState()};
+            d.favorite->click();
+            d.favorite->click();
+            states << d.favorite->checkState();
+            return int(QDialog::Rejected);
+        });
+        w.form.EditLinks();
+        QCOMPARE(states, (QList<Qt::CheckState>{Qt::Checked, Qt::Checked}));
+    }
+
+    void emptiedCategoryBoxesOnSeveralLinks_data()
+    {
+        QTest::addColumn<bool>("emptyBoth");
+        QTest::newRow("cat1 emptied, cat2 at the mark") << false;
+        QTest::newRow("both emptied") << true;
+    }
+    void emptiedCategoryBoxesOnSeveralLinks()
+    {
+        QFETCH(bool, emptyBoth);
+        Window w;
+        w.AddLink("first", "http://1/", 0, "news", "tools");
+        w.AddLink("second", "http://2/", 0, "default", "news");
+        w.Show();
+        w.Select({0, 1});
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ClickOk(nullptr, [emptyBoth](TForm3& d) {
+            d.cat1->setEditText(QString());
+            if (emptyBoth)
+                d.cat2->setEditText(QString());
+        }));
+        w.form.EditLinks();
+        const ZDlink& a = *w.form.links[0];
+        const ZDlink& b = *w.form.links[1];
+        if (emptyBoth) {
+            QCOMPARE(a.category1, std::string("default"));
+            QCOMPARE(b.category1, std::string("default"));
+            QCOMPARE(a.category2, std::string());
+            QCOMPARE(b.category2, std::string());
+        } else {
+            QCOMPARE(a.category1, std::string());
+            QCOMPARE(b.category1, std::string());
+            QCOMPARE(a.category2, std::string("tools"));
+            QCOMPARE(b.category2, std::string("news"));
+        }
+    }
+
+    void categoryBoxesListTheActiveCodesAndKeepTheirTexts()
+    {
+        Window w;
+        w.form.categories[2]->active = false;
+        w.form.categories.push_back(std::make_unique<ZDcategory>("Zoo", "", 4, 1));
+        w.form.categories.push_back(std::make_unique<ZDcategory>("apps", "", 5, 1));
+        TForm3& d = *w.form.Form3;
+        d.cat1->setEditText(QStringLiteral("typed"));
+        w.form.FillCategoryBoxes();
+        for (QComboBox* box : {d.cat1, d.cat2}) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            QCOMPARE(items, (QStringList{"apps", "default", "news", "Zoo"}));
+        }
+        QCOMPARE(d.cat1->currentText(), QStringLiteral("typed"));
+        QCOMPARE(d.cat2->currentText(), QString());
+    }
+
+    void editAndDeleteWithoutSelectionDoNothing()
+    {
+        Window w;
+        w.AddLink("first", "http://1/");
+        w.Show();
+        w.Select({});
+        ScopedScriptedHost host;
+        w.form.EditLinks();
+        w.form.DeleteLinks();
+        w.form.VisitLink();
+        QVERIFY(host->dialogsShown.empty());
+        QVERIFY(host->boxes.empty());
+        QVERIFY(host->unexpected.isEmpty());
+        QVERIFY(!w.form.modified);
+    }
+
+    void deleteAndUndoDelete()
+    {
+        Window w;
+        for (int i = 0; i < 6; ++i)
+            w.AddLink("link " + std::to_string(i), "http://" + std::to_string(i) + "/");
+        w.Show();
+        ScopedScriptedHost host;
+
+        // Cancel leaves everything.
+        w.Select({1});
+        host->answers.push_back(ModalHost::Button::Cancel);
+        w.form.DeleteLinks();
+        QCOMPARE(w.Rows(), 6);
+        QVERIFY(!w.form.modified);
+
+        w.Select({1, 3, 4});
+        host->answers.push_back(ModalHost::Button::Ok);
+        w.form.DeleteLinks();
+        QCOMPARE(host->boxes.back().text, QStringLiteral("Are you sure?"));
+        QCOMPARE(host->boxes.back().caption, QStringLiteral("Delete"));
+        QCOMPARE(host->boxes.back().buttons, ModalHost::Buttons::OkCancel);
+        QCOMPARE(w.Count(), 3);
+        QCOMPARE(w.Rows(), 3);
+        QCOMPARE(w.form.links.size(), size_t(6));
+        QVERIFY(!w.form.links[1]->active && !w.form.links[3]->active && !w.form.links[4]->active);
+        QCOMPARE(w.SelectedRows(), std::vector<int>{1});
+        QVERIFY(w.form.modified);
+
+        // A second Delete leaves only itself to undo.
+        w.Select({0});
+        host->answers.push_back(ModalHost::Button::Ok);
+        w.form.DeleteLinks();
+        QCOMPARE(w.Count(), 2);
+        QCOMPARE(w.form.deletedLinks, std::vector<ZDlink*>{w.form.links[0].get()});
+
+        w.form.SetModified(false);
+        w.form.UndoDelete();
+        QCOMPARE(w.Count(), 3);
+        QCOMPARE(w.Rows(), 3);
+        QCOMPARE(w.Row(0), w.form.links[0].get());
+        QVERIFY(!w.form.links[1]->active);
+        QVERIFY(w.form.modified);
+        QVERIFY(w.form.deletedLinks.empty());
+
+        w.form.UndoDelete();
+        QCOMPARE(host->boxes.back().text, QStringLiteral("Nothing to Undo!"));
+        QCOMPARE(host->boxes.back().caption, QStringLiteral("Undo Delete"));
+        QCOMPARE(w.Count(), 3);
+        QVERIFY(host->unexpected.isEmpty());
+    }
+
+    void undoBringsBackScatteredRowsInLinkOrder()
+    {
+        Window w;
+        for (int i = 0; i < 6; ++i)
+            w.AddLink("link " + std::to_string(i), "http://" + std::to_string(i) + "/");
+        w.Show();
+        ScopedScriptedHost host;
+        w.Select({0, 2, 5});
+        host->answers.push_back(ModalHost::Button::Ok);
+        w.form.DeleteLinks();
+        QCOMPARE(w.Rows(), 3);
+        w.form.UndoDelete();
+        QCOMPARE(w.Rows(), 6);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(w.Row(i), w.form.links[static_cast<size_t>(i)].get());
+    }
+
+    void deletingTheLastRowSelectsTheNewLastRow()
+    {
+        Window w;
+        for (int i = 0; i < 4; ++i)
+            w.AddLink("link " + std::to_string(i), "http://" + std::to_string(i) + "/");
+        w.Show();
+        ScopedScriptedHost host;
+        w.Select({2, 3});
+        host->answers.push_back(ModalHost::Button::Ok);
+        w.form.DeleteLinks();
+        QCOMPARE(w.Rows(), 2);
+        QCOMPARE(w.SelectedRows(), std::vector<int>{1});
+        QCOMPARE(w.form.ListView1->currentIndex().row(), 1);
+    }
+
+    void visitCountsAndOpens_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("isLocalFile");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("web address") << "http://site.example/page?q=1" << false << true;
+        QTest::newRow("mail address") << "mailto:me@example.org" << false << true;
+        QTest::newRow("existing local file") << "page.html" << true << true;
+        QTest::newRow("text that names nothing") << "not a link" << false << false;
+    }
+    void visitCountsAndOpens()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, isLocalFile);
+        QFETCH(bool, opens);
+        Window w;
+        if (isLocalFile)
+            TestSupport::WriteAll(w.work.QPath(url), "<html></html>");
+        ZDlink& link = w.AddLink("site", url.toStdString(), 41);
+        w.AddLink("other", "http://other/");
+        w.Show();
+        ScopedScriptedHost host;
+        host->openUrlResult = false;
+
+        w.Select({0, 1});
+        w.form.VisitLink();
+        QCOMPARE(link.visits, 41);
+        QVERIFY(host->openedUrls.empty());
+
+        w.Select({0});
+        w.form.VisitLink();
+        QCOMPARE(link.visits, 42);
+        QCOMPARE(link.lastAccessed, Clock::Today());
+        QCOMPARE(link.dateModified, std::string("1/1/2020"));
+        QVERIFY(w.form.modified);
+        const int visitsColumn = 2;
+        QCOMPARE(w.form.listModel->index(0, visitsColumn).data().toString(), QStringLiteral("42"));
+        QCOMPARE(host->openedUrls.size(), size_t(opens ? 1 : 0));
+        if (opens) {
+            const QUrl expected = isLocalFile ? QUrl::fromLocalFile(w.work.QPath(url)) : QUrl(url);
+            QCOMPARE(host->openedUrls.front(), expected);
+        }
+        QVERIFY(host->boxes.empty());
+    }
+
+    void keysInTheListRunTheirCommands()
+    {
+        Window w;
+        w.AddLink("first", "http://1/");
+        w.AddLink("second", "http://2/");
+        w.Show();
+        ScopedScriptedHost host;
+        w.Select({0});
+        host->dialogScripts.push_back(ClickCancel());
+        QTest::keyClick(w.form.ListView1, Qt::Key_F5);
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"Form3"});
+
+        QTest::keyClick(w.form.ListView1, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(w.form.links[0]->visits, 1);
+        QTest::keyClick(w.form.ListView1, Qt::Key_Enter);
+        QCOMPARE(w.form.links[0]->visits, 2);
+
+        host->answers.push_back(ModalHost::Button::Cancel);
+        QTest::keyClick(w.form.ListView1, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(host->BoxTexts(), QStringList{"Are you sure?"});
+
+        // Other keys keep the list's own handling.
+        QTest::keyClick(w.form.ListView1, Qt::Key_Down);
+        QCOMPARE(w.form.ListView1->currentIndex().row(), 1);
+        QVERIFY(host->unexpected.isEmpty());
+    }
+
+    void toolbarMenusAndPopupReachTheCommands()
+    {
+        Window w;
+        w.AddLink("first", "http://1/");
+        w.Show();
+        w.Select({0});
+        ScopedScriptedHost host;
+        for (int i = 0; i < 6; ++i)
+            host->dialogScripts.push_back(ClickCancel());
+        w.form.FlatButton6->click();
+        w.form.AddURL1->trigger();
+        w.form.FlatButton8->click();
+        w.form.EditProperties1->trigger();
+        w.form.EditProperties2->trigger();
+        QCOMPARE(host->dialogsShown.size(), size_t(5));
+        for (int i = 0; i < 3; ++i)
+            host->answers.push_back(ModalHost::Button::Cancel);
+        w.form.FlatButton7->click();
+        w.form.DeleteURLs1->trigger();
+        w.form.Delete1->trigger();
+        QCOMPARE(host->BoxTexts(),
+                 (QStringList{"Are you sure?", "Are you sure?", "Are you sure?"}));
+        w.form.UndoDelete1->trigger();
+        QCOMPARE(host->BoxTexts().back(), QStringLiteral("Nothing to Undo!"));
+        w.form.VisitthisURL1->trigger();
+        Q_EMIT w.form.ListView1->doubleClicked(w.form.listModel->index(0, 0));
+        QCOMPARE(w.form.links[0]->visits, 2);
+    }
+};
+
+QTEST_MAIN(TestLinkEditing)
+#include "tst_linkediting.moc"
