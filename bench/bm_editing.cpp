@@ -1,0 +1,113 @@
+#include "Generator.h"
+
+#include "app/TForm1.h"
+#include "editing/TForm3.h"
+#include "listview/ZDLinkListModel.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void EnsureApplication()
+{
+    if (QApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "zendrel_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+// The main window over the generated database, on "All Links".
+struct BenchWindow
+{
+    BenchWindow()
+    {
+        Generator::FillDocument(form);
+        form.AddDefaultColumns();
+        CreateForms(form);
+        form.startTabIndex = 0;
+        form.RebuildMainView();
+    }
+
+    // Every tenth row: 10,000 rows spread over the whole list.
+    void SelectEveryTenthRow()
+    {
+        QItemSelection chosen;
+        const int rows = form.listModel->rowCount();
+        for (int row = 0; row < rows && chosen.size() < 10000; row += 10)
+            chosen.select(form.listModel->index(row, 0), form.listModel->index(row, 0));
+        form.ListView1->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    }
+
+    void Delete(ScriptedModalHost& host)
+    {
+        host.answers.push_back(ModalHost::Button::Ok);
+        form.DeleteLinks();
+    }
+
+    TForm1 form;
+};
+
+} // namespace
+
+static void BM_DeleteLinks(benchmark::State& state)
+{
+    EnsureApplication();
+    BenchWindow w;
+    ScopedScriptedHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.SelectEveryTenthRow();
+        state.ResumeTiming();
+        w.Delete(*host);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(w.form.deletedLinks.size());
+        w.form.UndoDelete();
+        state.ResumeTiming();
+    }
+}
+// Each iteration spends half a second outside the timing selecting the rows, hence few of them.
+BENCHMARK(BM_DeleteLinks)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+static void BM_UndoDelete(benchmark::State& state)
+{
+    EnsureApplication();
+    BenchWindow w;
+    ScopedScriptedHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.SelectEveryTenthRow();
+        w.Delete(*host);
+        state.ResumeTiming();
+        w.form.UndoDelete();
+    }
+}
+BENCHMARK(BM_UndoDelete)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+static void BM_EditLinks(benchmark::State& state)
+{
+    EnsureApplication();
+    BenchWindow w;
+    ScopedScriptedHost host;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.SelectEveryTenthRow();
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& form3 = static_cast<TForm3&>(dialog);
+            form3.Button1->click();
+            return form3.result();
+        });
+        state.ResumeTiming();
+        w.form.EditLinks();
+    }
+}
+BENCHMARK(BM_EditLinks)->Unit(benchmark::kMillisecond)->Iterations(10);
