@@ -44,6 +44,7 @@ void TForm1::New1Click()
         return;
     ClearDatabase();
     StartNewDatabase(untitledName);
+    UpdateCaption();
 }
 
 void TForm1::Open1Click()
@@ -78,6 +79,7 @@ void TForm1::Open1Click()
     }
     quicksearch->clear();
     AdoptDatabase(fresh, path, result.converted);
+    UpdateCaption();
     if (result.converted)
         TellConverted();
 }
@@ -131,6 +133,7 @@ ZDstatus TForm1::OpenFirstDatabase()
     // A file that fails to read ends the program after its message; nothing is written.
     if (result.outcome == LoadOutcome::Failed)
         return result.status;
+    UpdateCaption();
     if (result.converted)
         TellConverted();
     if (fallBack) {
