@@ -33,8 +33,8 @@ struct Session
 
     void AddLink(const char* description = "Added")
     {
-        form.AppendLink(std::make_unique<ZDlink>(description, "http://added.example/", 0, "", "",
-                                                 0, "", ""));
+        form.AppendLink(
+            std::make_unique<ZDlink>(description, "http://added.example/", 0, "", "", 0, "", ""));
     }
     QString BoxTexts() { return host->BoxTexts().join(QLatin1Char('|')); }
     bool FileHolds(const QString& name, const char* text) const
@@ -145,8 +145,7 @@ private Q_SLOTS:
             QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd")
                                            : (saved ? s.work.Path(target) : s.form.dbPath));
             QCOMPARE(s.form.links.size(), size_t(1));
-            QCOMPARE(s.form.links[0]->description,
-                     std::string(wentOn ? "Example" : "Added"));
+            QCOMPARE(s.form.links[0]->description, std::string(wentOn ? "Example" : "Added"));
         } else {
             QCOMPARE(closed, wentOn);
             QCOMPARE(s.form.isVisible(), !wentOn);
@@ -212,8 +211,8 @@ private Q_SLOTS:
         QTest::newRow("damaged file")
             << TestSupport::Fixture("damaged.zdd")
             << "damaged.zdd, line 5: expected a link's number of visits, found \"many\"";
-        QTest::newRow("file gone") << QStringLiteral("gone.zdd")
-                                   << QStringLiteral("Database not found!");
+        QTest::newRow("file gone")
+            << QStringLiteral("gone.zdd") << QStringLiteral("Database not found!");
     }
     void failedOpenLeavesTheOpenDatabaseAsItWas()
     {
@@ -396,7 +395,8 @@ private Q_SLOTS:
         const ZDstatus status = form.Startup();
         QVERIFY(!status.ok());
         QCOMPARE(status.message(),
-                 QStringLiteral("links.zdd, line 5: expected a link's number of visits, found \"many\""));
+                 QStringLiteral(
+                     "links.zdd, line 5: expected a link's number of visits, found \"many\""));
         QVERIFY(!QFile::exists(work.QPath("zdoptions.dat")));
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"links.zdd"});
     }
