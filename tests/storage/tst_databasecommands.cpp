@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "common/TestSupport.h"
+#include "listview/ZDTabControl.h"
 #include "platform/Paths.h"
 #include "platform/ScriptedModalHost.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using Button = ModalHost::Button;
 
@@ -201,6 +203,10 @@ private Q_SLOTS:
         QVERIFY(s.form.deletedLinks.empty());
         QCOMPARE(s.form.quicksearch->text(), QString());
         QVERIFY(s.form.windowTitle().endsWith(TestSupport::Fixture("example.zdd")));
+        // Rebuilt: tabs All Links, default, tools; tab 1 shows no link.
+        QCOMPARE(s.form.TabControl1->Count(), 3);
+        QCOMPARE(s.form.TabControl1->TabIndex(), 1);
+        QCOMPARE(s.form.ListView1->model()->rowCount(), 0);
         QVERIFY(!s.form.save_icon->isEnabled());
     }
 
@@ -226,6 +232,9 @@ private Q_SLOTS:
         s.form.quicksearch->setText(QStringLiteral("kept"));
         const QString caption = s.form.windowTitle();
         const std::string path = s.form.dbPath;
+        const int tabs = s.form.TabControl1->Count();
+        const int tab = s.form.TabControl1->TabIndex();
+        const int rows = s.form.ListView1->model()->rowCount();
         s.host->openAnswers.push_back({QDir(s.work.path()).absoluteFilePath(file)});
         s.form.Open1->trigger();
         QCOMPARE(s.BoxTexts(), kSaveQuestion + QLatin1Char('|') + box);
@@ -238,6 +247,9 @@ private Q_SLOTS:
         QCOMPARE(s.form.dbPath, path);
         QCOMPARE(s.form.windowTitle(), caption);
         QCOMPARE(s.form.quicksearch->text(), QStringLiteral("kept"));
+        QCOMPARE(s.form.TabControl1->Count(), tabs);
+        QCOMPARE(s.form.TabControl1->TabIndex(), tab);
+        QCOMPARE(s.form.ListView1->model()->rowCount(), rows);
         QVERIFY(s.form.modified);
         QVERIFY(s.form.save_icon->isEnabled());
         s.form.SetModified(false);
