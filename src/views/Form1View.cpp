@@ -3,3 +3,7 @@
 void TForm1::ConnectViewEvents()
 {
 }
+
+void TForm1::OpenViewBuilder()
+{
+}
