@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "export/TExport.h"
+#include "listview/TCustomColumns.h"
 #include "views/TFilter.h"
 #include "views/TForm5.h"
 #include "views/TForm7.h"
@@ -16,4 +17,5 @@ void CreateForms(TForm1& form1)
     form1.Form5 = new TForm5(form1, &form1);
     form1.Rules = new TRules(form1, &form1);
     form1.Form7 = new TForm7(&form1);
+    form1.CustomColumns = new TCustomColumns(&form1);
 }
