@@ -109,6 +109,7 @@ public:
     {
         std::string ruleCode;
         std::string value;
+        bool operator==(const RuleRow&) const = default;
     };
     void DeleteViewByName(const std::string& name);
     void DeactivateViewRules(const std::string& name);

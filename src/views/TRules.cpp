@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -164,10 +165,14 @@ void TRules::DELETE_RULEClick()
     if (selected.isEmpty())
         return;
     const int position = rulelist->indexOfTopLevelItem(selected.front());
-    for (int i = rulelist->topLevelItemCount() - 1; i >= 0; --i) {
-        if (rulelist->topLevelItem(i)->isSelected())
-            delete rulelist->takeTopLevelItem(i);
-    }
+    // Taken from the last to the first; the selection is read once before, since removing a row
+    // moves the current row, and with it the selection, to a neighbour.
+    std::vector<int> positions;
+    for (QTreeWidgetItem* item : selected)
+        positions.push_back(rulelist->indexOfTopLevelItem(item));
+    std::sort(positions.rbegin(), positions.rend());
+    for (const int i : positions)
+        delete rulelist->takeTopLevelItem(i);
     rulelist->setFocus();
     const int count = rulelist->topLevelItemCount();
     if (count > 0) {
