@@ -1,10 +1,10 @@
 #include "app/ZDdocument.h"
 
 #include "platform/Clock.h"
+#include "platform/FileCopy.h"
 #include "platform/LineFile.h"
 #include "platform/Paths.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <unordered_map>
@@ -71,26 +71,6 @@ std::string AnchorLine(const ZDlink& link, const char* end)
 std::string FolderOf(const std::string& path)
 {
     return Paths::FromQt(QFileInfo(Paths::ToQt(path)).absolutePath());
-}
-
-// Byte copy in blocks of 512; 1 when either file cannot be opened, else 0.
-int CopyPicture(const std::string& source, const std::string& target)
-{
-    QFile in(Paths::ToQt(source));
-    if (!in.open(QIODevice::ReadOnly))
-        return 1;
-    QFile out(Paths::ToQt(target));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 1;
-    char block[512];
-    for (;;) {
-        const qint64 got = in.read(block, sizeof block);
-        if (got <= 0)
-            break;
-        if (out.write(block, got) < got)
-            break;
-    }
-    return 0;
 }
 
 } // namespace
@@ -260,6 +240,6 @@ void ZDdocument::CopyReportImages(const std::string& path) const
         const std::string target = Paths::Join(folder, name);
         // An existing picture is never replaced; a missing source is passed over.
         if (!LineFile::Exists(Paths::ToQt(target)))
-            CopyPicture(Paths::Join(startDir, name), target);
+            CopyFileBytes(Paths::Join(startDir, name), target);
     }
 }
