@@ -59,8 +59,8 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     if (arguments.size() == 5) {
         scope = arguments[3];
         scopeValue = arguments[4];
-        if (scope != QLatin1String("--category") && scope != QLatin1String("--view")
-            && scope != QLatin1String("--search"))
+        if (scope != QLatin1String("--category") && scope != QLatin1String("--view") &&
+            scope != QLatin1String("--search"))
             return WrongArguments(err);
     }
 

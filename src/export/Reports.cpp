@@ -41,8 +41,8 @@ std::vector<const ZDcategory*> Exported(const ZDdocument& doc, const ReportIndex
 {
     std::vector<const ZDcategory*> out;
     for (const auto& category : doc.categories) {
-        if (category->active && category->exportFlag == 1
-            && index.byCode.count(category->code) != 0)
+        if (category->active && category->exportFlag == 1 &&
+            index.byCode.count(category->code) != 0)
             out.push_back(category.get());
     }
     return out;
@@ -63,8 +63,8 @@ void ForEachLinkInScope(const ZDdocument& doc, const ReportIndex& index, const s
 
 std::string AnchorLine(const ZDlink& link, const char* end)
 {
-    return "<A HREF=\"" + ZDdocument::HtmlEscape(link.url) + "\">"
-           + ZDdocument::HtmlEscape(link.description) + "</A>" + end;
+    return "<A HREF=\"" + ZDdocument::HtmlEscape(link.url) + "\">" +
+           ZDdocument::HtmlEscape(link.description) + "</A>" + end;
 }
 
 // The folder a report lies in: the file's folder, or the current one for a bare name.
@@ -190,11 +190,26 @@ std::vector<std::string> ZDdocument::TableReportLines() const
             lines.push_back("<TR>");
         }
     }
-    for (const char* line :
-         {"</TR>", "</TABLE>", "</CENTER>", "<P>", "<P>", "<HR>", "<P>", "<P>",
-          "<TABLE BORDER=6 NOWRAP>", "<TR ALIGN=LEFT>", "<TH>Category", "</TH>", "<TH>The Link!!!",
-          "</TH>", "</TR>", "<!-- A blank line at the top -->", "<TR ALIGN=LEFT>", "<TH NOWRAP>",
-          "</TH>", "</TR>"})
+    for (const char* line : {"</TR>",
+                             "</TABLE>",
+                             "</CENTER>",
+                             "<P>",
+                             "<P>",
+                             "<HR>",
+                             "<P>",
+                             "<P>",
+                             "<TABLE BORDER=6 NOWRAP>",
+                             "<TR ALIGN=LEFT>",
+                             "<TH>Category",
+                             "</TH>",
+                             "<TH>The Link!!!",
+                             "</TH>",
+                             "</TR>",
+                             "<!-- A blank line at the top -->",
+                             "<TR ALIGN=LEFT>",
+                             "<TH NOWRAP>",
+                             "</TH>",
+                             "</TR>"})
         lines.emplace_back(line);
     for (const ZDcategory* category : exported) {
         const std::string code = HtmlEscape(category->code);

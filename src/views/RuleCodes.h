@@ -7,10 +7,9 @@
 namespace RuleCodes {
 
 inline constexpr std::array<std::string_view, 12> kAll = {
-    "CS Description Contains", "CS Description Equals", "CS URL Contains",
-    "CS URL Equals",           "Description Contains",  "Description Equals",
-    "URL Contains",            "URL Equals",            "# of Visits Exceed",
-    "# of Visits Less Than",   "Category Equals",       "A Favorite"};
+    "CS Description Contains", "CS Description Equals", "CS URL Contains", "CS URL Equals",
+    "Description Contains",    "Description Equals",    "URL Contains",    "URL Equals",
+    "# of Visits Exceed",      "# of Visits Less Than", "Category Equals", "A Favorite"};
 
 inline constexpr std::string_view kCategoryEquals = "Category Equals";
 inline constexpr std::string_view kFavorite = "A Favorite";

@@ -21,8 +21,7 @@ namespace {
 int CodeIndex(std::string_view code)
 {
     const auto found = std::find(RuleCodes::kAll.begin(), RuleCodes::kAll.end(), code);
-    return found == RuleCodes::kAll.end() ? -1
-                                          : static_cast<int>(found - RuleCodes::kAll.begin());
+    return found == RuleCodes::kAll.end() ? -1 : static_cast<int>(found - RuleCodes::kAll.begin());
 }
 
 void SetRow(QTreeWidgetItem& item, const ZDdocument::RuleRow& row)

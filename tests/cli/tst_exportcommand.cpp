@@ -94,8 +94,8 @@ private Q_SLOTS:
                                 "    </DL><p>",
                                 "</DL><p>"};
         QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("out.htm"))), expected);
-        QVERIFY(TestSupport::ReadAll(work.QPath(QStringLiteral("out.htm"))).find("\r\n")
-                != std::string::npos);
+        QVERIFY(TestSupport::ReadAll(work.QPath(QStringLiteral("out.htm"))).find("\r\n") !=
+                std::string::npos);
     }
 
     void scopeSelectsWhatTheListWouldShow_data()
@@ -107,8 +107,8 @@ private Q_SLOTS:
         QTest::newRow("category tab") << QStringList{"--category", "news"} << true << false;
         QTest::newRow("view") << QStringList{"--view", "Busy"} << false << true;
         QTest::newRow("search") << QStringList{"--search", "GADG"} << false << true;
-        QTest::newRow("category without links") << QStringList{"--category", "none"} << false
-                                                << false;
+        QTest::newRow("category without links")
+            << QStringList{"--category", "none"} << false << false;
     }
     void scopeSelectsWhatTheListWouldShow()
     {
@@ -158,7 +158,8 @@ private Q_SLOTS:
         QTest::newRow("missing database")
             << QStringList{"missing.zdd", "list", "o.htm"} << 1 << "zendrel-cli: ";
         QTest::newRow("report cannot be written")
-            << QStringList{"links.zdd", "list", "no/such/o.htm"} << 1 << "zendrel-cli: Cannot write";
+            << QStringList{"links.zdd", "list", "no/such/o.htm"} << 1
+            << "zendrel-cli: Cannot write";
     }
     void errorsAndWrongArguments()
     {

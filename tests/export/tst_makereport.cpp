@@ -19,10 +19,10 @@ void FillSample(ZDdocument& doc)
 {
     doc.categories.push_back(std::make_unique<ZDcategory>("news", "News", 1, 1));
     doc.categories.push_back(std::make_unique<ZDcategory>("tech", "Tech", 2, 1));
-    doc.links.push_back(std::make_unique<ZDlink>("News site", "http://n.example/", 0, "news",
-                                                 "", 0, "1/1/24", "1/1/24"));
-    doc.links.push_back(std::make_unique<ZDlink>("Tech site", "http://t.example/", 0, "tech",
-                                                 "", 0, "1/1/24", "1/1/24"));
+    doc.links.push_back(std::make_unique<ZDlink>("News site", "http://n.example/", 0, "news", "", 0,
+                                                 "1/1/24", "1/1/24"));
+    doc.links.push_back(std::make_unique<ZDlink>("Tech site", "http://t.example/", 0, "tech", "", 0,
+                                                 "1/1/24", "1/1/24"));
 }
 
 // Picks the items in the report dialog and presses one of its buttons.
@@ -69,12 +69,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("list") << 0 << "Export to HTML List" << "HTML List (*.htm)|*.htm"
-                              << "List.htm" << "<HTML>";
-        QTest::newRow("table") << 1 << "Export" << "HTML Table with index (*.htm)|*.htm"
-                               << "Table.htm" << "<HTML>";
+        QTest::newRow("list") << 0 << "Export to HTML List"
+                              << "HTML List (*.htm)|*.htm"
+                              << "List.htm"
+                              << "<HTML>";
+        QTest::newRow("table") << 1 << "Export"
+                               << "HTML Table with index (*.htm)|*.htm"
+                               << "Table.htm"
+                               << "<HTML>";
         QTest::newRow("bookmarks") << 2 << "Export Netscape Bookmark File"
-                                   << "Netscape Bookmark file (*.htm)|*.htm" << "bookmark.htm"
+                                   << "Netscape Bookmark file (*.htm)|*.htm"
+                                   << "bookmark.htm"
                                    << "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
     }
     void eachKindAsksWithItsSettingsWritesAndOpens()

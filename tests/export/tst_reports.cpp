@@ -119,11 +119,11 @@ Lines Concat(std::initializer_list<Lines> parts)
 
 Lines TableRow(const std::string& code, const Lines& links)
 {
-    return Concat({{"<TR ALIGN=LEFT>", "<TH VALIGN=TOP>",
-                    "<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>",
-                    "<a name=\"" + code + "\">" + code + "</a>", "</TH>", "<TH>"},
-                   links,
-                   {"</TH>", "</TR>"}});
+    return Concat(
+        {{"<TR ALIGN=LEFT>", "<TH VALIGN=TOP>", "<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>",
+          "<a name=\"" + code + "\">" + code + "</a>", "</TH>", "<TH>"},
+         links,
+         {"</TH>", "</TR>"}});
 }
 
 const std::string kNews = "<A HREF=\"http://n.example/\">News site</A>";
@@ -155,16 +155,15 @@ private Q_SLOTS:
     {
         ZDdocument doc;
         FillSample(doc);
-        const Lines expected = Concat({kBookmarkHead,
-                                       {"    <DT><H3 FOLDED>news</H3>", "<DD>", "    <DL><p>",
-                                        "        <DT>" + kNews, "<DD>", "        <DT>" + kBoth,
-                                        "<DD>", "    </DL><p>"},
-                                       {"    <DT><H3 FOLDED>tech</H3>", "<DD>", "    <DL><p>",
-                                        "        <DT>" + kBoth, "<DD>", "        <DT>" + kSame,
-                                        "<DD>", "    </DL><p>"},
-                                       {"    <DT><H3 FOLDED>A&amp;B</H3>", "<DD>", "    <DL><p>",
-                                        "        <DT>" + kBold, "<DD>", "    </DL><p>"},
-                                       {"</DL><p>"}});
+        const Lines expected =
+            Concat({kBookmarkHead,
+                    {"    <DT><H3 FOLDED>news</H3>", "<DD>", "    <DL><p>", "        <DT>" + kNews,
+                     "<DD>", "        <DT>" + kBoth, "<DD>", "    </DL><p>"},
+                    {"    <DT><H3 FOLDED>tech</H3>", "<DD>", "    <DL><p>", "        <DT>" + kBoth,
+                     "<DD>", "        <DT>" + kSame, "<DD>", "    </DL><p>"},
+                    {"    <DT><H3 FOLDED>A&amp;B</H3>", "<DD>", "    <DL><p>",
+                     "        <DT>" + kBold, "<DD>", "    </DL><p>"},
+                    {"</DL><p>"}});
         QCOMPARE(doc.BookmarkReportLines(), expected);
     }
 
@@ -184,17 +183,16 @@ private Q_SLOTS:
     {
         ZDdocument doc;
         FillSample(doc);
-        const Lines expected = Concat({kTableHead,
-                                       {"<TH><a href=\"#news\">news</a></TH>",
-                                        "<TH><a href=\"#tech\">tech</a></TH>",
-                                        "<TH><a href=\"#A&amp;B\">A&amp;B</a></TH>", "</TR>",
-                                        "<TR>"},
-                                       kTableMiddle,
-                                       TableRow("news", {kNews + "<p>", kBoth + "<p>"}),
-                                       TableRow("tech", {kBoth + "<p>", kSame + "<p>"}),
-                                       TableRow("A&amp;B", {kBold + "<p>"}),
-                                       {"</TABLE>"},
-                                       kFoot});
+        const Lines expected =
+            Concat({kTableHead,
+                    {"<TH><a href=\"#news\">news</a></TH>", "<TH><a href=\"#tech\">tech</a></TH>",
+                     "<TH><a href=\"#A&amp;B\">A&amp;B</a></TH>", "</TR>", "<TR>"},
+                    kTableMiddle,
+                    TableRow("news", {kNews + "<p>", kBoth + "<p>"}),
+                    TableRow("tech", {kBoth + "<p>", kSame + "<p>"}),
+                    TableRow("A&amp;B", {kBold + "<p>"}),
+                    {"</TABLE>"},
+                    kFoot});
         QCOMPARE(doc.TableReportLines(), expected);
     }
 
@@ -206,8 +204,7 @@ private Q_SLOTS:
         AddLink(doc, "Only default", "http://o.example/", "default", "");
         QCOMPARE(doc.BookmarkReportLines(), Concat({kBookmarkHead, {"</DL><p>"}}));
         QCOMPARE(doc.ListReportLines(), Concat({kListHead, kFoot}));
-        QCOMPARE(doc.TableReportLines(),
-                 Concat({kTableHead, kTableMiddle, {"</TABLE>"}, kFoot}));
+        QCOMPARE(doc.TableReportLines(), Concat({kTableHead, kTableMiddle, {"</TABLE>"}, kFoot}));
     }
 
     void contentsHoldThreeCategoriesPerRow_data()
@@ -246,17 +243,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("search");
         QTest::addColumn<Lines>("body");
         QTest::newRow("category tab: every heading, only that category's links")
-            << 0 << "tech" << ""
-            << Lines{"<H3>news</H3><p>", kBoth + "<p>", "<H3>tech</H3><p>",
-                     kBoth + "<p>", kSame + "<p>", "<H3>A&amp;B</H3><p>"};
+            << 0 << "tech"
+            << "" << Lines{"<H3>news</H3><p>", kBoth + "<p>", "<H3>tech</H3><p>",
+                           kBoth + "<p>",      kSame + "<p>", "<H3>A&amp;B</H3><p>"};
         QTest::newRow("quick search overrides the tab")
-            << 0 << "tech" << "SITE"
-            << Lines{"<H3>news</H3><p>", kNews + "<p>", "<H3>tech</H3><p>",
-                     "<H3>A&amp;B</H3><p>"};
+            << 0 << "tech"
+            << "SITE"
+            << Lines{"<H3>news</H3><p>", kNews + "<p>", "<H3>tech</H3><p>", "<H3>A&amp;B</H3><p>"};
         QTest::newRow("a view's rules")
-            << 1 << "Visited" << ""
-            << Lines{"<H3>news</H3><p>", "<H3>tech</H3><p>", kSame + "<p>",
-                     "<H3>A&amp;B</H3><p>"};
+            << 1 << "Visited"
+            << ""
+            << Lines{"<H3>news</H3><p>", "<H3>tech</H3><p>", kSame + "<p>", "<H3>A&amp;B</H3><p>"};
     }
     void currentViewScopeTakesWhatTheListShows()
     {
@@ -288,8 +285,7 @@ private Q_SLOTS:
         QVERIFY(doc.WriteBookmarkReport(Paths::FromQt(path)).ok());
         QCOMPARE(TestSupport::ReadAll(path), TestSupport::CrLf(doc.BookmarkReportLines()));
         QVERIFY(doc.WriteListReport(work.Path(QStringLiteral("List.htm"))).ok());
-        QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("List.htm"))),
-                 doc.ListReportLines());
+        QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("List.htm"))), doc.ListReportLines());
         QVERIFY(doc.WriteTableReport(work.Path(QStringLiteral("Table.htm"))).ok());
         QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("Table.htm"))),
                  doc.TableReportLines());

@@ -188,11 +188,11 @@ private Q_SLOTS:
 
         QVERIFY(f.host->unexpected.isEmpty());
         QCOMPARE(rulesCaption, QStringLiteral("Create a New View"));
-        QCOMPARE(codes, (QStringList{"CS Description Contains", "CS Description Equals",
-                                     "CS URL Contains", "CS URL Equals", "Description Contains",
-                                     "Description Equals", "URL Contains", "URL Equals",
-                                     "# of Visits Exceed", "# of Visits Less Than",
-                                     "Category Equals", "A Favorite"}));
+        QCOMPARE(codes,
+                 (QStringList{"CS Description Contains", "CS Description Equals", "CS URL Contains",
+                              "CS URL Equals", "Description Contains", "Description Equals",
+                              "URL Contains", "URL Equals", "# of Visits Exceed",
+                              "# of Visits Less Than", "Category Equals", "A Favorite"}));
         QCOMPARE(f.ActiveViewsNamed(" Mine "), 1);
         const std::vector<ZDdocument::RuleRow> expected = {
             {"URL Contains", "example"}, {"Category Equals", "Beta"}, {"A Favorite", ""}};
@@ -215,8 +215,7 @@ private Q_SLOTS:
         TRules& rules = *f.form.Rules;
         f.host->dialogScripts = {
             f.Builder(0, [&] { f.form.Filter->NEW_VIEW->click(); }),
-            f.Press(cancelRules ? rules.Button1 : rules.Button5,
-                    [&] { rules.NEW_RULE->click(); }),
+            f.Press(cancelRules ? rules.Button1 : rules.Button5, [&] { rules.NEW_RULE->click(); }),
             f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x")),
         };
         if (!cancelRules)
@@ -268,14 +267,13 @@ private Q_SLOTS:
         const size_t before = f.form.rules.size();
         QString caption;
         std::vector<ZDdocument::RuleRow> shown;
-        f.host->dialogScripts = {
-            f.Builder(2, [&] { f.form.Filter->EDIT_VIEW->click(); }),
-            [&](QDialog& dialog) {
-                caption = dialog.windowTitle();
-                shown = f.form.Rules->Rows();
-                f.form.Rules->Button5->click();
-                return dialog.result();
-            }};
+        f.host->dialogScripts = {f.Builder(2, [&] { f.form.Filter->EDIT_VIEW->click(); }),
+                                 [&](QDialog& dialog) {
+                                     caption = dialog.windowTitle();
+                                     shown = f.form.Rules->Rows();
+                                     f.form.Rules->Button5->click();
+                                     return dialog.result();
+                                 }};
         f.form.OpenViewBuilder();
         QCOMPARE(caption, QStringLiteral("Editing View Mine"));
         const std::vector<ZDdocument::RuleRow> expected = {{"URL Contains", "a."},
@@ -350,15 +348,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString number = QStringLiteral("Invalid Positive Integer.");
         const QString blank = QStringLiteral("Value cannot be blank.");
-        QTest::newRow("visits less than 0") << "# of Visits Less Than" << "0" << "";
-        QTest::newRow("visits exceed 12") << "# of Visits Exceed" << "12" << "";
-        QTest::newRow("visits -1") << "# of Visits Less Than" << "-1" << number;
-        QTest::newRow("visits empty") << "# of Visits Exceed" << "" << number;
-        QTest::newRow("visits not a number") << "# of Visits Exceed" << "5x" << number;
-        QTest::newRow("text rule empty") << "CS URL Equals" << "" << blank;
-        QTest::newRow("text rule of one blank") << "URL Contains" << " " << "";
-        QTest::newRow("category needs no value") << "Category Equals" << "alpha" << "";
-        QTest::newRow("favorite needs no value") << "A Favorite" << "" << "";
+        QTest::newRow("visits less than 0") << "# of Visits Less Than"
+                                            << "0"
+                                            << "";
+        QTest::newRow("visits exceed 12") << "# of Visits Exceed"
+                                          << "12"
+                                          << "";
+        QTest::newRow("visits -1") << "# of Visits Less Than"
+                                   << "-1" << number;
+        QTest::newRow("visits empty") << "# of Visits Exceed"
+                                      << "" << number;
+        QTest::newRow("visits not a number") << "# of Visits Exceed"
+                                             << "5x" << number;
+        QTest::newRow("text rule empty") << "CS URL Equals"
+                                         << "" << blank;
+        QTest::newRow("text rule of one blank") << "URL Contains"
+                                                << " "
+                                                << "";
+        QTest::newRow("category needs no value") << "Category Equals"
+                                                 << "alpha"
+                                                 << "";
+        QTest::newRow("favorite needs no value") << "A Favorite"
+                                                 << ""
+                                                 << "";
     }
     void ruleEditorChecksTheValue()
     {
@@ -419,14 +431,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shownCode");
         QTest::addColumn<QString>("shownValue");
         QTest::addColumn<QString>("shownCategory");
-        QTest::newRow("text rule") << "CS URL Contains" << "x.org" << "CS URL Contains"
-                                   << "x.org" << "";
-        QTest::newRow("category of other case") << "Category Equals" << "BETA"
-                                                << "Category Equals" << "" << "Beta";
-        QTest::newRow("category not among the codes")
-            << "Category Equals" << "nope" << "Category Equals" << "" << "alpha";
-        QTest::newRow("unknown code") << "description contains" << "q"
-                                      << "Description Contains" << "q" << "";
+        QTest::newRow("text rule") << "CS URL Contains"
+                                   << "x.org"
+                                   << "CS URL Contains"
+                                   << "x.org"
+                                   << "";
+        QTest::newRow("category of other case") << "Category Equals"
+                                                << "BETA"
+                                                << "Category Equals"
+                                                << ""
+                                                << "Beta";
+        QTest::newRow("category not among the codes") << "Category Equals"
+                                                      << "nope"
+                                                      << "Category Equals"
+                                                      << ""
+                                                      << "alpha";
+        QTest::newRow("unknown code") << "description contains"
+                                      << "q"
+                                      << "Description Contains"
+                                      << "q"
+                                      << "";
     }
     void editRuleSetsUpTheEditorFromTheRow()
     {
@@ -467,8 +491,8 @@ private Q_SLOTS:
         Fixture f;
         TRules& rules = *f.form.Rules;
         rules.SetRows({});
-        f.host->dialogScripts = {f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x"),
-                                          false)};
+        f.host->dialogScripts = {
+            f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x"), false)};
         rules.NEW_RULE->click();
         QCOMPARE(rules.rulelist->topLevelItemCount(), 0);
         QCOMPARE(f.form.Form5->windowTitle(), QStringLiteral("Add Rule"));
