@@ -1,12 +1,21 @@
 #include "app/TForm1.h"
 
+#include "export/TExport.h"
 #include "listview/TCustomColumns.h"
+#include "views/TFilter.h"
+#include "views/TForm5.h"
+#include "views/TForm7.h"
+#include "views/TRules.h"
 
 void CreateForms(TForm1& form1)
 {
     // Each dialog is created once, in this order, and lives as long as the main window:
     // TFilter, TForm3, TCatAdd, TImport, TExport, TAbout, TCategories, TOptions, TForm5, TRules,
     // TForm7, TCustomColumns.
-    (void)form1;
+    form1.Filter = new TFilter(form1, &form1);
+    form1.Export = new TExport(&form1);
+    form1.Form5 = new TForm5(form1, &form1);
+    form1.Rules = new TRules(form1, &form1);
+    form1.Form7 = new TForm7(&form1);
     form1.CustomColumns = new TCustomColumns(&form1);
 }

@@ -184,10 +184,15 @@ public:
     // ---- editing (editing/) ---------------------------------------------------------------
 
     // ---- views (views/) -------------------------------------------------------------------
+    // The Custom View Builder; afterwards the tabs and rows follow what changed.
+    void OpenViewBuilder();
 
     // ---- import (import/) -----------------------------------------------------------------
 
     // ---- reports (export/) ----------------------------------------------------------------
+    // Asks for the kind, the links and the file, writes the report and opens it.
+    void MakeReport();
+    void OpenInShell(const std::string& path);
 
     // ---- options, help, about (dialogs/) --------------------------------------------------
 

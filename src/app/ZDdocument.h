@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // All state of a running program and every operation on it that needs no widget. The main window
@@ -102,6 +103,24 @@ public:
     // The links the list shows in the current mode, in the order of links.
     std::vector<ZDlink*> ShownLinks() const;
 
+    // ---- views and rules (views/) -------------------------------------------------------------
+    // One row of the rules dialog: the rule code and its value.
+    struct RuleRow
+    {
+        std::string ruleCode;
+        std::string value;
+        bool operator==(const RuleRow&) const = default;
+    };
+    void DeleteViewByName(const std::string& name);
+    void DeactivateViewRules(const std::string& name);
+    void AddView(const std::string& name);
+    // Replaces the rules of a view by the rows, in their order.
+    void StoreViewRules(const std::vector<RuleRow>& rows, const std::string& name);
+    // The active rules of a view as rows, in list order.
+    std::vector<RuleRow> ViewRuleRows(const std::string& name) const;
+    // The names of the active views, in list order.
+    std::vector<std::string> ActiveViewNames() const;
+
     // ---- database file (storage/) -----------------------------------------------------------
     enum class LoadOutcome { NotFound, Loaded, Failed };
     struct LoadResult
@@ -130,6 +149,19 @@ public:
     // ---- import (import/) -------------------------------------------------------------------
 
     // ---- reports (export/) ------------------------------------------------------------------
+    // Categories a report lists: active, with an active link, export flag 1; in list order.
+    std::vector<const ZDcategory*> ExportedCategories() const;
+    // The lines of each report. With exportCurrentView only links IsLinkShown shows are listed.
+    std::vector<std::string> ListReportLines() const;
+    std::vector<std::string> TableReportLines() const;
+    std::vector<std::string> BookmarkReportLines() const;
+    ZDstatus WriteListReport(const std::string& path) const;
+    ZDstatus WriteTableReport(const std::string& path) const;
+    ZDstatus WriteBookmarkReport(const std::string& path) const;
+    // Copies the pictures of the table report from startDir beside it, where they are missing.
+    void CopyReportImages(const std::string& path) const;
+    // & < > and " as entities: a link's text never becomes markup in the report.
+    static std::string HtmlEscape(std::string_view text);
 
     // ---- persistence ----------------------------------------------------------------------
     std::string OptionsPath() const;

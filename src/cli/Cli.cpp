@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/CliDatabase.h"
+#include "cli/ExportCommand.h"
 
 #include <ostream>
 
@@ -31,6 +32,8 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return List(arguments.mid(1), out, err);
         if (command == QLatin1String("convert"))
             return Convert(arguments.mid(1), out, err);
+        if (command == QLatin1String("export"))
+            return Export(arguments.mid(1), out, err);
     }
     err << Usage();
     return 2;

@@ -1,0 +1,1 @@
+zendrel_add_test(NAME tst_viewdialogs SOURCES views/tst_viewdialogs.cpp GUI)
