@@ -138,6 +138,34 @@ private Q_SLOTS:
         QCOMPARE(form.TabControl1->Count(), 2);
     }
 
+    void replacingTabsShowsExactlyTheNewCaptions_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("one inserted inside") << QStringList{"A", "b", "d"} << QStringList{"A", "b", "c", "d"};
+        QTest::newRow("one removed inside") << QStringList{"A", "b", "c", "d"} << QStringList{"A", "c", "d"};
+        QTest::newRow("a repeated caption removed") << QStringList{"A", "b", "b", "b"} << QStringList{"A", "b", "b"};
+        QTest::newRow("all different") << QStringList{"x", "y"} << QStringList{"A", "b", "c"};
+        QTest::newRow("the same again") << QStringList{"A", "b"} << QStringList{"A", "b"};
+        QTest::newRow("to none") << QStringList{"A", "b"} << QStringList{};
+        QTest::newRow("from none") << QStringList{} << QStringList{"A"};
+    }
+    void replacingTabsShowsExactlyTheNewCaptions()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        ZDTabControl tabs;
+        QSignalSpy changes(&tabs, &ZDTabControl::Change);
+        tabs.SetTabs(before);
+        tabs.SetTabIndex(before.size() - 1);
+        tabs.SetTabs(after);
+        QCOMPARE(tabs.Captions(), after);
+        for (qsizetype i = 0; i < after.size(); ++i)
+            QCOMPARE(tabs.CaptionBytes(static_cast<int>(i)), after[i].toStdString());
+        QCOMPARE(tabs.TabIndex(), after.isEmpty() ? -1 : 0);
+        QCOMPARE(changes.count(), 0);
+    }
+
     void findTabTakesTheLastExactCaption()
     {
         TForm1 form;
