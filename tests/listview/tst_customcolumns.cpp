@@ -85,25 +85,31 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<int>("selected");
-        QTest::newRow("URL toward the front") << QStringList{} << QStringList{"<URL"}
+        QTest::newRow("URL toward the front")
+            << QStringList{} << QStringList{"<URL"}
             << QStringList{"URL", "Description", "# Visits", "Cat 1", "Cat 2", "fav"}
             << QStringList{"URL", "Description", "# Visits", "Cat 1", "Cat 2", "fav"} << 0;
-        QTest::newRow("first column toward the front stays") << QStringList{} << QStringList{"<Description"}
-            << kDefaultOrder << kDefaultOrder << 0;
-        QTest::newRow("last column toward the back stays") << QStringList{} << QStringList{">fav"}
-            << kDefaultOrder << kDefaultOrder << 5;
-        QTest::newRow("Cat 2 toward the back") << QStringList{} << QStringList{">Cat 2"}
+        QTest::newRow("first column toward the front stays")
+            << QStringList{} << QStringList{"<Description"} << kDefaultOrder << kDefaultOrder << 0;
+        QTest::newRow("last column toward the back stays")
+            << QStringList{} << QStringList{">fav"} << kDefaultOrder << kDefaultOrder << 5;
+        QTest::newRow("Cat 2 toward the back")
+            << QStringList{} << QStringList{">Cat 2"}
             << QStringList{"Description", "URL", "# Visits", "Cat 1", "fav", "Cat 2"}
             << QStringList{"Description", "URL", "# Visits", "Cat 1", "fav", "Cat 2"} << 5;
-        QTest::newRow("across a hidden column") << QStringList{"URL"} << QStringList{"<# Visits"}
+        QTest::newRow("across a hidden column")
+            << QStringList{"URL"} << QStringList{"<# Visits"}
             << QStringList{"Description", "# Visits", "URL", "Cat 1", "Cat 2", "fav"}
             << QStringList{"Description", "# Visits", "Cat 1", "Cat 2", "fav"} << 0;
-        QTest::newRow("shown again after the moved one") << QStringList{"URL"} << QStringList{"<# Visits", "+URL"}
+        QTest::newRow("shown again after the moved one")
+            << QStringList{"URL"} << QStringList{"<# Visits", "+URL"}
             << QStringList{"Description", "# Visits", "URL", "Cat 1", "Cat 2", "fav"}
             << QStringList{"Description", "# Visits", "URL", "Cat 1", "Cat 2", "fav"} << -1;
-        QTest::newRow("hidden and shown returns to its place") << QStringList{} << QStringList{"-Cat 2", "+Cat 2"}
-            << kDefaultOrder << kDefaultOrder << -1;
-        QTest::newRow("back across a hidden last column") << QStringList{"fav"} << QStringList{">Cat 2"}
+        QTest::newRow("hidden and shown returns to its place")
+            << QStringList{} << QStringList{"-Cat 2", "+Cat 2"} << kDefaultOrder << kDefaultOrder
+            << -1;
+        QTest::newRow("back across a hidden last column")
+            << QStringList{"fav"} << QStringList{">Cat 2"}
             << QStringList{"Description", "URL", "# Visits", "Cat 1", "fav", "Cat 2"}
             << QStringList{"Description", "URL", "# Visits", "Cat 1", "Cat 2"} << -1;
     }
@@ -117,7 +123,8 @@ private Q_SLOTS:
         ZDdocument doc;
         doc.AddDefaultColumns();
         for (const QString& caption : hidden)
-            doc.columnDefs.Get(doc.columnDefs.IndexOfCaption(caption.toStdString())).visible = false;
+            doc.columnDefs.Get(doc.columnDefs.IndexOfCaption(caption.toStdString())).visible =
+                false;
         TCustomColumns dialog;
         dialog.workingDefs = &doc.columnDefs;
         dialog.FillColumnLists();
@@ -129,7 +136,7 @@ private Q_SLOTS:
                 QTest::mouseClick(dialog.addButton, Qt::LeftButton);
             } else {
                 Select(dialog.ListBox2, caption);
-                QTest::mouseClick(step[0] == u'-' ? static_cast<QWidget*>(dialog.removeButton)
+                QTest::mouseClick(step[0] == u'-'   ? static_cast<QWidget*>(dialog.removeButton)
                                   : step[0] == u'<' ? static_cast<QWidget*>(dialog.SpeedButton3)
                                                     : static_cast<QWidget*>(dialog.SpeedButton4),
                                   Qt::LeftButton);
@@ -151,8 +158,10 @@ private Q_SLOTS:
         TCustomColumns dialog;
         dialog.workingDefs = &doc.columnDefs;
         dialog.FillColumnLists();
-        for (QWidget* button : {static_cast<QWidget*>(dialog.addButton), static_cast<QWidget*>(dialog.removeButton),
-                                static_cast<QWidget*>(dialog.SpeedButton3), static_cast<QWidget*>(dialog.SpeedButton4)})
+        for (QWidget* button :
+             {static_cast<QWidget*>(dialog.addButton), static_cast<QWidget*>(dialog.removeButton),
+              static_cast<QWidget*>(dialog.SpeedButton3),
+              static_cast<QWidget*>(dialog.SpeedButton4)})
             QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(Order(doc.columnDefs), kDefaultOrder);
         QCOMPARE(Items(dialog.ListBox1), QStringList{"URL"});
@@ -166,7 +175,8 @@ private Q_SLOTS:
         form.AddDefaultColumns();
         form.categories.push_back(std::make_unique<ZDcategory>("default", "", 1, 0));
         for (const char* description : {"b", "c", "a"})
-            form.links.push_back(std::make_unique<ZDlink>(description, "http://x/", 1, "default", "", 0, "", ""));
+            form.links.push_back(
+                std::make_unique<ZDlink>(description, "http://x/", 1, "default", "", 0, "", ""));
         form.sortColumn = "Description";
         form.RebuildMainView();
         form.ListView1->header()->resizeSection(0, 77);

@@ -24,8 +24,8 @@ void AddLink(ZDdocument& doc, const std::string& description, const std::string&
         std::make_unique<ZDlink>(description, url, visits, cat1, cat2, favorite, "", ""));
 }
 
-// A window with the default columns (unless it has some), three categories, the built-in views and five links (one
-// deleted), rebuilt as after a load.
+// A window with the default columns (unless it has some), three categories, the built-in views and
+// five links (one deleted), rebuilt as after a load.
 void Fill(TForm1& form, int startTab = 1)
 {
     if (form.columnDefs.Count() == 0)
@@ -91,10 +91,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QList<int>>("orders");
         QTest::addColumn<QStringList>("tabs");
-        QTest::newRow("equal orders keep list order") << QStringList{"b", "a", "c"} << QList<int>{2, 1, 2} << QStringList{"All Links", "a", "b", "c"};
-        QTest::newRow("order 0 and below get no tab") << QStringList{"a", "b", "c"} << QList<int>{0, 1, -4} << QStringList{"All Links", "b"};
-        QTest::newRow("a gap in the orders") << QStringList{"five", "one"} << QList<int>{5, 1} << QStringList{"All Links", "one", "five"};
-        QTest::newRow("order 9999 comes last") << QStringList{"late", "x"} << QList<int>{9999, 3} << QStringList{"All Links", "x", "late"};
+        QTest::newRow("equal orders keep list order")
+            << QStringList{"b", "a", "c"} << QList<int>{2, 1, 2}
+            << QStringList{"All Links", "a", "b", "c"};
+        QTest::newRow("order 0 and below get no tab")
+            << QStringList{"a", "b", "c"} << QList<int>{0, 1, -4} << QStringList{"All Links", "b"};
+        QTest::newRow("a gap in the orders") << QStringList{"five", "one"} << QList<int>{5, 1}
+                                             << QStringList{"All Links", "one", "five"};
+        QTest::newRow("order 9999 comes last") << QStringList{"late", "x"} << QList<int>{9999, 3}
+                                               << QStringList{"All Links", "x", "late"};
         QTest::newRow("no category") << QStringList{} << QList<int>{} << QStringList{"All Links"};
     }
     void categoryTabsFollowTheirOrders()
@@ -142,9 +147,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("one inserted inside") << QStringList{"A", "b", "d"} << QStringList{"A", "b", "c", "d"};
-        QTest::newRow("one removed inside") << QStringList{"A", "b", "c", "d"} << QStringList{"A", "c", "d"};
-        QTest::newRow("a repeated caption removed") << QStringList{"A", "b", "b", "b"} << QStringList{"A", "b", "b"};
+        QTest::newRow("one inserted inside")
+            << QStringList{"A", "b", "d"} << QStringList{"A", "b", "c", "d"};
+        QTest::newRow("one removed inside")
+            << QStringList{"A", "b", "c", "d"} << QStringList{"A", "c", "d"};
+        QTest::newRow("a repeated caption removed")
+            << QStringList{"A", "b", "b", "b"} << QStringList{"A", "b", "b"};
         QTest::newRow("all different") << QStringList{"x", "y"} << QStringList{"A", "b", "c"};
         QTest::newRow("the same again") << QStringList{"A", "b"} << QStringList{"A", "b"};
         QTest::newRow("to none") << QStringList{"A", "b"} << QStringList{};
@@ -250,8 +258,9 @@ private Q_SLOTS:
         for (int c = 0; c < 6; ++c)
             cells << form.listModel->index(zebra, c).data().toString();
         QCOMPARE(cells, (QStringList{"Zebra", "http://z.example/", "9", "news", "food", "1"}));
-        QCOMPARE(form.listModel->index(form.listModel->RowOf(form.links[0].get()), 5).data().toString(),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            form.listModel->index(form.listModel->RowOf(form.links[0].get()), 5).data().toString(),
+            QStringLiteral("0"));
         // A caption that names no field shows nothing; every column hidden leaves no column.
         form.columnDefs.Get(2).caption = "Visits";
         form.RebuildColumns();
@@ -335,13 +344,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<int>("column");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("description by bytes") << QStringList{"Description"} << 0 << QStringList{"Daily News", "Zebra", "apple", "banana"};
-        QTest::newRow("second click reverses") << QStringList{"Description", "Description"} << 0 << QStringList{"banana", "apple", "Zebra", "Daily News"};
-        QTest::newRow("third click ascends again") << QStringList{"Description", "Description", "Description"} << 0 << QStringList{"Daily News", "Zebra", "apple", "banana"};
-        QTest::newRow("another column starts ascending") << QStringList{"Description", "Description", "URL"} << 1 << QStringList{"http://a.example/news", "http://b.example/", "http://d.example/", "http://z.example/"};
-        QTest::newRow("visits numerically") << QStringList{"# Visits"} << 2 << QStringList{"0", "2", "9", "10"};
-        QTest::newRow("visits descending") << QStringList{"# Visits", "# Visits"} << 2 << QStringList{"10", "9", "2", "0"};
-        QTest::newRow("fav puts 0 before 1") << QStringList{"fav"} << 5 << QStringList{"0", "0", "0", "1"};
+        QTest::newRow("description by bytes")
+            << QStringList{"Description"} << 0
+            << QStringList{"Daily News", "Zebra", "apple", "banana"};
+        QTest::newRow("second click reverses")
+            << QStringList{"Description", "Description"} << 0
+            << QStringList{"banana", "apple", "Zebra", "Daily News"};
+        QTest::newRow("third click ascends again")
+            << QStringList{"Description", "Description", "Description"} << 0
+            << QStringList{"Daily News", "Zebra", "apple", "banana"};
+        QTest::newRow("another column starts ascending")
+            << QStringList{"Description", "Description", "URL"} << 1
+            << QStringList{"http://a.example/news", "http://b.example/", "http://d.example/",
+                           "http://z.example/"};
+        QTest::newRow("visits numerically")
+            << QStringList{"# Visits"} << 2 << QStringList{"0", "2", "9", "10"};
+        QTest::newRow("visits descending")
+            << QStringList{"# Visits", "# Visits"} << 2 << QStringList{"10", "9", "2", "0"};
+        QTest::newRow("fav puts 0 before 1")
+            << QStringList{"fav"} << 5 << QStringList{"0", "0", "0", "1"};
     }
     void headerClicksSortByBytesAndVisitsNumerically()
     {
@@ -389,9 +410,11 @@ private Q_SLOTS:
         ClickHeader(form, "Description"); // the column it was sorted by: descending
         ClickHeader(form, "Description");
         QVERIFY(form.selfSorting);
-        QCOMPARE(Descriptions(form), (QStringList{"Apricot", "Daily News", "Zebra", "apple", "banana"}));
+        QCOMPARE(Descriptions(form),
+                 (QStringList{"Apricot", "Daily News", "Zebra", "apple", "banana"}));
         form.AppendLink(std::make_unique<ZDlink>("Bee", "http://bee/", 0, "x", "", 0, "", ""));
-        QCOMPARE(Descriptions(form), (QStringList{"Apricot", "Bee", "Daily News", "Zebra", "apple", "banana"}));
+        QCOMPARE(Descriptions(form),
+                 (QStringList{"Apricot", "Bee", "Daily News", "Zebra", "apple", "banana"}));
         QCOMPARE(inserts.count(), 2);
         QCOMPARE(inserts[1][1].toInt(), 1);
         QCOMPARE(form.numlinks->text(), QStringLiteral("6"));
@@ -408,7 +431,8 @@ private Q_SLOTS:
         form.UpdateLinkRow(form.links[2].get());
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "zzz", "banana"}));
         form.AppendLink(std::make_unique<ZDlink>("cherry", "http://c/", 0, "x", "", 0, "", ""));
-        QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "banana", "cherry", "zzz"}));
+        QCOMPARE(Descriptions(form),
+                 (QStringList{"Daily News", "Zebra", "banana", "cherry", "zzz"}));
     }
 
     void sortWithoutAKeyKeepsTheRows()

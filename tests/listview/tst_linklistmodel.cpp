@@ -18,12 +18,12 @@ struct Rows
 
     explicit Rows(int count)
     {
-        model.SetColumns({ZDColumnDef("Description", 300, 1, true), ZDColumnDef("# Visits", 60, 2, true),
-                          ZDColumnDef("Notes", 60, 3, true)});
+        model.SetColumns({ZDColumnDef("Description", 300, 1, true),
+                          ZDColumnDef("# Visits", 60, 2, true), ZDColumnDef("Notes", 60, 3, true)});
         std::vector<ZDlink*> rows;
         for (int i = 0; i < count; ++i) {
-            links.push_back(std::make_unique<ZDlink>("link " + std::to_string(i), "u", i, "c", "",
-                                                     0, "", ""));
+            links.push_back(
+                std::make_unique<ZDlink>("link " + std::to_string(i), "u", i, "c", "", 0, "", ""));
             rows.push_back(links.back().get());
         }
         model.ResetRows(rows);
