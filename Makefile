@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 RUN_DIR ?= run
 
 DEBS := cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth xdotool imagemagick \
-        fonts-dejavu-core
+        fonts-dejavu-core fonts-liberation2
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -63,6 +63,15 @@ QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const 
 
 void TForm1::CreateComponents()
 {
+    // The form's face font is the small sans-serif the layout was drawn for; the nearest
+    // metric-compatible families stand in where it is missing.
+    QFont face = font();
+    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    face.setPixelSize(11);
+    setFont(face);
+
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
@@ -107,7 +116,7 @@ void TForm1::CreateComponents()
     FlatButton12 = MakeButton("FlatButton12", QStringLiteral("Exit"), QStringLiteral("Exit"),
                               {720, 0, 49, 25}, QStyle::SP_DialogCloseButton);
     help_button = MakeButton("help_button", {}, QStringLiteral("Help"), {816, 0, 25, 25},
-                             QStyle::SP_DialogHelpButton);
+                             QStyle::SP_MessageBoxQuestion);
     about_button = MakeButton("about_button", {}, QStringLiteral("About"), {842, 0, 25, 25},
                               QStyle::SP_MessageBoxInformation);
     save_icon->setEnabled(false);
@@ -168,7 +177,7 @@ void TForm1::CreateComponents()
     ListView1->header()->setSectionsMovable(false);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(true);
-    QFont listFont(QStringLiteral("MS Sans Serif"));
+    QFont listFont = face;
     listFont.setPixelSize(12);
     ListView1->setFont(listFont);
     QPalette listPalette = ListView1->palette();

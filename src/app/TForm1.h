@@ -12,6 +12,7 @@ class QMenu;
 class QToolButton;
 class QTreeView;
 class ZDTabControl;
+class ZDLinkListModel;
 
 class TFilter;
 class TForm3;
@@ -123,6 +124,46 @@ public:
     TCustomColumns* CustomColumns = nullptr;
 
     // ---- link list (listview/) ------------------------------------------------------------
+    // The rows of ListView1; owned by the window.
+    ZDLinkListModel* listModel = nullptr;
+    // Off at start-up; the first header click turns it on for good. While on, an added row takes
+    // its sorted place at once.
+    bool selfSorting = false;
+
+    void RefreshTabs();
+    // The last tab whose caption equals `caption` byte for byte, or -1.
+    int FindTab(const std::string& caption) const;
+    void RefreshList();
+    void FillList();
+    void AddLinkRow(ZDlink& link) override;
+    void RebuildColumns();
+    void RebuildMainView() override;
+    void OnLinkAppended() override;
+    void StoreColumnWidths() override;
+    void TabControl1Change();
+    void GoToCategory2Change(int index);
+    void viewselect2Change(int index);
+    void ListView1ColumnClick(int column);
+    // 1 when row A belongs after row B, else 0.
+    int ListView1Compare(const ZDlink& a, const ZDlink& b) const;
+    void SortRows();
+    void quicksearchKeyDown(int key);
+    void RunQuickSearch();
+    void ClearQuickSearch();
+    void SearchButtonClick();
+    void FlatButton11Click();
+
+    // Row operations for the commands that change links. The selection is in row order; the
+    // first selected row is the one a single-link command works on (nullptr: no selection).
+    std::vector<ZDlink*> SelectedLinks() const;
+    ZDlink* SelectedLink() const;
+    // Removes the rows of all these links in one pass (links without a row are ignored).
+    void RemoveLinkRows(const std::vector<ZDlink*>& gone);
+    // Redraws the cells of a link whose fields changed; its row keeps its place until the next
+    // sort (an added row with self-sorting on sorts the whole list again first).
+    void UpdateLinkRow(ZDlink* link);
+    // False once a row was added or changed out of order since the last sort.
+    bool rowsInOrder = false;
 
     // ---- database commands (storage/) -----------------------------------------------------
 

@@ -1,5 +1,265 @@
 #include "app/TForm1.h"
 
+#include "listview/TCustomColumns.h"
+#include "listview/ZDLinkListModel.h"
+#include "listview/ZDTabControl.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Sees every key pressed in the quick-search box before the box handles it.
+class KeyDownFilter : public QObject
+{
+public:
+    KeyDownFilter(QObject* parent, std::function<void(int)> onKey)
+        : QObject(parent)
+        , onKey(std::move(onKey))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            onKey(static_cast<QKeyEvent*>(event)->key());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> onKey;
+};
+
+} // namespace
+
 void TForm1::ConnectListEvents()
 {
+    listModel = new ZDLinkListModel(this);
+    ListView1->setModel(listModel);
+    ListView1->setUniformRowHeights(true);
+
+    connect(TabControl1, &ZDTabControl::Change, this, &TForm1::TabControl1Change);
+    connect(GoToCategory2, &QComboBox::activated, this, &TForm1::GoToCategory2Change);
+    connect(viewselect2, &QComboBox::activated, this, &TForm1::viewselect2Change);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
+    quicksearch->installEventFilter(
+        new KeyDownFilter(quicksearch, [this](int key) { quicksearchKeyDown(key); }));
+    connect(SearchButton, &QToolButton::clicked, this, &TForm1::SearchButtonClick);
+    connect(FlatButton11, &QToolButton::clicked, this, &TForm1::FlatButton11Click);
+}
+
+void TForm1::RefreshTabs()
+{
+    if (!quicksearch->text().isEmpty())
+        return;
+    std::vector<std::string> captions;
+    if (ViewModeIndex() != 0) {
+        const int remembered = TabControl1->TabIndex();
+        for (const auto& view : views) {
+            if (view->active)
+                captions.push_back(view->name);
+        }
+        TabControl1->SetTabCaptions(captions);
+        TabControl1->SetTabIndex(remembered);
+        return;
+    }
+    // Every order from 1 up to the largest gets its categories in list order: the same as one
+    // stable sort of the categories that have an order above 0.
+    std::vector<const ZDcategory*> tabbed;
+    for (const auto& category : categories) {
+        if (category->active && category->order > 0)
+            tabbed.push_back(category.get());
+    }
+    std::stable_sort(tabbed.begin(), tabbed.end(),
+                     [](const ZDcategory* a, const ZDcategory* b) { return a->order < b->order; });
+    captions.reserve(tabbed.size() + 1);
+    captions.push_back(allLinksName);
+    for (const ZDcategory* category : tabbed)
+        captions.push_back(category->code);
+    TabControl1->SetTabCaptions(captions);
+}
+
+int TForm1::FindTab(const std::string& caption) const
+{
+    for (int i = TabControl1->Count() - 1; i >= 0; --i) {
+        if (TabControl1->CaptionBytes(i) == caption)
+            return i;
+    }
+    return -1;
+}
+
+void TForm1::RefreshList()
+{
+    if (TabControl1->isEnabledTo(this)) {
+        if (TabControl1->TabIndex() < 0)
+            TabControl1->SetTabIndex(1);
+        // An empty strip has nothing to select: currentTab keeps its value.
+        if (TabControl1->TabIndex() >= 0)
+            currentTab = TabControl1->CaptionBytes(TabControl1->TabIndex());
+    }
+    FillList();
+    SortRows();
+}
+
+void TForm1::FillList()
+{
+    std::vector<ZDlink*> rows = ShownLinks();
+    // With self-sorting on every added row would sort the list again; sorting once at the end
+    // gives the same order.
+    if (selfSorting)
+        SortLinkRows(rows);
+    rowsInOrder = selfSorting;
+    // A reset lays the header out afresh; the widths the user dragged stay.
+    QHeaderView* header = ListView1->header();
+    std::vector<int> widths;
+    for (int i = 0; i < header->count(); ++i)
+        widths.push_back(header->sectionSize(i));
+    listModel->ResetRows(std::move(rows));
+    for (int i = 0; i < header->count() && i < static_cast<int>(widths.size()); ++i)
+        header->resizeSection(i, widths[static_cast<size_t>(i)]);
+    numlinks->setText(QString::number(ActiveLinkCount()));
+}
+
+void TForm1::AddLinkRow(ZDlink& link)
+{
+    if (!selfSorting) {
+        listModel->AppendRow(&link);
+        rowsInOrder = false;
+        return;
+    }
+    if (!rowsInOrder) {
+        listModel->AppendRow(&link);
+        SortRows();
+        return;
+    }
+    listModel->InsertRow(SortedInsertPosition(listModel->Rows(), link), &link);
+}
+
+void TForm1::RebuildColumns()
+{
+    std::vector<ZDColumnDef> shown;
+    for (int i = 0; i < columnDefs.Count(); ++i) {
+        if (columnDefs.Get(i).visible)
+            shown.push_back(columnDefs.Get(i));
+    }
+    listModel->SetColumns(shown);
+    QHeaderView* header = ListView1->header();
+    for (size_t i = 0; i < shown.size(); ++i)
+        header->resizeSection(static_cast<int>(i), shown[i].width);
+}
+
+void TForm1::RebuildMainView()
+{
+    RefreshTabs();
+    if (startTabIndex < 0 || startTabIndex > TabControl1->Count())
+        startTabIndex = 1;
+    TabControl1->SetTabIndex(startTabIndex);
+    RefreshList();
+    GoToCategory2->clear();
+    for (const auto& category : categories) {
+        if (category->active)
+            GoToCategory2->addItem(Text::ToQString(category->code),
+                                   QByteArray::fromStdString(category->code));
+    }
+    // A filled box shows no choice until the user makes one.
+    GoToCategory2->setCurrentIndex(-1);
+    UpdateCaption();
+    SetModified(false);
+    columnDefs.SortByPosition();
+    RebuildColumns();
+    SortRows();
+}
+
+void TForm1::OnLinkAppended()
+{
+    numlinks->setText(QString::number(numlinks->text().toInt() + 1));
+}
+
+void TForm1::StoreColumnWidths()
+{
+    const QHeaderView* header = ListView1->header();
+    const auto& shown = listModel->Columns();
+    for (int i = 0; i < header->count() && i < static_cast<int>(shown.size()); ++i) {
+        const int index = columnDefs.IndexOfCaption(shown[static_cast<size_t>(i)].caption);
+        if (index >= 0)
+            columnDefs.Get(index).width = header->sectionSize(i);
+    }
+}
+
+void TForm1::TabControl1Change()
+{
+    GoToCategory2->setCurrentIndex(-1);
+    RefreshList();
+}
+
+void TForm1::GoToCategory2Change(int index)
+{
+    if (index < 0)
+        return;
+    const std::string code = GoToCategory2->itemData(index).toByteArray().toStdString();
+    quicksearch->clear();
+    TabControl1->setEnabled(true);
+    RefreshTabs();
+    const int tab = FindTab(code);
+    if (tab == -1)
+        return;
+    TabControl1->SetTabIndex(tab);
+    currentTab = code;
+    RefreshList();
+}
+
+void TForm1::viewselect2Change(int index)
+{
+    (void)index;
+    quicksearch->clear();
+    TabControl1->setEnabled(true);
+    RefreshTabs();
+    GoToCategory2->setEnabled(ViewModeIndex() == 0);
+    TabControl1->SetTabIndex(1);
+    RefreshTabs();
+    RefreshList();
+}
+
+std::vector<ZDlink*> TForm1::SelectedLinks() const
+{
+    std::vector<int> selected;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        selected.push_back(index.row());
+    std::sort(selected.begin(), selected.end());
+    std::vector<ZDlink*> chosen;
+    chosen.reserve(selected.size());
+    for (int row : selected) {
+        if (ZDlink* link = listModel->LinkAt(row))
+            chosen.push_back(link);
+    }
+    return chosen;
+}
+
+ZDlink* TForm1::SelectedLink() const
+{
+    const std::vector<ZDlink*> chosen = SelectedLinks();
+    return chosen.empty() ? nullptr : chosen.front();
+}
+
+void TForm1::RemoveLinkRows(const std::vector<ZDlink*>& gone)
+{
+    listModel->RemoveRows(gone);
+}
+
+void TForm1::UpdateLinkRow(ZDlink* link)
+{
+    listModel->UpdateRow(link);
+    rowsInOrder = false;
 }

@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class QTabBar;
 
 // The tab strip under the list. It keeps three behaviours the program relies on: replacing all
@@ -15,12 +18,17 @@ class ZDTabControl : public QWidget
 public:
     explicit ZDTabControl(QWidget* parent = nullptr);
 
+    // Captions are kept as the bytes they came from, so that a tab is found again byte for byte;
+    // the shown text is their decoded form.
+    void SetTabCaptions(const std::vector<std::string>& captions);
     void SetTabs(const QStringList& captions);
-    void Clear() { SetTabs({}); }
+    void Clear() { SetTabCaptions({}); }
     int TabIndex() const;
     void SetTabIndex(int index);
     int Count() const;
     QString Caption(int index) const;
+    // The bytes of a tab's caption ("" for an index without a tab).
+    const std::string& CaptionBytes(int index) const;
     QStringList Captions() const;
     QTabBar* Bar() const { return bar; }
 
@@ -32,5 +40,6 @@ protected:
 
 private:
     QTabBar* bar;
+    std::vector<std::string> bytes;
     bool fromCode = false;
 };

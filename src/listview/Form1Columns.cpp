@@ -1,0 +1,21 @@
+#include "app/TForm1.h"
+
+#include "listview/TCustomColumns.h"
+#include "platform/ModalHost.h"
+
+void TForm1::FlatButton11Click()
+{
+    if (!CustomColumns)
+        return;
+    ZDColumnDefCol copy;
+    columnDefs.CopyTo(copy);
+    CustomColumns->workingDefs = &copy;
+    CustomColumns->FillColumnLists();
+    const int result = ModalHost::Current().ExecDialog(*CustomColumns);
+    CustomColumns->workingDefs = nullptr;
+    if (result != QDialog::Accepted)
+        return;
+    columnDefs = std::move(copy);
+    RebuildColumns();
+    RefreshList();
+}

@@ -1,0 +1,166 @@
+#include "listview/ZDLinkListModel.h"
+
+#include "app/ZDdocument.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Above this many separate runs, per-run removals would cost more than one reset.
+constexpr size_t kMaxRemovalRuns = 16;
+
+} // namespace
+
+ZDLinkListModel::ZDLinkListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int ZDLinkListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+}
+
+int ZDLinkListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns.size());
+}
+
+QVariant ZDLinkListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const ZDlink& link = *rows[static_cast<size_t>(index.row())];
+    return Text::ToQString(
+        ZDdocument::CellText(columns[static_cast<size_t>(index.column())], link));
+}
+
+QVariant ZDLinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= static_cast<int>(columns.size()))
+        return {};
+    return Text::ToQString(columns[static_cast<size_t>(section)].caption);
+}
+
+void ZDLinkListModel::SetColumns(std::vector<ZDColumnDef> shown)
+{
+    beginResetModel();
+    columns = std::move(shown);
+    endResetModel();
+}
+
+void ZDLinkListModel::ResetRows(std::vector<ZDlink*> newRows)
+{
+    beginResetModel();
+    rows = std::move(newRows);
+    endResetModel();
+}
+
+ZDlink* ZDLinkListModel::LinkAt(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return nullptr;
+    return rows[static_cast<size_t>(row)];
+}
+
+int ZDLinkListModel::RowOf(const ZDlink* link) const
+{
+    const auto at = std::find(rows.begin(), rows.end(), link);
+    return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+}
+
+void ZDLinkListModel::InsertRow(size_t at, ZDlink* link)
+{
+    at = std::min(at, rows.size());
+    const int row = static_cast<int>(at);
+    beginInsertRows(QModelIndex(), row, row);
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), link);
+    endInsertRows();
+}
+
+void ZDLinkListModel::RemoveRows(const std::vector<ZDlink*>& gone)
+{
+    if (gone.empty() || rows.empty())
+        return;
+    const std::unordered_set<const ZDlink*> doomed(gone.begin(), gone.end());
+    // One pass to find the runs of rows that go.
+    std::vector<std::pair<size_t, size_t>> runs; // first, last
+    bool manyRuns = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!doomed.count(rows[i]))
+            continue;
+        if (!runs.empty() && runs.back().second + 1 == i) {
+            runs.back().second = i;
+        } else if (runs.size() < kMaxRemovalRuns) {
+            runs.emplace_back(i, i);
+        } else {
+            manyRuns = true;
+            break;
+        }
+    }
+    if (runs.empty())
+        return;
+    if (manyRuns) {
+        beginResetModel();
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(),
+                           [&doomed](const ZDlink* link) { return doomed.count(link) != 0; }),
+            rows.end());
+        endResetModel();
+        return;
+    }
+    // From the back, so the earlier runs keep their row numbers.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        beginRemoveRows(QModelIndex(), static_cast<int>(run->first), static_cast<int>(run->second));
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(run->first),
+                   rows.begin() + static_cast<std::ptrdiff_t>(run->second + 1));
+        endRemoveRows();
+    }
+}
+
+void ZDLinkListModel::UpdateRow(const ZDlink* link)
+{
+    if (columns.empty())
+        return;
+    const int last = static_cast<int>(columns.size()) - 1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == link) {
+            const int row = static_cast<int>(i);
+            Q_EMIT dataChanged(index(row, 0), index(row, last), {Qt::DisplayRole});
+        }
+    }
+}
+
+void ZDLinkListModel::Reorder(const std::function<void(std::vector<ZDlink*>&)>& sorter)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const ZDlink*> kept;
+    kept.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        kept.push_back(rows[static_cast<size_t>(index.row())]);
+
+    sorter(rows);
+
+    if (!before.isEmpty()) {
+        // Only the links that persistent indexes point at need their new row.
+        std::unordered_map<const ZDlink*, int> newRow;
+        for (const ZDlink* link : kept)
+            newRow.emplace(link, -1);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto at = newRow.find(rows[i]);
+            if (at != newRow.end() && at->second < 0)
+                at->second = static_cast<int>(i);
+        }
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after << index(newRow[kept[static_cast<size_t>(i)]], before[i].column());
+        changePersistentIndexList(before, after);
+    }
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
