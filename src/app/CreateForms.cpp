@@ -1,5 +1,8 @@
 #include "app/TForm1.h"
 
+#include "dialogs/TAbout.h"
+#include "dialogs/TOptions.h"
+#include "import/TImport.h"
 #include "listview/TCustomColumns.h"
 
 void CreateForms(TForm1& form1)
@@ -8,5 +11,8 @@ void CreateForms(TForm1& form1)
     // TFilter, TForm3, TCatAdd, TImport, TExport, TAbout, TCategories, TOptions, TForm5, TRules,
     // TForm7, TCustomColumns.
     (void)form1;
+    form1.Import = new TImport(&form1);
+    form1.About = new TAbout(&form1);
+    form1.Options = new TOptions(&form1);
     form1.CustomColumns = new TCustomColumns(&form1);
 }

@@ -172,10 +172,22 @@ public:
     // ---- views (views/) -------------------------------------------------------------------
 
     // ---- import (import/) -----------------------------------------------------------------
+    void RipLinks();
+    void ImportHtmlFiles();
+    void ImportFavorites();
+    void ImportClipboard();
+    // Steps 3 and 4 of the construction: the window takes drops, and a hook on the application
+    // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
+    void InstallDropHook();
+    // Takes drags and drops of local files; answers whether the event was taken.
+    bool HandleAppMessage(QEvent* event);
 
     // ---- reports (export/) ----------------------------------------------------------------
 
     // ---- options, help, about (dialogs/) --------------------------------------------------
+    void ShowOptions();
+    void ShowHelp();
+    void ShowAbout();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

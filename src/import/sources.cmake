@@ -5,4 +5,7 @@ list(APPEND ZENDREL_CORE_SOURCES
     import/ImportIndex.cpp
     import/LinkLine.cpp)
 list(APPEND ZENDREL_GUI_SOURCES
-    import/Form1Import.cpp)
+    import/Dropfileu.cpp
+    import/Form1Import.cpp
+    import/Form1Rip.cpp
+    import/TImport.cpp)
