@@ -281,7 +281,8 @@ ZDstatus TForm1::Startup()
         return status;
     viewselect2->setCurrentIndex(viewModeIndex);
     UpdateCaption();
-    return ZDstatus::Ok();
+    // Steps 10 and 11.
+    return OpenFirstDatabase();
 }
 
 void TForm1::UpdateCaption()
@@ -304,7 +305,8 @@ void TForm1::FormResize()
 
 bool TForm1::FormCloseQuery()
 {
-    return true;
+    // Steps 1 to 3: a cancelled or failed save keeps the window open.
+    return SaveChangesFirst();
 }
 
 void TForm1::FormClose()

@@ -166,6 +166,20 @@ public:
     bool rowsInOrder = false;
 
     // ---- database commands (storage/) -----------------------------------------------------
+    enum class SaveAnswer { Cancel, Yes, No };
+    SaveAnswer AskSaveChanges();
+    // The save question and, after Yes, the save (Save As while untitled). False when the
+    // command must stop: Cancel, a cancelled Save As, or a save that failed.
+    bool SaveChangesFirst();
+    void New1Click();
+    void Open1Click();
+    // Both answer whether the database was written; a failure has been shown.
+    bool Save1Click();
+    bool SaveAs1Click();
+    // Start-up steps 10 and 11: the default database, then links.zdd in startDir, else new.
+    ZDstatus OpenFirstDatabase();
+    // The "Upgrade" box after a load converted an older file.
+    void TellConverted();
 
     // ---- editing (editing/) ---------------------------------------------------------------
 

@@ -106,6 +106,29 @@ public:
     std::vector<ZDlink*> ShownLinks() const;
 
     // ---- database file (storage/) -----------------------------------------------------------
+    enum class LoadOutcome { NotFound, Loaded, Failed };
+    struct LoadResult
+    {
+        LoadOutcome outcome = LoadOutcome::NotFound;
+        ZDstatus status;        // the reader's error when Failed
+        bool converted = false; // a pre-5.0.0 file was converted; the caller tells the user
+    };
+
+    // The lines of the 5.0.0 layout for the active records, built-in entries left out.
+    std::vector<std::string> DatabaseLines() const;
+    // Writes to dbPath through a temporary file; only a complete write clears `modified`.
+    ZDstatus SaveDatabase();
+    // Reads dbPath. A file that fails to read changes nothing; a read file replaces all records
+    // and rebuilds the view.
+    LoadResult LoadDatabase();
+    // The two halves of LoadDatabase, for a caller that acts between them (Open). The first reads
+    // `path` completely into `fresh`, an empty document; an older layout is first copied to the
+    // backup in startDir unless makeBackup is false.
+    LoadResult ReadDatabaseFile(const std::string& path, ZDdocument& fresh,
+                                bool makeBackup = true) const;
+    void AdoptDatabase(ZDdocument& fresh, const std::string& path, bool converted);
+    void StartNewDatabase(const std::string& path);
+    std::string BackupPath() const;
 
     // ---- import (import/) -------------------------------------------------------------------
     // The folder step, the category step and the link step of one line of a page or bookmark

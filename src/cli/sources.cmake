@@ -1,2 +1,5 @@
 list(APPEND ZENDREL_CLI_SOURCES
-    cli/Cli.cpp)
+    cli/Cli.cpp
+    cli/CliDatabase.cpp
+    cli/ConvertCommand.cpp
+    cli/ListCommand.cpp)
