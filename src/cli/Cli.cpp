@@ -31,6 +31,12 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return List(arguments.mid(1), out, err);
         if (command == QLatin1String("convert"))
             return Convert(arguments.mid(1), out, err);
+        if (command == QLatin1String("import"))
+            return Import(arguments.mid(1), out, err);
+        if (command == QLatin1String("import-favorites"))
+            return ImportFavorites(arguments.mid(1), out, err);
+        if (command == QLatin1String("import-text"))
+            return ImportText(arguments.mid(1), out, err);
     }
     err << Usage();
     return 2;

@@ -1,0 +1,1 @@
+zendrel_add_test(NAME tst_cliimport SOURCES cli/tst_cliimport.cpp CLI)
