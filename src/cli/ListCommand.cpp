@@ -98,7 +98,8 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
         doc.sortColumn = CliDatabase::Bytes(sortCaption);
         doc.sortDescending = descending ? 1 : 0;
         if (!doc.HasSortKey()) {
-            CliDatabase::Fail(err, QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));
+            CliDatabase::Fail(err,
+                              QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));
             return WrongArguments(err);
         }
     }
@@ -123,7 +124,8 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
         for (const auto& view : doc.views)
             found = found || (view->active && view->name == tab);
         if (!found) {
-            CliDatabase::Fail(err, QStringLiteral("no active view is named \"%1\"").arg(scopeValue));
+            CliDatabase::Fail(err,
+                              QStringLiteral("no active view is named \"%1\"").arg(scopeValue));
             return 1;
         }
         break;

@@ -11,8 +11,8 @@ int CopyFileBytes(const std::string& source, const std::string& target)
     const QString to = Paths::ToQt(target);
     const QFileInfo fromInfo(from);
     const QFileInfo toInfo(to);
-    if (toInfo.exists() && fromInfo.exists()
-        && fromInfo.canonicalFilePath() == toInfo.canonicalFilePath())
+    if (toInfo.exists() && fromInfo.exists() &&
+        fromInfo.canonicalFilePath() == toInfo.canonicalFilePath())
         return 1;
 
     QFile in(from);

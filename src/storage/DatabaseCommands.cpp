@@ -4,8 +4,6 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
-#include <QLineEdit>
-
 TForm1::SaveAnswer TForm1::AskSaveChanges()
 {
     if (!modified)
@@ -44,7 +42,6 @@ void TForm1::New1Click()
         return;
     ClearDatabase();
     StartNewDatabase(untitledName);
-    UpdateCaption();
 }
 
 void TForm1::Open1Click()
@@ -77,9 +74,8 @@ void TForm1::Open1Click()
         ShowError(result.status);
         return;
     }
-    quicksearch->clear();
+    ClearQuickSearch();
     AdoptDatabase(fresh, path, result.converted);
-    UpdateCaption();
     if (result.converted)
         TellConverted();
 }
@@ -133,7 +129,6 @@ ZDstatus TForm1::OpenFirstDatabase()
     // A file that fails to read ends the program after its message; nothing is written.
     if (result.outcome == LoadOutcome::Failed)
         return result.status;
-    UpdateCaption();
     if (result.converted)
         TellConverted();
     if (fallBack) {

@@ -39,14 +39,14 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
         int visits = 0;
         int favorite = 0;
         size_t notes = 0;
-        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL")
-              && in.Number(visits, "a link's number of visits")
-              && in.Take(category1, "a link's first category")
-              && in.Take(category2, "a link's second category")
-              && in.NumberOrEmpty(favorite, "a link's favorite mark")
-              && in.Take(dateModified, "a link's date modified")
-              && in.Take(lastAccessed, "a link's last visit date")
-              && in.Count(notes, "the number of note lines")))
+        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL") &&
+              in.Number(visits, "a link's number of visits") &&
+              in.Take(category1, "a link's first category") &&
+              in.Take(category2, "a link's second category") &&
+              in.NumberOrEmpty(favorite, "a link's favorite mark") &&
+              in.Take(dateModified, "a link's date modified") &&
+              in.Take(lastAccessed, "a link's last visit date") &&
+              in.Count(notes, "the number of note lines")))
             break;
         auto link = std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
                                              std::move(category1), std::move(category2), favorite,
@@ -66,10 +66,10 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
             std::string description;
             int order = 0;
             int exportFlag = 0;
-            if (!(in.Take(code, "a category code")
-                  && in.Take(description, "a category description")
-                  && in.Number(order, "a category's order")
-                  && in.Number(exportFlag, "a category's export flag")))
+            if (!(in.Take(code, "a category code") &&
+                  in.Take(description, "a category description") &&
+                  in.Number(order, "a category's order") &&
+                  in.Number(exportFlag, "a category's export flag")))
                 break;
             doc.categories.push_back(std::make_unique<ZDcategory>(
                 std::move(code), std::move(description), order, exportFlag));
@@ -90,8 +90,8 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
             std::string view;
             std::string code;
             std::string value;
-            if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code")
-                  && in.Take(value, "a rule value")))
+            if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code") &&
+                  in.Take(value, "a rule value")))
                 break;
             doc.rules.push_back(
                 std::make_unique<ZDrule>(std::move(view), std::move(code), std::move(value)));

@@ -23,16 +23,16 @@ ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& f
         std::string skipped;
         int visits = 0;
         int favorite = 0;
-        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL")
-              && in.Number(visits, "a link's number of visits")
-              && in.Take(category1, "a link's first category")
-              && in.Take(category2, "a link's second category")
-              && in.NumberOrEmpty(favorite, "a link's favorite mark")
-              && in.Take(skipped, "a line of a link") && in.Take(skipped, "a line of a link")))
+        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL") &&
+              in.Number(visits, "a link's number of visits") &&
+              in.Take(category1, "a link's first category") &&
+              in.Take(category2, "a link's second category") &&
+              in.NumberOrEmpty(favorite, "a link's favorite mark") &&
+              in.Take(skipped, "a line of a link") && in.Take(skipped, "a line of a link")))
             break;
-        doc.links.push_back(std::make_unique<ZDlink>(std::move(description), std::move(url),
-                                                     visits, std::move(category1),
-                                                     std::move(category2), favorite, "", ""));
+        doc.links.push_back(std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
+                                                     std::move(category1), std::move(category2),
+                                                     favorite, "", ""));
     }
 
     if (in.Count(count, "the number of categories")) {
@@ -44,12 +44,11 @@ ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& f
             std::string description;
             int order = static_cast<int>(i) + 2;
             int exportFlag = 1;
-            if (!(in.Take(code, "a category code")
-                  && in.Take(description, "a category description")))
+            if (!(in.Take(code, "a category code") &&
+                  in.Take(description, "a category description")))
                 break;
-            if (fourLines
-                && !(in.Number(order, "a category's order")
-                     && in.Number(exportFlag, "a category's export flag")))
+            if (fourLines && !(in.Number(order, "a category's order") &&
+                               in.Number(exportFlag, "a category's export flag")))
                 break;
             doc.categories.push_back(std::make_unique<ZDcategory>(
                 std::move(code), std::move(description), order, exportFlag));
@@ -82,11 +81,11 @@ ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& f
                 std::string view;
                 std::string code;
                 std::string value;
-                if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code")
-                      && in.Take(value, "a rule value")))
+                if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code") &&
+                      in.Take(value, "a rule value")))
                     break;
-                doc.rules.push_back(std::make_unique<ZDrule>(std::move(view), std::move(code),
-                                                             std::move(value)));
+                doc.rules.push_back(
+                    std::make_unique<ZDrule>(std::move(view), std::move(code), std::move(value)));
             }
         }
     }

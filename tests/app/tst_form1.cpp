@@ -172,7 +172,8 @@ private Q_SLOTS:
             QCOMPARE(form.startDir, Paths::CurrentDir());
             QCOMPARE(form.columnDefs.Count(), 6);
             QCOMPARE(form.promptToSave, 1);
-            QCOMPARE(form.currentTab, std::string("All Links"));
+            // The new database's rebuild selects tab 1, the default category.
+            QCOMPARE(form.currentTab, std::string("default"));
             QCOMPARE(form.viewselect2->currentIndex(), 0);
             form.show();
             QVERIFY(form.close());

@@ -1,1 +1,2 @@
+zendrel_add_test(NAME tst_cli_database SOURCES cli/tst_cli_database.cpp CLI)
 zendrel_add_test(NAME tst_cliimport SOURCES cli/tst_cliimport.cpp CLI)

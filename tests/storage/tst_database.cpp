@@ -34,9 +34,30 @@ void FillExample(ZDdocument& doc)
 
 Lines ExampleLines()
 {
-    return {kHeader, "1", "Example", "ftp://files.example/pub", "3", "tools", "", "1",
-            "10/08/2002", "", "2", "first", "second", "1", "tools", "", "2", "1", "1", "Mine",
-            "1", "Mine", "# of Visits Exceed", "2"};
+    return {kHeader,
+            "1",
+            "Example",
+            "ftp://files.example/pub",
+            "3",
+            "tools",
+            "",
+            "1",
+            "10/08/2002",
+            "",
+            "2",
+            "first",
+            "second",
+            "1",
+            "tools",
+            "",
+            "2",
+            "1",
+            "1",
+            "Mine",
+            "1",
+            "Mine",
+            "# of Visits Exceed",
+            "2"};
 }
 
 struct Loaded
@@ -104,13 +125,47 @@ private Q_SLOTS:
         QTest::addColumn<std::string>("bytes");
         QTest::newRow("the example") << TestSupport::ReadAll(TestSupport::Fixture("example.zdd"));
         // Windows-1252 and invalid UTF-8 bytes, a NUL and a tab inside texts, negative numbers.
-        QTest::newRow("non-UTF-8 bytes")
-            << TestSupport::CrLf({kHeader, "2", "Caf\xe9 \xff\xfe", std::string("nul\0tab\t", 8),
-                                  "-4", "\xe9t\xe9", "", "0", "01/02/2003", "\x80\x81", "3", "",
-                                  "\xc3\xa9 valid", "last", "Plain", "u", "0", "", "x", "1", "", "",
-                                  "0", "2", "\xe9t\xe9", "d\xe9sc", "-1", "0", "x", "", "9999",
-                                  "1", "1", "V\xe9w", "2", "V\xe9w", "Category Equals", "\xe9t\xe9",
-                                  "V\xe9w", "A Favorite", ""});
+        QTest::newRow("non-UTF-8 bytes") << TestSupport::CrLf({kHeader,
+                                                               "2",
+                                                               "Caf\xe9 \xff\xfe",
+                                                               std::string("nul\0tab\t", 8),
+                                                               "-4",
+                                                               "\xe9t\xe9",
+                                                               "",
+                                                               "0",
+                                                               "01/02/2003",
+                                                               "\x80\x81",
+                                                               "3",
+                                                               "",
+                                                               "\xc3\xa9 valid",
+                                                               "last",
+                                                               "Plain",
+                                                               "u",
+                                                               "0",
+                                                               "",
+                                                               "x",
+                                                               "1",
+                                                               "",
+                                                               "",
+                                                               "0",
+                                                               "2",
+                                                               "\xe9t\xe9",
+                                                               "d\xe9sc",
+                                                               "-1",
+                                                               "0",
+                                                               "x",
+                                                               "",
+                                                               "9999",
+                                                               "1",
+                                                               "1",
+                                                               "V\xe9w",
+                                                               "2",
+                                                               "V\xe9w",
+                                                               "Category Equals",
+                                                               "\xe9t\xe9",
+                                                               "V\xe9w",
+                                                               "A Favorite",
+                                                               ""});
     }
     void fileReadAndSavedUnchangedIsTheSameFile()
     {
@@ -128,8 +183,8 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         ZDdocument doc;
         FillExample(doc);
-        auto second = std::make_unique<ZDlink>("D\xe9j\xe0 vu", "http://x.example/?a=1&b=2", 0,
-                                               "", "tools", 0, "1.2.2003", "3.4.2005");
+        auto second = std::make_unique<ZDlink>("D\xe9j\xe0 vu", "http://x.example/?a=1&b=2", 0, "",
+                                               "tools", 0, "1.2.2003", "3.4.2005");
         second->AddNote("");
         second->AddNote("\xff");
         second->AddNote("three");
@@ -167,8 +222,7 @@ private Q_SLOTS:
             QCOMPARE(b.notes, a.notes);
             QVERIFY(b.active);
         }
-        QCOMPARE(CategoryRows(back), (QStringList{"default|The Default Category|1|0",
-                                                  "tools||2|1",
+        QCOMPARE(CategoryRows(back), (QStringList{"default|The Default Category|1|0", "tools||2|1",
                                                   QString::fromStdString("\xe9|D\xe9sc|-2|0")}));
         QCOMPARE(ViewAndRuleRows(back),
                  (QStringList{"All Links", "My Favorites", "Mine", "My Favorites|A Favorite|",
@@ -219,8 +273,10 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         Loaded loaded = LoadBytes(
-            work, TestSupport::CrLf({kHeader, "1", "d", "u", "5", "", "", "", "", "", "0", "0", "1",
-                                     "V", "1", "V", "A Favorite", "", "trailing", "not a number"}));
+            work,
+            TestSupport::CrLf({kHeader,      "1", "d",        "u",           "5", "",  "",  "",
+                               "",           "",  "0",        "0",           "1", "V", "1", "V",
+                               "A Favorite", "",  "trailing", "not a number"}));
         QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
         QCOMPARE(loaded.doc->links.size(), size_t(1));
         QCOMPARE(loaded.doc->links[0]->favorite, 0);
@@ -243,7 +299,8 @@ private Q_SLOTS:
             "db.zdd, line 2: expected the number of links, found \"many\"");
         row("favorite not a number", {kHeader, "1", "d", "u", "0", "", "", "yes"},
             "db.zdd, line 8: expected a link's favorite mark, found \"yes\"");
-        row("file ends inside the notes", {kHeader, "1", "d", "u", "0", "", "", "0", "", "", "2", "n"},
+        row("file ends inside the notes",
+            {kHeader, "1", "d", "u", "0", "", "", "0", "", "", "2", "n"},
             "db.zdd, line 13: expected a note line, found the end of the file");
         row("category order not a number", {kHeader, "0", "1", "c", "", "2x", "1"},
             "db.zdd, line 6: expected a category's order, found \"2x\"");
@@ -271,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(doc.links.size(), size_t(1));
         QCOMPARE(doc.links[0].get(), deleted);
         QCOMPARE(doc.deletedLinks.size(), size_t(1));
-        QCOMPARE(CategoryRows(doc), (QStringList{"default|The Default Category|1|0", "tools||2|1"}));
+        QCOMPARE(CategoryRows(doc),
+                 (QStringList{"default|The Default Category|1|0", "tools||2|1"}));
         QCOMPARE(doc.views.size(), size_t(3));
         QCOMPARE(doc.rules.size(), size_t(2));
         QVERIFY(doc.modified);
@@ -332,17 +390,22 @@ private Q_SLOTS:
             return all;
         };
         QTest::newRow("CAT4 marker: four-line categories")
-            << join({{"2"}, link("news", ""), link("misc", ""),
+            << join({{"2"},
+                     link("news", ""),
+                     link("misc", ""),
                      {"2", "CAT4", "news", "", "3", "0", "misc", "", "5", "1"}})
             << QStringList{"default|The Default Category|1|0", "news||3|0", "misc||5|1"} << builtIn;
         QTest::newRow("no marker: two-line categories in file order")
             << join({{"2"}, link("news", ""), link("misc", ""), {"2", "news", "", "misc", ""}})
             << QStringList{"default|The Default Category|1|0", "news||2|1", "misc||3|1"} << builtIn;
         QTest::newRow("missing category made once after the file's")
-            << join({{"3"}, link("sport", ""), link("news", "sport"), link("news", "golf"),
+            << join({{"3"},
+                     link("sport", ""),
+                     link("news", "sport"),
+                     link("news", "golf"),
                      {"1", "news", "N"}})
-            << QStringList{"default|The Default Category|1|0", "news|N|2|1",
-                           "sport|sport|9999|1", "golf|golf|9999|1"}
+            << QStringList{"default|The Default Category|1|0", "news|N|2|1", "sport|sport|9999|1",
+                           "golf|golf|9999|1"}
             << builtIn;
         QTest::newRow("empty first category: no category for the second")
             << join({{"1"}, link("", "orphan"), {"0"}})
@@ -351,10 +414,11 @@ private Q_SLOTS:
             << join({{"0"}, {"1", "c", "C", "", "1", "V", "1", "V", "A Favorite", ""}})
             << QStringList{"default|The Default Category|1|0", "c|C|2|1"} << builtIn;
         QTest::newRow("view and rule section, lines after it ignored")
-            << join({{"1"}, link("default", ""),
+            << join({{"1"},
+                     link("default", ""),
                      {"0", "CAT4", "2", "V", "W", "1", "W", "URL Contains", "x", "junk"}})
             << QStringList{"default|The Default Category|1|0"}
-            << QStringList{"All Links", "My Favorites", "V", "W", "My Favorites|A Favorite|",
+            << QStringList{"All Links",       "My Favorites", "V", "W", "My Favorites|A Favorite|",
                            "W|URL Contains|x"};
     }
     void oldLayoutIsConverted()
@@ -412,15 +476,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<Lines>("lines");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty file") << Lines{}
-                                    << "db.zdd, line 1: expected the number of links, found the end of the file";
-        QTest::newRow("link cut short") << Lines{"1", "d", "u", "1", "", "", "0", "x"}
-                                        << "db.zdd, line 9: expected a line of a link, found the end of the file";
+        QTest::newRow("empty file")
+            << Lines{} << "db.zdd, line 1: expected the number of links, found the end of the file";
+        QTest::newRow("link cut short")
+            << Lines{"1", "d", "u", "1", "", "", "0", "x"}
+            << "db.zdd, line 9: expected a line of a link, found the end of the file";
         QTest::newRow("CAT4 order not a number")
             << Lines{"0", "1", "CAT4", "c", "", "high", "0"}
             << "db.zdd, line 6: expected a category's order, found \"high\"";
-        QTest::newRow("rule missing") << Lines{"0", "0", "1", "V", "1", "V"}
-                                      << "db.zdd, line 7: expected a rule code, found the end of the file";
+        QTest::newRow("rule missing")
+            << Lines{"0", "0", "1", "V", "1", "V"}
+            << "db.zdd, line 7: expected a rule code, found the end of the file";
     }
     void oldFileEndingEarlyFailsAfterTheBackup()
     {

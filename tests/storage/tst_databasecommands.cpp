@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "common/TestSupport.h"
+#include "listview/ZDTabControl.h"
 #include "platform/Paths.h"
 #include "platform/ScriptedModalHost.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using Button = ModalHost::Button;
 
@@ -33,8 +35,8 @@ struct Session
 
     void AddLink(const char* description = "Added")
     {
-        form.AppendLink(std::make_unique<ZDlink>(description, "http://added.example/", 0, "", "",
-                                                 0, "", ""));
+        form.AppendLink(
+            std::make_unique<ZDlink>(description, "http://added.example/", 0, "", "", 0, "", ""));
     }
     QString BoxTexts() { return host->BoxTexts().join(QLatin1Char('|')); }
     bool FileHolds(const QString& name, const char* text) const
@@ -145,8 +147,7 @@ private Q_SLOTS:
             QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd")
                                            : (saved ? s.work.Path(target) : s.form.dbPath));
             QCOMPARE(s.form.links.size(), size_t(1));
-            QCOMPARE(s.form.links[0]->description,
-                     std::string(wentOn ? "Example" : "Added"));
+            QCOMPARE(s.form.links[0]->description, std::string(wentOn ? "Example" : "Added"));
         } else {
             QCOMPARE(closed, wentOn);
             QCOMPARE(s.form.isVisible(), !wentOn);
@@ -202,6 +203,10 @@ private Q_SLOTS:
         QVERIFY(s.form.deletedLinks.empty());
         QCOMPARE(s.form.quicksearch->text(), QString());
         QVERIFY(s.form.windowTitle().endsWith(TestSupport::Fixture("example.zdd")));
+        // Rebuilt: tabs All Links, default, tools; tab 1 shows no link.
+        QCOMPARE(s.form.TabControl1->Count(), 3);
+        QCOMPARE(s.form.TabControl1->TabIndex(), 1);
+        QCOMPARE(s.form.ListView1->model()->rowCount(), 0);
         QVERIFY(!s.form.save_icon->isEnabled());
     }
 
@@ -212,8 +217,8 @@ private Q_SLOTS:
         QTest::newRow("damaged file")
             << TestSupport::Fixture("damaged.zdd")
             << "damaged.zdd, line 5: expected a link's number of visits, found \"many\"";
-        QTest::newRow("file gone") << QStringLiteral("gone.zdd")
-                                   << QStringLiteral("Database not found!");
+        QTest::newRow("file gone")
+            << QStringLiteral("gone.zdd") << QStringLiteral("Database not found!");
     }
     void failedOpenLeavesTheOpenDatabaseAsItWas()
     {
@@ -227,6 +232,9 @@ private Q_SLOTS:
         s.form.quicksearch->setText(QStringLiteral("kept"));
         const QString caption = s.form.windowTitle();
         const std::string path = s.form.dbPath;
+        const int tabs = s.form.TabControl1->Count();
+        const int tab = s.form.TabControl1->TabIndex();
+        const int rows = s.form.ListView1->model()->rowCount();
         s.host->openAnswers.push_back({QDir(s.work.path()).absoluteFilePath(file)});
         s.form.Open1->trigger();
         QCOMPARE(s.BoxTexts(), kSaveQuestion + QLatin1Char('|') + box);
@@ -239,6 +247,9 @@ private Q_SLOTS:
         QCOMPARE(s.form.dbPath, path);
         QCOMPARE(s.form.windowTitle(), caption);
         QCOMPARE(s.form.quicksearch->text(), QStringLiteral("kept"));
+        QCOMPARE(s.form.TabControl1->Count(), tabs);
+        QCOMPARE(s.form.TabControl1->TabIndex(), tab);
+        QCOMPARE(s.form.ListView1->model()->rowCount(), rows);
         QVERIFY(s.form.modified);
         QVERIFY(s.form.save_icon->isEnabled());
         s.form.SetModified(false);
@@ -396,7 +407,8 @@ private Q_SLOTS:
         const ZDstatus status = form.Startup();
         QVERIFY(!status.ok());
         QCOMPARE(status.message(),
-                 QStringLiteral("links.zdd, line 5: expected a link's number of visits, found \"many\""));
+                 QStringLiteral(
+                     "links.zdd, line 5: expected a link's number of visits, found \"many\""));
         QVERIFY(!QFile::exists(work.QPath("zdoptions.dat")));
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"links.zdd"});
     }
