@@ -37,21 +37,22 @@ QStringList Stored(const QString& db)
         return {QStringLiteral("not loaded")};
     QStringList rows;
     for (const auto& link : fresh.links) {
-        rows << QString::fromStdString(link->category1 + "|" + link->url + "|" + link->description
-                                       + "|" + std::to_string(link->visits));
+        rows << QString::fromStdString(link->category1 + "|" + link->url + "|" + link->description +
+                                       "|" + std::to_string(link->visits));
     }
     for (const auto& category : fresh.categories)
         rows << QString::fromStdString("category " + category->code);
     return rows;
 }
 
-const char* kBookmarks = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n"
-                         "    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000001\">Tom &amp; "
-                         "Jerry</H3>\r\n    <DL><p>\r\n"
-                         "        <DT><A HREF=\"https://a.org/?x=1&amp;y=2\" ADD_DATE=\"1700000000\" "
-                         "ICON=\"data:image/png;base64,AAAA\">A &amp; B</A>\r\n"
-                         "    </DL><p>\r\n"
-                         "    <DT><A HREF=\"http://b.org/\">B</A>\r\n</DL><p>\r\n";
+const char* kBookmarks =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n"
+    "    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000001\">Tom &amp; "
+    "Jerry</H3>\r\n    <DL><p>\r\n"
+    "        <DT><A HREF=\"https://a.org/?x=1&amp;y=2\" ADD_DATE=\"1700000000\" "
+    "ICON=\"data:image/png;base64,AAAA\">A &amp; B</A>\r\n"
+    "    </DL><p>\r\n"
+    "    <DT><A HREF=\"http://b.org/\">B</A>\r\n</DL><p>\r\n";
 
 } // namespace
 
@@ -65,7 +66,8 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("bookmarks.html"), kBookmarks);
         const QString db = work.QPath("new.zdd");
-        Outcome first = Run({"import", db, work.QPath("bookmarks.html"), work.QPath("missing.html")});
+        Outcome first =
+            Run({"import", db, work.QPath("bookmarks.html"), work.QPath("missing.html")});
         QCOMPARE(first.status, 0);
         QCOMPARE(first.out, std::string("2 New links imported from 2 HTML files.\n"));
         QCOMPARE(first.err, std::string());
@@ -98,8 +100,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("import without files") << QStringList{"import", "x.zdd"};
-        QTest::newRow("import-favorites without a folder") << QStringList{"import-favorites", "x.zdd"};
-        QTest::newRow("import-text with two files") << QStringList{"import-text", "x.zdd", "a", "b"};
+        QTest::newRow("import-favorites without a folder")
+            << QStringList{"import-favorites", "x.zdd"};
+        QTest::newRow("import-text with two files")
+            << QStringList{"import-text", "x.zdd", "a", "b"};
     }
     void wrongArgumentsGiveTheUsage()
     {
@@ -116,7 +120,8 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QDir(work.path()).mkpath("Favs/News");
         TestSupport::WriteAll(work.QPath("Favs/A.url"), "[InternetShortcut]\r\nURL=http://a/\r\n");
-        TestSupport::WriteAll(work.QPath("Favs/News/B.url"), "[InternetShortcut]\r\nURL=http://b/\r\n");
+        TestSupport::WriteAll(work.QPath("Favs/News/B.url"),
+                              "[InternetShortcut]\r\nURL=http://b/\r\n");
         const QString db = work.QPath("favs.zdd");
         Outcome outcome = Run({"import-favorites", db, work.QPath("Favs")});
         QCOMPARE(outcome.status, 0);
@@ -133,7 +138,8 @@ private Q_SLOTS:
     void importTextReadsLinesAsTheClipboard()
     {
         TestSupport::WorkFolder work;
-        TestSupport::WriteAll(work.QPath("list.txt"), "http://a/\r\nhttp://b/\nhttp://c/\rhttp://a/");
+        TestSupport::WriteAll(work.QPath("list.txt"),
+                              "http://a/\r\nhttp://b/\nhttp://c/\rhttp://a/");
         const QString db = work.QPath("text.zdd");
         Outcome outcome = Run({"import-text", db, work.QPath("list.txt")});
         QCOMPARE(outcome.status, 0);

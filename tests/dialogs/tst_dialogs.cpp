@@ -171,8 +171,10 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("Zendrel 5"));
         QVERIFY(about.mainversion->font().bold());
         QCOMPARE(about.mainversion->font().pixelSize(), 24);
-        QCOMPARE(about.Label3->text(), QStringLiteral("An easy to use, yet powerful link organizer"));
-        QCOMPARE(about.my_email->text(), QStringLiteral("Author Email:  ") + TAbout::EmailAddress());
+        QCOMPARE(about.Label3->text(),
+                 QStringLiteral("An easy to use, yet powerful link organizer"));
+        QCOMPARE(about.my_email->text(),
+                 QStringLiteral("Author Email:  ") + TAbout::EmailAddress());
         QCOMPARE(about.Label1->text(), QStringLiteral("Product Homepage:  ") + TAbout::HomePage());
 
         about.show();

@@ -22,8 +22,8 @@ QStringList LinkRows(const ZDdocument& doc, size_t from = 0)
     QStringList rows;
     for (size_t i = from; i < doc.links.size(); ++i) {
         const ZDlink& link = *doc.links[i];
-        rows << QString::fromStdString(link.category1 + "|" + link.url + "|" + link.description
-                                       + "|" + std::to_string(link.visits));
+        rows << QString::fromStdString(link.category1 + "|" + link.url + "|" + link.description +
+                                       "|" + std::to_string(link.visits));
     }
     return rows;
 }
@@ -32,10 +32,9 @@ QStringList CategoryRows(const ZDdocument& doc)
 {
     QStringList rows;
     for (const auto& category : doc.categories) {
-        rows << QString::fromStdString(category->code + "|" + category->description + "|"
-                                       + std::to_string(category->order) + "|"
-                                       + std::to_string(category->exportFlag)
-                                       + (category->active ? "" : "|deleted"));
+        rows << QString::fromStdString(
+            category->code + "|" + category->description + "|" + std::to_string(category->order) +
+            "|" + std::to_string(category->exportFlag) + (category->active ? "" : "|deleted"));
     }
     return rows;
 }
@@ -83,13 +82,20 @@ private Q_SLOTS:
         QTest::newRow("header without a name gives the empty code")
             << QStringList{"<DT><H3 ADD_DATE=\"1\"></H3>", a} << QStringList{"|http://a.com/|A|0"};
         QTest::newRow("</DL><p> closes the innermost folder")
-            << QStringList{"<DT><H3>Outer</H3>", "<DL><p>", "<DT><H3>Inner</H3>", "<DL><p>", a,
-                           "</DL><p>", "<DT><A HREF=\"http://b.com/\">B</A>", "</DL><p>",
+            << QStringList{"<DT><H3>Outer</H3>",
+                           "<DL><p>",
+                           "<DT><H3>Inner</H3>",
+                           "<DL><p>",
+                           a,
+                           "</DL><p>",
+                           "<DT><A HREF=\"http://b.com/\">B</A>",
+                           "</DL><p>",
                            "<DT><A HREF=\"http://c.com/\">C</A>"}
             << QStringList{"Inner|http://a.com/|A|0", "Outer|http://b.com/|B|0",
                            "default|http://c.com/|C|0"};
         QTest::newRow("</DL> without <p> closes nothing")
-            << QStringList{"<DT><H3>News</H3>", "</DL>", a} << QStringList{"News|http://a.com/|A|0"};
+            << QStringList{"<DT><H3>News</H3>", "</DL>", a}
+            << QStringList{"News|http://a.com/|A|0"};
         QTest::newRow("</DL><p> on an empty stack changes nothing")
             << QStringList{"</DL><p>", a} << QStringList{"default|http://a.com/|A|0"};
         QTest::newRow("lower-case header is not a folder")
@@ -102,14 +108,14 @@ private Q_SLOTS:
             << QStringList{"<DT><A HREF=\"https://x.org/\" ADD_DATE=\"1700000000\" "
                            "ICON=\"data:image/png;base64,iVBORw0KGgo=\">X Site</A>"}
             << QStringList{"default|https://x.org/|X Site|0"};
-        QTest::newRow("lower-case anchor")
-            << QStringList{"<p><a href=\"http://y.org/\">Y</a></p>"}
-            << QStringList{"default|http://y.org/|Y|0"};
+        QTest::newRow("lower-case anchor") << QStringList{"<p><a href=\"http://y.org/\">Y</a></p>"}
+                                           << QStringList{"default|http://y.org/|Y|0"};
         QTest::newRow("upper-case anchor is taken before a lower-case one before it")
             << QStringList{"<a href=\"http://low.org/\">l</a> <A HREF=\"http://up.org/\">U</A>"}
             << QStringList{"default|http://up.org/|U|0"};
         QTest::newRow("anchor without </A> has no text")
-            << QStringList{"<A HREF=\"http://z.org/\">Z"} << QStringList{"default|http://z.org/||0"};
+            << QStringList{"<A HREF=\"http://z.org/\">Z"}
+            << QStringList{"default|http://z.org/||0"};
         QTest::newRow("anchor without its closing quote has no URL")
             << QStringList{"<A HREF=\"http://q.org/>Q</A>"} << QStringList{"default||Q|0"};
         QTest::newRow("references in URL and text")
@@ -165,9 +171,9 @@ private Q_SLOTS:
         doc.categories.back()->active = false;
         doc.ImportText(Text({"<DT><H3>Empty</H3>", "<DL><p>", "</DL><p>", "<DT><H3>Old</H3>",
                              "<DT><H3>default</H3>", "<DT><H3>Empty</H3>"}));
-        QCOMPARE(CategoryRows(doc), (QStringList{"default|The Default Category|1|0",
-                                                 "Old|Old|9999|1|deleted", "Empty|Empty|9999|1",
-                                                 "Old|Old|9999|1"}));
+        QCOMPARE(CategoryRows(doc),
+                 (QStringList{"default|The Default Category|1|0", "Old|Old|9999|1|deleted",
+                              "Empty|Empty|9999|1", "Old|Old|9999|1"}));
         QVERIFY(doc.links.empty());
     }
 
@@ -201,7 +207,8 @@ private Q_SLOTS:
             QVERIFY(doc.ImportHtmlFile(work.Path("one.htm")).ok());
             QVERIFY(doc.ImportHtmlFile(work.Path("two.htm")).ok());
         }
-        QCOMPARE(LinkRows(doc), (QStringList{"First|http://1.com/|1|0", "default|http://2.com/|2|0"}));
+        QCOMPARE(LinkRows(doc),
+                 (QStringList{"First|http://1.com/|1|0", "default|http://2.com/|2|0"}));
         // Text ripped afterwards lands where the last file left the stack: here, nowhere.
         doc.ImportHtmlFile(work.Path("one.htm"));
         doc.ImportText("http://3.com/");
@@ -263,8 +270,8 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         const std::string title(3 << 20, 't');
-        TestSupport::WriteAll(work.QPath("big.htm"), "x\r\n<A HREF=\"http://big/\">" + title
-                                                         + "</A>\r\nhttp://after/\r\n");
+        TestSupport::WriteAll(work.QPath("big.htm"), "x\r\n<A HREF=\"http://big/\">" + title +
+                                                         "</A>\r\nhttp://after/\r\n");
         ZDdocument doc;
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
@@ -293,8 +300,8 @@ private Q_SLOTS:
         auto seed = [](ZDdocument& doc) {
             Prepare(doc);
             for (int i = 0; i < 50; ++i) {
-                doc.links.push_back(std::make_unique<ZDlink>("s", "http://u/" + std::to_string(i * 3),
-                                                             0, "", "", 0, "", ""));
+                doc.links.push_back(std::make_unique<ZDlink>(
+                    "s", "http://u/" + std::to_string(i * 3), 0, "", "", 0, "", ""));
                 doc.links.back()->active = i % 2 == 0;
             }
             doc.categories.push_back(std::make_unique<ZDcategory>("F3", "F3", 5, 0));
@@ -322,7 +329,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("favorites");
         QTest::addColumn<QString>("clipboard");
-        QTest::newRow("none") << 0 << "No new links found." << "No new links found in Favorites folder."
+        QTest::newRow("none") << 0 << "No new links found."
+                              << "No new links found in Favorites folder."
                               << "No new links found in clipboard.";
         QTest::newRow("three") << 3 << "3 New links imported from 2 HTML files."
                                << "3 New links imported from MSIE Favorites folder."

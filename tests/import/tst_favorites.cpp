@@ -18,8 +18,8 @@ QStringList SortedLinks(const ZDdocument& doc)
 {
     QStringList rows;
     for (const auto& link : doc.links) {
-        rows << QString::fromStdString(link->category1 + "|" + link->description + "|" + link->url
-                                       + "|" + std::to_string(link->visits));
+        rows << QString::fromStdString(link->category1 + "|" + link->description + "|" + link->url +
+                                       "|" + std::to_string(link->visits));
     }
     rows.sort();
     return rows;
@@ -36,21 +36,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << "[InternetShortcut]\r\nURL=http://a/\r\n" << "http://a/";
+        QTest::newRow("plain") << "[InternetShortcut]\r\nURL=http://a/\r\n"
+                               << "http://a/";
         QTest::newRow("section and key in other case, blanks around")
-            << "[ internetshortcut ]\n  url =  http://a/  \n" << "http://a/";
+            << "[ internetshortcut ]\n  url =  http://a/  \n"
+            << "http://a/";
         QTest::newRow("key of another section is not taken")
-            << "[Other]\nURL=http://x/\n[InternetShortcut]\nIconIndex=0\n" << "<FAIL>";
+            << "[Other]\nURL=http://x/\n[InternetShortcut]\nIconIndex=0\n"
+            << "<FAIL>";
         QTest::newRow("the first section of the name is read")
-            << "[InternetShortcut]\nIDList=\n[InternetShortcut]\nURL=http://late/\n" << "<FAIL>";
+            << "[InternetShortcut]\nIDList=\n[InternetShortcut]\nURL=http://late/\n"
+            << "<FAIL>";
         QTest::newRow("the first key of the name wins")
-            << "[InternetShortcut]\nURL=http://1/\nURL=http://2/\n" << "http://1/";
-        QTest::newRow("an empty value is a value") << "[InternetShortcut]\nURL=\n" << "";
+            << "[InternetShortcut]\nURL=http://1/\nURL=http://2/\n"
+            << "http://1/";
+        QTest::newRow("an empty value is a value") << "[InternetShortcut]\nURL=\n"
+                                                   << "";
         QTest::newRow("the value keeps its equals signs")
-            << "[InternetShortcut]\nURL=http://q/?a=b\n" << "http://q/?a=b";
+            << "[InternetShortcut]\nURL=http://q/?a=b\n"
+            << "http://q/?a=b";
         QTest::newRow("comments and lines without a key are passed over")
-            << "; note\n[InternetShortcut]\n;URL=http://c/\nnoise\nURL=http://d/\n" << "http://d/";
-        QTest::newRow("no section") << "URL=http://a/\n" << "<FAIL>";
+            << "; note\n[InternetShortcut]\n;URL=http://c/\nnoise\nURL=http://d/\n"
+            << "http://d/";
+        QTest::newRow("no section") << "URL=http://a/\n"
+                                    << "<FAIL>";
     }
     void profileStrings()
     {
@@ -74,16 +83,16 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         QDir root(work.path());
-        QVERIFY(root.mkpath("Favs/News/Deep") && root.mkpath("Favs/.hidden")
-                && root.mkpath("Favs/Locked"));
+        QVERIFY(root.mkpath("Favs/News/Deep") && root.mkpath("Favs/.hidden") &&
+                root.mkpath("Favs/Locked"));
         const QString favs = work.QPath("Favs");
         Shortcut(favs + "/A.url", "http://a/");
         Shortcut(favs + "/News/B.url", "http://b/");
         Shortcut(favs + "/News/Deep/C.url", "  http://c/  ");
         Shortcut(favs + "/.hidden/H.url", "http://hidden/");
         Shortcut(favs + "/Locked/L.url", "http://locked/");
-        QFile::setPermissions(favs + "/Locked",
-                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+        QFile::setPermissions(favs + "/Locked", QFile::ReadOwner | QFile::ExeOwner |
+                                                    QFile::ReadGroup | QFile::ExeGroup);
         TestSupport::WriteAll(favs + "/readme.txt", "[internetshortcut]\nurl=http://readme/\n");
         Shortcut(favs + "/Empty.url", "");
         Shortcut(favs + "/a.ur", "http://four/");
@@ -91,21 +100,23 @@ private Q_SLOTS:
         TestSupport::WriteAll(favs + "/Icon.url", "[Other]\nURL=http://other/\n");
 
         ZDdocument doc;
-        doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+        doc.categories.push_back(
+            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
         doc.links.push_back(std::make_unique<ZDlink>("K", "http://known/", 0, "", "", 0, "", ""));
         doc.ImportFavoritesFolder(Paths::FromQt(favs), "default");
         doc.links.erase(doc.links.begin());
-        QFile::setPermissions(favs + "/Locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(favs + "/Locked",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        QCOMPARE(SortedLinks(doc), (QStringList{"Deep|C|http://c/|0", "News|B|http://b/|0",
-                                                "default|A|http://a/|0", "default|Empty||0",
-                                                "default|readme|http://readme/|0",
-                                                "default||http://four/|0"}));
+        QCOMPARE(SortedLinks(doc),
+                 (QStringList{"Deep|C|http://c/|0", "News|B|http://b/|0", "default|A|http://a/|0",
+                              "default|Empty||0", "default|readme|http://readme/|0",
+                              "default||http://four/|0"}));
         QStringList categories;
         for (const auto& category : doc.categories) {
-            categories << QString::fromStdString(category->code + "|" + category->description + "|"
-                                                 + std::to_string(category->order) + "|"
-                                                 + std::to_string(category->exportFlag));
+            categories << QString::fromStdString(category->code + "|" + category->description +
+                                                 "|" + std::to_string(category->order) + "|" +
+                                                 std::to_string(category->exportFlag));
         }
         categories.sort();
         QCOMPARE(categories, (QStringList{"Deep|Deep|9999|1", "News|News|9999|1",
@@ -131,9 +142,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("category");
-        QTest::newRow("category mode, a category tab") << 0 << "News" << "News";
-        QTest::newRow("category mode, the all-links tab") << 0 << "All Links" << "";
-        QTest::newRow("views mode") << 1 << "My Favorites" << "default";
+        QTest::newRow("category mode, a category tab") << 0 << "News"
+                                                       << "News";
+        QTest::newRow("category mode, the all-links tab") << 0 << "All Links"
+                                                          << "";
+        QTest::newRow("views mode") << 1 << "My Favorites"
+                                    << "default";
     }
     void dropsGoWhereTheModeSays()
     {

@@ -102,9 +102,10 @@ private Q_SLOTS:
     void ripOfTwoFilesCountsTheChosenFiles()
     {
         TestSupport::WorkFolder work;
-        TestSupport::WriteAll(work.QPath("one.htm"),
-                              "<DT><H3 ADD_DATE=\"1700000000\">News</H3>\r\n<DL><p>\r\n"
-                              "<DT><A HREF=\"http://a/\">A</A>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n");
+        TestSupport::WriteAll(
+            work.QPath("one.htm"),
+            "<DT><H3 ADD_DATE=\"1700000000\">News</H3>\r\n<DL><p>\r\n"
+            "<DT><A HREF=\"http://a/\">A</A>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n");
         TestSupport::WriteAll(work.QPath("empty.htm"), "<html></html>\r\n");
         Window window(work);
         ScopedScriptedHost host;
@@ -213,7 +214,8 @@ private Q_SLOTS:
         links.sort();
         QCOMPARE(links, (QStringList{"News|http://b/", "default|http://a/"}));
         // Tabs rebuilt, the first tab after All Links shown with its rows.
-        QCOMPARE(window.form.TabControl1->Captions(), (QStringList{"All Links", "default", "News"}));
+        QCOMPARE(window.form.TabControl1->Captions(),
+                 (QStringList{"All Links", "default", "News"}));
         QCOMPARE(window.form.TabControl1->TabIndex(), 1);
         QCOMPARE(window.form.currentTab, std::string("default"));
         QCOMPARE(window.form.listModel->Rows().size(), size_t(1));
@@ -222,7 +224,8 @@ private Q_SLOTS:
         // Nothing new the second time.
         host->dialogScripts.push_back(ChooseSource(1));
         window.form.RipLinks();
-        QCOMPARE(host->BoxTexts().last(), QStringLiteral("No new links found in Favorites folder."));
+        QCOMPARE(host->BoxTexts().last(),
+                 QStringLiteral("No new links found in Favorites folder."));
     }
 
     void favoritesLocateCancelledStops()
@@ -275,8 +278,9 @@ private Q_SLOTS:
                          {QUrl::fromLocalFile(a), QUrl::fromLocalFile(work.QPath("known.txt")),
                           QUrl::fromLocalFile(folder)}));
         QCOMPARE(form.links.size(), size_t(3));
-        QCOMPARE(Links(form).mid(1), (QStringList{category + "|" + QDir::toNativeSeparators(a),
-                                                  category + "|" + QDir::toNativeSeparators(folder)}));
+        QCOMPARE(Links(form).mid(1),
+                 (QStringList{category + "|" + QDir::toNativeSeparators(a),
+                              category + "|" + QDir::toNativeSeparators(folder)}));
         QCOMPARE(form.links[1]->description, form.links[1]->url);
         QCOMPARE(form.numlinks->text(), QStringLiteral("3"));
         QCOMPARE(int(form.listModel->Rows().size()), rows);
