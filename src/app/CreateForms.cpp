@@ -1,6 +1,9 @@
 #include "app/TForm1.h"
 
+#include "dialogs/TAbout.h"
+#include "dialogs/TOptions.h"
 #include "export/TExport.h"
+#include "import/TImport.h"
 #include "listview/TCustomColumns.h"
 #include "views/TFilter.h"
 #include "views/TForm5.h"
@@ -13,7 +16,10 @@ void CreateForms(TForm1& form1)
     // TFilter, TForm3, TCatAdd, TImport, TExport, TAbout, TCategories, TOptions, TForm5, TRules,
     // TForm7, TCustomColumns.
     form1.Filter = new TFilter(form1, &form1);
+    form1.Import = new TImport(&form1);
     form1.Export = new TExport(&form1);
+    form1.About = new TAbout(&form1);
+    form1.Options = new TOptions(&form1);
     form1.Form5 = new TForm5(form1, &form1);
     form1.Rules = new TRules(form1, &form1);
     form1.Form7 = new TForm7(&form1);

@@ -35,6 +35,7 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     CreateComponents();
     CreateMenus();
+    InstallDropHook();
     ConnectEvents();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     move(kDesignLeft, kDesignTop);

@@ -188,6 +188,15 @@ public:
     void OpenViewBuilder();
 
     // ---- import (import/) -----------------------------------------------------------------
+    void RipLinks();
+    void ImportHtmlFiles();
+    void ImportFavorites();
+    void ImportClipboard();
+    // Steps 3 and 4 of the construction: the window takes drops, and a hook on the application
+    // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
+    void InstallDropHook();
+    // Takes drags and drops of local files; answers whether the event was taken.
+    bool HandleAppMessage(QEvent* event);
 
     // ---- reports (export/) ----------------------------------------------------------------
     // Asks for the kind, the links and the file, writes the report and opens it.
@@ -195,6 +204,9 @@ public:
     void OpenInShell(const std::string& path);
 
     // ---- options, help, about (dialogs/) --------------------------------------------------
+    void ShowOptions();
+    void ShowHelp();
+    void ShowAbout();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

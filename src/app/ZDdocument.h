@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+struct ImportIndex;
+
 // All state of a running program and every operation on it that needs no widget. The main window
 // TForm1 derives from it, so each field and operation is a member of the main window under its own
 // name; zendrel-cli, the tests and the benchmarks use the document alone. Where an operation ends
@@ -147,6 +149,29 @@ public:
     std::string BackupPath() const;
 
     // ---- import (import/) -------------------------------------------------------------------
+    // The folder step, the category step and the link step of one line of a page or bookmark
+    // file; new links go through AppendLink.
+    void ParseBookmarkLine(std::string_view line);
+    void ParseFolderLine(std::string_view line);
+    // One page or bookmark file, its folder stack starting empty. A missing file is passed over;
+    // one that cannot be read gives its error, and the links of the lines before stay.
+    ZDstatus ImportHtmlFile(const std::string& path);
+    // Text ripped as clipboard text is: on the folder stack as the last file import left it.
+    void ImportText(std::string_view text);
+    // The Favorites walk, depth-first; only folders of no attribute but "directory" are entered.
+    void ImportFavoritesFolder(const std::string& folder, const std::string& category);
+    void ImportShortcutFile(const std::string& path, const std::string& category);
+    // Where dropped files go in the current mode.
+    std::string DropCategory() const;
+    // The paths of one drop become links (known ones are skipped); answers how many were added.
+    int ImportDroppedFiles(const std::vector<std::string>& paths);
+    // The count messages the imports show, and zendrel-cli prints.
+    static std::string HtmlImportMessage(int added, int files);
+    static std::string FavoritesImportMessage(int added);
+    static std::string ClipboardImportMessage(int added);
+    // Set while an import runs (ImportScope): lets a line's tests skip the scans of all links and
+    // categories.
+    ImportIndex* importIndex = nullptr;
 
     // ---- reports (export/) ------------------------------------------------------------------
     // Categories a report lists: active, with an active link, export flag 1; in list order.

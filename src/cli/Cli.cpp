@@ -34,6 +34,12 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return Convert(arguments.mid(1), out, err);
         if (command == QLatin1String("export"))
             return Export(arguments.mid(1), out, err);
+        if (command == QLatin1String("import"))
+            return Import(arguments.mid(1), out, err);
+        if (command == QLatin1String("import-favorites"))
+            return ImportFavorites(arguments.mid(1), out, err);
+        if (command == QLatin1String("import-text"))
+            return ImportText(arguments.mid(1), out, err);
     }
     err << Usage();
     return 2;

@@ -26,5 +26,8 @@ namespace Cli {
 
 int List(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err);
+int Import(const QStringList& arguments, std::ostream& out, std::ostream& err);
+int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostream& err);
+int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace Cli

@@ -3,4 +3,5 @@ list(APPEND ZENDREL_CLI_SOURCES
     cli/CliDatabase.cpp
     cli/ConvertCommand.cpp
     cli/ExportCommand.cpp
+    cli/ImportCommands.cpp
     cli/ListCommand.cpp)

@@ -1,2 +1,3 @@
 zendrel_add_test(NAME tst_cli_database SOURCES cli/tst_cli_database.cpp CLI)
 zendrel_add_test(NAME tst_exportcommand SOURCES cli/tst_exportcommand.cpp CLI)
+zendrel_add_test(NAME tst_cliimport SOURCES cli/tst_cliimport.cpp CLI)
