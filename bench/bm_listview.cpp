@@ -104,3 +104,19 @@ static void BM_AddLinkRowSorted(benchmark::State& state)
     state.counters["rows"] = w.form.listModel->rowCount();
 }
 BENCHMARK(BM_AddLinkRowSorted)->Unit(benchmark::kMicrosecond);
+
+// Every tab replaced, as when a search is cleared or the mode changes, in a shown window.
+static void BM_RefreshTabsRebuild(benchmark::State& state)
+{
+    Window w;
+    w.form.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form.TabControl1->Clear();
+        state.ResumeTiming();
+        w.form.RefreshTabs();
+        benchmark::DoNotOptimize(w.form.TabControl1->Count());
+    }
+    state.counters["tabs"] = w.form.TabControl1->Count();
+}
+BENCHMARK(BM_RefreshTabsRebuild)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,16 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+namespace {
+
+// A tab shows "&" as typed; alone it would mark a shortcut letter.
+QString ShownCaption(const std::string& caption)
+{
+    return Text::ToQString(caption).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
 ZDTabControl::ZDTabControl(QWidget* parent)
     : QWidget(parent)
     , bar(new QTabBar(this))
@@ -36,7 +46,7 @@ void ZDTabControl::SetTabCaptions(const std::vector<std::string>& captions)
         for (size_t i = bytes.size() - tail; i > head; --i)
             bar->removeTab(static_cast<int>(i - 1));
         for (size_t i = head; i < captions.size() - tail; ++i)
-            bar->insertTab(static_cast<int>(i), Text::ToQString(captions[i]));
+            bar->insertTab(static_cast<int>(i), ShownCaption(captions[i]));
         bar->setCurrentIndex(captions.empty() ? -1 : 0);
     }
     bytes = captions;
@@ -73,7 +83,9 @@ int ZDTabControl::Count() const
 
 QString ZDTabControl::Caption(int index) const
 {
-    return bar->tabText(index);
+    if (index < 0 || index >= Count())
+        return {};
+    return Text::ToQString(bytes[static_cast<size_t>(index)]);
 }
 
 const std::string& ZDTabControl::CaptionBytes(int index) const
@@ -88,7 +100,7 @@ QStringList ZDTabControl::Captions() const
 {
     QStringList captions;
     for (int i = 0; i < bar->count(); ++i)
-        captions << bar->tabText(i);
+        captions << Caption(i);
     return captions;
 }
 
