@@ -5,7 +5,6 @@
 #include "listview/ZDLinkListModel.h"
 #include "platform/ScriptedModalHost.h"
 
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTreeView>
@@ -13,17 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "zendrel_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
 
 // The main window over the generated database, on "All Links".
 struct BenchWindow
@@ -61,7 +49,6 @@ struct BenchWindow
 
 static void BM_DeleteLinks(benchmark::State& state)
 {
-    EnsureApplication();
     BenchWindow w;
     ScopedScriptedHost host;
     for (auto _ : state) {
@@ -80,7 +67,6 @@ BENCHMARK(BM_DeleteLinks)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void BM_UndoDelete(benchmark::State& state)
 {
-    EnsureApplication();
     BenchWindow w;
     ScopedScriptedHost host;
     for (auto _ : state) {
@@ -95,7 +81,6 @@ BENCHMARK(BM_UndoDelete)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 static void BM_EditLinks(benchmark::State& state)
 {
-    EnsureApplication();
     BenchWindow w;
     ScopedScriptedHost host;
     for (auto _ : state) {

@@ -21,6 +21,18 @@
 
 namespace {
 
+// Flat buttons: a border in the button face colour, raised under the mouse. Set on each button
+// alone: a style sheet on a parent would put every other control (the tab strip with its
+// thousand tabs among them) under the much slower style-sheet style.
+void SetFlatLook(QToolButton* button)
+{
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid palette(button); border-radius: 2px; padding: 1px; }"
+        "QToolButton:hover { border: 1px solid palette(mid); background: palette(light); }"
+        "QToolButton:pressed { background: palette(midlight); }"
+        "QToolButton:disabled { color: palette(mid); }"));
+}
+
 // The form's design: client area 875 x 408, first placed at 230, 250.
 constexpr int kClientWidth = 875;
 constexpr int kClientHeight = 408;
@@ -35,6 +47,7 @@ TForm1::TForm1(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     CreateComponents();
     CreateMenus();
+    InstallDropHook();
     ConnectEvents();
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     move(kDesignLeft, kDesignTop);
@@ -47,6 +60,7 @@ QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const 
 {
     auto* button = new QToolButton(client);
     button->setObjectName(QString::fromLatin1(name));
+    SetFlatLook(button);
     button->setGeometry(place);
     button->setAutoRaise(true);
     button->setToolTip(hint);
@@ -75,12 +89,6 @@ void TForm1::CreateComponents()
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    // Flat buttons: a border in the button face colour, raised under the mouse.
-    client->setStyleSheet(QStringLiteral(
-        "QToolButton { border: 1px solid palette(button); border-radius: 2px; padding: 1px; }"
-        "QToolButton:hover { border: 1px solid palette(mid); background: palette(light); }"
-        "QToolButton:pressed { background: palette(midlight); }"
-        "QToolButton:disabled { color: palette(mid); }"));
 
     FlatButton1 = MakeButton("FlatButton1", QStringLiteral("New"),
                              QStringLiteral("Create a new Links Database"), {0, 0, 57, 25},
@@ -135,6 +143,7 @@ void TForm1::CreateComponents()
     SearchButton->setObjectName(QStringLiteral("SearchButton"));
     SearchButton->setText(QStringLiteral("Clear Search"));
     SearchButton->setAutoRaise(true);
+    SetFlatLook(SearchButton);
     SearchButton->setGeometry(241, 32, 72, 19);
 
     viewselect2 = new QComboBox(client);
@@ -280,7 +289,8 @@ ZDstatus TForm1::Startup()
         return status;
     viewselect2->setCurrentIndex(viewModeIndex);
     UpdateCaption();
-    return ZDstatus::Ok();
+    // Steps 10 and 11.
+    return OpenFirstDatabase();
 }
 
 void TForm1::UpdateCaption()
@@ -303,7 +313,8 @@ void TForm1::FormResize()
 
 bool TForm1::FormCloseQuery()
 {
-    return true;
+    // Steps 1 to 3: a cancelled or failed save keeps the window open.
+    return SaveChangesFirst();
 }
 
 void TForm1::FormClose()

@@ -166,6 +166,20 @@ public:
     bool rowsInOrder = false;
 
     // ---- database commands (storage/) -----------------------------------------------------
+    enum class SaveAnswer { Cancel, Yes, No };
+    SaveAnswer AskSaveChanges();
+    // The save question and, after Yes, the save (Save As while untitled). False when the
+    // command must stop: Cancel, a cancelled Save As, or a save that failed.
+    bool SaveChangesFirst();
+    void New1Click();
+    void Open1Click();
+    // Both answer whether the database was written; a failure has been shown.
+    bool Save1Click();
+    bool SaveAs1Click();
+    // Start-up steps 10 and 11: the default database, then links.zdd in startDir, else new.
+    ZDstatus OpenFirstDatabase();
+    // The "Upgrade" box after a load converted an older file.
+    void TellConverted();
 
     // ---- editing (editing/) ---------------------------------------------------------------
     void AddLink();
@@ -182,12 +196,29 @@ public:
     bool ListView1KeyDown(int key);
 
     // ---- views (views/) -------------------------------------------------------------------
+    // The Custom View Builder; afterwards the tabs and rows follow what changed.
+    void OpenViewBuilder();
 
     // ---- import (import/) -----------------------------------------------------------------
+    void RipLinks();
+    void ImportHtmlFiles();
+    void ImportFavorites();
+    void ImportClipboard();
+    // Steps 3 and 4 of the construction: the window takes drops, and a hook on the application
+    // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
+    void InstallDropHook();
+    // Takes drags and drops of local files; answers whether the event was taken.
+    bool HandleAppMessage(QEvent* event);
 
     // ---- reports (export/) ----------------------------------------------------------------
+    // Asks for the kind, the links and the file, writes the report and opens it.
+    void MakeReport();
+    void OpenInShell(const std::string& path);
 
     // ---- options, help, about (dialogs/) --------------------------------------------------
+    void ShowOptions();
+    void ShowHelp();
+    void ShowAbout();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -11,7 +11,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+struct ImportIndex;
 
 // All state of a running program and every operation on it that needs no widget. The main window
 // TForm1 derives from it, so each field and operation is a member of the main window under its own
@@ -102,11 +105,88 @@ public:
     // The links the list shows in the current mode, in the order of links.
     std::vector<ZDlink*> ShownLinks() const;
 
+    // ---- views and rules (views/) -------------------------------------------------------------
+    // One row of the rules dialog: the rule code and its value.
+    struct RuleRow
+    {
+        std::string ruleCode;
+        std::string value;
+        bool operator==(const RuleRow&) const = default;
+    };
+    void DeleteViewByName(const std::string& name);
+    void DeactivateViewRules(const std::string& name);
+    void AddView(const std::string& name);
+    // Replaces the rules of a view by the rows, in their order.
+    void StoreViewRules(const std::vector<RuleRow>& rows, const std::string& name);
+    // The active rules of a view as rows, in list order.
+    std::vector<RuleRow> ViewRuleRows(const std::string& name) const;
+    // The names of the active views, in list order.
+    std::vector<std::string> ActiveViewNames() const;
+
     // ---- database file (storage/) -----------------------------------------------------------
+    enum class LoadOutcome { NotFound, Loaded, Failed };
+    struct LoadResult
+    {
+        LoadOutcome outcome = LoadOutcome::NotFound;
+        ZDstatus status;        // the reader's error when Failed
+        bool converted = false; // a pre-5.0.0 file was converted; the caller tells the user
+    };
+
+    // The lines of the 5.0.0 layout for the active records, built-in entries left out.
+    std::vector<std::string> DatabaseLines() const;
+    // Writes to dbPath through a temporary file; only a complete write clears `modified`.
+    ZDstatus SaveDatabase();
+    // Reads dbPath. A file that fails to read changes nothing; a read file replaces all records
+    // and rebuilds the view.
+    LoadResult LoadDatabase();
+    // The two halves of LoadDatabase, for a caller that acts between them (Open). The first reads
+    // `path` completely into `fresh`, an empty document; an older layout is first copied to the
+    // backup in startDir unless makeBackup is false.
+    LoadResult ReadDatabaseFile(const std::string& path, ZDdocument& fresh,
+                                bool makeBackup = true) const;
+    void AdoptDatabase(ZDdocument& fresh, const std::string& path, bool converted);
+    void StartNewDatabase(const std::string& path);
+    std::string BackupPath() const;
 
     // ---- import (import/) -------------------------------------------------------------------
+    // The folder step, the category step and the link step of one line of a page or bookmark
+    // file; new links go through AppendLink.
+    void ParseBookmarkLine(std::string_view line);
+    void ParseFolderLine(std::string_view line);
+    // One page or bookmark file, its folder stack starting empty. A missing file is passed over;
+    // one that cannot be read gives its error, and the links of the lines before stay.
+    ZDstatus ImportHtmlFile(const std::string& path);
+    // Text ripped as clipboard text is: on the folder stack as the last file import left it.
+    void ImportText(std::string_view text);
+    // The Favorites walk, depth-first; only folders of no attribute but "directory" are entered.
+    void ImportFavoritesFolder(const std::string& folder, const std::string& category);
+    void ImportShortcutFile(const std::string& path, const std::string& category);
+    // Where dropped files go in the current mode.
+    std::string DropCategory() const;
+    // The paths of one drop become links (known ones are skipped); answers how many were added.
+    int ImportDroppedFiles(const std::vector<std::string>& paths);
+    // The count messages the imports show, and zendrel-cli prints.
+    static std::string HtmlImportMessage(int added, int files);
+    static std::string FavoritesImportMessage(int added);
+    static std::string ClipboardImportMessage(int added);
+    // Set while an import runs (ImportScope): lets a line's tests skip the scans of all links and
+    // categories.
+    ImportIndex* importIndex = nullptr;
 
     // ---- reports (export/) ------------------------------------------------------------------
+    // Categories a report lists: active, with an active link, export flag 1; in list order.
+    std::vector<const ZDcategory*> ExportedCategories() const;
+    // The lines of each report. With exportCurrentView only links IsLinkShown shows are listed.
+    std::vector<std::string> ListReportLines() const;
+    std::vector<std::string> TableReportLines() const;
+    std::vector<std::string> BookmarkReportLines() const;
+    ZDstatus WriteListReport(const std::string& path) const;
+    ZDstatus WriteTableReport(const std::string& path) const;
+    ZDstatus WriteBookmarkReport(const std::string& path) const;
+    // Copies the pictures of the table report from startDir beside it, where they are missing.
+    void CopyReportImages(const std::string& path) const;
+    // & < > and " as entities: a link's text never becomes markup in the report.
+    static std::string HtmlEscape(std::string_view text);
 
     // ---- persistence ----------------------------------------------------------------------
     std::string OptionsPath() const;

@@ -1,5 +1,8 @@
 #include "cli/Cli.h"
 
+#include "cli/CliDatabase.h"
+#include "cli/ExportCommand.h"
+
 #include <ostream>
 
 namespace Cli {
@@ -22,6 +25,21 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
         && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
         out << Usage();
         return 0;
+    }
+    if (!arguments.isEmpty()) {
+        const QString& command = arguments[0];
+        if (command == QLatin1String("list"))
+            return List(arguments.mid(1), out, err);
+        if (command == QLatin1String("convert"))
+            return Convert(arguments.mid(1), out, err);
+        if (command == QLatin1String("export"))
+            return Export(arguments.mid(1), out, err);
+        if (command == QLatin1String("import"))
+            return Import(arguments.mid(1), out, err);
+        if (command == QLatin1String("import-favorites"))
+            return ImportFavorites(arguments.mid(1), out, err);
+        if (command == QLatin1String("import-text"))
+            return ImportText(arguments.mid(1), out, err);
     }
     err << Usage();
     return 2;

@@ -1,5 +1,47 @@
 #include "app/TForm1.h"
+#include "dialogs/TAbout.h"
+#include "dialogs/TOptions.h"
+#include "platform/LineFile.h"
+#include "platform/ModalHost.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QUrl>
 
 void TForm1::ConnectDialogEvents()
 {
+    connect(FlatButton3, &QToolButton::clicked, this, &TForm1::ShowOptions);
+    connect(Options1, &QAction::triggered, this, &TForm1::ShowOptions);
+    connect(help_button, &QToolButton::clicked, this, &TForm1::ShowHelp);
+    connect(About1, &QAction::triggered, this, &TForm1::ShowAbout);
+    connect(about_button, &QToolButton::clicked, this, &TForm1::ShowAbout);
+}
+
+void TForm1::ShowOptions()
+{
+    Options->defaultdb->setText(Text::ToQString(defaultDbPath));
+    Options->favs->setText(Text::ToQString(favoritesPath));
+    Options->savePrompt->setChecked(promptToSave == 1);
+    if (ModalHost::Current().ExecDialog(*Options) != QDialog::Accepted)
+        return;
+    defaultDbPath = Text::FromQString(Options->defaultdb->text());
+    favoritesPath = Text::FromQString(Options->favs->text());
+    promptToSave = Options->savePrompt->isChecked() ? 1 : 0;
+}
+
+void TForm1::ShowHelp()
+{
+    const std::string path = Paths::Join(startDir, "Help.html");
+    if (LineFile::Exists(Paths::ToQt(path)))
+        ModalHost::Current().OpenUrl(QUrl::fromLocalFile(Paths::ToQt(path)));
+}
+
+void TForm1::ShowAbout()
+{
+    About->mainversion->setText(Text::ToQString(appTitle));
+    ModalHost::Current().ExecDialog(*About);
 }

@@ -1,5 +1,84 @@
 #include "app/TForm1.h"
 
+#include "export/TExport.h"
+#include "export/ZDRadioGroup.h"
+#include "platform/ModalHost.h"
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+struct ReportKind
+{
+    const char* filter;
+    const char* title;
+    const char* fileName;
+};
+
+constexpr ReportKind kKinds[] = {
+    {"HTML List (*.htm)|*.htm", "Export to HTML List", "List.htm"},
+    {"HTML Table with index (*.htm)|*.htm", "Export", "Table.htm"},
+    {"Netscape Bookmark file (*.htm)|*.htm", "Export Netscape Bookmark File", "bookmark.htm"},
+};
+
+} // namespace
+
 void TForm1::ConnectReportEvents()
 {
+    connect(FlatButton5, &QToolButton::clicked, this, [this] { MakeReport(); });
+    connect(Export1, &QAction::triggered, this, [this] { MakeReport(); });
+}
+
+void TForm1::MakeReport()
+{
+    ModalHost& host = ModalHost::Current();
+    if (host.ExecDialog(*Export) != QDialog::Accepted)
+        return;
+    exportCurrentView = Export->RadioGroup2->ItemIndex() == 0;
+    const int kind = Export->RadioGroup1->ItemIndex();
+    if (kind < 0 || kind >= static_cast<int>(std::size(kKinds)))
+        return;
+
+    ModalHost::FileDialogSettings settings;
+    settings.title = QString::fromLatin1(kKinds[kind].title);
+    settings.defaultExt = QStringLiteral("HTM");
+    settings.fileName = QString::fromLatin1(kKinds[kind].fileName);
+    settings.filter = QString::fromLatin1(kKinds[kind].filter);
+    settings.filterIndex = 1;
+    settings.initialDir = Paths::ToQt(startDir);
+    settings.overwritePrompt = false;
+    const QString chosen = host.SaveFile(this, settings);
+    if (chosen.isEmpty())
+        return;
+
+    const std::string path = Paths::FromQt(chosen);
+    ZDstatus status;
+    switch (kind) {
+    case 0:
+        status = WriteListReport(path);
+        break;
+    case 1:
+        status = WriteTableReport(path);
+        if (status)
+            CopyReportImages(path);
+        break;
+    default:
+        status = WriteBookmarkReport(path);
+        break;
+    }
+    // A report that could not be written is not opened: the browser would show an old file or
+    // nothing at all.
+    if (!status) {
+        ShowError(status);
+        return;
+    }
+    OpenInShell(path);
+}
+
+void TForm1::OpenInShell(const std::string& path)
+{
+    ModalHost::Current().OpenUrl(QUrl::fromLocalFile(Paths::ToQt(path)));
 }

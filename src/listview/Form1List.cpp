@@ -121,14 +121,8 @@ void TForm1::FillList()
     if (selfSorting)
         SortLinkRows(rows);
     rowsInOrder = selfSorting;
-    // A reset lays the header out afresh; the widths the user dragged stay.
-    QHeaderView* header = ListView1->header();
-    std::vector<int> widths;
-    for (int i = 0; i < header->count(); ++i)
-        widths.push_back(header->sectionSize(i));
+    // The header keeps its sections (and the widths the user dragged) through the reset.
     listModel->ResetRows(std::move(rows));
-    for (int i = 0; i < header->count() && i < static_cast<int>(widths.size()); ++i)
-        header->resizeSection(i, widths[static_cast<size_t>(i)]);
     numlinks->setText(QString::number(ActiveLinkCount()));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -57,6 +58,67 @@ int CompareKeys(KeyKind kind, const ZDlink& a, const ZDlink& b)
     return 0;
 }
 
+// The text a field column compares, or nullptr for the columns that are not a text field.
+const std::string* FieldText(KeyKind kind, const ZDlink& link)
+{
+    switch (kind) {
+    case KeyKind::Description:
+        return &link.description;
+    case KeyKind::Url:
+        return &link.url;
+    case KeyKind::Category1:
+        return &link.category1;
+    case KeyKind::Category2:
+        return &link.category2;
+    default:
+        return nullptr;
+    }
+}
+
+// Eight bytes of a text from `offset`, big-endian, padded with zero bytes: two texts whose packs
+// differ compare as their packs do.
+uint64_t Pack(std::string_view text, size_t offset)
+{
+    uint64_t packed = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        const size_t at = offset + i;
+        packed = (packed << 8) | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0u);
+    }
+    return packed;
+}
+
+// Sorting 100,000 rows by following each row's pointers to its text is bound by memory reads;
+// the first sixteen bytes of each key, kept beside the row, decide most comparisons.
+struct KeyedRow
+{
+    uint64_t head;
+    uint64_t next;
+    ZDlink* link;
+};
+
+template <typename Before> void SortByKeys(std::vector<ZDlink*>& rows, KeyKind kind, Before before)
+{
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(rows.size());
+    for (ZDlink* link : rows) {
+        if (const std::string* text = FieldText(kind, *link))
+            keyed.push_back({Pack(*text, 0), Pack(*text, 8), link});
+        else
+            keyed.push_back(
+                {static_cast<uint64_t>(static_cast<int64_t>(link->visits)) ^ (uint64_t(1) << 63), 0,
+                 link});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& x, const KeyedRow& y) {
+        if (x.head != y.head)
+            return before(x.head < y.head ? -1 : 1);
+        if (x.next != y.next)
+            return before(x.next < y.next ? -1 : 1);
+        return before(CompareKeys(kind, *x.link, *y.link));
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].link;
+}
+
 } // namespace
 
 std::string ZDdocument::CellText(const ZDColumnDef& def, const ZDlink& link)
@@ -105,15 +167,19 @@ void ZDdocument::SortLinkRows(std::vector<ZDlink*>& rows) const
     if (!HasSortKey())
         return;
     const KeyKind kind = KindOf(sortColumn);
-    if (sortDescending == 1) {
-        std::stable_sort(rows.begin(), rows.end(), [kind](const ZDlink* x, const ZDlink* y) {
-            return CompareKeys(kind, *x, *y) > 0;
-        });
-    } else {
-        std::stable_sort(rows.begin(), rows.end(), [kind](const ZDlink* x, const ZDlink* y) {
-            return CompareKeys(kind, *x, *y) < 0;
-        });
+    const bool descending = sortDescending == 1;
+    if (kind == KeyKind::Favorite || kind == KeyKind::Empty) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [kind, descending](const ZDlink* x, const ZDlink* y) {
+                             const int c = CompareKeys(kind, *x, *y);
+                             return descending ? c > 0 : c < 0;
+                         });
+        return;
     }
+    if (descending)
+        SortByKeys(rows, kind, [](int c) { return c > 0; });
+    else
+        SortByKeys(rows, kind, [](int c) { return c < 0; });
 }
 
 size_t ZDdocument::SortedInsertPosition(const std::vector<ZDlink*>& rows, const ZDlink& link) const

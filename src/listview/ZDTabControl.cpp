@@ -5,6 +5,16 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
+namespace {
+
+// A tab shows "&" as typed; alone it would mark a shortcut letter.
+QString ShownCaption(const std::string& caption)
+{
+    return Text::ToQString(caption).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
 ZDTabControl::ZDTabControl(QWidget* parent)
     : QWidget(parent)
     , bar(new QTabBar(this))
@@ -24,20 +34,20 @@ void ZDTabControl::SetTabCaptions(const std::vector<std::string>& captions)
     fromCode = true;
     {
         const QSignalBlocker blocker(bar);
-        // A hidden bar defers its layout; a shown one would lay out all tabs again on every add.
-        const bool shown = bar->isVisible();
-        const bool focused = bar->hasFocus();
-        if (shown)
-            bar->setVisible(false);
-        while (bar->count() > 0)
-            bar->removeTab(bar->count() - 1);
-        for (const std::string& caption : captions)
-            bar->addTab(Text::ToQString(caption));
+        // QTabBar lays all its tabs out again for every tab added, so only the tabs that differ
+        // are replaced: the runs of equal captions at both ends stay.
+        size_t head = 0;
+        while (head < bytes.size() && head < captions.size() && bytes[head] == captions[head])
+            ++head;
+        size_t tail = 0;
+        while (tail < bytes.size() - head && tail < captions.size() - head &&
+               bytes[bytes.size() - 1 - tail] == captions[captions.size() - 1 - tail])
+            ++tail;
+        for (size_t i = bytes.size() - tail; i > head; --i)
+            bar->removeTab(static_cast<int>(i - 1));
+        for (size_t i = head; i < captions.size() - tail; ++i)
+            bar->insertTab(static_cast<int>(i), ShownCaption(captions[i]));
         bar->setCurrentIndex(captions.empty() ? -1 : 0);
-        if (shown)
-            bar->setVisible(true);
-        if (focused)
-            bar->setFocus();
     }
     bytes = captions;
     fromCode = false;
@@ -73,7 +83,9 @@ int ZDTabControl::Count() const
 
 QString ZDTabControl::Caption(int index) const
 {
-    return bar->tabText(index);
+    if (index < 0 || index >= Count())
+        return {};
+    return Text::ToQString(bytes[static_cast<size_t>(index)]);
 }
 
 const std::string& ZDTabControl::CaptionBytes(int index) const
@@ -88,7 +100,7 @@ QStringList ZDTabControl::Captions() const
 {
     QStringList captions;
     for (int i = 0; i < bar->count(); ++i)
-        captions << bar->tabText(i);
+        captions << Caption(i);
     return captions;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One link (bookmark). Texts hold the bytes of the database file unchanged.
@@ -10,6 +11,11 @@ public:
     // The description comes before the URL here, the reverse of the field order.
     ZDlink(std::string description, std::string url, int visits, std::string category1,
            std::string category2, int favorite, std::string dateModified, std::string lastAccessed);
+    // A link from one line of an HTML page or bookmark file (import/LinkLine.cpp): the line's first
+    // anchor, else its first bare address. Dated today; the second form takes the date text, so
+    // an import of many lines formats it once.
+    explicit ZDlink(std::string_view line);
+    ZDlink(std::string_view line, std::string today);
 
     void ClearNotes() { notes.clear(); }
     void AddNote(std::string line) { notes.push_back(std::move(line)); }

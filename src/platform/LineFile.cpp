@@ -7,24 +7,41 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
+
 namespace LineFile {
 
 std::vector<std::string> SplitLines(std::string_view bytes)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    // Files of one kind of line end are the rule: reserve for them, grow for mixed ones.
+    size_t ends = static_cast<size_t>(std::count(begin, end, '\n'));
+    if (ends == 0)
+        ends = static_cast<size_t>(std::count(begin, end, '\r'));
+    lines.reserve(ends + 1);
+    const char* start = begin;
+    while (start < end) {
+        const auto* lf = static_cast<const char*>(
+            std::memchr(start, '\n', static_cast<size_t>(end - start)));
+        const char* stop = lf ? lf : end;
+        const auto* cr = static_cast<const char*>(
+            std::memchr(start, '\r', static_cast<size_t>(stop - start)));
+        if (cr) {
+            lines.emplace_back(start, static_cast<size_t>(cr - start));
+            start = cr + 1;
+            if (start == lf)
+                ++start;
+        } else if (lf) {
+            lines.emplace_back(start, static_cast<size_t>(lf - start));
+            start = lf + 1;
+        } else {
+            lines.emplace_back(start, static_cast<size_t>(end - start));
+            start = end;
+        }
     }
-    if (start < n)
-        lines.emplace_back(bytes.substr(start));
     return lines;
 }
 

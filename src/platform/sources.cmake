@@ -1,5 +1,7 @@
 list(APPEND ZENDREL_CORE_SOURCES
     platform/Clock.cpp
+    platform/FileCopy.cpp
+    platform/IniFile.cpp
     platform/LineFile.cpp
     platform/Numbers.cpp
     platform/Paths.cpp

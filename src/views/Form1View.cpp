@@ -1,5 +1,35 @@
 #include "app/TForm1.h"
 
+#include "listview/ZDTabControl.h"
+#include "platform/ModalHost.h"
+#include "views/TFilter.h"
+
+#include <QAction>
+#include <QToolButton>
+
 void TForm1::ConnectViewEvents()
 {
+    connect(FlatButton9, &QToolButton::clicked, this, [this] { OpenViewBuilder(); });
+    connect(CustomViews1, &QAction::triggered, this, [this] { OpenViewBuilder(); });
+}
+
+void TForm1::OpenViewBuilder()
+{
+    previousTabIndex = TabControl1->TabIndex();
+    Filter->FillViewList();
+    ModalHost::Current().ExecDialog(*Filter);
+    if (!modified)
+        return;
+    RefreshTabs();
+    const int found = FindTab(currentTab);
+    if (found >= 0) {
+        TabControl1->SetTabIndex(found);
+    } else {
+        int index = previousTabIndex;
+        if (index >= TabControl1->Count())
+            --index;
+        TabControl1->SetTabIndex(index);
+    }
+    // Also when the shown tab is still there: its rules may have changed.
+    RefreshList();
 }

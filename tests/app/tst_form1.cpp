@@ -157,6 +157,10 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 0);
         tabs.Bar()->setCurrentIndex(1); // as a user's click does
         QCOMPARE(changes.count(), 1);
+        // A category named with "&" shows it, not a shortcut letter.
+        tabs.SetTabs({"News & Weather"});
+        QCOMPARE(tabs.Bar()->tabText(0), QStringLiteral("News && Weather"));
+        QCOMPARE(tabs.Caption(0), QStringLiteral("News & Weather"));
         tabs.Clear();
         QCOMPARE(tabs.TabIndex(), -1);
         QCOMPARE(tabs.Count(), 0);
@@ -172,7 +176,8 @@ private Q_SLOTS:
             QCOMPARE(form.startDir, Paths::CurrentDir());
             QCOMPARE(form.columnDefs.Count(), 6);
             QCOMPARE(form.promptToSave, 1);
-            QCOMPARE(form.currentTab, std::string("All Links"));
+            // The new database's rebuild selects tab 1, the default category.
+            QCOMPARE(form.currentTab, std::string("default"));
             QCOMPARE(form.viewselect2->currentIndex(), 0);
             form.show();
             QVERIFY(form.close());

@@ -27,6 +27,8 @@ public:
     {
         Clock::SetFixedDate(kToday);
         QVERIFY2(form.Startup().ok(), "start-up");
+        // Start-up opens a new database; the tests put their own in its place.
+        form.ClearDatabase();
         form.categories.push_back(
             std::make_unique<ZDcategory>("default", "The Default Category", 1, 1));
         form.categories.push_back(std::make_unique<ZDcategory>("news", "", 2, 1));

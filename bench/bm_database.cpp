@@ -1,0 +1,51 @@
+#include "Generator.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// One 100,000-link database file for every run of both benchmarks.
+const std::string& DatabaseFile()
+{
+    static QTemporaryDir dir;
+    static const std::string path = [] {
+        ZDdocument doc;
+        Generator::FillDocument(doc);
+        doc.dbPath = dir.filePath(QStringLiteral("bench.zdd")).toStdString();
+        if (!doc.SaveDatabase())
+            std::abort();
+        return doc.dbPath;
+    }();
+    return path;
+}
+
+} // namespace
+
+static void BM_LoadDatabase(benchmark::State& state)
+{
+    const std::string& path = DatabaseFile();
+    for (auto _ : state) {
+        ZDdocument doc;
+        doc.dbPath = path;
+        const auto result = doc.LoadDatabase();
+        if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc.links.size());
+    }
+}
+BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveDatabase(benchmark::State& state)
+{
+    ZDdocument doc;
+    doc.dbPath = DatabaseFile();
+    if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+        state.SkipWithError("load failed");
+    for (auto _ : state) {
+        if (!doc.SaveDatabase())
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);

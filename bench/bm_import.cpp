@@ -1,0 +1,68 @@
+#include "Generator.h"
+
+#include "platform/LineFile.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// One bookmark file of 100,000 links in 1,000 folders for every run.
+const std::string& BookmarkPath()
+{
+    static QTemporaryDir dir;
+    static const std::string path = [] {
+        const std::string file = dir.filePath(QStringLiteral("bookmarks.html")).toStdString();
+        if (!LineFile::WriteBytesAtomic(QString::fromStdString(file), Generator::BookmarkFile()))
+            std::abort();
+        return file;
+    }();
+    return path;
+}
+
+} // namespace
+
+// The rip of the whole file into a new database: read, parse, duplicate and category tests.
+static void BM_ImportBookmarkFile(benchmark::State& state)
+{
+    const std::string& path = BookmarkPath();
+    for (auto _ : state) {
+        ZDdocument doc;
+        doc.categories.push_back(
+            std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+        if (!doc.ImportHtmlFile(path))
+            state.SkipWithError("import failed");
+        benchmark::DoNotOptimize(doc.links.size());
+    }
+}
+BENCHMARK(BM_ImportBookmarkFile)->Unit(benchmark::kMillisecond);
+
+// The same file ripped into a database that already holds every one of its links.
+static void BM_ImportKnownBookmarkFile(benchmark::State& state)
+{
+    const std::string& path = BookmarkPath();
+    ZDdocument doc;
+    doc.ImportHtmlFile(path);
+    for (auto _ : state) {
+        const size_t before = doc.links.size();
+        doc.ImportHtmlFile(path);
+        if (doc.links.size() != before)
+            state.SkipWithError("known links imported again");
+    }
+}
+BENCHMARK(BM_ImportKnownBookmarkFile)->Unit(benchmark::kMillisecond);
+
+// One line through the parser, the anchor of a browser's export with its icon.
+static void BM_ParseBookmarkLine(benchmark::State& state)
+{
+    const std::string line =
+        "        <DT><A HREF=\"https://www.site1.example.com/a?id=1&amp;ref=x\" "
+        "ADD_DATE=\"1700000000\" ICON=\"data:image/png;base64," +
+        std::string(800, 'Q') + "==\">Article &amp; more</A>";
+    for (auto _ : state) {
+        ZDlink link(line, "12/21/2026");
+        benchmark::DoNotOptimize(link.url.data());
+    }
+}
+BENCHMARK(BM_ParseBookmarkLine);

@@ -1,0 +1,122 @@
+#include "Generator.h"
+
+#include "app/TForm1.h"
+#include "listview/ZDLinkListModel.h"
+#include "listview/ZDTabControl.h"
+
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A main window over the generated database, rebuilt as after a load.
+struct Window
+{
+    TForm1 form;
+    Window()
+    {
+        form.AddDefaultColumns();
+        Generator::FillDocument(form);
+        form.startTabIndex = 0;
+        form.RebuildMainView();
+    }
+};
+
+} // namespace
+
+static void BM_FillList(benchmark::State& state)
+{
+    Window w;
+    w.form.currentTab = w.form.allLinksName;
+    for (auto _ : state) {
+        w.form.FillList();
+        benchmark::DoNotOptimize(w.form.listModel->rowCount());
+    }
+    state.counters["rows"] = w.form.listModel->rowCount();
+}
+BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
+
+static void BM_RefreshListSorted(benchmark::State& state)
+{
+    Window w;
+    w.form.sortColumn = "Description";
+    w.form.sortDescending = 0;
+    for (auto _ : state) {
+        w.form.RefreshList();
+        benchmark::DoNotOptimize(w.form.listModel->rowCount());
+    }
+}
+BENCHMARK(BM_RefreshListSorted)->Unit(benchmark::kMillisecond);
+
+static void RunSearch(benchmark::State& state, const char* text)
+{
+    Window w;
+    for (auto _ : state) {
+        w.form.quicksearch->setText(QString::fromUtf8(text));
+        w.form.RunQuickSearch();
+        benchmark::DoNotOptimize(w.form.listModel->rowCount());
+        state.PauseTiming();
+        w.form.quicksearch->clear();
+        w.form.TabControl1->setEnabled(true);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = w.form.listModel->rowCount();
+}
+
+static void BM_QuickSearch(benchmark::State& state)
+{
+    RunSearch(state, Generator::kWord);
+}
+BENCHMARK(BM_QuickSearch)->Unit(benchmark::kMillisecond);
+
+static void BM_QuickSearchAccented(benchmark::State& state)
+{
+    RunSearch(state, "CAF\xc3\x89");
+}
+BENCHMARK(BM_QuickSearchAccented)->Unit(benchmark::kMillisecond);
+
+static void BM_RefreshTabs(benchmark::State& state)
+{
+    Window w;
+    for (auto _ : state) {
+        w.form.RefreshTabs();
+        benchmark::DoNotOptimize(w.form.TabControl1->Count());
+    }
+    state.counters["tabs"] = w.form.TabControl1->Count();
+}
+BENCHMARK(BM_RefreshTabs)->Unit(benchmark::kMicrosecond);
+
+static void BM_AddLinkRowSorted(benchmark::State& state)
+{
+    Window w;
+    w.form.sortColumn = "URL";
+    w.form.ListView1ColumnClick(0); // Description, self-sorting on
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form.links.push_back(std::make_unique<ZDlink>(
+            "added " + std::to_string(n++), "https://added.example/", 1, "cat1", "", 0, "", ""));
+        ZDlink& link = *w.form.links.back();
+        state.ResumeTiming();
+        w.form.AddLinkRow(link);
+    }
+    state.counters["rows"] = w.form.listModel->rowCount();
+}
+BENCHMARK(BM_AddLinkRowSorted)->Unit(benchmark::kMicrosecond);
+
+// Every tab replaced, as when a search is cleared or the mode changes, in a shown window.
+static void BM_RefreshTabsRebuild(benchmark::State& state)
+{
+    Window w;
+    w.form.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.form.TabControl1->Clear();
+        state.ResumeTiming();
+        w.form.RefreshTabs();
+        benchmark::DoNotOptimize(w.form.TabControl1->Count());
+    }
+    state.counters["tabs"] = w.form.TabControl1->Count();
+}
+BENCHMARK(BM_RefreshTabsRebuild)->Unit(benchmark::kMillisecond);

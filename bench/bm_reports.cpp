@@ -1,0 +1,33 @@
+#include "Generator.h"
+
+#include <benchmark/benchmark.h>
+
+// The report lines for the generated database with every category exported: 100,000 links
+// under 1,000 headings, once over all links and once through the show decision of a search.
+static void BM_TableReportAll(benchmark::State& state)
+{
+    ZDdocument doc;
+    Generator::FillDocument(doc);
+    for (const auto& category : doc.categories)
+        category->exportFlag = 1;
+    for (auto _ : state) {
+        auto lines = doc.TableReportLines();
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_TableReportAll)->Unit(benchmark::kMillisecond);
+
+static void BM_BookmarkReportSearch(benchmark::State& state)
+{
+    ZDdocument doc;
+    Generator::FillDocument(doc);
+    for (const auto& category : doc.categories)
+        category->exportFlag = 1;
+    doc.exportCurrentView = true;
+    doc.searchText = Generator::kAccentedWord;
+    for (auto _ : state) {
+        auto lines = doc.BookmarkReportLines();
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_BookmarkReportSearch)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,27 @@
+#include "cli/CliDatabase.h"
+
+#include "cli/Cli.h"
+
+#include <ostream>
+
+namespace Cli {
+
+int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err)
+{
+    (void)out;
+    if (arguments.size() != 1) {
+        err << Usage();
+        return 2;
+    }
+    ZDdocument doc;
+    bool converted = false;
+    if (!CliDatabase::Load(doc, arguments[0], true, converted, err))
+        return 1;
+    if (ZDstatus status = doc.SaveDatabase(); !status) {
+        CliDatabase::Fail(err, status.message());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace Cli

@@ -1,0 +1,164 @@
+#include "cli/CliDatabase.h"
+
+#include "cli/Cli.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
+#include <ostream>
+
+namespace {
+
+enum class Scope { All, Category, View, Search };
+
+// A name typed on a terminal is UTF-8 while a database written on Windows holds Windows-1252:
+// a stored name that shows as the typed text is the one meant.
+template <typename Records, typename NameOf>
+std::string StoredName(const Records& records, const QString& typed, NameOf nameOf)
+{
+    const std::string bytes = CliDatabase::Bytes(typed);
+    for (const auto& record : records) {
+        if (record->active && nameOf(*record) == bytes)
+            return bytes;
+    }
+    for (const auto& record : records) {
+        if (record->active && Text::ToQString(nameOf(*record)) == typed)
+            return nameOf(*record);
+    }
+    return bytes;
+}
+
+void AppendRow(std::string& buffer, const ZDlink& link)
+{
+    buffer += link.description;
+    buffer += '\t';
+    buffer += link.url;
+    buffer += '\t';
+    buffer += Numbers::ToText(link.visits);
+    buffer += '\t';
+    buffer += link.category1;
+    buffer += '\t';
+    buffer += link.category2;
+    buffer += '\t';
+    buffer += Numbers::ToText(link.favorite);
+    buffer += '\n';
+}
+
+int WrongArguments(std::ostream& err)
+{
+    err << Cli::Usage();
+    return 2;
+}
+
+} // namespace
+
+namespace Cli {
+
+int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.isEmpty())
+        return WrongArguments(err);
+    const QString db = arguments[0];
+    Scope scope = Scope::All;
+    QString scopeValue;
+    QString sortCaption;
+    bool sorted = false;
+    bool descending = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        Scope given = Scope::All;
+        if (option == QLatin1String("--category"))
+            given = Scope::Category;
+        else if (option == QLatin1String("--view"))
+            given = Scope::View;
+        else if (option == QLatin1String("--search"))
+            given = Scope::Search;
+        if (given != Scope::All) {
+            if (scope != Scope::All || !hasValue)
+                return WrongArguments(err);
+            scope = given;
+            scopeValue = arguments[++i];
+        } else if (option == QLatin1String("--sort")) {
+            if (sorted || !hasValue)
+                return WrongArguments(err);
+            sorted = true;
+            sortCaption = arguments[++i];
+        } else if (option == QLatin1String("--descending")) {
+            descending = true;
+        } else {
+            return WrongArguments(err);
+        }
+    }
+    if (descending && !sorted)
+        return WrongArguments(err);
+
+    ZDdocument doc;
+    doc.AddDefaultColumns();
+    if (sorted) {
+        doc.sortColumn = CliDatabase::Bytes(sortCaption);
+        doc.sortDescending = descending ? 1 : 0;
+        if (!doc.HasSortKey()) {
+            CliDatabase::Fail(err,
+                              QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));
+            return WrongArguments(err);
+        }
+    }
+    // Listing only reads: an older file is converted in memory without writing its backup.
+    bool converted = false;
+    if (!CliDatabase::Load(doc, db, false, converted, err))
+        return 1;
+
+    std::string search;
+    bool viewsMode = false;
+    std::string tab = doc.allLinksName;
+    switch (scope) {
+    case Scope::All:
+        break;
+    case Scope::Category:
+        tab = StoredName(doc.categories, scopeValue, [](const ZDcategory& c) { return c.code; });
+        break;
+    case Scope::View: {
+        viewsMode = true;
+        tab = StoredName(doc.views, scopeValue, [](const ZDview& v) { return v.name; });
+        bool found = false;
+        for (const auto& view : doc.views)
+            found = found || (view->active && view->name == tab);
+        if (!found) {
+            CliDatabase::Fail(err,
+                              QStringLiteral("no active view is named \"%1\"").arg(scopeValue));
+            return 1;
+        }
+        break;
+    }
+    case Scope::Search:
+        search = CliDatabase::Bytes(scopeValue);
+        break;
+    }
+
+    std::vector<ZDlink*> rows;
+    rows.reserve(doc.links.size());
+    for (size_t i = 0; i < doc.links.size(); ++i) {
+        if (doc.IsLinkShown(static_cast<int>(i), search, viewsMode, tab))
+            rows.push_back(doc.links[i].get());
+    }
+    doc.SortLinkRows(rows);
+
+    std::string buffer;
+    buffer.reserve(1 << 16);
+    for (const ZDlink* link : rows) {
+        AppendRow(buffer, *link);
+        if (buffer.size() >= (1 << 16) - 1024) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    out.flush();
+    if (!out) {
+        CliDatabase::Fail(err, QStringLiteral("cannot write the list"));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace Cli

@@ -1,0 +1,151 @@
+#include "dialogs/TAbout.h"
+
+#include "platform/ModalHost.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
+
+#ifndef ZENDREL_AUTHOR
+#define ZENDREL_AUTHOR "The Zendrel developers"
+#endif
+#ifndef ZENDREL_EMAIL
+#define ZENDREL_EMAIL "zendrel@example.org"
+#endif
+#ifndef ZENDREL_HOMEPAGE
+#define ZENDREL_HOMEPAGE "https://zendrel.example.org/"
+#endif
+
+namespace {
+
+// Two chain links over a sky gradient: the picture of the About box.
+QPixmap AboutPicture(const QSize& size)
+{
+    QPixmap picture(size);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(24, 64, 140));
+    sky.setColorAt(1, QColor(120, 170, 230));
+    painter.fillRect(picture.rect(), sky);
+
+    const QPointF centre(size.width() / 2.0, size.height() / 2.0 - 20);
+    QPen pen(QColor(250, 250, 255), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(-35);
+    painter.drawRoundedRect(QRectF(-95, -28, 110, 56), 28, 28);
+    pen.setColor(QColor(255, 210, 90));
+    painter.setPen(pen);
+    painter.drawRoundedRect(QRectF(-15, -28, 110, 56), 28, 28);
+    painter.restore();
+
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(QRect(0, size.height() - 70, size.width(), 50), Qt::AlignCenter,
+                     QStringLiteral("Zendrel"));
+    painter.end();
+    return picture;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    return label;
+}
+
+void MakeAddress(ZDLinkLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    label->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+void ZDLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT Click();
+}
+
+QString TAbout::AuthorName()
+{
+    return QString::fromUtf8(ZENDREL_AUTHOR);
+}
+
+QString TAbout::EmailAddress()
+{
+    return QString::fromUtf8(ZENDREL_EMAIL);
+}
+
+QString TAbout::HomePage()
+{
+    return QString::fromUtf8(ZENDREL_HOMEPAGE);
+}
+
+TAbout::TAbout(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(722, 274);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(8, 8, 329, 257);
+    Image1->setPixmap(AboutPicture(Image1->size()));
+
+    mainversion = MakeLabel(this, "mainversion", QStringLiteral("Zendrel"), {352, 16, 360, 36});
+    QFont title = mainversion->font();
+    title.setBold(true);
+    title.setPixelSize(24);
+    mainversion->setFont(title);
+    Label3 =
+        MakeLabel(this, "Label3", QStringLiteral("An easy to use, yet powerful link organizer"),
+                  {352, 64, 360, 20});
+    Label4 = MakeLabel(this, "Label4", AuthorName(), {352, 104, 360, 20});
+
+    my_email = new ZDLinkLabel(QStringLiteral("Author Email:  ") + EmailAddress(), this);
+    my_email->setObjectName(QStringLiteral("my_email"));
+    my_email->setGeometry(352, 136, 360, 20);
+    MakeAddress(my_email);
+    Label1 = new ZDLinkLabel(QStringLiteral("Product Homepage:  ") + HomePage(), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(352, 164, 360, 20);
+    MakeAddress(Label1);
+
+    Button1 = new QPushButton(QStringLiteral("Ok"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(632, 236, 75, 25);
+    Button1->setDefault(true);
+
+    connect(my_email, &ZDLinkLabel::Click, this, &TAbout::my_emailClick);
+    connect(Label1, &ZDLinkLabel::Click, this, &TAbout::Label1Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAbout::my_emailClick()
+{
+    ModalHost::Current().OpenUrl(QUrl(QStringLiteral("mailto:") + EmailAddress()));
+}
+
+void TAbout::Label1Click()
+{
+    ModalHost::Current().OpenUrl(QUrl(HomePage()));
+}

@@ -1,0 +1,260 @@
+#include "app/ZDdocument.h"
+
+#include "platform/Clock.h"
+#include "platform/FileCopy.h"
+#include "platform/LineFile.h"
+#include "platform/Paths.h"
+
+#include <QFileInfo>
+
+#include <unordered_map>
+
+namespace {
+
+// The links of each category code, in the order of links, for one report. Built in one pass so a
+// report over many categories does not walk all links once per category.
+struct ReportIndex
+{
+    // Every active link under each of its codes (a link whose two codes agree, once).
+    std::unordered_map<std::string, std::vector<size_t>> byCode;
+    std::vector<char> inScope;
+};
+
+ReportIndex BuildIndex(const ZDdocument& doc)
+{
+    ReportIndex index;
+    index.inScope.resize(doc.links.size(), 0);
+    for (size_t i = 0; i < doc.links.size(); ++i) {
+        const ZDlink& link = *doc.links[i];
+        if (!link.active)
+            continue;
+        index.inScope[i] = !doc.exportCurrentView || doc.IsLinkShown(static_cast<int>(i));
+        index.byCode[link.category1].push_back(i);
+        if (link.category2 != link.category1)
+            index.byCode[link.category2].push_back(i);
+    }
+    return index;
+}
+
+// What CategoryHasLinks says, answered from the index.
+std::vector<const ZDcategory*> Exported(const ZDdocument& doc, const ReportIndex& index)
+{
+    std::vector<const ZDcategory*> out;
+    for (const auto& category : doc.categories) {
+        if (category->active && category->exportFlag == 1 &&
+            index.byCode.count(category->code) != 0)
+            out.push_back(category.get());
+    }
+    return out;
+}
+
+template <typename Emit>
+void ForEachLinkInScope(const ZDdocument& doc, const ReportIndex& index, const std::string& code,
+                        Emit emit)
+{
+    const auto found = index.byCode.find(code);
+    if (found == index.byCode.end())
+        return;
+    for (const size_t i : found->second) {
+        if (index.inScope[i])
+            emit(*doc.links[i]);
+    }
+}
+
+std::string AnchorLine(const ZDlink& link, const char* end)
+{
+    return "<A HREF=\"" + ZDdocument::HtmlEscape(link.url) + "\">" +
+           ZDdocument::HtmlEscape(link.description) + "</A>" + end;
+}
+
+// The folder a report lies in: the file's folder, or the current one for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    return Paths::FromQt(QFileInfo(Paths::ToQt(path)).absolutePath());
+}
+
+} // namespace
+
+std::string ZDdocument::HtmlEscape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<const ZDcategory*> ZDdocument::ExportedCategories() const
+{
+    return Exported(*this, BuildIndex(*this));
+}
+
+std::vector<std::string> ZDdocument::BookmarkReportLines() const
+{
+    const ReportIndex index = BuildIndex(*this);
+    std::vector<std::string> lines = {"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+                                      "<!-- This is an automatically generated file.",
+                                      "It will be read and overwritten.",
+                                      "Do Not Edit! -->",
+                                      "<TITLE>Bookmarks for Zendrel</TITLE>",
+                                      "<H1>Bookmarks for Zendrel</H1>",
+                                      "",
+                                      "<DL><p>"};
+    for (const ZDcategory* category : Exported(*this, index)) {
+        lines.push_back("    <DT><H3 FOLDED>" + HtmlEscape(category->code) + "</H3>");
+        lines.push_back("<DD>");
+        lines.push_back("    <DL><p>");
+        ForEachLinkInScope(*this, index, category->code, [&](const ZDlink& link) {
+            lines.push_back("        <DT>" + AnchorLine(link, ""));
+            lines.push_back("<DD>");
+        });
+        lines.push_back("    </DL><p>");
+    }
+    lines.push_back("</DL><p>");
+    return lines;
+}
+
+std::vector<std::string> ZDdocument::ListReportLines() const
+{
+    const ReportIndex index = BuildIndex(*this);
+    std::vector<std::string> lines = {"<HTML>",
+                                      "<HEAD>",
+                                      "<TITLE>",
+                                      "Zendrel Database - List Export",
+                                      "</TITLE>",
+                                      "</HEAD>",
+                                      "<body background=\"zendrel_back.jpg\">",
+                                      "<H1>",
+                                      "<BR>",
+                                      "<CENTER>Zendrel Database - List Export",
+                                      "</H1>",
+                                      "<!-- Reference Page created by ZENDREL --> ",
+                                      "</CENTER>"};
+    for (const ZDcategory* category : Exported(*this, index)) {
+        lines.push_back("<H3>" + HtmlEscape(category->code) + "</H3><p>");
+        ForEachLinkInScope(*this, index, category->code,
+                           [&](const ZDlink& link) { lines.push_back(AnchorLine(link, "<p>")); });
+    }
+    lines.push_back("<center>");
+    lines.push_back("<i>File Exported on " + HtmlEscape(Clock::Today()) + "</i>");
+    lines.push_back("</center>");
+    lines.push_back("</BODY>");
+    lines.push_back("</HTML>");
+    return lines;
+}
+
+std::vector<std::string> ZDdocument::TableReportLines() const
+{
+    const ReportIndex index = BuildIndex(*this);
+    const std::vector<const ZDcategory*> exported = Exported(*this, index);
+    std::vector<std::string> lines = {
+        "<HTML>",
+        "<HEAD>",
+        "<TITLE>",
+        "Zendrel Database - Table Export",
+        "</TITLE>",
+        "  <STYLE TYPE=\"text/css\"> TD { font-size: 11px; font-family: verdana, arial; }  BODY { "
+        "font-size: 11px; font-family: verdana, arial; } </STYLE></HEAD>",
+        "<body>",
+        "<a name=\"the_top\">",
+        "<H1>",
+        "<BR>",
+        "<CENTER>Zendrel Database - Table Export",
+        "</H1>",
+        "<!-- Reference Page created by ZENDREL -->",
+        "<CENTER>",
+        "<TABLE BORDER=6 NOWRAP>",
+        "<TR>"};
+    size_t k = 0;
+    for (const ZDcategory* category : exported) {
+        const std::string code = HtmlEscape(category->code);
+        lines.push_back("<TH><a href=\"#" + code + "\">" + code + "</a></TH>");
+        if (++k % 3 == 0) {
+            lines.push_back("</TR>");
+            lines.push_back("<TR>");
+        }
+    }
+    for (const char* line : {"</TR>",
+                             "</TABLE>",
+                             "</CENTER>",
+                             "<P>",
+                             "<P>",
+                             "<HR>",
+                             "<P>",
+                             "<P>",
+                             "<TABLE BORDER=6 NOWRAP>",
+                             "<TR ALIGN=LEFT>",
+                             "<TH>Category",
+                             "</TH>",
+                             "<TH>The Link!!!",
+                             "</TH>",
+                             "</TR>",
+                             "<!-- A blank line at the top -->",
+                             "<TR ALIGN=LEFT>",
+                             "<TH NOWRAP>",
+                             "</TH>",
+                             "</TR>"})
+        lines.emplace_back(line);
+    for (const ZDcategory* category : exported) {
+        const std::string code = HtmlEscape(category->code);
+        lines.push_back("<TR ALIGN=LEFT>");
+        lines.push_back("<TH VALIGN=TOP>");
+        lines.push_back("<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>");
+        lines.push_back("<a name=\"" + code + "\">" + code + "</a>");
+        lines.push_back("</TH>");
+        lines.push_back("<TH>");
+        ForEachLinkInScope(*this, index, category->code,
+                           [&](const ZDlink& link) { lines.push_back(AnchorLine(link, "<p>")); });
+        lines.push_back("</TH>");
+        lines.push_back("</TR>");
+    }
+    lines.push_back("</TABLE>");
+    lines.push_back("<center>");
+    lines.push_back("<i>File Exported on " + HtmlEscape(Clock::Today()) + "</i>");
+    lines.push_back("</center>");
+    lines.push_back("</BODY>");
+    lines.push_back("</HTML>");
+    return lines;
+}
+
+ZDstatus ZDdocument::WriteListReport(const std::string& path) const
+{
+    return LineFile::WriteLinesAtomic(Paths::ToQt(path), ListReportLines());
+}
+
+ZDstatus ZDdocument::WriteTableReport(const std::string& path) const
+{
+    return LineFile::WriteLinesAtomic(Paths::ToQt(path), TableReportLines());
+}
+
+ZDstatus ZDdocument::WriteBookmarkReport(const std::string& path) const
+{
+    return LineFile::WriteLinesAtomic(Paths::ToQt(path), BookmarkReportLines());
+}
+
+void ZDdocument::CopyReportImages(const std::string& path) const
+{
+    const std::string folder = FolderOf(path);
+    for (const char* name : {"zendrel_back.jpg", "up.jpg"}) {
+        const std::string target = Paths::Join(folder, name);
+        // An existing picture is never replaced; a missing source is passed over.
+        if (!LineFile::Exists(Paths::ToQt(target)))
+            CopyFileBytes(Paths::Join(startDir, name), target);
+    }
+}

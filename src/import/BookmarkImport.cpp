@@ -1,0 +1,120 @@
+#include "app/ZDdocument.h"
+#include "import/BookmarkText.h"
+#include "import/ImportIndex.h"
+#include "platform/LineFile.h"
+#include "platform/Paths.h"
+
+#include <QFile>
+
+using namespace BookmarkText;
+
+namespace {
+
+constexpr std::string_view kFolderHeader = "<DT><H3";
+
+// The folder's name: from the end of the header's start tag (its first ">") to the next "<".
+std::string FolderName(std::string_view line, size_t header)
+{
+    const size_t gt = line.find('>', header + kFolderHeader.size());
+    if (gt == std::string_view::npos)
+        return {};
+    const std::string_view rest = line.substr(gt + 1);
+    const size_t lt = rest.find('<');
+    if (lt == std::string_view::npos)
+        return {};
+    return DecodeEntities(rest.substr(0, lt));
+}
+
+bool IsLinkLine(std::string_view line)
+{
+    return Contains(line, kUpperAnchor) || Contains(line, kLowerAnchor) ||
+           FindAddress(line) != std::string_view::npos;
+}
+
+} // namespace
+
+void ZDdocument::ParseFolderLine(std::string_view line)
+{
+    // "<DT><H3 FOLDED" and the plain header name their folder by the same rule.
+    const size_t header = line.find(kFolderHeader);
+    if (header != std::string_view::npos) {
+        folderStack.push_back(FolderName(line, header));
+        return;
+    }
+    if (Contains(line, "</DL>") && !folderStack.empty())
+        folderStack.pop_back();
+}
+
+void ZDdocument::ParseBookmarkLine(std::string_view line)
+{
+    if (Contains(line, kFolderHeader) || Contains(line, "</DL><p>"))
+        ParseFolderLine(line);
+    const std::string* category = &defaultCategory;
+    if (!folderStack.empty()) {
+        category = &folderStack.back();
+        ImportSteps::EnsureCategory(*this, *category);
+    }
+    if (!IsLinkLine(line))
+        return;
+    auto link = std::make_unique<ZDlink>(line, ImportSteps::Today(*this));
+    if (Contains(link->url, "file:"))
+        return;
+    if (ImportSteps::KnowsUrl(*this, link->url))
+        return;
+    link->category1 = *category;
+    ImportSteps::Append(*this, std::move(link));
+}
+
+ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
+{
+    folderStack.clear();
+    const QString qpath = Paths::ToQt(path);
+    if (!LineFile::Exists(qpath))
+        return ZDstatus::Ok();
+    QFile file(qpath);
+    const auto failure = [&] {
+        return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(qpath, file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return failure();
+    ImportScope scope(*this);
+    LineSplitter splitter;
+    const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
+    // Read in pieces: a bookmark file with icons can be large, and only its lines matter.
+    std::string piece(1 << 20, '\0');
+    for (;;) {
+        const qint64 got = file.read(piece.data(), static_cast<qint64>(piece.size()));
+        if (got < 0)
+            return failure();
+        if (got == 0)
+            break;
+        if (!splitter.Feed(std::string_view(piece.data(), static_cast<size_t>(got)), onLine))
+            break;
+    }
+    splitter.Finish(onLine);
+    return ZDstatus::Ok();
+}
+
+void ZDdocument::ImportText(std::string_view text)
+{
+    ImportScope scope(*this);
+    LineSplitter splitter;
+    const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
+    splitter.Feed(text, onLine);
+    splitter.Finish(onLine);
+}
+
+std::string ZDdocument::HtmlImportMessage(int added, int files)
+{
+    if (added <= 0)
+        return "No new links found.";
+    return std::to_string(added) + " New links imported from " + std::to_string(files) +
+           " HTML files.";
+}
+
+std::string ZDdocument::ClipboardImportMessage(int added)
+{
+    if (added <= 0)
+        return "No new links found in clipboard.";
+    return std::to_string(added) + " New links imported from the clipboard.";
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text helpers of the line-oriented rip.
+namespace BookmarkText {
+
+inline constexpr std::string_view kUpperAnchor = "<A HREF=\"";
+inline constexpr std::string_view kLowerAnchor = "<a href=\"";
+inline constexpr std::string_view kHttp = "http://";
+inline constexpr std::string_view kHttps = "https://";
+
+inline bool Contains(std::string_view text, std::string_view marker)
+{
+    return text.find(marker) != std::string_view::npos;
+}
+
+// Decodes &amp; &lt; &gt; &quot; &#39; &apos; and numeric references (&#NNN; &#xHH;, written as
+// UTF-8); anything else is left as it stands.
+std::string DecodeEntities(std::string_view text);
+
+// Position of the first "http://" or "https://", whichever comes first; npos when neither.
+size_t FindAddress(std::string_view line);
+
+// Splits text fed in pieces into lines: CR LF, a lone LF and a lone CR each end a line, a last
+// line without an end counts, and a zero byte ends the text.
+class LineSplitter
+{
+public:
+    // Answers false once the text has ended at a zero byte; later pieces are not looked at.
+    template <class OnLine> bool Feed(std::string_view piece, OnLine&& onLine);
+    template <class OnLine> void Finish(OnLine&& onLine);
+
+private:
+    std::string partial;
+    bool skipLf = false;
+    bool ended = false;
+};
+
+template <class OnLine> bool LineSplitter::Feed(std::string_view piece, OnLine&& onLine)
+{
+    if (ended)
+        return false;
+    size_t i = 0;
+    if (skipLf && !piece.empty() && piece.front() == '\n')
+        i = 1;
+    skipLf = false;
+    const size_t zero = piece.find('\0', i);
+    const size_t end = zero == std::string_view::npos ? piece.size() : zero;
+    size_t start = i;
+    for (; i < end; ++i) {
+        const char c = piece[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        const std::string_view tail = piece.substr(start, i - start);
+        if (partial.empty()) {
+            onLine(tail);
+        } else {
+            partial.append(tail);
+            onLine(std::string_view(partial));
+            partial.clear();
+        }
+        if (c == '\r') {
+            if (i + 1 < end && piece[i + 1] == '\n')
+                ++i;
+            else if (i + 1 == piece.size())
+                skipLf = true;
+        }
+        start = i + 1;
+    }
+    if (start < end)
+        partial.append(piece.substr(start, end - start));
+    if (zero != std::string_view::npos) {
+        ended = true;
+        Finish(onLine);
+        return false;
+    }
+    return true;
+}
+
+template <class OnLine> void LineSplitter::Finish(OnLine&& onLine)
+{
+    if (!partial.empty()) {
+        onLine(std::string_view(partial));
+        partial.clear();
+    }
+    ended = true;
+}
+
+} // namespace BookmarkText

@@ -1,0 +1,69 @@
+#include "import/ImportIndex.h"
+
+#include "app/ZDdocument.h"
+#include "platform/Clock.h"
+
+ImportScope::ImportScope(ZDdocument& doc_)
+    : doc(doc_)
+{
+    if (doc.importIndex)
+        return;
+    owned = std::make_unique<ImportIndex>();
+    owned->urls.reserve(doc.links.size() * 2 + 64);
+    for (const auto& link : doc.links) {
+        if (link->active)
+            owned->urls.insert(link->url);
+    }
+    for (const auto& category : doc.categories) {
+        if (category->active)
+            owned->categoryCodes.insert(category->code);
+    }
+    owned->today = Clock::Today();
+    doc.importIndex = owned.get();
+}
+
+ImportScope::~ImportScope()
+{
+    if (owned)
+        doc.importIndex = nullptr;
+}
+
+namespace ImportSteps {
+
+bool KnowsUrl(const ZDdocument& doc, const std::string& url)
+{
+    if (doc.importIndex)
+        return doc.importIndex->urls.count(url) > 0;
+    return doc.FindLinkByUrl(url) >= 0;
+}
+
+void EnsureCategory(ZDdocument& doc, const std::string& code)
+{
+    ImportIndex* index = doc.importIndex;
+    if (!index) {
+        doc.EnsureCategory(code);
+        return;
+    }
+    if (index->categoryCodes.count(code))
+        return;
+    const size_t before = doc.categories.size();
+    doc.EnsureCategory(code);
+    for (size_t i = before; i < doc.categories.size(); ++i) {
+        if (doc.categories[i]->active)
+            index->categoryCodes.insert(doc.categories[i]->code);
+    }
+}
+
+void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link)
+{
+    ZDlink& added = doc.AppendLink(std::move(link));
+    if (doc.importIndex && added.active)
+        doc.importIndex->urls.insert(added.url);
+}
+
+std::string Today(const ZDdocument& doc)
+{
+    return doc.importIndex ? doc.importIndex->today : Clock::Today();
+}
+
+} // namespace ImportSteps

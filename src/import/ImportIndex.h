@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+class ZDdocument;
+class ZDlink;
+
+// What one import asks of every line, kept at hand for the length of the import: the URLs of the
+// active links and the codes of the active categories (views into the records, which do not move
+// or change while the import runs), and today's date text. The answers are those of FindLinkByUrl
+// and CategoryExists; the imports keep the sets up to date as they append.
+struct ImportIndex
+{
+    std::unordered_set<std::string_view> urls;
+    std::unordered_set<std::string_view> categoryCodes;
+    std::string today;
+};
+
+// Builds the index for the document while it lives, unless an outer import did already.
+class ImportScope
+{
+public:
+    explicit ImportScope(ZDdocument& doc);
+    ~ImportScope();
+    ImportScope(const ImportScope&) = delete;
+    ImportScope& operator=(const ImportScope&) = delete;
+
+private:
+    ZDdocument& doc;
+    std::unique_ptr<ImportIndex> owned;
+};
+
+// The tests of the rip, answered from the index when an import runs, else by the document's scans.
+namespace ImportSteps {
+
+bool KnowsUrl(const ZDdocument& doc, const std::string& url);
+void EnsureCategory(ZDdocument& doc, const std::string& code);
+// Appends by the append pattern and enters the URL in the index.
+void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link);
+std::string Today(const ZDdocument& doc);
+
+} // namespace ImportSteps

@@ -1,0 +1,64 @@
+#include "platform/IniFile.h"
+
+#include "platform/LineFile.h"
+#include "platform/Text.h"
+
+#include <QFileInfo>
+
+namespace IniFile {
+
+namespace {
+
+std::string_view Trim(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string ReadStringFromText(std::string_view text, std::string_view section,
+                               std::string_view key, const std::string& defaultValue)
+{
+    bool inSection = false;
+    for (const std::string& raw : LineFile::SplitLines(text)) {
+        const std::string_view line = Trim(raw);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            // The first section of that name is the one read, as the profile functions do.
+            if (inSection)
+                return defaultValue;
+            const size_t close = line.find(']');
+            const std::string_view name =
+                Trim(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+            inSection = Text::EqualsCaseIgnored(name, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        if (Text::EqualsCaseIgnored(Trim(line.substr(0, equals)), key))
+            return std::string(Trim(line.substr(equals + 1)));
+    }
+    return defaultValue;
+}
+
+std::string ReadString(const QString& path, std::string_view section, std::string_view key,
+                       const std::string& defaultValue)
+{
+    if (!QFileInfo(path).isFile())
+        return defaultValue;
+    std::string bytes;
+    if (!LineFile::ReadBytes(path, bytes))
+        return defaultValue;
+    return ReadStringFromText(bytes, section, key, defaultValue);
+}
+
+} // namespace IniFile

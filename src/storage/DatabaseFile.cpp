@@ -1,0 +1,250 @@
+#include "app/ZDdocument.h"
+
+#include "platform/FileCopy.h"
+#include "platform/LineFile.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "storage/DatabaseReading.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kDatabaseHeader = "ZENDREL DATABASE 5.0.0";
+
+QString FileNameOf(const std::string& path)
+{
+    return QFileInfo(Paths::ToQt(path)).fileName();
+}
+
+ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
+                           const QString& fileName)
+{
+    DatabaseLineReader in(lines, fileName, 1);
+    doc.categories.push_back(
+        std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+
+    size_t count = 0;
+    if (in.Count(count, "the number of links"))
+        doc.links.reserve(std::min(count, lines.size() / 9));
+    for (size_t i = 0; i < count && !in.Failed(); ++i) {
+        std::string description;
+        std::string url;
+        std::string category1;
+        std::string category2;
+        std::string dateModified;
+        std::string lastAccessed;
+        int visits = 0;
+        int favorite = 0;
+        size_t notes = 0;
+        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL") &&
+              in.Number(visits, "a link's number of visits") &&
+              in.Take(category1, "a link's first category") &&
+              in.Take(category2, "a link's second category") &&
+              in.NumberOrEmpty(favorite, "a link's favorite mark") &&
+              in.Take(dateModified, "a link's date modified") &&
+              in.Take(lastAccessed, "a link's last visit date") &&
+              in.Count(notes, "the number of note lines")))
+            break;
+        auto link = std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
+                                             std::move(category1), std::move(category2), favorite,
+                                             std::move(dateModified), std::move(lastAccessed));
+        for (size_t k = 0; k < notes; ++k) {
+            std::string note;
+            if (!in.Take(note, "a note line"))
+                break;
+            link->AddNote(std::move(note));
+        }
+        doc.links.push_back(std::move(link));
+    }
+
+    if (in.Count(count, "the number of categories")) {
+        for (size_t i = 0; i < count; ++i) {
+            std::string code;
+            std::string description;
+            int order = 0;
+            int exportFlag = 0;
+            if (!(in.Take(code, "a category code") &&
+                  in.Take(description, "a category description") &&
+                  in.Number(order, "a category's order") &&
+                  in.Number(exportFlag, "a category's export flag")))
+                break;
+            doc.categories.push_back(std::make_unique<ZDcategory>(
+                std::move(code), std::move(description), order, exportFlag));
+        }
+    }
+
+    doc.AddBuiltInViews();
+    if (in.Count(count, "the number of views")) {
+        for (size_t i = 0; i < count; ++i) {
+            std::string name;
+            if (!in.Take(name, "a view name"))
+                break;
+            doc.views.push_back(std::make_unique<ZDview>(std::move(name)));
+        }
+    }
+    if (in.Count(count, "the number of rules")) {
+        for (size_t i = 0; i < count; ++i) {
+            std::string view;
+            std::string code;
+            std::string value;
+            if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code") &&
+                  in.Take(value, "a rule value")))
+                break;
+            doc.rules.push_back(
+                std::make_unique<ZDrule>(std::move(view), std::move(code), std::move(value)));
+        }
+    }
+    // Lines after the last rule are ignored.
+    return in.Error();
+}
+
+} // namespace
+
+std::vector<std::string> ZDdocument::DatabaseLines() const
+{
+    size_t total = 5;
+    for (const auto& link : links)
+        total += 9 + link->notes.size();
+    total += 4 * categories.size() + views.size() + 3 * rules.size();
+    std::vector<std::string> lines;
+    lines.reserve(total);
+
+    lines.emplace_back(kDatabaseHeader);
+    lines.push_back(Numbers::ToText(ActiveLinkCount()));
+    for (const auto& link : links) {
+        if (!link->active)
+            continue;
+        lines.push_back(link->description);
+        lines.push_back(link->url);
+        lines.push_back(Numbers::ToText(link->visits));
+        lines.push_back(link->category1);
+        lines.push_back(link->category2);
+        lines.push_back(Numbers::ToText(link->favorite));
+        lines.push_back(link->dateModified);
+        lines.push_back(link->lastAccessed);
+        lines.push_back(Numbers::ToText(static_cast<int>(link->notes.size())));
+        lines.insert(lines.end(), link->notes.begin(), link->notes.end());
+    }
+
+    // The built-in entries (default category, the all-links view and "My Favorites" with its
+    // rule) are recreated by every load and never stored.
+    auto countAt = [&lines]() {
+        lines.emplace_back();
+        return lines.size() - 1;
+    };
+    size_t at = countAt();
+    int count = 0;
+    for (size_t i = 1; i < categories.size(); ++i) {
+        const ZDcategory& category = *categories[i];
+        if (!category.active)
+            continue;
+        ++count;
+        lines.push_back(category.code);
+        lines.push_back(category.description);
+        lines.push_back(Numbers::ToText(category.order));
+        lines.push_back(Numbers::ToText(category.exportFlag));
+    }
+    lines[at] = Numbers::ToText(count);
+
+    at = countAt();
+    count = 0;
+    for (size_t i = 2; i < views.size(); ++i) {
+        if (!views[i]->active)
+            continue;
+        ++count;
+        lines.push_back(views[i]->name);
+    }
+    lines[at] = Numbers::ToText(count);
+
+    at = countAt();
+    count = 0;
+    for (size_t i = 1; i < rules.size(); ++i) {
+        const ZDrule& rule = *rules[i];
+        if (!rule.active)
+            continue;
+        ++count;
+        lines.push_back(rule.viewName);
+        lines.push_back(rule.ruleCode);
+        lines.push_back(rule.value);
+    }
+    lines[at] = Numbers::ToText(count);
+    return lines;
+}
+
+ZDstatus ZDdocument::SaveDatabase()
+{
+    ZDstatus status = LineFile::WriteLinesAtomic(Paths::ToQt(dbPath), DatabaseLines());
+    if (status)
+        SetModified(false);
+    return status;
+}
+
+std::string ZDdocument::BackupPath() const
+{
+    return Paths::Join(startDir, "zendrel4X_Backup.zdd");
+}
+
+ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDdocument& fresh,
+                                                    bool makeBackup) const
+{
+    LoadResult result;
+    const QString qpath = Paths::ToQt(path);
+    if (!LineFile::Exists(qpath))
+        return result;
+    fresh.defaultCategory = defaultCategory;
+    fresh.allLinksName = allLinksName;
+    std::vector<std::string> lines;
+    result.status = LineFile::ReadLines(qpath, lines);
+    if (result.status) {
+        if (!lines.empty() && lines.front() == kDatabaseHeader) {
+            result.status = ReadCurrentLayout(fresh, lines, FileNameOf(path));
+        } else {
+            // Any other first line means an older layout; the file itself stays as it is until
+            // the next save, and a failed backup does not stop the conversion.
+            if (makeBackup)
+                CopyFileBytes(path, BackupPath());
+            result.status = OldDatabase::Read(fresh, lines, FileNameOf(path));
+            result.converted = true;
+        }
+    }
+    result.outcome = result.status ? LoadOutcome::Loaded : LoadOutcome::Failed;
+    if (!result.status)
+        result.converted = false;
+    return result;
+}
+
+void ZDdocument::AdoptDatabase(ZDdocument& fresh, const std::string& path, bool converted)
+{
+    ClearDatabase();
+    links = std::move(fresh.links);
+    categories = std::move(fresh.categories);
+    views = std::move(fresh.views);
+    rules = std::move(fresh.rules);
+    dbPath = path;
+    SetModified(false);
+    RebuildMainView();
+    if (converted)
+        SetModified(true);
+}
+
+ZDdocument::LoadResult ZDdocument::LoadDatabase()
+{
+    ZDdocument fresh;
+    LoadResult result = ReadDatabaseFile(dbPath, fresh);
+    if (result.outcome == LoadOutcome::Loaded)
+        AdoptDatabase(fresh, dbPath, result.converted);
+    return result;
+}
+
+void ZDdocument::StartNewDatabase(const std::string& path)
+{
+    dbPath = path;
+    categories.push_back(
+        std::make_unique<ZDcategory>(defaultCategory, "The Default Category", 1, 0));
+    AddBuiltInViews();
+    startTabIndex = 1;
+    RebuildMainView();
+}

@@ -1,0 +1,95 @@
+#include "app/ZDdocument.h"
+
+#include "storage/DatabaseReading.h"
+
+#include <algorithm>
+
+namespace OldDatabase {
+
+ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& fileName)
+{
+    DatabaseLineReader in(lines, fileName);
+    doc.categories.push_back(
+        std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+
+    size_t count = 0;
+    if (in.Count(count, "the number of links"))
+        doc.links.reserve(std::min(count, lines.size() / 8));
+    for (size_t i = 0; i < count && !in.Failed(); ++i) {
+        std::string description;
+        std::string url;
+        std::string category1;
+        std::string category2;
+        std::string skipped;
+        int visits = 0;
+        int favorite = 0;
+        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL") &&
+              in.Number(visits, "a link's number of visits") &&
+              in.Take(category1, "a link's first category") &&
+              in.Take(category2, "a link's second category") &&
+              in.NumberOrEmpty(favorite, "a link's favorite mark") &&
+              in.Take(skipped, "a line of a link") && in.Take(skipped, "a line of a link")))
+            break;
+        doc.links.push_back(std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
+                                                     std::move(category1), std::move(category2),
+                                                     favorite, "", ""));
+    }
+
+    if (in.Count(count, "the number of categories")) {
+        const bool fourLines = !in.AtEnd() && in.Peek() == "CAT4";
+        if (fourLines)
+            in.Seek(in.Position() + 1);
+        for (size_t i = 0; i < count; ++i) {
+            std::string code;
+            std::string description;
+            int order = static_cast<int>(i) + 2;
+            int exportFlag = 1;
+            if (!(in.Take(code, "a category code") &&
+                  in.Take(description, "a category description")))
+                break;
+            if (fourLines && !(in.Number(order, "a category's order") &&
+                               in.Number(exportFlag, "a category's export flag")))
+                break;
+            doc.categories.push_back(std::make_unique<ZDcategory>(
+                std::move(code), std::move(description), order, exportFlag));
+        }
+    }
+    if (in.Failed())
+        return in.Error();
+
+    // The old files did not keep every category their links name.
+    for (const auto& link : doc.links) {
+        if (link->category1.empty())
+            continue;
+        doc.EnsureCategory(link->category1);
+        if (!link->category2.empty())
+            doc.EnsureCategory(link->category2);
+    }
+
+    doc.AddBuiltInViews();
+    if (!in.AtEnd() && !in.Peek().empty()) {
+        if (in.Count(count, "the number of views")) {
+            for (size_t i = 0; i < count; ++i) {
+                std::string name;
+                if (!in.Take(name, "a view name"))
+                    break;
+                doc.views.push_back(std::make_unique<ZDview>(std::move(name)));
+            }
+        }
+        if (in.Count(count, "the number of rules")) {
+            for (size_t i = 0; i < count; ++i) {
+                std::string view;
+                std::string code;
+                std::string value;
+                if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code") &&
+                      in.Take(value, "a rule value")))
+                    break;
+                doc.rules.push_back(
+                    std::make_unique<ZDrule>(std::move(view), std::move(code), std::move(value)));
+            }
+        }
+    }
+    return in.Error();
+}
+
+} // namespace OldDatabase

@@ -1,0 +1,105 @@
+#include "views/TFilter.h"
+
+#include "app/TForm1.h"
+#include "platform/ModalHost.h"
+#include "platform/Text.h"
+#include "views/DialogSupport.h"
+#include "views/TForm7.h"
+#include "views/TRules.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+TFilter::TFilter(TForm1& form1_, QWidget* parent)
+    : QDialog(parent)
+    , form1(form1_)
+{
+    setObjectName(QStringLiteral("Filter"));
+    setWindowTitle(QStringLiteral("Custom View Builder"));
+    SetFixedDialogBorder(*this, 310, 250);
+
+    viewlist = new QListWidget(this);
+    viewlist->setObjectName(QStringLiteral("viewlist"));
+    viewlist->setGeometry(8, 8, 193, 234);
+    viewlist->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(viewlist, &QListWidget::itemDoubleClicked, this, [this] { viewlistDblClick(); });
+
+    auto button = [this](const char* name, const QString& text, int y) {
+        auto* item = new QPushButton(text, this);
+        item->setObjectName(QString::fromLatin1(name));
+        item->setGeometry(210, y, 91, 25);
+        return item;
+    };
+    NEW_VIEW = button("NEW_VIEW", QStringLiteral("New View"), 8);
+    EDIT_VIEW = button("EDIT_VIEW", QStringLiteral("Edit View"), 40);
+    DELETE_VIEW = button("DELETE_VIEW", QStringLiteral("Delete View"), 72);
+    Button1 = button("Button1", QStringLiteral("Close"), 217);
+    Button1->setDefault(true);
+    connect(NEW_VIEW, &QPushButton::clicked, this, &TFilter::NEW_VIEWClick);
+    connect(EDIT_VIEW, &QPushButton::clicked, this, &TFilter::EDIT_VIEWClick);
+    connect(DELETE_VIEW, &QPushButton::clicked, this, &TFilter::DELETE_VIEWClick);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFilter::FillViewList()
+{
+    viewlist->clear();
+    for (const std::string& name : form1.ActiveViewNames()) {
+        auto* item = new QListWidgetItem(Text::ToQString(name), viewlist);
+        item->setData(Qt::UserRole, ItemBytes(name));
+    }
+    viewlist->setCurrentRow(0);
+}
+
+void TFilter::NEW_VIEWClick()
+{
+    TRules& rules = *form1.Rules;
+    rules.setWindowTitle(QStringLiteral("Create a New View"));
+    rules.rulelist->clear();
+    if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
+        return;
+    TForm7& prompt = *form1.Form7;
+    prompt.newviewname->clear();
+    if (ModalHost::Current().ExecDialog(prompt) != QDialog::Accepted)
+        return;
+    // Neither trimmed nor checked: an empty name or one already in use is taken.
+    const std::string name = Text::FromQString(prompt.newviewname->text());
+    form1.AddView(name);
+    form1.StoreViewRules(rules.Rows(), name);
+    auto* item = new QListWidgetItem(prompt.newviewname->text(), viewlist);
+    item->setData(Qt::UserRole, ItemBytes(name));
+    form1.SetModified(true);
+}
+
+void TFilter::EditSelectedView()
+{
+    const int position = viewlist->currentRow();
+    if (position < 2)
+        return;
+    const QString shown = viewlist->item(position)->text();
+    const std::string name = BytesOfItem(viewlist->item(position)->data(Qt::UserRole));
+    TRules& rules = *form1.Rules;
+    rules.setWindowTitle(QStringLiteral("Editing View ") + shown);
+    rules.SetRows(form1.ViewRuleRows(name));
+    if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
+        return;
+    // Stored even when nothing changed: the database then counts as modified.
+    form1.StoreViewRules(rules.Rows(), name);
+    form1.SetModified(true);
+}
+
+void TFilter::DELETE_VIEWClick()
+{
+    const int position = viewlist->currentRow();
+    if (position < 2)
+        return;
+    form1.DeleteViewByName(BytesOfItem(viewlist->item(position)->data(Qt::UserRole)));
+    form1.SetModified(true);
+    // Only this entry goes; another of the same name stays until the list is filled again.
+    delete viewlist->takeItem(position);
+    viewlist->setFocus();
+    if (viewlist->count() > 0)
+        viewlist->setCurrentRow(std::min(position, viewlist->count() - 1));
+}

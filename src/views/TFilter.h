@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+class TForm1;
+
+// "Custom View Builder": the list of views, from which views are created, edited and deleted.
+// The first two entries (the all-links view and "My Favorites") are never edited or deleted.
+class TFilter : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFilter(TForm1& form1, QWidget* parent = nullptr);
+
+    // The names of the active views, the first selected.
+    void FillViewList();
+
+    void NEW_VIEWClick();
+    void EDIT_VIEWClick() { EditSelectedView(); }
+    void viewlistDblClick() { EditSelectedView(); }
+    void EditSelectedView();
+    void DELETE_VIEWClick();
+
+    QListWidget* viewlist = nullptr;
+    QPushButton* NEW_VIEW = nullptr;
+    QPushButton* EDIT_VIEW = nullptr;
+    QPushButton* DELETE_VIEW = nullptr;
+    QPushButton* Button1 = nullptr; // Close
+
+private:
+    TForm1& form1;
+};

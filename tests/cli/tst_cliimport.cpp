@@ -1,0 +1,156 @@
+#include "app/ZDdocument.h"
+#include "cli/Cli.h"
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <sstream>
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome Run(const QStringList& arguments)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.status = Cli::Run(arguments, out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+QStringList Stored(const QString& db)
+{
+    ZDdocument doc;
+    ZDdocument fresh;
+    const auto result = doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false);
+    if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+        return {QStringLiteral("not loaded")};
+    QStringList rows;
+    for (const auto& link : fresh.links) {
+        rows << QString::fromStdString(link->category1 + "|" + link->url + "|" + link->description +
+                                       "|" + std::to_string(link->visits));
+    }
+    for (const auto& category : fresh.categories)
+        rows << QString::fromStdString("category " + category->code);
+    return rows;
+}
+
+const char* kBookmarks =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n"
+    "    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000001\">Tom &amp; "
+    "Jerry</H3>\r\n    <DL><p>\r\n"
+    "        <DT><A HREF=\"https://a.org/?x=1&amp;y=2\" ADD_DATE=\"1700000000\" "
+    "ICON=\"data:image/png;base64,AAAA\">A &amp; B</A>\r\n"
+    "    </DL><p>\r\n"
+    "    <DT><A HREF=\"http://b.org/\">B</A>\r\n</DL><p>\r\n";
+
+} // namespace
+
+class TestCliImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void importCreatesTheDatabaseAndSkipsKnownLinks()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("bookmarks.html"), kBookmarks);
+        const QString db = work.QPath("new.zdd");
+        Outcome first =
+            Run({"import", db, work.QPath("bookmarks.html"), work.QPath("missing.html")});
+        QCOMPARE(first.status, 0);
+        QCOMPARE(first.out, std::string("2 New links imported from 2 HTML files.\n"));
+        QCOMPARE(first.err, std::string());
+        QCOMPARE(Stored(db), (QStringList{"Tom & Jerry|https://a.org/?x=1&y=2|A & B|0",
+                                          "default|http://b.org/|B|0", "category default",
+                                          "category Tom & Jerry"}));
+        Outcome again = Run({"import", db, work.QPath("bookmarks.html")});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.out, std::string("No new links found.\n"));
+        QCOMPARE(Stored(db).size(), 4);
+    }
+
+    void aDamagedDatabaseIsLeftAsItWas()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("bookmarks.html"), kBookmarks);
+        const std::string damaged = "ZENDREL DATABASE 5.0.0\r\nnot a number\r\n";
+        TestSupport::WriteAll(work.QPath("bad.zdd"), damaged);
+        for (const QStringList& arguments :
+             {QStringList{"import", work.QPath("bad.zdd"), work.QPath("bookmarks.html")},
+              QStringList{"import-text", work.QPath("bad.zdd"), work.QPath("bookmarks.html")}}) {
+            Outcome outcome = Run(arguments);
+            QCOMPARE(outcome.status, 1);
+            QVERIFY(outcome.err.rfind("zendrel-cli: ", 0) == 0);
+            QCOMPARE(TestSupport::ReadAll(work.QPath("bad.zdd")), damaged);
+        }
+    }
+
+    void wrongArgumentsGiveTheUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("import without files") << QStringList{"import", "x.zdd"};
+        QTest::newRow("import-favorites without a folder")
+            << QStringList{"import-favorites", "x.zdd"};
+        QTest::newRow("import-text with two files")
+            << QStringList{"import-text", "x.zdd", "a", "b"};
+    }
+    void wrongArgumentsGiveTheUsage()
+    {
+        QFETCH(QStringList, arguments);
+        TestSupport::WorkFolder work;
+        Outcome outcome = Run(arguments);
+        QCOMPARE(outcome.status, 2);
+        QCOMPARE(outcome.err, std::string(Cli::Usage()));
+        QVERIFY(!QFileInfo::exists(work.QPath("x.zdd")));
+    }
+
+    void importFavoritesWalksTheFolder()
+    {
+        TestSupport::WorkFolder work;
+        QDir(work.path()).mkpath("Favs/News");
+        TestSupport::WriteAll(work.QPath("Favs/A.url"), "[InternetShortcut]\r\nURL=http://a/\r\n");
+        TestSupport::WriteAll(work.QPath("Favs/News/B.url"),
+                              "[InternetShortcut]\r\nURL=http://b/\r\n");
+        const QString db = work.QPath("favs.zdd");
+        Outcome outcome = Run({"import-favorites", db, work.QPath("Favs")});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, std::string("2 New links imported from MSIE Favorites folder.\n"));
+        QStringList stored = Stored(db);
+        stored.sort();
+        QCOMPARE(stored, (QStringList{"News|http://b/|B|0", "category News", "category default",
+                                      "default|http://a/|A|0"}));
+        Outcome missing = Run({"import-favorites", db, work.QPath("nowhere")});
+        QCOMPARE(missing.status, 1);
+        QVERIFY(missing.err.rfind("zendrel-cli: ", 0) == 0);
+    }
+
+    void importTextReadsLinesAsTheClipboard()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("list.txt"),
+                              "http://a/\r\nhttp://b/\nhttp://c/\rhttp://a/");
+        const QString db = work.QPath("text.zdd");
+        Outcome outcome = Run({"import-text", db, work.QPath("list.txt")});
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(outcome.out, std::string("3 New links imported from the clipboard.\n"));
+        QCOMPARE(Stored(db), (QStringList{"default|http://a/||2", "default|http://b/||2",
+                                          "default|http://c/||2", "category default"}));
+        TestSupport::WriteAll(work.QPath("empty.txt"), "");
+        QCOMPARE(Run({"import-text", db, work.QPath("empty.txt")}).out,
+                 std::string("No data in Clipboard\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliImport)
+#include "tst_cliimport.moc"

@@ -1,0 +1,92 @@
+#include "app/ZDdocument.h"
+#include "cli/Cli.h"
+#include "common/TestSupport.h"
+#include "platform/Paths.h"
+
+#include <QTest>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+int Run(const QStringList& arguments)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = Cli::Run(arguments, out, err);
+    if (status != 0)
+        qWarning("%s", err.str().c_str());
+    return status;
+}
+
+std::unique_ptr<ZDdocument> Load(const QString& path)
+{
+    ZDdocument doc;
+    auto fresh = std::make_unique<ZDdocument>();
+    const auto result = doc.ReadDatabaseFile(Paths::FromQt(path), *fresh, false);
+    if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+        qFatal("cannot load %s", qPrintable(path));
+    return fresh;
+}
+
+} // namespace
+
+// A bookmark report is a bookmark file this program reads back: exporting a database and ripping
+// the report into a new one must give the same links, texts and categories.
+class TestRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bookmarkReportRipsBackToTheSameLinks()
+    {
+        TestSupport::WorkFolder work;
+        {
+            ZDdocument doc;
+            doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+            doc.categories.push_back(std::make_unique<ZDcategory>("News & Weather", "", 2, 1));
+            doc.categories.push_back(std::make_unique<ZDcategory>("<tools>", "", 3, 1));
+            doc.AddBuiltInViews();
+            doc.links.push_back(std::make_unique<ZDlink>("Tom & \"Jerry\"", "https://a.org/?x=1&y=2", 3,
+                                                         "News & Weather", "", 0, "d", ""));
+            doc.links.push_back(std::make_unique<ZDlink>("a < b > c", "http://b.org/", 0, "<tools>", "", 1, "d", ""));
+            doc.links.push_back(std::make_unique<ZDlink>("Caf\xc3\xa9", "http://c.org/", 0, "<tools>", "", 0, "d", ""));
+            doc.links.push_back(std::make_unique<ZDlink>("Both", "http://d.org/", 0, "News & Weather", "<tools>", 0, "d", ""));
+            doc.dbPath = work.Path("source.zdd");
+            QVERIFY(doc.SaveDatabase().ok());
+        }
+        QCOMPARE(Run({"export", "source.zdd", "bookmarks", "bookmarks.htm"}), 0);
+        QCOMPARE(Run({"import", "copy.zdd", "bookmarks.htm"}), 0);
+
+        const auto sourceDoc = Load(work.QPath("source.zdd"));
+        const auto copyDoc = Load(work.QPath("copy.zdd"));
+        const ZDdocument& source = *sourceDoc;
+        const ZDdocument& copy = *copyDoc;
+        std::map<std::string, const ZDlink*> byUrl;
+        for (const auto& link : copy.links)
+            byUrl[link->url] = link.get();
+        QVERIFY2(byUrl.size() == source.links.size(),
+                 TestSupport::ReadAll(work.QPath("bookmarks.htm")).c_str());
+        for (const auto& link : source.links) {
+            const auto found = byUrl.find(link->url);
+            QVERIFY2(found != byUrl.end(), link->url.c_str());
+            QCOMPARE(found->second->description, link->description);
+            // A link filed under two categories is listed under both and comes back once, under
+            // the first (the rip skips the repeated URL).
+            QCOMPARE(found->second->category1, link->category1);
+        }
+        std::vector<std::string> sourceCodes;
+        std::vector<std::string> copyCodes;
+        for (const auto& category : source.categories)
+            sourceCodes.push_back(category->code);
+        for (const auto& category : copy.categories)
+            copyCodes.push_back(category->code);
+        std::sort(sourceCodes.begin(), sourceCodes.end());
+        std::sort(copyCodes.begin(), copyCodes.end());
+        QCOMPARE(copyCodes, sourceCodes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"

@@ -1,0 +1,1 @@
+zendrel_add_test(NAME tst_dialogs SOURCES dialogs/tst_dialogs.cpp GUI)

@@ -1,0 +1,187 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "export/TExport.h"
+#include "export/ZDRadioGroup.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+void FillSample(ZDdocument& doc)
+{
+    doc.categories.push_back(std::make_unique<ZDcategory>("news", "News", 1, 1));
+    doc.categories.push_back(std::make_unique<ZDcategory>("tech", "Tech", 2, 1));
+    doc.links.push_back(std::make_unique<ZDlink>("News site", "http://n.example/", 0, "news", "", 0,
+                                                 "1/1/24", "1/1/24"));
+    doc.links.push_back(std::make_unique<ZDlink>("Tech site", "http://t.example/", 0, "tech", "", 0,
+                                                 "1/1/24", "1/1/24"));
+}
+
+// Picks the items in the report dialog and presses one of its buttons.
+ScriptedModalHost::DialogScript Choose(TExport& dialog, int kind, int scope, bool ok = true)
+{
+    return [&dialog, kind, scope, ok](QDialog&) {
+        dialog.RadioGroup1->Item(kind)->click();
+        dialog.RadioGroup2->Item(scope)->click();
+        (ok ? dialog.Button1 : dialog.Button2)->click();
+        return dialog.result();
+    };
+}
+
+} // namespace
+
+class TestMakeReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dialogStartsWithListAndExportAll()
+    {
+        TForm1 form;
+        CreateForms(form);
+        TExport& dialog = *form.Export;
+        QCOMPARE(dialog.objectName(), QStringLiteral("Export"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Reports"));
+        QCOMPARE(dialog.size(), QSize(444, 228));
+        QCOMPARE(dialog.RadioGroup1->title(), QStringLiteral("Select Destination:"));
+        QCOMPARE(dialog.RadioGroup1->Count(), 3);
+        QCOMPARE(dialog.RadioGroup1->Item(1)->text(),
+                 QStringLiteral("To HTML Table with Table of Contents"));
+        QCOMPARE(dialog.RadioGroup1->ItemIndex(), 0);
+        QCOMPARE(dialog.RadioGroup2->title(), QStringLiteral("Choose Items to Export:"));
+        QCOMPARE(dialog.RadioGroup2->Item(0)->text(), QStringLiteral("Export using Current View"));
+        QCOMPARE(dialog.RadioGroup2->ItemIndex(), 1);
+        QVERIFY(dialog.Button1->isDefault());
+    }
+
+    void eachKindAsksWithItsSettingsWritesAndOpens_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("list") << 0 << "Export to HTML List"
+                              << "HTML List (*.htm)|*.htm"
+                              << "List.htm"
+                              << "<HTML>";
+        QTest::newRow("table") << 1 << "Export"
+                               << "HTML Table with index (*.htm)|*.htm"
+                               << "Table.htm"
+                               << "<HTML>";
+        QTest::newRow("bookmarks") << 2 << "Export Netscape Bookmark File"
+                                   << "Netscape Bookmark file (*.htm)|*.htm"
+                                   << "bookmark.htm"
+                                   << "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
+    }
+    void eachKindAsksWithItsSettingsWritesAndOpens()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, filter);
+        QFETCH(QString, fileName);
+        QFETCH(QString, firstLine);
+        TestSupport::WorkFolder work;
+        QDir(work.path()).mkdir(QStringLiteral("out"));
+        TestSupport::WriteAll(work.QPath(QStringLiteral("up.jpg")), "arrow");
+        TestSupport::WriteAll(work.QPath(QStringLiteral("zendrel_back.jpg")), "back");
+        ScopedScriptedHost host;
+        TForm1 form;
+        CreateForms(form);
+        form.startDir = Paths::FromQt(work.path());
+        FillSample(form);
+        const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("out/r.htm")));
+        host->dialogScripts.push_back(Choose(*form.Export, kind, 1));
+        host->saveAnswers.push_back(target);
+
+        form.FlatButton5->click();
+
+        QCOMPARE(host->saveDialogs.size(), size_t(1));
+        const ModalHost::FileDialogSettings& asked = host->saveDialogs.front();
+        QCOMPARE(asked.title, title);
+        QCOMPARE(asked.filter, filter);
+        QCOMPARE(asked.fileName, fileName);
+        QCOMPARE(asked.defaultExt, QStringLiteral("HTM"));
+        QCOMPARE(asked.filterIndex, 1);
+        QCOMPARE(asked.initialDir, work.path());
+        QVERIFY(!asked.overwritePrompt);
+        const auto lines = TestSupport::Lines(target);
+        QVERIFY(!lines.empty());
+        QCOMPARE(QString::fromStdString(lines.front()), firstLine);
+        QCOMPARE(QFile::exists(work.QPath(QStringLiteral("out/up.jpg"))), kind == 1);
+        QCOMPARE(QFile::exists(work.QPath(QStringLiteral("out/zendrel_back.jpg"))), kind == 1);
+        QCOMPARE(host->openedUrls, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+        QVERIFY(host->unexpected.isEmpty());
+    }
+
+    void cancelInEitherDialogWritesAndOpensNothing()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        TForm1 form;
+        CreateForms(form);
+        FillSample(form);
+        host->dialogScripts.push_back(Choose(*form.Export, 2, 1, false));
+        form.MakeReport();
+        QVERIFY(host->saveDialogs.empty());
+
+        host->dialogScripts.push_back(Choose(*form.Export, 2, 1));
+        host->saveAnswers.push_back(QString());
+        form.MakeReport();
+        QCOMPARE(host->saveDialogs.size(), size_t(1));
+        QVERIFY(host->openedUrls.empty());
+        QVERIFY(QDir(work.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void choicesAreKeptAndSetTheScope()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        TForm1 form;
+        CreateForms(form);
+        FillSample(form);
+        form.currentTab = "tech";
+        const QString target = work.QPath(QStringLiteral("b.htm"));
+        host->dialogScripts.push_back(Choose(*form.Export, 2, 0));
+        host->saveAnswers.push_back(target);
+        form.Export1->trigger();
+        QVERIFY(form.exportCurrentView);
+        QCOMPARE(form.Export->RadioGroup1->ItemIndex(), 2);
+        QCOMPARE(form.Export->RadioGroup2->ItemIndex(), 0);
+        const std::string written = TestSupport::ReadAll(target);
+        QVERIFY(written.find("Tech site") != std::string::npos);
+        QVERIFY(written.find("News site") == std::string::npos);
+
+        // Cancelled: the flag stays as the last report left it.
+        host->dialogScripts.push_back([](QDialog& dialog) { return dialog.result(); });
+        form.MakeReport();
+        QVERIFY(form.exportCurrentView);
+    }
+
+    void reportThatCannotBeWrittenIsShownAndNotOpened()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        TForm1 form;
+        CreateForms(form);
+        FillSample(form);
+        host->dialogScripts.push_back(Choose(*form.Export, 1, 1));
+        host->saveAnswers.push_back(work.QPath(QStringLiteral("missing/Table.htm")));
+        form.MakeReport();
+        QCOMPARE(host->boxes.size(), size_t(1));
+        QCOMPARE(host->boxes.front().caption, QStringLiteral("Error"));
+        QVERIFY(host->boxes.front().text.contains(QStringLiteral("Table.htm")));
+        QVERIFY(host->openedUrls.empty());
+    }
+};
+
+QTEST_MAIN(TestMakeReport)
+#include "tst_makereport.moc"

@@ -1,0 +1,344 @@
+#include "common/TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+using Lines = std::vector<std::string>;
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+void AddCategory(ZDdocument& doc, const std::string& code, int exportFlag, bool active = true)
+{
+    doc.categories.push_back(std::make_unique<ZDcategory>(code, "about " + code, 1, exportFlag));
+    doc.categories.back()->active = active;
+}
+
+void AddLink(ZDdocument& doc, const std::string& description, const std::string& url,
+             const std::string& cat1, const std::string& cat2, bool active = true)
+{
+    doc.links.push_back(
+        std::make_unique<ZDlink>(description, url, 0, cat1, cat2, 0, "1/1/24", "1/1/24"));
+    doc.links.back()->active = active;
+}
+
+// Exported: news, tech, A&B. Not exported: default (flag 0), empty (no link), gone (inactive).
+void FillSample(ZDdocument& doc)
+{
+    AddCategory(doc, "default", 0);
+    AddCategory(doc, "news", 1);
+    AddCategory(doc, "empty", 1);
+    AddCategory(doc, "tech", 1);
+    AddCategory(doc, "gone", 1, false);
+    AddCategory(doc, "A&B", 1);
+    AddLink(doc, "News site", "http://n.example/", "news", "");
+    AddLink(doc, "Both", "http://b.example/?a=1&b=2", "news", "tech");
+    AddLink(doc, "Same twice", "http://s.example/", "tech", "tech");
+    AddLink(doc, "Deleted", "http://d.example/", "news", "", false);
+    AddLink(doc, "Only default", "http://o.example/", "default", "");
+    AddLink(doc, "<b>Bold</b> & \"q\"", "http://x.example/\"><script>", "A&B", "gone");
+}
+
+const Lines kBookmarkHead = {"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+                             "<!-- This is an automatically generated file.",
+                             "It will be read and overwritten.",
+                             "Do Not Edit! -->",
+                             "<TITLE>Bookmarks for Zendrel</TITLE>",
+                             "<H1>Bookmarks for Zendrel</H1>",
+                             "",
+                             "<DL><p>"};
+
+const Lines kListHead = {"<HTML>",
+                         "<HEAD>",
+                         "<TITLE>",
+                         "Zendrel Database - List Export",
+                         "</TITLE>",
+                         "</HEAD>",
+                         "<body background=\"zendrel_back.jpg\">",
+                         "<H1>",
+                         "<BR>",
+                         "<CENTER>Zendrel Database - List Export",
+                         "</H1>",
+                         "<!-- Reference Page created by ZENDREL --> ",
+                         "</CENTER>"};
+
+const Lines kFoot = {"<center>", "<i>File Exported on 3/14/24</i>", "</center>", "</BODY>",
+                     "</HTML>"};
+
+const Lines kTableHead = {
+    "<HTML>",
+    "<HEAD>",
+    "<TITLE>",
+    "Zendrel Database - Table Export",
+    "</TITLE>",
+    "  <STYLE TYPE=\"text/css\"> TD { font-size: 11px; font-family: verdana, arial; }  BODY { "
+    "font-size: 11px; font-family: verdana, arial; } </STYLE></HEAD>",
+    "<body>",
+    "<a name=\"the_top\">",
+    "<H1>",
+    "<BR>",
+    "<CENTER>Zendrel Database - Table Export",
+    "</H1>",
+    "<!-- Reference Page created by ZENDREL -->",
+    "<CENTER>",
+    "<TABLE BORDER=6 NOWRAP>",
+    "<TR>"};
+
+const Lines kTableMiddle = {"</TR>",
+                            "</TABLE>",
+                            "</CENTER>",
+                            "<P>",
+                            "<P>",
+                            "<HR>",
+                            "<P>",
+                            "<P>",
+                            "<TABLE BORDER=6 NOWRAP>",
+                            "<TR ALIGN=LEFT>",
+                            "<TH>Category",
+                            "</TH>",
+                            "<TH>The Link!!!",
+                            "</TH>",
+                            "</TR>",
+                            "<!-- A blank line at the top -->",
+                            "<TR ALIGN=LEFT>",
+                            "<TH NOWRAP>",
+                            "</TH>",
+                            "</TR>"};
+
+Lines Concat(std::initializer_list<Lines> parts)
+{
+    Lines out;
+    for (const Lines& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+Lines TableRow(const std::string& code, const Lines& links)
+{
+    return Concat(
+        {{"<TR ALIGN=LEFT>", "<TH VALIGN=TOP>", "<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>",
+          "<a name=\"" + code + "\">" + code + "</a>", "</TH>", "<TH>"},
+         links,
+         {"</TH>", "</TR>"}});
+}
+
+const std::string kNews = "<A HREF=\"http://n.example/\">News site</A>";
+const std::string kBoth = "<A HREF=\"http://b.example/?a=1&amp;b=2\">Both</A>";
+const std::string kSame = "<A HREF=\"http://s.example/\">Same twice</A>";
+const std::string kBold = "<A HREF=\"http://x.example/&quot;&gt;&lt;script&gt;\">"
+                          "&lt;b&gt;Bold&lt;/b&gt; &amp; &quot;q&quot;</A>";
+
+void WriteFile(const QString& path, const std::string& bytes)
+{
+    TestSupport::WriteAll(path, bytes);
+}
+
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::SetFixedDate(QDate(2024, 3, 14));
+    }
+    void cleanupTestCase() { Clock::SetFixedDate(std::nullopt); }
+
+    void bookmarkReportListsEachExportedCategoryWithItsLinks()
+    {
+        ZDdocument doc;
+        FillSample(doc);
+        const Lines expected =
+            Concat({kBookmarkHead,
+                    {"    <DT><H3 FOLDED>news</H3>", "<DD>", "    <DL><p>", "        <DT>" + kNews,
+                     "<DD>", "        <DT>" + kBoth, "<DD>", "    </DL><p>"},
+                    {"    <DT><H3 FOLDED>tech</H3>", "<DD>", "    <DL><p>", "        <DT>" + kBoth,
+                     "<DD>", "        <DT>" + kSame, "<DD>", "    </DL><p>"},
+                    {"    <DT><H3 FOLDED>A&amp;B</H3>", "<DD>", "    <DL><p>",
+                     "        <DT>" + kBold, "<DD>", "    </DL><p>"},
+                    {"</DL><p>"}});
+        QCOMPARE(doc.BookmarkReportLines(), expected);
+    }
+
+    void listReportListsEachExportedCategoryWithItsLinks()
+    {
+        ZDdocument doc;
+        FillSample(doc);
+        const Lines expected =
+            Concat({kListHead,
+                    {"<H3>news</H3><p>", kNews + "<p>", kBoth + "<p>", "<H3>tech</H3><p>",
+                     kBoth + "<p>", kSame + "<p>", "<H3>A&amp;B</H3><p>", kBold + "<p>"},
+                    kFoot});
+        QCOMPARE(doc.ListReportLines(), expected);
+    }
+
+    void tableReportHasContentsAndOneRowPerCategory()
+    {
+        ZDdocument doc;
+        FillSample(doc);
+        const Lines expected =
+            Concat({kTableHead,
+                    {"<TH><a href=\"#news\">news</a></TH>", "<TH><a href=\"#tech\">tech</a></TH>",
+                     "<TH><a href=\"#A&amp;B\">A&amp;B</a></TH>", "</TR>", "<TR>"},
+                    kTableMiddle,
+                    TableRow("news", {kNews + "<p>", kBoth + "<p>"}),
+                    TableRow("tech", {kBoth + "<p>", kSame + "<p>"}),
+                    TableRow("A&amp;B", {kBold + "<p>"}),
+                    {"</TABLE>"},
+                    kFoot});
+        QCOMPARE(doc.TableReportLines(), expected);
+    }
+
+    void noExportedCategoryGivesOnlyTheFrame()
+    {
+        ZDdocument doc;
+        AddCategory(doc, "default", 0);
+        AddCategory(doc, "unused", 1);
+        AddLink(doc, "Only default", "http://o.example/", "default", "");
+        QCOMPARE(doc.BookmarkReportLines(), Concat({kBookmarkHead, {"</DL><p>"}}));
+        QCOMPARE(doc.ListReportLines(), Concat({kListHead, kFoot}));
+        QCOMPARE(doc.TableReportLines(), Concat({kTableHead, kTableMiddle, {"</TABLE>"}, kFoot}));
+    }
+
+    void contentsHoldThreeCategoriesPerRow_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<Lines>("contentsEnd");
+        QTest::newRow("three: an empty last row")
+            << 3 << Lines{"<TH><a href=\"#c3\">c3</a></TH>", "</TR>", "<TR>", "</TR>"};
+        QTest::newRow("four: the fourth opens the second row")
+            << 4 << Lines{"</TR>", "<TR>", "<TH><a href=\"#c4\">c4</a></TH>", "</TR>"};
+    }
+    void contentsHoldThreeCategoriesPerRow()
+    {
+        QFETCH(int, count);
+        QFETCH(Lines, contentsEnd);
+        ZDdocument doc;
+        for (int i = 1; i <= count; ++i) {
+            const std::string code = "c" + std::to_string(i);
+            AddCategory(doc, code, 1);
+            AddLink(doc, "link " + code, "http://" + code + ".example/", code, "");
+        }
+        const Lines lines = doc.TableReportLines();
+        const auto tableEnd = std::find(lines.begin(), lines.end(), "</TABLE>");
+        QVERIFY(tableEnd != lines.end());
+        const Lines tail(tableEnd - static_cast<long>(contentsEnd.size()), tableEnd);
+        QCOMPARE(tail, contentsEnd);
+        QCOMPARE(std::count(lines.begin(), tableEnd, std::string("<TR>")),
+                 static_cast<long>(1 + count / 3));
+    }
+
+    // The list report shows the scope most plainly: the lines between head and foot.
+    void currentViewScopeTakesWhatTheListShows_data()
+    {
+        QTest::addColumn<int>("viewMode");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<Lines>("body");
+        QTest::newRow("category tab: every heading, only that category's links")
+            << 0 << "tech"
+            << "" << Lines{"<H3>news</H3><p>", kBoth + "<p>", "<H3>tech</H3><p>",
+                           kBoth + "<p>",      kSame + "<p>", "<H3>A&amp;B</H3><p>"};
+        QTest::newRow("quick search overrides the tab")
+            << 0 << "tech"
+            << "SITE"
+            << Lines{"<H3>news</H3><p>", kNews + "<p>", "<H3>tech</H3><p>", "<H3>A&amp;B</H3><p>"};
+        QTest::newRow("a view's rules")
+            << 1 << "Visited"
+            << ""
+            << Lines{"<H3>news</H3><p>", "<H3>tech</H3><p>", kSame + "<p>", "<H3>A&amp;B</H3><p>"};
+    }
+    void currentViewScopeTakesWhatTheListShows()
+    {
+        QFETCH(int, viewMode);
+        QFETCH(QString, tab);
+        QFETCH(QString, search);
+        QFETCH(Lines, body);
+        ZDdocument doc;
+        FillSample(doc);
+        doc.links[2]->visits = 7;
+        doc.views.push_back(std::make_unique<ZDview>("Visited"));
+        doc.rules.push_back(std::make_unique<ZDrule>("Visited", "# of Visits Exceed", "3"));
+        doc.exportCurrentView = true;
+        doc.viewModeIndex = viewMode;
+        doc.currentTab = tab.toStdString();
+        doc.searchText = search.toStdString();
+        QCOMPARE(doc.ListReportLines(), Concat({kListHead, body, kFoot}));
+        doc.exportCurrentView = false;
+        QCOMPARE(doc.ListReportLines().size(), kListHead.size() + 8 + kFoot.size());
+    }
+
+    void writersWriteCrLfLinesAndReplaceTheFile()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillSample(doc);
+        const QString path = work.QPath(QStringLiteral("bookmark.htm"));
+        WriteFile(path, std::string(5000, 'x'));
+        QVERIFY(doc.WriteBookmarkReport(Paths::FromQt(path)).ok());
+        QCOMPARE(TestSupport::ReadAll(path), TestSupport::CrLf(doc.BookmarkReportLines()));
+        QVERIFY(doc.WriteListReport(work.Path(QStringLiteral("List.htm"))).ok());
+        QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("List.htm"))), doc.ListReportLines());
+        QVERIFY(doc.WriteTableReport(work.Path(QStringLiteral("Table.htm"))).ok());
+        QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("Table.htm"))),
+                 doc.TableReportLines());
+    }
+
+    void writerFailsWhenTheFileCannotBeCreated()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillSample(doc);
+        const std::string path = work.Path(QStringLiteral("no such folder/List.htm"));
+        const ZDstatus status = doc.WriteListReport(path);
+        QVERIFY(!status.ok());
+        QVERIFY(status.message().contains(QStringLiteral("List.htm")));
+        QVERIFY(!QFile::exists(Paths::ToQt(path)));
+    }
+
+    void picturesAreCopiedOnlyWhereMissing()
+    {
+        TestSupport::WorkFolder work;
+        QDir(work.path()).mkdir(QStringLiteral("out"));
+        ZDdocument doc;
+        doc.startDir = Paths::FromQt(work.path());
+        const std::string back(1000, 'b');
+        WriteFile(work.QPath(QStringLiteral("zendrel_back.jpg")), back);
+        WriteFile(work.QPath(QStringLiteral("up.jpg")), "new arrow");
+        WriteFile(work.QPath(QStringLiteral("out/up.jpg")), "old arrow");
+
+        doc.CopyReportImages(work.Path(QStringLiteral("out/Table.htm")));
+        QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/zendrel_back.jpg"))), back);
+        QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/up.jpg"))),
+                 std::string("old arrow"));
+
+        // Saved into startDir itself: both are there, nothing changes.
+        doc.CopyReportImages(work.Path(QStringLiteral("Table.htm")));
+        QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("up.jpg"))),
+                 std::string("new arrow"));
+    }
+
+    void missingPicturesArePassedOver()
+    {
+        TestSupport::WorkFolder work;
+        QDir(work.path()).mkdir(QStringLiteral("pictures"));
+        QDir(work.path()).mkdir(QStringLiteral("out"));
+        ZDdocument doc;
+        doc.startDir = Paths::FromQt(work.QPath(QStringLiteral("pictures")));
+        WriteFile(work.QPath(QStringLiteral("pictures/up.jpg")), "arrow");
+        doc.CopyReportImages(work.Path(QStringLiteral("out/Table.htm")));
+        QVERIFY(!QFile::exists(work.QPath(QStringLiteral("out/zendrel_back.jpg"))));
+        QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/up.jpg"))),
+                 std::string("arrow"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReports)
+#include "tst_reports.moc"

@@ -1,0 +1,352 @@
+#include "app/ZDdocument.h"
+#include "common/TestSupport.h"
+#include "import/BookmarkText.h"
+#include "import/ImportIndex.h"
+#include "platform/Clock.h"
+
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+// A document as a load leaves it: the default category first.
+void Prepare(ZDdocument& doc)
+{
+    doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+    doc.AddBuiltInViews();
+}
+
+QStringList LinkRows(const ZDdocument& doc, size_t from = 0)
+{
+    QStringList rows;
+    for (size_t i = from; i < doc.links.size(); ++i) {
+        const ZDlink& link = *doc.links[i];
+        rows << QString::fromStdString(link.category1 + "|" + link.url + "|" + link.description +
+                                       "|" + std::to_string(link.visits));
+    }
+    return rows;
+}
+
+QStringList CategoryRows(const ZDdocument& doc)
+{
+    QStringList rows;
+    for (const auto& category : doc.categories) {
+        rows << QString::fromStdString(
+            category->code + "|" + category->description + "|" + std::to_string(category->order) +
+            "|" + std::to_string(category->exportFlag) + (category->active ? "" : "|deleted"));
+    }
+    return rows;
+}
+
+std::string Text(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+class TestBookmarkImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Clock::SetFixedDate(QDate(2024, 3, 5)); }
+    void cleanup() { Clock::SetFixedDate(std::nullopt); }
+
+    void linesGiveTheirLinks_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("links");
+        const QString a = QStringLiteral("<DT><A HREF=\"http://a.com/\">A</A>");
+        QTest::newRow("folded header with a nine-digit date")
+            << QStringList{"<DT><H3 FOLDED ADD_DATE=\"974132366\">News</H3>", a}
+            << QStringList{"News|http://a.com/|A|0"};
+        QTest::newRow("indented plain header")
+            << QStringList{"    <DT><H3 ADD_DATE=\"974132366\">News</H3>", a}
+            << QStringList{"News|http://a.com/|A|0"};
+        QTest::newRow("ten-digit date")
+            << QStringList{"<DT><H3 FOLDED ADD_DATE=\"1034100000\">News</H3>", a}
+            << QStringList{"News|http://a.com/|A|0"};
+        QTest::newRow("header as browsers write it today")
+            << QStringList{"<DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000001\" "
+                           "PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks bar</H3>",
+                           a}
+            << QStringList{"Bookmarks bar|http://a.com/|A|0"};
+        QTest::newRow("folded header without a date, as the bookmark report writes it")
+            << QStringList{"<DT><H3 FOLDED>A rather long folder name</H3>", a}
+            << QStringList{"A rather long folder name|http://a.com/|A|0"};
+        QTest::newRow("references in a folder name")
+            << QStringList{"<DT><H3>Tom &amp; Jerry &#8211; &lt;old&gt;</H3>", a}
+            << QStringList{"Tom & Jerry \u2013 <old>|http://a.com/|A|0"};
+        QTest::newRow("header without a name gives the empty code")
+            << QStringList{"<DT><H3 ADD_DATE=\"1\"></H3>", a} << QStringList{"|http://a.com/|A|0"};
+        QTest::newRow("</DL><p> closes the innermost folder")
+            << QStringList{"<DT><H3>Outer</H3>",
+                           "<DL><p>",
+                           "<DT><H3>Inner</H3>",
+                           "<DL><p>",
+                           a,
+                           "</DL><p>",
+                           "<DT><A HREF=\"http://b.com/\">B</A>",
+                           "</DL><p>",
+                           "<DT><A HREF=\"http://c.com/\">C</A>"}
+            << QStringList{"Inner|http://a.com/|A|0", "Outer|http://b.com/|B|0",
+                           "default|http://c.com/|C|0"};
+        QTest::newRow("</DL> without <p> closes nothing")
+            << QStringList{"<DT><H3>News</H3>", "</DL>", a}
+            << QStringList{"News|http://a.com/|A|0"};
+        QTest::newRow("</DL><p> on an empty stack changes nothing")
+            << QStringList{"</DL><p>", a} << QStringList{"default|http://a.com/|A|0"};
+        QTest::newRow("lower-case header is not a folder")
+            << QStringList{"<dt><h3 add_date=\"974132366\">News</h3>", a}
+            << QStringList{"default|http://a.com/|A|0"};
+        QTest::newRow("a link on the header line belongs to its folder")
+            << QStringList{"<DT><H3>F</H3><A HREF=\"http://h.com/\">H</A>"}
+            << QStringList{"F|http://h.com/|H|0"};
+        QTest::newRow("anchor with further attributes")
+            << QStringList{"<DT><A HREF=\"https://x.org/\" ADD_DATE=\"1700000000\" "
+                           "ICON=\"data:image/png;base64,iVBORw0KGgo=\">X Site</A>"}
+            << QStringList{"default|https://x.org/|X Site|0"};
+        QTest::newRow("lower-case anchor") << QStringList{"<p><a href=\"http://y.org/\">Y</a></p>"}
+                                           << QStringList{"default|http://y.org/|Y|0"};
+        QTest::newRow("upper-case anchor is taken before a lower-case one before it")
+            << QStringList{"<a href=\"http://low.org/\">l</a> <A HREF=\"http://up.org/\">U</A>"}
+            << QStringList{"default|http://up.org/|U|0"};
+        QTest::newRow("anchor without </A> has no text")
+            << QStringList{"<A HREF=\"http://z.org/\">Z"}
+            << QStringList{"default|http://z.org/||0"};
+        QTest::newRow("anchor without its closing quote has no URL")
+            << QStringList{"<A HREF=\"http://q.org/>Q</A>"} << QStringList{"default||Q|0"};
+        QTest::newRow("references in URL and text")
+            << QStringList{"<A HREF=\"http://e.org/?a=1&amp;b=2&#38;c=&#x41;\">Caf&#233; "
+                           "&lt;b&gt; &quot;q&quot; &apos;s&#39; &nbsp;&#0;&#xZZ;&</A>"}
+            << QStringList{"default|http://e.org/?a=1&b=2&c=A|Caf\u00e9 <b> \"q\" 's' "
+                           "&nbsp;&#0;&#xZZ;&|0"};
+        QTest::newRow("file: links are dropped")
+            << QStringList{"<A HREF=\"file:///C:/page.html\">P</A>",
+                           "<A HREF=\"http://x.org/get?file:1\">F</A>"}
+            << QStringList{};
+        QTest::newRow("bare http address ends before the next words")
+            << QStringList{"see http://b.com/page and more"}
+            << QStringList{"default|http://b.com/page||2"};
+        QTest::newRow("bare https address")
+            << QStringList{"https://s.com/x"} << QStringList{"default|https://s.com/x||2"};
+        QTest::newRow("the first of http and https is taken")
+            << QStringList{"https://first.com/ then http://second.com/"}
+            << QStringList{"default|https://first.com/||2"};
+        QTest::newRow("bare address ends at a quote, bracket or tab")
+            << QStringList{"<td>http://c.com/x</td>", "x=\"http://d.com/y\"", "http://e.com/z\tq"}
+            << QStringList{"default|http://c.com/x||2", "default|http://d.com/y||2",
+                           "default|http://e.com/z||2"};
+        QTest::newRow("a repeated URL gives one link")
+            << QStringList{a, "<DT><A HREF=\"http://a.com/\">Again</A>", "http://a.com/"}
+            << QStringList{"default|http://a.com/|A|0"};
+        QTest::newRow("lines without markers give nothing")
+            << QStringList{"<html>", "", "<H1>Bookmarks</H1>", "ftp://x.org/"} << QStringList{};
+    }
+    void linesGiveTheirLinks()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, links);
+        ZDdocument doc;
+        Prepare(doc);
+        doc.ImportText(Text(lines));
+        QCOMPARE(LinkRows(doc), links);
+        for (const auto& link : doc.links) {
+            QVERIFY(link->active);
+            QCOMPARE(link->dateModified, Clock::Today());
+            QVERIFY(link->category2.empty() && link->lastAccessed.empty() && link->notes.empty());
+            QCOMPARE(link->favorite, 0);
+        }
+        QVERIFY(!doc.importIndex);
+        QCOMPARE(doc.modified, !links.isEmpty());
+    }
+
+    void foldersBecomeCategoriesEvenWithoutLinks()
+    {
+        ZDdocument doc;
+        Prepare(doc);
+        doc.categories.push_back(std::make_unique<ZDcategory>("Old", "Old", 9999, 1));
+        doc.categories.back()->active = false;
+        doc.ImportText(Text({"<DT><H3>Empty</H3>", "<DL><p>", "</DL><p>", "<DT><H3>Old</H3>",
+                             "<DT><H3>default</H3>", "<DT><H3>Empty</H3>"}));
+        QCOMPARE(CategoryRows(doc),
+                 (QStringList{"default|The Default Category|1|0", "Old|Old|9999|1|deleted",
+                              "Empty|Empty|9999|1", "Old|Old|9999|1"}));
+        QVERIFY(doc.links.empty());
+    }
+
+    void knownUrlsAreSkippedButDeletedOnesComeBack()
+    {
+        ZDdocument doc;
+        Prepare(doc);
+        doc.links.push_back(std::make_unique<ZDlink>("K", "http://known/", 5, "", "", 0, "", ""));
+        doc.links.push_back(std::make_unique<ZDlink>("D", "http://deleted/", 1, "", "", 0, "", ""));
+        doc.links.back()->active = false;
+        doc.links.push_back(std::make_unique<ZDlink>("E", "", 0, "", "", 0, "", ""));
+        doc.ImportText(Text({"<A HREF=\"http://known/\">k</A>", "<A HREF=\"http://deleted/\">d</A>",
+                             "<A HREF=\"no quote>x</A>"}));
+        QCOMPARE(LinkRows(doc, 3), QStringList{"default|http://deleted/|d|0"});
+    }
+
+    void eachFileStartsWithAnEmptyFolderStack()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("one.htm"),
+                              "<DT><H3 ADD_DATE=\"974132366\">First</H3>\r\n<DL><p>\r\n"
+                              "<DT><A HREF=\"http://1.com/\">1</A>\r\n");
+        TestSupport::WriteAll(work.QPath("two.htm"), "<A HREF=\"http://2.com/\">2</A>\n");
+        ZDdocument doc;
+        Prepare(doc);
+        {
+            ImportScope scope(doc);
+            QVERIFY(doc.ImportHtmlFile(work.Path("one.htm")).ok());
+            QVERIFY(doc.ImportHtmlFile(work.Path("missing.htm")).ok());
+            QCOMPARE(doc.folderStack, std::vector<std::string>());
+            QVERIFY(doc.ImportHtmlFile(work.Path("one.htm")).ok());
+            QVERIFY(doc.ImportHtmlFile(work.Path("two.htm")).ok());
+        }
+        QCOMPARE(LinkRows(doc),
+                 (QStringList{"First|http://1.com/|1|0", "default|http://2.com/|2|0"}));
+        // Text ripped afterwards lands where the last file left the stack: here, nowhere.
+        doc.ImportHtmlFile(work.Path("one.htm"));
+        doc.ImportText("http://3.com/");
+        QCOMPARE(LinkRows(doc, 2), QStringList{"First|http://3.com/||2"});
+    }
+
+    void aFolderIsNotADocument()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        QVERIFY(doc.ImportHtmlFile(work.path().toStdString()).ok());
+        QVERIFY(doc.links.empty());
+    }
+
+    void linesEndAtCrLfLfCrAndAZeroByte_data()
+    {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("CR LF, LF and lone CR")
+            << QStringList{"a\r\nb\nc\rd"} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("a final end adds no line, two in a row add an empty one")
+            << QStringList{"a\n\nb\r\n"} << QStringList{"a", "", "b"};
+        QTest::newRow("CR LF split between pieces is one end")
+            << QStringList{"a\r", "\nb"} << QStringList{"a", "b"};
+        QTest::newRow("a line across pieces is whole")
+            << QStringList{"ab", "cd", "e\nf"} << QStringList{"abcde", "f"};
+        QTest::newRow("a zero byte ends the text")
+            << QStringList{QStringLiteral("a\nb"), QString(QChar(0)) + "c\nd", "e"}
+            << QStringList{"a", "b"};
+    }
+    void linesEndAtCrLfLfCrAndAZeroByte()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(QStringList, lines);
+        BookmarkText::LineSplitter splitter;
+        QStringList got;
+        const auto onLine = [&](std::string_view line) {
+            got << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        };
+        for (const QString& piece : pieces) {
+            const QByteArray bytes = piece.toUtf8();
+            splitter.Feed(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                          onLine);
+        }
+        splitter.Finish(onLine);
+        QCOMPARE(got, lines);
+    }
+
+    void clipboardLineEndsAllSplit()
+    {
+        ZDdocument doc;
+        Prepare(doc);
+        doc.ImportText("http://a/\r\nhttp://b/\nhttp://c/\rhttp://d/");
+        QCOMPARE(LinkRows(doc), (QStringList{"default|http://a/||2", "default|http://b/||2",
+                                             "default|http://c/||2", "default|http://d/||2"}));
+    }
+
+    void aLineLongerThanAReadPieceIsWhole()
+    {
+        TestSupport::WorkFolder work;
+        const std::string title(3 << 20, 't');
+        TestSupport::WriteAll(work.QPath("big.htm"), "x\r\n<A HREF=\"http://big/\">" + title +
+                                                         "</A>\r\nhttp://after/\r\n");
+        ZDdocument doc;
+        Prepare(doc);
+        QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
+        QCOMPARE(doc.links.size(), size_t(2));
+        QCOMPARE(doc.links[0]->description, title);
+        QCOMPARE(doc.links[1]->url, std::string("http://after/"));
+    }
+
+    // The index of one import must answer exactly as the scans of every link and category do.
+    void indexedImportEqualsTheScans()
+    {
+        std::mt19937 random(7);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 3000; ++i) {
+            const int kind = static_cast<int>(random() % 10);
+            const int n = static_cast<int>(random() % 400);
+            if (kind == 0)
+                lines.push_back("<DT><H3 ADD_DATE=\"1\">F" + std::to_string(n % 30) + "</H3>");
+            else if (kind == 1)
+                lines.push_back("</DL><p>");
+            else if (kind == 2)
+                lines.push_back("http://bare/" + std::to_string(n));
+            else
+                lines.push_back("<DT><A HREF=\"http://u/" + std::to_string(n) + "\">T</A>");
+        }
+        auto seed = [](ZDdocument& doc) {
+            Prepare(doc);
+            for (int i = 0; i < 50; ++i) {
+                doc.links.push_back(std::make_unique<ZDlink>(
+                    "s", "http://u/" + std::to_string(i * 3), 0, "", "", 0, "", ""));
+                doc.links.back()->active = i % 2 == 0;
+            }
+            doc.categories.push_back(std::make_unique<ZDcategory>("F3", "F3", 5, 0));
+            doc.categories.push_back(std::make_unique<ZDcategory>("F4", "F4", 5, 0));
+            doc.categories.back()->active = false;
+        };
+        ZDdocument scanned;
+        seed(scanned);
+        for (const auto& line : lines)
+            scanned.ParseBookmarkLine(line);
+        ZDdocument indexed;
+        seed(indexed);
+        std::string text;
+        for (const auto& line : lines)
+            text += line + "\r\n";
+        indexed.ImportText(text);
+        QVERIFY(scanned.links.size() > 300);
+        QCOMPARE(LinkRows(indexed), LinkRows(scanned));
+        QCOMPARE(CategoryRows(indexed), CategoryRows(scanned));
+    }
+
+    void countMessages_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("favorites");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("none") << 0 << "No new links found."
+                              << "No new links found in Favorites folder."
+                              << "No new links found in clipboard.";
+        QTest::newRow("three") << 3 << "3 New links imported from 2 HTML files."
+                               << "3 New links imported from MSIE Favorites folder."
+                               << "3 New links imported from the clipboard.";
+    }
+    void countMessages()
+    {
+        QFETCH(int, added);
+        QFETCH(QString, html);
+        QFETCH(QString, favorites);
+        QFETCH(QString, clipboard);
+        QCOMPARE(QString::fromStdString(ZDdocument::HtmlImportMessage(added, 2)), html);
+        QCOMPARE(QString::fromStdString(ZDdocument::FavoritesImportMessage(added)), favorites);
+        QCOMPARE(QString::fromStdString(ZDdocument::ClipboardImportMessage(added)), clipboard);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBookmarkImport)
+#include "tst_bookmarkimport.moc"

@@ -1,0 +1,175 @@
+#include "app/ZDdocument.h"
+#include "common/TestSupport.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+void Shortcut(const QString& path, const std::string& url)
+{
+    TestSupport::WriteAll(path, "[InternetShortcut]\r\nURL=" + url + "\r\n");
+}
+
+QStringList SortedLinks(const ZDdocument& doc)
+{
+    QStringList rows;
+    for (const auto& link : doc.links) {
+        rows << QString::fromStdString(link->category1 + "|" + link->description + "|" + link->url +
+                                       "|" + std::to_string(link->visits));
+    }
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+class TestFavorites : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void profileStrings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "[InternetShortcut]\r\nURL=http://a/\r\n"
+                               << "http://a/";
+        QTest::newRow("section and key in other case, blanks around")
+            << "[ internetshortcut ]\n  url =  http://a/  \n"
+            << "http://a/";
+        QTest::newRow("key of another section is not taken")
+            << "[Other]\nURL=http://x/\n[InternetShortcut]\nIconIndex=0\n"
+            << "<FAIL>";
+        QTest::newRow("the first section of the name is read")
+            << "[InternetShortcut]\nIDList=\n[InternetShortcut]\nURL=http://late/\n"
+            << "<FAIL>";
+        QTest::newRow("the first key of the name wins")
+            << "[InternetShortcut]\nURL=http://1/\nURL=http://2/\n"
+            << "http://1/";
+        QTest::newRow("an empty value is a value") << "[InternetShortcut]\nURL=\n"
+                                                   << "";
+        QTest::newRow("the value keeps its equals signs")
+            << "[InternetShortcut]\nURL=http://q/?a=b\n"
+            << "http://q/?a=b";
+        QTest::newRow("comments and lines without a key are passed over")
+            << "; note\n[InternetShortcut]\n;URL=http://c/\nnoise\nURL=http://d/\n"
+            << "http://d/";
+        QTest::newRow("no section") << "URL=http://a/\n"
+                                    << "<FAIL>";
+    }
+    void profileStrings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QCOMPARE(QString::fromStdString(IniFile::ReadStringFromText(
+                     text.toStdString(), "InternetShortcut", "URL", "<FAIL>")),
+                 value);
+    }
+
+    void missingFileGivesTheDefault()
+    {
+        TestSupport::WorkFolder work;
+        QCOMPARE(IniFile::ReadString(work.QPath("none.url"), "InternetShortcut", "URL", "<FAIL>"),
+                 std::string("<FAIL>"));
+        QCOMPARE(IniFile::ReadString(work.path(), "InternetShortcut", "URL", "<FAIL>"),
+                 std::string("<FAIL>"));
+    }
+
+    void treeBecomesLinksAndCategories()
+    {
+        TestSupport::WorkFolder work;
+        QDir root(work.path());
+        QVERIFY(root.mkpath("Favs/News/Deep") && root.mkpath("Favs/.hidden") &&
+                root.mkpath("Favs/Locked"));
+        const QString favs = work.QPath("Favs");
+        Shortcut(favs + "/A.url", "http://a/");
+        Shortcut(favs + "/News/B.url", "http://b/");
+        Shortcut(favs + "/News/Deep/C.url", "  http://c/  ");
+        Shortcut(favs + "/.hidden/H.url", "http://hidden/");
+        Shortcut(favs + "/Locked/L.url", "http://locked/");
+        QFile::setPermissions(favs + "/Locked", QFile::ReadOwner | QFile::ExeOwner |
+                                                    QFile::ReadGroup | QFile::ExeGroup);
+        TestSupport::WriteAll(favs + "/readme.txt", "[internetshortcut]\nurl=http://readme/\n");
+        Shortcut(favs + "/Empty.url", "");
+        Shortcut(favs + "/a.ur", "http://four/");
+        Shortcut(favs + "/Known.url", "http://known/");
+        TestSupport::WriteAll(favs + "/Icon.url", "[Other]\nURL=http://other/\n");
+
+        ZDdocument doc;
+        doc.categories.push_back(
+            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+        doc.links.push_back(std::make_unique<ZDlink>("K", "http://known/", 0, "", "", 0, "", ""));
+        doc.ImportFavoritesFolder(Paths::FromQt(favs), "default");
+        doc.links.erase(doc.links.begin());
+        QFile::setPermissions(favs + "/Locked",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(SortedLinks(doc),
+                 (QStringList{"Deep|C|http://c/|0", "News|B|http://b/|0", "default|A|http://a/|0",
+                              "default|Empty||0", "default|readme|http://readme/|0",
+                              "default||http://four/|0"}));
+        QStringList categories;
+        for (const auto& category : doc.categories) {
+            categories << QString::fromStdString(category->code + "|" + category->description +
+                                                 "|" + std::to_string(category->order) + "|" +
+                                                 std::to_string(category->exportFlag));
+        }
+        categories.sort();
+        QCOMPARE(categories, (QStringList{"Deep|Deep|9999|1", "News|News|9999|1",
+                                          "default|The Default Category|1|0"}));
+        QVERIFY(doc.modified);
+    }
+
+    void onlyFoldersThatGaveALinkBecomeCategories()
+    {
+        TestSupport::WorkFolder work;
+        QDir(work.path()).mkpath("Favs/Known");
+        Shortcut(work.QPath("Favs/Known/K.url"), "http://known/");
+        ZDdocument doc;
+        doc.links.push_back(std::make_unique<ZDlink>("K", "http://known/", 0, "", "", 0, "", ""));
+        doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
+        QCOMPARE(doc.links.size(), size_t(1));
+        QVERIFY(doc.categories.empty());
+        QVERIFY(!doc.modified);
+    }
+
+    void dropsGoWhereTheModeSays_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("category mode, a category tab") << 0 << "News"
+                                                       << "News";
+        QTest::newRow("category mode, the all-links tab") << 0 << "All Links"
+                                                          << "";
+        QTest::newRow("views mode") << 1 << "My Favorites"
+                                    << "default";
+    }
+    void dropsGoWhereTheModeSays()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, tab);
+        QFETCH(QString, category);
+        ZDdocument doc;
+        doc.viewModeIndex = mode;
+        doc.currentTab = tab.toStdString();
+        doc.links.push_back(std::make_unique<ZDlink>("k", "/data/known.txt", 0, "", "", 0, "", ""));
+        const int added = doc.ImportDroppedFiles({"/data/a b.txt", "/data/known.txt", "/data/dir"});
+        QCOMPARE(added, 2);
+        QCOMPARE(doc.links.size(), size_t(3));
+        for (size_t i : {size_t(1), size_t(2)}) {
+            QCOMPARE(doc.links[i]->url, doc.links[i]->description);
+            QCOMPARE(QString::fromStdString(doc.links[i]->category1), category);
+            QCOMPARE(doc.links[i]->visits, 0);
+        }
+        QCOMPARE(doc.links[1]->url, std::string("/data/a b.txt"));
+        QVERIFY(doc.categories.empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFavorites)
+#include "tst_favorites.moc"

@@ -1,0 +1,308 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "dialogs/TOptions.h"
+#include "import/TImport.h"
+#include "listview/ZDLinkListModel.h"
+#include "listview/ZDTabControl.h"
+#include "platform/Paths.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// A main window over a new database, with every dialog.
+struct Window
+{
+    explicit Window(const TestSupport::WorkFolder& work)
+    {
+        form.startDir = Paths::FromQt(work.path());
+        form.categories.push_back(
+            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+        form.AddBuiltInViews();
+        form.AddDefaultColumns();
+        form.startTabIndex = 0;
+        CreateForms(form);
+        form.RebuildMainView();
+    }
+    TForm1 form;
+};
+
+ScriptedModalHost::DialogScript ChooseSource(int item)
+{
+    return [item](QDialog& dialog) {
+        auto& import = static_cast<TImport&>(dialog);
+        import.RadioGroup1Items[item]->click();
+        import.Button1->click();
+        return dialog.result();
+    };
+}
+
+QStringList Links(const TForm1& form)
+{
+    QStringList rows;
+    for (const auto& link : form.links)
+        rows << QString::fromStdString(link->category1 + "|" + link->url);
+    return rows;
+}
+
+QStringList Captions(const ScriptedModalHost& host)
+{
+    QStringList captions;
+    for (const auto& box : host.boxes)
+        captions << box.caption;
+    return captions;
+}
+
+bool SendDrop(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class TestRip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ripCancelledDoesNothing()
+    {
+        TestSupport::WorkFolder work;
+        Window window(work);
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            static_cast<TImport&>(dialog).Button2->click();
+            return dialog.result();
+        });
+        window.form.FlatButton4->click();
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"Import"});
+        QVERIFY(host->openDialogs.empty() && host->boxes.empty());
+        QVERIFY(host->unexpected.isEmpty());
+    }
+
+    void ripOfTwoFilesCountsTheChosenFiles()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(
+            work.QPath("one.htm"),
+            "<DT><H3 ADD_DATE=\"1700000000\">News</H3>\r\n<DL><p>\r\n"
+            "<DT><A HREF=\"http://a/\">A</A>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n");
+        TestSupport::WriteAll(work.QPath("empty.htm"), "<html></html>\r\n");
+        Window window(work);
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ChooseSource(0));
+        host->openAnswers.push_back({work.QPath("one.htm"), work.QPath("empty.htm")});
+        window.form.Import1->trigger();
+
+        QCOMPARE(host->openDialogs.size(), size_t(1));
+        const auto& settings = host->openDialogs[0];
+        QCOMPARE(settings.title, QStringLiteral("Import HTML File"));
+        QCOMPARE(settings.defaultExt, QStringLiteral("HTM"));
+        QCOMPARE(settings.fileName, QStringLiteral("*.htm"));
+        QCOMPARE(settings.filter, QStringLiteral("HTM files (*.htm)|*.htm|All files (*.*)|*.*"));
+        QCOMPARE(settings.filterIndex, 1);
+        QCOMPARE(settings.initialDir, work.path());
+        QVERIFY(settings.multiSelect && settings.mustExist && !settings.overwritePrompt);
+
+        QCOMPARE(host->BoxTexts(), QStringList{"2 New links imported from 2 HTML files."});
+        QCOMPARE(Captions(*host), QStringList{"Import HTML files"});
+        QCOMPARE(Links(window.form), (QStringList{"News|http://a/", "News|http://b/"}));
+        // The rows came with the links; the tab strip waits for the next rebuild.
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
+        QCOMPARE(window.form.numlinks->text(), QStringLiteral("2"));
+        QVERIFY(window.form.save_icon->isEnabled());
+        QCOMPARE(window.form.TabControl1->Captions(), (QStringList{"All Links", "default"}));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        // The same file again brings nothing new, though its folder is there.
+        host->dialogScripts.push_back(ChooseSource(0));
+        host->openAnswers.push_back({work.QPath("one.htm")});
+        window.form.RipLinks();
+        QCOMPARE(host->BoxTexts().last(), QStringLiteral("No new links found."));
+        QCOMPARE(window.form.links.size(), size_t(2));
+    }
+
+    void ripDialogShowsTheLastChoiceAgain()
+    {
+        TestSupport::WorkFolder work;
+        Window window(work);
+        ScopedScriptedHost host;
+        QCOMPARE(window.form.Import->ItemIndex(), 0);
+        QCOMPARE(window.form.Import->windowTitle(), QStringLiteral("Rip Links (import)"));
+        QCOMPARE(window.form.Import->size(), QSize(444, 180));
+        host->dialogScripts.push_back(ChooseSource(2));
+        int shown = -1;
+        host->dialogScripts.push_back([&shown](QDialog& dialog) {
+            shown = static_cast<TImport&>(dialog).ItemIndex();
+            return int(QDialog::Rejected);
+        });
+        window.form.RipLinks();
+        window.form.RipLinks();
+        QCOMPARE(shown, 2);
+        QCOMPARE(host->BoxTexts(), QStringList{"No data in Clipboard"});
+        QCOMPARE(Captions(*host), QStringList{"Clipboard Import"});
+    }
+
+    void clipboardLinesEndThreeWays()
+    {
+        TestSupport::WorkFolder work;
+        Window window(work);
+        ScopedScriptedHost host;
+        host->clipboard = QStringLiteral("http://a/\r\nhttp://b/\nhttp://c/\rhttp://a/");
+        host->dialogScripts.push_back(ChooseSource(2));
+        window.form.RipLinks();
+        QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from the clipboard."});
+        QCOMPARE(Links(window.form),
+                 (QStringList{"default|http://a/", "default|http://b/", "default|http://c/"}));
+        QCOMPARE(window.form.numlinks->text(), QStringLiteral("3"));
+    }
+
+    void favoritesLocateLoopGoesThroughOptions()
+    {
+        TestSupport::WorkFolder work;
+        QDir(work.path()).mkpath("Favs/News");
+        TestSupport::WriteAll(work.QPath("Favs/A.url"), "[InternetShortcut]\nURL=http://a/\n");
+        TestSupport::WriteAll(work.QPath("Favs/News/B.url"), "[InternetShortcut]\nURL=http://b/\n");
+        Window window(work);
+        window.form.favoritesPath = Paths::FromQt(work.QPath("nowhere"));
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ChooseSource(1));
+        host->answers = {ModalHost::Button::Ok, ModalHost::Button::Ok};
+        // The first visit to the options changes nothing, the second finds the folder.
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            static_cast<TOptions&>(dialog).Button1->click();
+            return dialog.result();
+        });
+        const QString favs = QDir::toNativeSeparators(work.QPath("Favs"));
+        host->dialogScripts.push_back([favs](QDialog& dialog) {
+            auto& options = static_cast<TOptions&>(dialog);
+            options.favs->setText(favs);
+            options.Button1->click();
+            return dialog.result();
+        });
+        const QString before = QDir::currentPath();
+        window.form.RipLinks();
+
+        const QString locate = QStringLiteral("Cannot locate your Favorites directory.  Please "
+                                              "locate it so the Import process can continue.");
+        QCOMPARE(host->BoxTexts(),
+                 (QStringList{locate, locate, "2 New links imported from MSIE Favorites folder."}));
+        QCOMPARE(Captions(*host), (QStringList{"Error", "Error", "MSIE Import"}));
+        QCOMPARE(host->boxes[0].buttons, ModalHost::Buttons::OkCancel);
+        QCOMPARE(host->dialogsShown, (std::vector<QString>{"Import", "Options", "Options"}));
+        QCOMPARE(QDir::currentPath(), before);
+        QStringList links = Links(window.form);
+        links.sort();
+        QCOMPARE(links, (QStringList{"News|http://b/", "default|http://a/"}));
+        // Tabs rebuilt, the first tab after All Links shown with its rows.
+        QCOMPARE(window.form.TabControl1->Captions(),
+                 (QStringList{"All Links", "default", "News"}));
+        QCOMPARE(window.form.TabControl1->TabIndex(), 1);
+        QCOMPARE(window.form.currentTab, std::string("default"));
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(1));
+        QCOMPARE(window.form.listModel->Rows()[0]->url, std::string("http://a/"));
+
+        // Nothing new the second time.
+        host->dialogScripts.push_back(ChooseSource(1));
+        window.form.RipLinks();
+        QCOMPARE(host->BoxTexts().last(),
+                 QStringLiteral("No new links found in Favorites folder."));
+    }
+
+    void favoritesLocateCancelledStops()
+    {
+        TestSupport::WorkFolder work;
+        Window window(work);
+        window.form.favoritesPath = "";
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ChooseSource(1));
+        host->answers = {ModalHost::Button::Cancel};
+        window.form.RipLinks();
+        QCOMPARE(host->boxes.size(), size_t(1));
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"Import"});
+        QVERIFY(window.form.links.empty());
+    }
+
+    void dropsLandByMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("category mode on the tab News") << 0 << 2 << "News" << 3;
+        QTest::newRow("category mode on the tab default") << 0 << 1 << "default" << 2;
+        QTest::newRow("category mode on the all-links tab") << 0 << 0 << "" << 3;
+        QTest::newRow("views mode on My Favorites") << 1 << 1 << "default" << 0;
+    }
+    void dropsLandByMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, tab);
+        QFETCH(QString, category);
+        QFETCH(int, rows);
+        TestSupport::WorkFolder work;
+        Window window(work);
+        TForm1& form = window.form;
+        form.categories.push_back(std::make_unique<ZDcategory>("News", "News", 2, 1));
+        const std::string known = Paths::FromQt(work.QPath("known.txt"));
+        form.links.push_back(std::make_unique<ZDlink>("k", known, 0, "News", "", 0, "", ""));
+        form.viewselect2->setCurrentIndex(mode);
+        form.RebuildMainView();
+        form.TabControl1->SetTabIndex(tab);
+        form.TabControl1Change();
+        QCOMPARE(form.numlinks->text(), QStringLiteral("1"));
+        ScopedScriptedHost host;
+
+        const QString a = work.QPath("a file.txt");
+        const QString folder = work.QPath("folder");
+        QVERIFY(SendDrop(form.ListView1->viewport(),
+                         {QUrl::fromLocalFile(a), QUrl::fromLocalFile(work.QPath("known.txt")),
+                          QUrl::fromLocalFile(folder)}));
+        QCOMPARE(form.links.size(), size_t(3));
+        QCOMPARE(Links(form).mid(1),
+                 (QStringList{category + "|" + QDir::toNativeSeparators(a),
+                              category + "|" + QDir::toNativeSeparators(folder)}));
+        QCOMPARE(form.links[1]->description, form.links[1]->url);
+        QCOMPARE(form.numlinks->text(), QStringLiteral("3"));
+        QCOMPARE(int(form.listModel->Rows().size()), rows);
+        QVERIFY(form.save_icon->isEnabled());
+        QVERIFY(host->boxes.empty());
+    }
+
+    void dropsOnOtherWidgetsAndOtherDataAreNotTaken()
+    {
+        TestSupport::WorkFolder work;
+        Window window(work);
+        ScopedScriptedHost host;
+        // On the search box, which takes text drops of its own, a file still becomes a link.
+        QVERIFY(SendDrop(window.form.quicksearch, {QUrl::fromLocalFile(work.QPath("x.txt"))}));
+        QCOMPARE(window.form.links.size(), size_t(1));
+        QVERIFY(!SendDrop(window.form.ListView1->viewport(), {QUrl("http://remote/")}));
+        QCOMPARE(window.form.links.size(), size_t(1));
+        // A dialog is no part of the main window.
+        QVERIFY(!SendDrop(window.form.Import, {QUrl::fromLocalFile(work.QPath("y.txt"))}));
+        QCOMPARE(window.form.links.size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(TestRip)
+#include "tst_rip.moc"

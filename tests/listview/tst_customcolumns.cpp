@@ -1,0 +1,231 @@
+#include "app/TForm1.h"
+#include "listview/TCustomColumns.h"
+#include "listview/ZDLinkListModel.h"
+#include "listview/ZDTabControl.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+QStringList Items(const QListWidget* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->item(i)->text();
+    return texts;
+}
+
+int Selected(const QListWidget* box)
+{
+    const auto items = box->selectedItems();
+    return items.isEmpty() ? -1 : box->row(items.front());
+}
+
+void Select(QListWidget* box, const QString& text)
+{
+    const auto found = box->findItems(text, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    box->setCurrentItem(found.front());
+}
+
+QStringList Order(const ZDColumnDefCol& defs)
+{
+    QStringList captions;
+    for (int i = 0; i < defs.Count(); ++i)
+        captions << QString::fromStdString(defs.Get(i).caption);
+    return captions;
+}
+
+QStringList Headers(const TForm1& form)
+{
+    QStringList headers;
+    for (int i = 0; i < form.listModel->columnCount(); ++i)
+        headers << form.listModel->headerData(i, Qt::Horizontal).toString();
+    return headers;
+}
+
+const QStringList kDefaultOrder{"Description", "URL", "# Visits", "Cat 1", "Cat 2", "fav"};
+
+} // namespace
+
+class TestCustomColumns : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dialogHoldsItsControls()
+    {
+        TCustomColumns dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("CustomColumns"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Customize Columns"));
+        QCOMPARE(dialog.Label1->text(), QStringLiteral("Available Columns :"));
+        QCOMPARE(dialog.Label2->text(), QStringLiteral("Show these columns in this order :"));
+        QCOMPARE(dialog.addButton->text(), QStringLiteral("Add ->"));
+        QCOMPARE(dialog.removeButton->text(), QStringLiteral("<- Remove"));
+        QCOMPARE(dialog.Button2->text(), QStringLiteral("Ok"));
+        QVERIFY(dialog.Button2->isDefault());
+        QCOMPARE(dialog.Button1->text(), QStringLiteral("Cancel"));
+        QVERIFY(!dialog.SpeedButton3->icon().isNull());
+        QVERIFY(!dialog.SpeedButton4->icon().isNull());
+    }
+
+    // Each case: columns hidden first, then moves of one caption ('<' front, '>' back, '+' show,
+    // '-' hide), then the definitions' order, ListBox2 and its selected row.
+    void movesSwapPositionsWithShownOrHiddenNeighbours_data()
+    {
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("URL toward the front")
+            << QStringList{} << QStringList{"<URL"}
+            << QStringList{"URL", "Description", "# Visits", "Cat 1", "Cat 2", "fav"}
+            << QStringList{"URL", "Description", "# Visits", "Cat 1", "Cat 2", "fav"} << 0;
+        QTest::newRow("first column toward the front stays")
+            << QStringList{} << QStringList{"<Description"} << kDefaultOrder << kDefaultOrder << 0;
+        QTest::newRow("last column toward the back stays")
+            << QStringList{} << QStringList{">fav"} << kDefaultOrder << kDefaultOrder << 5;
+        QTest::newRow("Cat 2 toward the back")
+            << QStringList{} << QStringList{">Cat 2"}
+            << QStringList{"Description", "URL", "# Visits", "Cat 1", "fav", "Cat 2"}
+            << QStringList{"Description", "URL", "# Visits", "Cat 1", "fav", "Cat 2"} << 5;
+        QTest::newRow("across a hidden column")
+            << QStringList{"URL"} << QStringList{"<# Visits"}
+            << QStringList{"Description", "# Visits", "URL", "Cat 1", "Cat 2", "fav"}
+            << QStringList{"Description", "# Visits", "Cat 1", "Cat 2", "fav"} << 0;
+        QTest::newRow("shown again after the moved one")
+            << QStringList{"URL"} << QStringList{"<# Visits", "+URL"}
+            << QStringList{"Description", "# Visits", "URL", "Cat 1", "Cat 2", "fav"}
+            << QStringList{"Description", "# Visits", "URL", "Cat 1", "Cat 2", "fav"} << -1;
+        QTest::newRow("hidden and shown returns to its place")
+            << QStringList{} << QStringList{"-Cat 2", "+Cat 2"} << kDefaultOrder << kDefaultOrder
+            << -1;
+        QTest::newRow("back across a hidden last column")
+            << QStringList{"fav"} << QStringList{">Cat 2"}
+            << QStringList{"Description", "URL", "# Visits", "Cat 1", "fav", "Cat 2"}
+            << QStringList{"Description", "URL", "# Visits", "Cat 1", "Cat 2"} << -1;
+    }
+    void movesSwapPositionsWithShownOrHiddenNeighbours()
+    {
+        QFETCH(QStringList, hidden);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, order);
+        QFETCH(QStringList, shown);
+        QFETCH(int, selected);
+        ZDdocument doc;
+        doc.AddDefaultColumns();
+        for (const QString& caption : hidden)
+            doc.columnDefs.Get(doc.columnDefs.IndexOfCaption(caption.toStdString())).visible =
+                false;
+        TCustomColumns dialog;
+        dialog.workingDefs = &doc.columnDefs;
+        dialog.FillColumnLists();
+        QCOMPARE(Items(dialog.ListBox1), hidden);
+        for (const QString& step : steps) {
+            const QString caption = step.mid(1);
+            if (step[0] == u'+') {
+                Select(dialog.ListBox1, caption);
+                QTest::mouseClick(dialog.addButton, Qt::LeftButton);
+            } else {
+                Select(dialog.ListBox2, caption);
+                QTest::mouseClick(step[0] == u'-'   ? static_cast<QWidget*>(dialog.removeButton)
+                                  : step[0] == u'<' ? static_cast<QWidget*>(dialog.SpeedButton3)
+                                                    : static_cast<QWidget*>(dialog.SpeedButton4),
+                                  Qt::LeftButton);
+            }
+        }
+        QCOMPARE(Order(doc.columnDefs), order);
+        QCOMPARE(Items(dialog.ListBox2), shown);
+        QCOMPARE(Selected(dialog.ListBox2), selected);
+        QCOMPARE(Selected(dialog.ListBox1), -1);
+        for (int i = 0; i < doc.columnDefs.Count(); ++i)
+            QCOMPARE(doc.columnDefs.Get(i).position, i + 1);
+    }
+
+    void buttonsWithoutASelectionDoNothing()
+    {
+        ZDdocument doc;
+        doc.AddDefaultColumns();
+        doc.columnDefs.Get(1).visible = false;
+        TCustomColumns dialog;
+        dialog.workingDefs = &doc.columnDefs;
+        dialog.FillColumnLists();
+        for (QWidget* button :
+             {static_cast<QWidget*>(dialog.addButton), static_cast<QWidget*>(dialog.removeButton),
+              static_cast<QWidget*>(dialog.SpeedButton3),
+              static_cast<QWidget*>(dialog.SpeedButton4)})
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(Order(doc.columnDefs), kDefaultOrder);
+        QCOMPARE(Items(dialog.ListBox1), QStringList{"URL"});
+    }
+
+    void okReplacesTheColumnsAndCancelKeepsThem()
+    {
+        ScopedScriptedHost host;
+        TForm1 form;
+        CreateForms(form);
+        form.AddDefaultColumns();
+        form.categories.push_back(std::make_unique<ZDcategory>("default", "", 1, 0));
+        for (const char* description : {"b", "c", "a"})
+            form.links.push_back(
+                std::make_unique<ZDlink>(description, "http://x/", 1, "default", "", 0, "", ""));
+        form.sortColumn = "Description";
+        form.RebuildMainView();
+        form.ListView1->header()->resizeSection(0, 77);
+
+        auto moveUrlFrontAndHideFav = [](QDialog& d) {
+            auto& dialog = static_cast<TCustomColumns&>(d);
+            Select(dialog.ListBox2, "URL");
+            QTest::mouseClick(dialog.SpeedButton3, Qt::LeftButton);
+            Select(dialog.ListBox2, "fav");
+            QTest::mouseClick(dialog.removeButton, Qt::LeftButton);
+            return -1;
+        };
+        host->dialogScripts.push_back([&](QDialog& d) {
+            moveUrlFrontAndHideFav(d);
+            QTest::mouseClick(static_cast<TCustomColumns&>(d).Button1, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(form.FlatButton11, Qt::LeftButton);
+        QCOMPARE(host->dialogsShown, std::vector<QString>{QStringLiteral("CustomColumns")});
+        QCOMPARE(Order(form.columnDefs), kDefaultOrder);
+        QCOMPARE(Headers(form), kDefaultOrder);
+        QCOMPARE(form.ListView1->header()->sectionSize(0), 77);
+
+        host->dialogScripts.push_back([&](QDialog& d) {
+            moveUrlFrontAndHideFav(d);
+            QTest::mouseClick(static_cast<TCustomColumns&>(d).Button2, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(form.FlatButton11, Qt::LeftButton);
+        QCOMPARE(Headers(form), (QStringList{"URL", "Description", "# Visits", "Cat 1", "Cat 2"}));
+        QCOMPARE(form.ListView1->header()->sectionSize(1), 300); // dragged widths give way
+        QCOMPARE(form.listModel->index(0, 1).data().toString(), QStringLiteral("a"));
+        QVERIFY(form.CustomColumns->workingDefs == nullptr);
+
+        // Hiding the sorted column leaves the rows without a key: their order stays.
+        host->dialogScripts.push_back([&](QDialog& d) {
+            auto& dialog = static_cast<TCustomColumns&>(d);
+            Select(dialog.ListBox2, "Description");
+            QTest::mouseClick(dialog.removeButton, Qt::LeftButton);
+            QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+            return d.result();
+        });
+        QTest::mouseClick(form.FlatButton11, Qt::LeftButton);
+        QCOMPARE(form.listModel->columnCount(), 4);
+        QCOMPARE(form.listModel->LinkAt(0), form.links[0].get());
+        QCOMPARE(form.listModel->LinkAt(2), form.links[2].get());
+        QVERIFY(host->unexpected.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCustomColumns)
+#include "tst_customcolumns.moc"

@@ -1,0 +1,565 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "listview/ZDLinkListModel.h"
+#include "listview/ZDTabControl.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+void AddLink(ZDdocument& doc, const std::string& description, const std::string& url, int visits,
+             const std::string& cat1, const std::string& cat2 = "", int favorite = 0)
+{
+    doc.links.push_back(
+        std::make_unique<ZDlink>(description, url, visits, cat1, cat2, favorite, "", ""));
+}
+
+// A window with the default columns (unless it has some), three categories, the built-in views and
+// five links (one deleted), rebuilt as after a load.
+void Fill(TForm1& form, int startTab = 1)
+{
+    if (form.columnDefs.Count() == 0)
+        form.AddDefaultColumns();
+    form.startTabIndex = startTab;
+    form.categories.push_back(std::make_unique<ZDcategory>("default", "Default", 1, 0));
+    form.categories.push_back(std::make_unique<ZDcategory>("news", "News", 2, 1));
+    form.categories.push_back(std::make_unique<ZDcategory>("food", "Food", 3, 1));
+    form.AddBuiltInViews();
+    AddLink(form, "banana", "http://b.example/", 10, "food");
+    AddLink(form, "Zebra", "http://z.example/", 9, "news", "food", 1);
+    AddLink(form, "apple", "http://a.example/news", 2, "default");
+    AddLink(form, "gone", "http://g.example/", 5, "news");
+    form.links.back()->active = false;
+    AddLink(form, "Daily News", "http://d.example/", 0, "news");
+    form.RebuildMainView();
+}
+
+QStringList Column(const TForm1& form, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < form.listModel->rowCount(); ++r)
+        texts << form.listModel->index(r, column).data().toString();
+    return texts;
+}
+
+QStringList Descriptions(const TForm1& form)
+{
+    return Column(form, 0);
+}
+
+void ChooseTab(TForm1& form, int index)
+{
+    form.TabControl1->Bar()->setCurrentIndex(index); // as the user's click does
+}
+
+void ClickHeader(TForm1& form, const QString& caption)
+{
+    for (int i = 0; i < form.listModel->columnCount(); ++i) {
+        if (form.listModel->headerData(i, Qt::Horizontal).toString() == caption) {
+            Q_EMIT form.ListView1->header()->sectionClicked(i);
+            return;
+        }
+    }
+    QFAIL("no such column");
+}
+
+void Choose(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+} // namespace
+
+class TestLinkList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void categoryTabsFollowTheirOrders_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QList<int>>("orders");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::newRow("equal orders keep list order")
+            << QStringList{"b", "a", "c"} << QList<int>{2, 1, 2}
+            << QStringList{"All Links", "a", "b", "c"};
+        QTest::newRow("order 0 and below get no tab")
+            << QStringList{"a", "b", "c"} << QList<int>{0, 1, -4} << QStringList{"All Links", "b"};
+        QTest::newRow("a gap in the orders") << QStringList{"five", "one"} << QList<int>{5, 1}
+                                             << QStringList{"All Links", "one", "five"};
+        QTest::newRow("order 9999 comes last") << QStringList{"late", "x"} << QList<int>{9999, 3}
+                                               << QStringList{"All Links", "x", "late"};
+        QTest::newRow("no category") << QStringList{} << QList<int>{} << QStringList{"All Links"};
+    }
+    void categoryTabsFollowTheirOrders()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QList<int>, orders);
+        QFETCH(QStringList, tabs);
+        TForm1 form;
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            form.categories.push_back(
+                std::make_unique<ZDcategory>(codes[i].toStdString(), "", orders[i], 1));
+        form.categories.push_back(std::make_unique<ZDcategory>("deleted", "", 1, 1));
+        form.categories.back()->active = false;
+        form.TabControl1->SetTabs({"x", "y", "z"});
+        form.TabControl1->SetTabIndex(2);
+        form.RefreshTabs();
+        QCOMPARE(form.TabControl1->Captions(), tabs);
+        QCOMPARE(form.TabControl1->TabIndex(), 0);
+    }
+
+    void viewTabsKeepTheSelectedIndex()
+    {
+        TForm1 form;
+        Fill(form);
+        form.views.push_back(std::make_unique<ZDview>("Old"));
+        form.views.back()->active = false;
+        form.views.push_back(std::make_unique<ZDview>("Mine"));
+        form.viewselect2->setCurrentIndex(1);
+        form.RefreshTabs();
+        form.TabControl1->SetTabIndex(2);
+        form.RefreshTabs();
+        QCOMPARE(form.TabControl1->Captions(), (QStringList{"All Links", "My Favorites", "Mine"}));
+        QCOMPARE(form.TabControl1->TabIndex(), 2);
+        form.views.pop_back();
+        form.RefreshTabs();
+        QCOMPARE(form.TabControl1->TabIndex(), 0);
+        // While a search is typed the tabs stay as they are.
+        form.quicksearch->setText(QStringLiteral("x"));
+        form.viewselect2->setCurrentIndex(0);
+        form.RefreshTabs();
+        QCOMPARE(form.TabControl1->Count(), 2);
+    }
+
+    void replacingTabsShowsExactlyTheNewCaptions_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("one inserted inside")
+            << QStringList{"A", "b", "d"} << QStringList{"A", "b", "c", "d"};
+        QTest::newRow("one removed inside")
+            << QStringList{"A", "b", "c", "d"} << QStringList{"A", "c", "d"};
+        QTest::newRow("a repeated caption removed")
+            << QStringList{"A", "b", "b", "b"} << QStringList{"A", "b", "b"};
+        QTest::newRow("all different") << QStringList{"x", "y"} << QStringList{"A", "b", "c"};
+        QTest::newRow("the same again") << QStringList{"A", "b"} << QStringList{"A", "b"};
+        QTest::newRow("to none") << QStringList{"A", "b"} << QStringList{};
+        QTest::newRow("from none") << QStringList{} << QStringList{"A"};
+    }
+    void replacingTabsShowsExactlyTheNewCaptions()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        ZDTabControl tabs;
+        QSignalSpy changes(&tabs, &ZDTabControl::Change);
+        tabs.SetTabs(before);
+        tabs.SetTabIndex(before.size() - 1);
+        tabs.SetTabs(after);
+        QCOMPARE(tabs.Captions(), after);
+        for (qsizetype i = 0; i < after.size(); ++i)
+            QCOMPARE(tabs.CaptionBytes(static_cast<int>(i)), after[i].toStdString());
+        QCOMPARE(tabs.TabIndex(), after.isEmpty() ? -1 : 0);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void findTabTakesTheLastExactCaption()
+    {
+        TForm1 form;
+        form.TabControl1->SetTabCaptions({"All Links", "a", "A", "a", "caf\xe9"});
+        QCOMPARE(form.FindTab("a"), 3);
+        QCOMPARE(form.FindTab("A"), 2);
+        QCOMPARE(form.FindTab("b"), -1);
+        QCOMPARE(form.FindTab("caf\xe9"), 4);
+        QCOMPARE(form.FindTab("caf\xc3\xa9"), -1); // shown alike, other bytes
+    }
+
+    void startTabIndexPicksTheFirstShownTab_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("storedStart");
+        QTest::newRow("beyond the tabs falls back to 1") << 7 << 1 << 1;
+        QTest::newRow("exactly the number of tabs selects nothing new") << 4 << 0 << 4;
+        QTest::newRow("below 0 falls back to 1") << -2 << 1 << 1;
+        QTest::newRow("an existing tab") << 3 << 3 << 3;
+        QTest::newRow("the all-links tab") << 0 << 0 << 0;
+    }
+    void startTabIndexPicksTheFirstShownTab()
+    {
+        QFETCH(int, start);
+        QFETCH(int, selected);
+        QFETCH(int, storedStart);
+        TForm1 form;
+        Fill(form);
+        QCOMPARE(form.TabControl1->Count(), 4);
+        form.startTabIndex = start;
+        form.RebuildMainView();
+        QCOMPARE(form.TabControl1->TabIndex(), selected);
+        QCOMPARE(form.startTabIndex, storedStart);
+        QCOMPARE(form.currentTab, form.TabControl1->CaptionBytes(selected));
+    }
+
+    void rebuildBringsTheWholeWindowUpToDate()
+    {
+        TForm1 form;
+        form.dbPath = "/tmp/x.zdd";
+        form.SetModified(true);
+        form.columnDefs.Clear();
+        form.AddDefaultColumns();
+        form.columnDefs.Get(0).position = 2; // Description after URL
+        form.columnDefs.Get(1).position = 1;
+        form.columnDefs.Get(2).visible = false;
+        Fill(form);
+        form.categories.push_back(std::make_unique<ZDcategory>("hidden", "", 0, 1));
+        form.categories.push_back(std::make_unique<ZDcategory>("dead", "", 4, 1));
+        form.categories.back()->active = false;
+        form.SetModified(true);
+        form.RebuildMainView();
+        QVERIFY(!form.modified);
+        QVERIFY(!form.save_icon->isEnabled());
+        QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - /tmp/x.zdd"));
+        QStringList goTo;
+        for (int i = 0; i < form.GoToCategory2->count(); ++i)
+            goTo << form.GoToCategory2->itemText(i);
+        QCOMPARE(goTo, (QStringList{"default", "news", "food", "hidden"}));
+        QCOMPARE(form.GoToCategory2->currentIndex(), -1);
+        QStringList headers;
+        for (int i = 0; i < form.listModel->columnCount(); ++i)
+            headers << form.listModel->headerData(i, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList{"URL", "Description", "Cat 1", "Cat 2", "fav"}));
+        QCOMPARE(form.ListView1->header()->sectionSize(0), 200);
+        QCOMPARE(form.ListView1->header()->sectionSize(4), 30);
+        QCOMPARE(form.currentTab, std::string("default"));
+        QCOMPARE(Column(form, 1), QStringList{"apple"});
+        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
+    }
+
+    void rowsShowTheCellsOfTheirLinks()
+    {
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 0);
+        QCOMPARE(form.currentTab, std::string("All Links"));
+        QCOMPARE(form.listModel->rowCount(), 4);
+        const int zebra = form.listModel->RowOf(form.links[1].get());
+        QStringList cells;
+        for (int c = 0; c < 6; ++c)
+            cells << form.listModel->index(zebra, c).data().toString();
+        QCOMPARE(cells, (QStringList{"Zebra", "http://z.example/", "9", "news", "food", "1"}));
+        QCOMPARE(
+            form.listModel->index(form.listModel->RowOf(form.links[0].get()), 5).data().toString(),
+            QStringLiteral("0"));
+        // A caption that names no field shows nothing; every column hidden leaves no column.
+        form.columnDefs.Get(2).caption = "Visits";
+        form.RebuildColumns();
+        QCOMPARE(form.listModel->index(zebra, 2).data().toString(), QString());
+        for (int i = 0; i < form.columnDefs.Count(); ++i)
+            form.columnDefs.Get(i).visible = false;
+        form.RebuildColumns();
+        QCOMPARE(form.listModel->columnCount(), 0);
+        QCOMPARE(form.listModel->rowCount(), 4);
+    }
+
+    void countLabelCountsActiveLinksWhateverIsShown()
+    {
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 3); // food
+        QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra"}));
+        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
+        form.AppendLink(std::make_unique<ZDlink>("new", "http://n/", 0, "default", "", 0, "", ""));
+        QCOMPARE(form.numlinks->text(), QStringLiteral("5"));
+        QCOMPARE(form.listModel->rowCount(), 2); // not shown under "food"
+        QVERIFY(form.save_icon->isEnabled());
+    }
+
+    void modeSwitchSelectsTheRightTab()
+    {
+        TForm1 form;
+        Fill(form);
+        AddLink(form, "fav two", "http://f/", 1, "news", "", 1);
+        ChooseTab(form, 2);
+        form.quicksearch->setText(QStringLiteral("typed"));
+        Choose(form.viewselect2, 1);
+        QVERIFY(form.quicksearch->text().isEmpty());
+        QCOMPARE(form.TabControl1->Captions(), (QStringList{"All Links", "My Favorites"}));
+        QCOMPARE(form.TabControl1->TabIndex(), 1);
+        QCOMPARE(form.currentTab, std::string("My Favorites"));
+        QCOMPARE(Descriptions(form), (QStringList{"Zebra", "fav two"}));
+        QVERIFY(!form.GoToCategory2->isEnabled());
+
+        Choose(form.viewselect2, 0);
+        QCOMPARE(form.TabControl1->Count(), 4);
+        QCOMPARE(form.TabControl1->TabIndex(), 0);
+        QCOMPARE(form.currentTab, std::string("All Links"));
+        QCOMPARE(form.listModel->rowCount(), 5);
+        QVERIFY(form.GoToCategory2->isEnabled());
+    }
+
+    void goToJumpsToTheCategoryAndEndsASearch()
+    {
+        TForm1 form;
+        Fill(form);
+        form.quicksearch->setText(QStringLiteral("example"));
+        QTest::keyClick(form.quicksearch, Qt::Key_Return);
+        QCOMPARE(form.TabControl1->Count(), 0);
+        Choose(form.GoToCategory2, 2); // food
+        QVERIFY(form.quicksearch->text().isEmpty());
+        QVERIFY(form.TabControl1->isEnabled());
+        QCOMPARE(form.TabControl1->TabIndex(), 3);
+        QCOMPARE(form.currentTab, std::string("food"));
+        QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra"}));
+        // A tab is left alone by a choice in the box.
+        ChooseTab(form, 1);
+        QCOMPARE(form.GoToCategory2->currentIndex(), -1);
+    }
+
+    void goToACategoryWithoutATabChangesNothing()
+    {
+        TForm1 form;
+        form.categories.push_back(std::make_unique<ZDcategory>("zero", "", 0, 1));
+        Fill(form);
+        ChooseTab(form, 2);
+        const QStringList before = Descriptions(form);
+        Choose(form.GoToCategory2, 0); // "zero", which has no tab
+        QCOMPARE(form.currentTab, std::string("news"));
+        QCOMPARE(Descriptions(form), before);
+        QCOMPARE(form.TabControl1->TabIndex(), 0); // the rebuild selected the first tab
+    }
+
+    void headerClicksSortByBytesAndVisitsNumerically_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("description by bytes")
+            << QStringList{"Description"} << 0
+            << QStringList{"Daily News", "Zebra", "apple", "banana"};
+        QTest::newRow("second click reverses")
+            << QStringList{"Description", "Description"} << 0
+            << QStringList{"banana", "apple", "Zebra", "Daily News"};
+        QTest::newRow("third click ascends again")
+            << QStringList{"Description", "Description", "Description"} << 0
+            << QStringList{"Daily News", "Zebra", "apple", "banana"};
+        QTest::newRow("another column starts ascending")
+            << QStringList{"Description", "Description", "URL"} << 1
+            << QStringList{"http://a.example/news", "http://b.example/", "http://d.example/",
+                           "http://z.example/"};
+        QTest::newRow("visits numerically")
+            << QStringList{"# Visits"} << 2 << QStringList{"0", "2", "9", "10"};
+        QTest::newRow("visits descending")
+            << QStringList{"# Visits", "# Visits"} << 2 << QStringList{"10", "9", "2", "0"};
+        QTest::newRow("fav puts 0 before 1")
+            << QStringList{"fav"} << 5 << QStringList{"0", "0", "0", "1"};
+    }
+    void headerClicksSortByBytesAndVisitsNumerically()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(int, column);
+        QFETCH(QStringList, expected);
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 0);
+        for (const QString& caption : clicks)
+            ClickHeader(form, caption);
+        QCOMPARE(Column(form, column), expected);
+        QVERIFY(!QApplication::overrideCursor());
+        // The rows agree with the list's own comparison: no row belongs after its successor.
+        const auto& rows = form.listModel->Rows();
+        for (size_t i = 0; i + 1 < rows.size(); ++i) {
+            if (form.sortDescending == 1)
+                continue; // the inverted comparison says 1 for equal keys both ways
+            QCOMPARE(form.ListView1Compare(*rows[i], *rows[i + 1]), 0);
+        }
+    }
+
+    void descendingKeepsEqualKeysInTheirOrder()
+    {
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 0);
+        ClickHeader(form, "fav");
+        ClickHeader(form, "fav");
+        QCOMPARE(Descriptions(form), (QStringList{"Zebra", "banana", "apple", "Daily News"}));
+        QCOMPARE(form.ListView1Compare(*form.links[0], *form.links[2]), 1);
+        QCOMPARE(form.ListView1Compare(*form.links[2], *form.links[0]), 1);
+    }
+
+    void addedRowIsLastUntilTheFirstHeaderClick()
+    {
+        TForm1 form;
+        form.sortColumn = "Description";
+        Fill(form);
+        ChooseTab(form, 0);
+        QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "apple", "banana"}));
+        QSignalSpy inserts(form.listModel, &QAbstractItemModel::rowsInserted);
+        form.AppendLink(std::make_unique<ZDlink>("Apricot", "http://ap/", 0, "x", "", 0, "", ""));
+        QCOMPARE(Descriptions(form).last(), QStringLiteral("Apricot"));
+        ClickHeader(form, "Description"); // the column it was sorted by: descending
+        ClickHeader(form, "Description");
+        QVERIFY(form.selfSorting);
+        QCOMPARE(Descriptions(form),
+                 (QStringList{"Apricot", "Daily News", "Zebra", "apple", "banana"}));
+        form.AppendLink(std::make_unique<ZDlink>("Bee", "http://bee/", 0, "x", "", 0, "", ""));
+        QCOMPARE(Descriptions(form),
+                 (QStringList{"Apricot", "Bee", "Daily News", "Zebra", "apple", "banana"}));
+        QCOMPARE(inserts.count(), 2);
+        QCOMPARE(inserts[1][1].toInt(), 1);
+        QCOMPARE(form.numlinks->text(), QStringLiteral("6"));
+    }
+
+    void addedRowSortsAroundAnEditedRow()
+    {
+        // An edited row may stand out of order; the next added row sorts the whole list.
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 0);
+        ClickHeader(form, "Description");
+        form.links[2]->description = "zzz";
+        form.UpdateLinkRow(form.links[2].get());
+        QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "zzz", "banana"}));
+        form.AppendLink(std::make_unique<ZDlink>("cherry", "http://c/", 0, "x", "", 0, "", ""));
+        QCOMPARE(Descriptions(form),
+                 (QStringList{"Daily News", "Zebra", "banana", "cherry", "zzz"}));
+    }
+
+    void sortWithoutAKeyKeepsTheRows()
+    {
+        TForm1 form;
+        form.sortColumn = "URL";
+        Fill(form);
+        form.columnDefs.Get(form.columnDefs.IndexOfCaption("URL")).visible = false;
+        form.RebuildColumns();
+        ChooseTab(form, 0);
+        QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra", "apple", "Daily News"}));
+        form.sortDescending = 1;
+        form.SortRows();
+        QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra", "apple", "Daily News"}));
+    }
+
+    void sortOrderSurvivesARestart()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        {
+            TForm1 form;
+            QVERIFY(form.Startup().ok());
+            Fill(form);
+            ClickHeader(form, "# Visits");
+            ClickHeader(form, "# Visits");
+            form.ListView1->header()->resizeSection(1, 123); // a dragged URL column
+            form.RefreshList();
+            QCOMPARE(form.ListView1->header()->sectionSize(1), 123);
+            QVERIFY(form.WriteOptions().ok());
+        }
+        TForm1 form;
+        QVERIFY(form.Startup().ok());
+        QCOMPARE(form.sortColumn, std::string("# Visits"));
+        QCOMPARE(form.sortDescending, 1);
+        Fill(form, 0);
+        QCOMPARE(Column(form, 2), (QStringList{"10", "9", "2", "0"}));
+        QCOMPARE(form.ListView1->header()->sectionSize(1), 123);
+        QVERIFY(!form.selfSorting);
+        QVERIFY(host->boxes.empty());
+    }
+
+    void quickSearchRoundTripBringsTheTabBack()
+    {
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 2); // news
+        QTest::keyClicks(form.quicksearch, QStringLiteral("NEWS"));
+        QCOMPARE(form.previousTabIndex, 2);
+        QCOMPARE(form.TabControl1->Count(), 4); // typed, not yet shown
+        QTest::keyClick(form.quicksearch, Qt::Key_Return);
+        QCOMPARE(form.TabControl1->Count(), 0);
+        QVERIFY(!form.TabControl1->isEnabled());
+        QCOMPARE(form.currentTab, std::string("news"));
+        QCOMPARE(Descriptions(form), (QStringList{"apple", "Daily News"}));
+        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
+
+        QTest::mouseClick(form.SearchButton, Qt::LeftButton);
+        QVERIFY(form.quicksearch->text().isEmpty());
+        QVERIFY(form.TabControl1->isEnabled());
+        QCOMPARE(form.TabControl1->TabIndex(), 2);
+        QCOMPARE(Descriptions(form), (QStringList{"Zebra", "Daily News"}));
+    }
+
+    void typedSearchAppliesUnderAChosenTab()
+    {
+        TForm1 form;
+        Fill(form);
+        form.quicksearch->setText(QStringLiteral("zzz-nothing"));
+        ChooseTab(form, 3);
+        QCOMPARE(form.currentTab, std::string("food"));
+        QCOMPARE(form.listModel->rowCount(), 0);
+        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
+    }
+
+    void enterInAnEmptyBoxClearsTheSearch()
+    {
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 3);
+        form.quicksearch->setText(QStringLiteral("a"));
+        form.RunQuickSearch();
+        form.quicksearch->clear();
+        QTest::keyClick(form.quicksearch, Qt::Key_Enter);
+        QCOMPARE(form.TabControl1->Count(), 4);
+        QCOMPARE(form.TabControl1->TabIndex(), 3);
+        QCOMPARE(form.currentTab, std::string("food"));
+    }
+
+    void clearedSearchFallsBackWhenTheTabIsGone_data()
+    {
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("an inner index stays") << 1 << 1;
+        QTest::newRow("the last index steps back") << 2 << 1;
+        QTest::newRow("past the end steps back one") << 3 << 2;
+        QTest::newRow("past the end by more selects nothing new") << 5 << 0;
+    }
+    void clearedSearchFallsBackWhenTheTabIsGone()
+    {
+        QFETCH(int, previous);
+        QFETCH(int, selected);
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 3); // food
+        form.quicksearch->setText(QStringLiteral("a"));
+        form.RunQuickSearch();
+        form.categories[2]->active = false; // food goes while the search is shown
+        form.previousTabIndex = previous;
+        form.ClearQuickSearch();
+        QCOMPARE(form.TabControl1->Count(), 3);
+        QCOMPARE(form.TabControl1->TabIndex(), selected);
+        QCOMPARE(form.currentTab, form.TabControl1->CaptionBytes(selected));
+    }
+
+    void emptyTabStripKeepsCurrentTabAndStillFills()
+    {
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 2);
+        form.TabControl1->Clear();
+        form.links[0]->category1 = "news";
+        form.RefreshList();
+        QCOMPARE(form.currentTab, std::string("news"));
+        QCOMPARE(form.listModel->rowCount(), 3);
+    }
+};
+
+QTEST_MAIN(TestLinkList)
+#include "tst_linklist.moc"

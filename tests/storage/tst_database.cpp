@@ -1,0 +1,572 @@
+#include "common/TestSupport.h"
+#include "platform/FileCopy.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const char* const kHeader = "ZENDREL DATABASE 5.0.0";
+
+// The records of a database as a load leaves them: default category, built-in views and rule.
+void StartLoaded(ZDdocument& doc)
+{
+    doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+    doc.AddBuiltInViews();
+}
+
+void FillExample(ZDdocument& doc)
+{
+    StartLoaded(doc);
+    auto link = std::make_unique<ZDlink>("Example", "ftp://files.example/pub", 3, "tools", "", 1,
+                                         "10/08/2002", "");
+    link->AddNote("first");
+    link->AddNote("second");
+    doc.links.push_back(std::move(link));
+    doc.categories.push_back(std::make_unique<ZDcategory>("tools", "", 2, 1));
+    doc.views.push_back(std::make_unique<ZDview>("Mine"));
+    doc.rules.push_back(std::make_unique<ZDrule>("Mine", "# of Visits Exceed", "2"));
+}
+
+Lines ExampleLines()
+{
+    return {kHeader,
+            "1",
+            "Example",
+            "ftp://files.example/pub",
+            "3",
+            "tools",
+            "",
+            "1",
+            "10/08/2002",
+            "",
+            "2",
+            "first",
+            "second",
+            "1",
+            "tools",
+            "",
+            "2",
+            "1",
+            "1",
+            "Mine",
+            "1",
+            "Mine",
+            "# of Visits Exceed",
+            "2"};
+}
+
+struct Loaded
+{
+    ZDdocument::LoadResult result;
+    std::unique_ptr<ZDdocument> doc;
+};
+
+Loaded LoadBytes(const TestSupport::WorkFolder& work, const std::string& bytes,
+                 const QString& name = QStringLiteral("db.zdd"))
+{
+    TestSupport::WriteAll(work.QPath(name), bytes);
+    Loaded loaded{{}, std::make_unique<ZDdocument>()};
+    loaded.doc->startDir = Paths::CurrentDir();
+    loaded.doc->dbPath = work.Path(name);
+    loaded.result = loaded.doc->LoadDatabase();
+    return loaded;
+}
+
+QStringList CategoryRows(const ZDdocument& doc)
+{
+    QStringList rows;
+    for (const auto& c : doc.categories)
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(QString::fromStdString(c->code), QString::fromStdString(c->description))
+                    .arg(c->order)
+                    .arg(c->exportFlag);
+    return rows;
+}
+
+QStringList ViewAndRuleRows(const ZDdocument& doc)
+{
+    QStringList rows;
+    for (const auto& v : doc.views)
+        rows << QString::fromStdString(v->name);
+    for (const auto& r : doc.rules)
+        rows << QString::fromStdString(r->viewName + "|" + r->ruleCode + "|" + r->value);
+    return rows;
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exampleIsWrittenAsItsTwentyFourLines()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = work.Path("example.zdd");
+        doc.SetModified(true);
+        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(!doc.modified);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("example.zdd")),
+                 TestSupport::CrLf(ExampleLines()));
+        QCOMPARE(TestSupport::ReadAll(work.QPath("example.zdd")),
+                 TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
+    }
+
+    void fileReadAndSavedUnchangedIsTheSameFile_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::newRow("the example") << TestSupport::ReadAll(TestSupport::Fixture("example.zdd"));
+        // Windows-1252 and invalid UTF-8 bytes, a NUL and a tab inside texts, negative numbers.
+        QTest::newRow("non-UTF-8 bytes") << TestSupport::CrLf({kHeader,
+                                                               "2",
+                                                               "Caf\xe9 \xff\xfe",
+                                                               std::string("nul\0tab\t", 8),
+                                                               "-4",
+                                                               "\xe9t\xe9",
+                                                               "",
+                                                               "0",
+                                                               "01/02/2003",
+                                                               "\x80\x81",
+                                                               "3",
+                                                               "",
+                                                               "\xc3\xa9 valid",
+                                                               "last",
+                                                               "Plain",
+                                                               "u",
+                                                               "0",
+                                                               "",
+                                                               "x",
+                                                               "1",
+                                                               "",
+                                                               "",
+                                                               "0",
+                                                               "2",
+                                                               "\xe9t\xe9",
+                                                               "d\xe9sc",
+                                                               "-1",
+                                                               "0",
+                                                               "x",
+                                                               "",
+                                                               "9999",
+                                                               "1",
+                                                               "1",
+                                                               "V\xe9w",
+                                                               "2",
+                                                               "V\xe9w",
+                                                               "Category Equals",
+                                                               "\xe9t\xe9",
+                                                               "V\xe9w",
+                                                               "A Favorite",
+                                                               ""});
+    }
+    void fileReadAndSavedUnchangedIsTheSameFile()
+    {
+        QFETCH(std::string, bytes);
+        TestSupport::WorkFolder work;
+        Loaded loaded = LoadBytes(work, bytes);
+        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        QVERIFY(!loaded.result.converted);
+        QVERIFY(loaded.doc->SaveDatabase().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("db.zdd")), bytes);
+    }
+
+    void roundTripKeepsEveryActiveFieldInOrder()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillExample(doc);
+        auto second = std::make_unique<ZDlink>("D\xe9j\xe0 vu", "http://x.example/?a=1&b=2", 0, "",
+                                               "tools", 0, "1.2.2003", "3.4.2005");
+        second->AddNote("");
+        second->AddNote("\xff");
+        second->AddNote("three");
+        doc.links.push_back(std::move(second));
+        auto gone = std::make_unique<ZDlink>("Gone", "http://gone/", 1, "", "", 0, "", "");
+        gone->active = false;
+        doc.deletedLinks.push_back(gone.get());
+        doc.links.insert(doc.links.begin() + 1, std::move(gone));
+        doc.categories.push_back(std::make_unique<ZDcategory>("dead", "x", 3, 0));
+        doc.categories.back()->active = false;
+        doc.categories.push_back(std::make_unique<ZDcategory>("\xe9", "D\xe9sc", -2, 0));
+        doc.views.push_back(std::make_unique<ZDview>("Dead view"));
+        doc.views.back()->active = false;
+        doc.rules.push_back(std::make_unique<ZDrule>("Mine", "URL Contains", "x"));
+        doc.rules.back()->active = false;
+        doc.rules.push_back(std::make_unique<ZDrule>("Mine", "A Favorite", ""));
+        doc.dbPath = work.Path("db.zdd");
+        QVERIFY(doc.SaveDatabase().ok());
+
+        ZDdocument back;
+        back.dbPath = doc.dbPath;
+        QCOMPARE(back.LoadDatabase().outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(back.links.size(), size_t(2));
+        for (size_t i = 0; i < 2; ++i) {
+            const ZDlink& a = *doc.links[i == 0 ? 0 : 2];
+            const ZDlink& b = *back.links[i];
+            QCOMPARE(b.description, a.description);
+            QCOMPARE(b.url, a.url);
+            QCOMPARE(b.visits, a.visits);
+            QCOMPARE(b.category1, a.category1);
+            QCOMPARE(b.category2, a.category2);
+            QCOMPARE(b.favorite, a.favorite);
+            QCOMPARE(b.dateModified, a.dateModified);
+            QCOMPARE(b.lastAccessed, a.lastAccessed);
+            QCOMPARE(b.notes, a.notes);
+            QVERIFY(b.active);
+        }
+        QCOMPARE(CategoryRows(back), (QStringList{"default|The Default Category|1|0", "tools||2|1",
+                                                  QString::fromStdString("\xe9|D\xe9sc|-2|0")}));
+        QCOMPARE(ViewAndRuleRows(back),
+                 (QStringList{"All Links", "My Favorites", "Mine", "My Favorites|A Favorite|",
+                              "Mine|# of Visits Exceed|2", "Mine|A Favorite|"}));
+        QVERIFY(back.deletedLinks.empty());
+        QVERIFY(!back.modified);
+    }
+
+    void lineBreakInsideATextIsWrittenAsABlank()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        StartLoaded(doc);
+        auto link = std::make_unique<ZDlink>("two\r\nlines", "u\rv", 0, "", "", 0, "", "");
+        link->AddNote("a\nb");
+        doc.links.push_back(std::move(link));
+        doc.dbPath = work.Path("db.zdd");
+        QVERIFY(doc.SaveDatabase().ok());
+        const Lines lines = TestSupport::Lines(work.QPath("db.zdd"));
+        QCOMPARE(lines.size(), size_t(15));
+        QCOMPARE(lines[2], std::string("two  lines"));
+        QCOMPARE(lines[3], std::string("u v"));
+        QCOMPARE(lines[11], std::string("a b"));
+    }
+
+    void emptySectionsWriteZeroCounts()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        doc.StartNewDatabase(work.Path("new.zdd"));
+        QCOMPARE(doc.dbPath, work.Path("new.zdd"));
+        QCOMPARE(CategoryRows(doc), QStringList{"default|The Default Category|1|0"});
+        QCOMPARE(ViewAndRuleRows(doc),
+                 (QStringList{"All Links", "My Favorites", "My Favorites|A Favorite|"}));
+        QCOMPARE(doc.startTabIndex, 1);
+        QVERIFY(!doc.modified);
+        QVERIFY(!QFile::exists(work.QPath("new.zdd")));
+        QVERIFY(doc.SaveDatabase().ok());
+        QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")), (Lines{kHeader, "0", "0", "0", "0"}));
+
+        doc.links.push_back(std::make_unique<ZDlink>("d", "u", 0, "", "", 0, "x", ""));
+        QVERIFY(doc.SaveDatabase().ok());
+        QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")),
+                 (Lines{kHeader, "1", "d", "u", "0", "", "", "0", "x", "", "0", "0", "0", "0"}));
+    }
+
+    void emptyFavoriteIsZeroAndLinesAfterTheLastRuleAreIgnored()
+    {
+        TestSupport::WorkFolder work;
+        Loaded loaded = LoadBytes(
+            work,
+            TestSupport::CrLf({kHeader,      "1", "d",        "u",           "5", "",  "",  "",
+                               "",           "",  "0",        "0",           "1", "V", "1", "V",
+                               "A Favorite", "",  "trailing", "not a number"}));
+        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(loaded.doc->links.size(), size_t(1));
+        QCOMPARE(loaded.doc->links[0]->favorite, 0);
+        QCOMPARE(loaded.doc->links[0]->visits, 5);
+        QCOMPARE(ViewAndRuleRows(*loaded.doc),
+                 (QStringList{"All Links", "My Favorites", "V", "My Favorites|A Favorite|",
+                              "V|A Favorite|"}));
+    }
+
+    void damagedFileFailsNamingItsLine_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<QString>("message");
+        auto row = [](const char* name, const Lines& lines, const char* message) {
+            QTest::newRow(name) << TestSupport::CrLf(lines) << QString::fromUtf8(message);
+        };
+        row("empty visits line", {kHeader, "1", "d", "u", "", "", "", "0", "", "", "0"},
+            "db.zdd, line 5: expected a link's number of visits, found \"\"");
+        row("word in a count", {kHeader, "many"},
+            "db.zdd, line 2: expected the number of links, found \"many\"");
+        row("favorite not a number", {kHeader, "1", "d", "u", "0", "", "", "yes"},
+            "db.zdd, line 8: expected a link's favorite mark, found \"yes\"");
+        row("file ends inside the notes",
+            {kHeader, "1", "d", "u", "0", "", "", "0", "", "", "2", "n"},
+            "db.zdd, line 13: expected a note line, found the end of the file");
+        row("category order not a number", {kHeader, "0", "1", "c", "", "2x", "1"},
+            "db.zdd, line 6: expected a category's order, found \"2x\"");
+        row("one rule too few", {kHeader, "0", "0", "1", "V", "2", "V", "A Favorite", ""},
+            "db.zdd, line 10: expected a rule's view name, found the end of the file");
+        row("rule count missing", {kHeader, "0", "0", "0"},
+            "db.zdd, line 5: expected the number of rules, found the end of the file");
+    }
+    void damagedFileFailsNamingItsLine()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(QString, message);
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("db.zdd"), bytes);
+        // The open database must come through a failed load untouched.
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = work.Path("db.zdd");
+        doc.SetModified(true);
+        ZDlink* deleted = doc.links[0].get();
+        doc.deletedLinks.push_back(deleted);
+        const ZDdocument::LoadResult result = doc.LoadDatabase();
+        QCOMPARE(result.outcome, ZDdocument::LoadOutcome::Failed);
+        QCOMPARE(result.status.message(), message);
+        QCOMPARE(doc.links.size(), size_t(1));
+        QCOMPARE(doc.links[0].get(), deleted);
+        QCOMPARE(doc.deletedLinks.size(), size_t(1));
+        QCOMPARE(CategoryRows(doc),
+                 (QStringList{"default|The Default Category|1|0", "tools||2|1"}));
+        QCOMPARE(doc.views.size(), size_t(3));
+        QCOMPARE(doc.rules.size(), size_t(2));
+        QVERIFY(doc.modified);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("db.zdd")), bytes);
+        QVERIFY(!QFile::exists(work.QPath("zendrel4X_Backup.zdd")));
+    }
+
+    void missingFileIsNotFoundAndChangesNothing()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = work.Path("none.zdd");
+        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::NotFound);
+        QCOMPARE(doc.links.size(), size_t(1));
+        QDir().mkdir(work.QPath("folder.zdd"));
+        doc.dbPath = work.Path("folder.zdd");
+        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::NotFound);
+    }
+
+    void headerThatDiffersGoesToTheConversion_data()
+    {
+        QTest::addColumn<std::string>("header");
+        QTest::newRow("letter case") << std::string("Zendrel Database 5.0.0");
+        QTest::newRow("trailing blank") << std::string("ZENDREL DATABASE 5.0.0 ");
+        QTest::newRow("leading blank") << std::string(" ZENDREL DATABASE 5.0.0");
+    }
+    void headerThatDiffersGoesToTheConversion()
+    {
+        QFETCH(std::string, header);
+        TestSupport::WorkFolder work;
+        Lines lines = ExampleLines();
+        lines[0] = header;
+        const std::string bytes = TestSupport::CrLf(lines);
+        Loaded loaded = LoadBytes(work, bytes);
+        // The old reader takes line 1 as the number of links.
+        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Failed);
+        QCOMPARE(loaded.result.status.message(),
+                 QStringLiteral("db.zdd, line 1: expected the number of links, found \"%1\"")
+                     .arg(QString::fromStdString(header)));
+        QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), bytes);
+        QVERIFY(loaded.doc->links.empty());
+    }
+
+    void oldLayoutIsConverted_data()
+    {
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QStringList>("viewsAndRules");
+        const QStringList builtIn{"All Links", "My Favorites", "My Favorites|A Favorite|"};
+        auto link = [](const char* cat1, const char* cat2) {
+            return Lines{"d", "u", "1", cat1, cat2, "0", "x", "y"};
+        };
+        auto join = [](std::initializer_list<Lines> parts) {
+            Lines all;
+            for (const Lines& part : parts)
+                all.insert(all.end(), part.begin(), part.end());
+            return all;
+        };
+        QTest::newRow("CAT4 marker: four-line categories")
+            << join({{"2"},
+                     link("news", ""),
+                     link("misc", ""),
+                     {"2", "CAT4", "news", "", "3", "0", "misc", "", "5", "1"}})
+            << QStringList{"default|The Default Category|1|0", "news||3|0", "misc||5|1"} << builtIn;
+        QTest::newRow("no marker: two-line categories in file order")
+            << join({{"2"}, link("news", ""), link("misc", ""), {"2", "news", "", "misc", ""}})
+            << QStringList{"default|The Default Category|1|0", "news||2|1", "misc||3|1"} << builtIn;
+        QTest::newRow("missing category made once after the file's")
+            << join({{"3"},
+                     link("sport", ""),
+                     link("news", "sport"),
+                     link("news", "golf"),
+                     {"1", "news", "N"}})
+            << QStringList{"default|The Default Category|1|0", "news|N|2|1", "sport|sport|9999|1",
+                           "golf|golf|9999|1"}
+            << builtIn;
+        QTest::newRow("empty first category: no category for the second")
+            << join({{"1"}, link("", "orphan"), {"0"}})
+            << QStringList{"default|The Default Category|1|0"} << builtIn;
+        QTest::newRow("empty line after the categories: no views")
+            << join({{"0"}, {"1", "c", "C", "", "1", "V", "1", "V", "A Favorite", ""}})
+            << QStringList{"default|The Default Category|1|0", "c|C|2|1"} << builtIn;
+        QTest::newRow("view and rule section, lines after it ignored")
+            << join({{"1"},
+                     link("default", ""),
+                     {"0", "CAT4", "2", "V", "W", "1", "W", "URL Contains", "x", "junk"}})
+            << QStringList{"default|The Default Category|1|0"}
+            << QStringList{"All Links",       "My Favorites", "V", "W", "My Favorites|A Favorite|",
+                           "W|URL Contains|x"};
+    }
+    void oldLayoutIsConverted()
+    {
+        QFETCH(Lines, lines);
+        QFETCH(QStringList, categories);
+        QFETCH(QStringList, viewsAndRules);
+        TestSupport::WorkFolder work;
+        Loaded loaded = LoadBytes(work, TestSupport::CrLf(lines));
+        QCOMPARE(loaded.result.status.message(), QString());
+        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        QVERIFY(loaded.result.converted);
+        QCOMPARE(CategoryRows(*loaded.doc), categories);
+        QCOMPARE(ViewAndRuleRows(*loaded.doc), viewsAndRules);
+    }
+
+    void conversionBacksUpAndLeavesTheDatabaseModified()
+    {
+        TestSupport::WorkFolder work;
+        const std::string old = TestSupport::ReadAll(TestSupport::Fixture("old_cat4.zdd"));
+        QDir().mkdir(work.QPath("data"));
+        Loaded loaded = LoadBytes(work, old, QStringLiteral("data/old.zdd"));
+        ZDdocument& doc = *loaded.doc;
+        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        QVERIFY(loaded.result.converted);
+        QVERIFY(doc.modified);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), old);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("data/old.zdd")), old);
+        QCOMPARE(doc.links.size(), size_t(2));
+        const ZDlink& first = *doc.links[0];
+        QCOMPARE(first.description, std::string("News site"));
+        QCOMPARE(first.visits, 7);
+        QCOMPARE(first.favorite, 1);
+        QCOMPARE(first.dateModified, std::string());
+        QVERIFY(first.notes.empty());
+        QCOMPARE(doc.links[1]->description, std::string("Caf\xe9 notes"));
+        QCOMPARE(doc.links[1]->favorite, 0);
+        QCOMPARE(CategoryRows(doc), (QStringList{"default|The Default Category|1|0", "news||3|0",
+                                                 "misc||5|1", "sport|sport|9999|1"}));
+
+        // Save writes the current layout to the same path.
+        QVERIFY(doc.SaveDatabase().ok());
+        const Lines saved = TestSupport::Lines(work.QPath("data/old.zdd"));
+        QCOMPARE(saved[0], std::string(kHeader));
+        QCOMPARE(saved[2], std::string("News site"));
+
+        // A second conversion replaces the backup.
+        const std::string other = TestSupport::CrLf({"0", "0"});
+        Loaded again = LoadBytes(work, other, QStringLiteral("other.zdd"));
+        QVERIFY(again.result.converted);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), other);
+    }
+
+    void oldFileEndingEarlyFailsAfterTheBackup_data()
+    {
+        QTest::addColumn<Lines>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty file")
+            << Lines{} << "db.zdd, line 1: expected the number of links, found the end of the file";
+        QTest::newRow("link cut short")
+            << Lines{"1", "d", "u", "1", "", "", "0", "x"}
+            << "db.zdd, line 9: expected a line of a link, found the end of the file";
+        QTest::newRow("CAT4 order not a number")
+            << Lines{"0", "1", "CAT4", "c", "", "high", "0"}
+            << "db.zdd, line 6: expected a category's order, found \"high\"";
+        QTest::newRow("rule missing")
+            << Lines{"0", "0", "1", "V", "1", "V"}
+            << "db.zdd, line 7: expected a rule code, found the end of the file";
+    }
+    void oldFileEndingEarlyFailsAfterTheBackup()
+    {
+        QFETCH(Lines, lines);
+        QFETCH(QString, message);
+        TestSupport::WorkFolder work;
+        Loaded loaded = LoadBytes(work, TestSupport::CrLf(lines));
+        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Failed);
+        QCOMPARE(loaded.result.status.message(), message);
+        QVERIFY(!loaded.result.converted);
+        QVERIFY(!loaded.doc->modified);
+        QVERIFY(loaded.doc->categories.empty());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")),
+                 TestSupport::CrLf(lines));
+    }
+
+    void failedSaveKeepsTheOldFileAndModified_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("folder does not exist") << QStringLiteral("missing/db.zdd") << false;
+        QTest::newRow("a folder where the file would be") << QStringLiteral("folder.zdd") << false;
+        // Too long a name for the temporary file beside it: the write fails, even for root.
+        QTest::newRow("existing file, write fails")
+            << QString(250, QLatin1Char('a')) + QStringLiteral(".zdd") << true;
+    }
+    void failedSaveKeepsTheOldFileAndModified()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, existing);
+        TestSupport::WorkFolder work;
+        QDir().mkdir(work.QPath("folder.zdd"));
+        const std::string old = "old content\r\n";
+        if (existing)
+            TestSupport::WriteAll(work.QPath(name), old);
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = Paths::FromQt(work.QPath(name));
+        doc.SetModified(true);
+        const ZDstatus status = doc.SaveDatabase();
+        QVERIFY(!status.ok());
+        QVERIFY(!status.message().isEmpty());
+        QVERIFY(doc.modified);
+        if (existing)
+            QCOMPARE(TestSupport::ReadAll(work.QPath(name)), old);
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), existing ? 1 : 0);
+    }
+
+    void copyFileBytesCopiesEveryByte_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("two blocks, the last short") << 1000;
+        QTest::newRow("exactly one block") << 512;
+    }
+    void copyFileBytesCopiesEveryByte()
+    {
+        QFETCH(int, size);
+        TestSupport::WorkFolder work;
+        std::string bytes;
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>(i * 7 % 256);
+        TestSupport::WriteAll(work.QPath("from"), bytes);
+        TestSupport::WriteAll(work.QPath("to"), std::string(3000, 'x'));
+        QCOMPARE(CopyFileBytes(work.Path("from"), work.Path("to")), 0);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("to")), bytes);
+    }
+
+    void copyFileBytesAnswersOneWhenItCannotCopy()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("from"), "data");
+        QCOMPARE(CopyFileBytes(work.Path("none"), work.Path("to")), 1);
+        QVERIFY(!QFile::exists(work.QPath("to")));
+        QCOMPARE(CopyFileBytes(work.Path("from"), work.Path("missing/to")), 1);
+        // Copying a file onto itself would empty it first.
+        QCOMPARE(CopyFileBytes(work.Path("from"), work.Path("./from")), 1);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("from")), std::string("data"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

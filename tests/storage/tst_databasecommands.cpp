@@ -1,0 +1,449 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "listview/ZDTabControl.h"
+#include "platform/Paths.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+using Button = ModalHost::Button;
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Save Changes to Database?");
+const QString kUpgrade =
+    QStringLiteral("Pre 5.0.0 Zendrel database found.  Converting database to new 5.0.0 format.");
+
+// A started main window in a fresh folder: an empty new database at startDir/links.zdd.
+struct Session
+{
+    TestSupport::WorkFolder work;
+    ScopedScriptedHost host;
+    TForm1 form;
+
+    Session()
+    {
+        if (!form.Startup())
+            qFatal("start-up failed");
+    }
+
+    void AddLink(const char* description = "Added")
+    {
+        form.AppendLink(
+            std::make_unique<ZDlink>(description, "http://added.example/", 0, "", "", 0, "", ""));
+    }
+    QString BoxTexts() { return host->BoxTexts().join(QLatin1Char('|')); }
+    bool FileHolds(const QString& name, const char* text) const
+    {
+        return TestSupport::ReadAll(work.QPath(name)).find(text) != std::string::npos;
+    }
+};
+
+void WriteOptionsWithDefault(const std::string& defaultDb)
+{
+    ZDdocument doc;
+    doc.startDir = Paths::CurrentDir();
+    doc.ApplyDefaultOptions();
+    doc.defaultDbPath = defaultDb;
+    if (!doc.WriteOptions())
+        qFatal("cannot write options");
+}
+
+std::string OptionsDefaultDb(const TestSupport::WorkFolder& work)
+{
+    return TestSupport::Lines(work.QPath("zdoptions.dat")).at(1);
+}
+
+} // namespace
+
+class TestDatabaseCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saveQuestionDecidesForNewOpenAndClose_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<int>("promptToSave");
+        QTest::addColumn<QString>("answer");   // to the question; empty when none is asked
+        QTest::addColumn<QString>("saveAsTo"); // the Save As choice; empty: cancelled
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("wentOn");
+        for (const char* command : {"New", "Open", "Close"}) {
+            auto row = [command](const char* what, bool untitled, int prompt, const char* answer,
+                                 const char* saveAsTo, bool saved, bool wentOn) {
+                QTest::addRow("%s, %s", command, what)
+                    << QString::fromLatin1(command) << untitled << prompt
+                    << QString::fromLatin1(answer) << QString::fromLatin1(saveAsTo) << saved
+                    << wentOn;
+            };
+            row("asked, Yes", false, 1, "Yes", "", true, true);
+            row("asked, No", false, 1, "No", "", false, true);
+            row("asked, Cancel", false, 1, "Cancel", "", false, false);
+            row("not asked", false, 0, "", "", true, true);
+            row("untitled, Yes, Save As to a name", true, 1, "Yes", "chosen.zdd", true, true);
+            row("untitled, Yes, Save As cancelled", true, 1, "Yes", "", false, false);
+            row("untitled, not asked, Save As cancelled", true, 0, "", "", false, false);
+        }
+    }
+    void saveQuestionDecidesForNewOpenAndClose()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, untitled);
+        QFETCH(int, promptToSave);
+        QFETCH(QString, answer);
+        QFETCH(QString, saveAsTo);
+        QFETCH(bool, saved);
+        QFETCH(bool, wentOn);
+        Session s;
+        if (untitled)
+            s.form.FlatButton1->click(); // New on an unmodified database asks nothing
+        QCOMPARE(s.form.dbPath, untitled ? std::string("Untitled.zdd") : s.work.Path("links.zdd"));
+        s.AddLink();
+        QVERIFY(s.form.save_icon->isEnabled());
+        s.form.promptToSave = promptToSave;
+        if (answer == QLatin1String("Yes"))
+            s.host->answers.push_back(Button::Yes);
+        else if (answer == QLatin1String("No"))
+            s.host->answers.push_back(Button::No);
+        else if (answer == QLatin1String("Cancel"))
+            s.host->answers.push_back(Button::Cancel);
+        if (untitled)
+            s.host->saveAnswers.push_back(saveAsTo.isEmpty() ? QString() : s.work.QPath(saveAsTo));
+        TestSupport::WriteAll(s.work.QPath("other.zdd"),
+                              TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
+        s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
+
+        s.form.show();
+        bool closed = false;
+        if (command == QLatin1String("New"))
+            s.form.FlatButton1->click();
+        else if (command == QLatin1String("Open"))
+            s.form.Open1->trigger();
+        else
+            closed = s.form.close();
+
+        QCOMPARE(s.BoxTexts(), answer.isEmpty() ? QString() : kSaveQuestion);
+        if (!answer.isEmpty())
+            QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Save"));
+        QVERIFY(s.host->unexpected.isEmpty());
+        const QString target = untitled ? saveAsTo : QStringLiteral("links.zdd");
+        QCOMPARE(!target.isEmpty() && s.FileHolds(target, "http://added.example/"), saved);
+        QVERIFY(!QFile::exists(s.work.QPath("Untitled.zdd")));
+
+        if (command == QLatin1String("New")) {
+            QCOMPARE(s.form.links.empty(), wentOn);
+            if (wentOn)
+                QCOMPARE(s.form.dbPath, std::string("Untitled.zdd"));
+        } else if (command == QLatin1String("Open")) {
+            QCOMPARE(s.host->openDialogs.size(), size_t(wentOn ? 1 : 0));
+            QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd")
+                                           : (saved ? s.work.Path(target) : s.form.dbPath));
+            QCOMPARE(s.form.links.size(), size_t(1));
+            QCOMPARE(s.form.links[0]->description, std::string(wentOn ? "Example" : "Added"));
+        } else {
+            QCOMPARE(closed, wentOn);
+            QCOMPARE(s.form.isVisible(), !wentOn);
+        }
+        // Whatever went on, unsaved changes are either written or still held as modified.
+        if (!wentOn) {
+            QVERIFY(s.form.modified);
+            QVERIFY(s.form.save_icon->isEnabled());
+        } else if (command != QLatin1String("Close")) {
+            QVERIFY(!s.form.modified);
+            QVERIFY(!s.form.save_icon->isEnabled());
+        }
+        s.form.promptToSave = 0;
+        s.form.SetModified(false); // let the session close quietly
+    }
+
+    void openShowsItsDialogAndCancelChangesNothing()
+    {
+        Session s;
+        s.AddLink();
+        s.host->answers.push_back(Button::No);
+        s.host->openAnswers.push_back({});
+        s.form.FlatButton2->click();
+        QCOMPARE(s.host->openDialogs.size(), size_t(1));
+        const ModalHost::FileDialogSettings& d = s.host->openDialogs[0];
+        QCOMPARE(d.defaultExt, QStringLiteral("ZDD"));
+        QCOMPARE(d.fileName, QStringLiteral("*.zdd"));
+        QCOMPARE(d.title, QStringLiteral("Import Zendrel Database"));
+        QVERIFY(d.mustExist);
+        QVERIFY(!d.multiSelect);
+        QVERIFY(!d.overwritePrompt);
+        QCOMPARE(d.filter, QStringLiteral("Zendrel Database (*.zdd)|*.zdd"));
+        QCOMPARE(d.filterIndex, 1);
+        QCOMPARE(d.initialDir, Paths::ToQt(s.form.startDir));
+        QCOMPARE(s.form.links.size(), size_t(1));
+        QVERIFY(s.form.modified);
+    }
+
+    void openReplacesTheDatabaseAndEmptiesTheSearch()
+    {
+        Session s;
+        s.AddLink();
+        s.form.deletedLinks.push_back(s.form.links[0].get());
+        s.form.promptToSave = 0;
+        s.form.SetModified(false);
+        s.form.quicksearch->setText(QStringLiteral("added"));
+        s.host->openAnswers.push_back({TestSupport::Fixture("example.zdd")});
+        s.form.Open1->trigger();
+        QVERIFY(s.host->boxes.empty());
+        QCOMPARE(s.form.dbPath, Paths::FromQt(TestSupport::Fixture("example.zdd")));
+        QCOMPARE(s.form.links.size(), size_t(1));
+        QCOMPARE(s.form.links[0]->description, std::string("Example"));
+        QVERIFY(s.form.deletedLinks.empty());
+        QCOMPARE(s.form.quicksearch->text(), QString());
+        QVERIFY(s.form.windowTitle().endsWith(TestSupport::Fixture("example.zdd")));
+        // Rebuilt: tabs All Links, default, tools; tab 1 shows no link.
+        QCOMPARE(s.form.TabControl1->Count(), 3);
+        QCOMPARE(s.form.TabControl1->TabIndex(), 1);
+        QCOMPARE(s.form.ListView1->model()->rowCount(), 0);
+        QVERIFY(!s.form.save_icon->isEnabled());
+    }
+
+    void failedOpenLeavesTheOpenDatabaseAsItWas_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("damaged file")
+            << TestSupport::Fixture("damaged.zdd")
+            << "damaged.zdd, line 5: expected a link's number of visits, found \"many\"";
+        QTest::newRow("file gone")
+            << QStringLiteral("gone.zdd") << QStringLiteral("Database not found!");
+    }
+    void failedOpenLeavesTheOpenDatabaseAsItWas()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, box);
+        Session s;
+        s.AddLink("Kept");
+        s.form.deletedLinks.push_back(s.form.links[0].get());
+        s.form.promptToSave = 1;
+        s.host->answers.push_back(Button::No);
+        s.form.quicksearch->setText(QStringLiteral("kept"));
+        const QString caption = s.form.windowTitle();
+        const std::string path = s.form.dbPath;
+        const int tabs = s.form.TabControl1->Count();
+        const int tab = s.form.TabControl1->TabIndex();
+        const int rows = s.form.ListView1->model()->rowCount();
+        s.host->openAnswers.push_back({QDir(s.work.path()).absoluteFilePath(file)});
+        s.form.Open1->trigger();
+        QCOMPARE(s.BoxTexts(), kSaveQuestion + QLatin1Char('|') + box);
+        QCOMPARE(s.host->boxes[1].caption, QStringLiteral("Error"));
+        QCOMPARE(s.form.links.size(), size_t(1));
+        QCOMPARE(s.form.links[0]->description, std::string("Kept"));
+        QCOMPARE(s.form.deletedLinks.size(), size_t(1));
+        QCOMPARE(s.form.categories.size(), size_t(1));
+        QCOMPARE(s.form.views.size(), size_t(2));
+        QCOMPARE(s.form.dbPath, path);
+        QCOMPARE(s.form.windowTitle(), caption);
+        QCOMPARE(s.form.quicksearch->text(), QStringLiteral("kept"));
+        QCOMPARE(s.form.TabControl1->Count(), tabs);
+        QCOMPARE(s.form.TabControl1->TabIndex(), tab);
+        QCOMPARE(s.form.ListView1->model()->rowCount(), rows);
+        QVERIFY(s.form.modified);
+        QVERIFY(s.form.save_icon->isEnabled());
+        s.form.SetModified(false);
+    }
+
+    void openOfAnOldFileConvertsAndSaysSo()
+    {
+        Session s;
+        QDir().mkdir(s.work.QPath("data"));
+        const std::string old = TestSupport::ReadAll(TestSupport::Fixture("old_cat4.zdd"));
+        TestSupport::WriteAll(s.work.QPath("data/old.zdd"), old);
+        s.host->openAnswers.push_back({s.work.QPath("data/old.zdd")});
+        s.form.Open1->trigger();
+        QCOMPARE(s.BoxTexts(), kUpgrade);
+        QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Upgrade"));
+        QCOMPARE(s.host->boxes[0].buttons, ModalHost::Buttons::Ok);
+        QVERIFY(s.form.modified);
+        QVERIFY(s.form.save_icon->isEnabled());
+        QVERIFY(s.form.windowTitle().endsWith(s.work.QPath("data/old.zdd")));
+        QCOMPARE(TestSupport::ReadAll(s.work.QPath("zendrel4X_Backup.zdd")), old);
+        QCOMPARE(s.form.links.size(), size_t(2));
+        s.form.SetModified(false);
+    }
+
+    void saveOnAnUntitledDatabaseAsksForAName()
+    {
+        Session s;
+        s.form.New1->trigger();
+        s.AddLink();
+        s.host->saveAnswers.push_back(s.work.QPath("named.zdd"));
+        s.form.save_icon->click();
+        QCOMPARE(s.host->saveDialogs.size(), size_t(1));
+        QVERIFY(!QFile::exists(s.work.QPath("Untitled.zdd")));
+        QVERIFY(s.FileHolds(QStringLiteral("named.zdd"), "http://added.example/"));
+        QCOMPARE(s.form.dbPath, s.work.Path("named.zdd"));
+        QVERIFY(!s.form.save_icon->isEnabled());
+    }
+
+    void saveAsUsesItsDialogAndKeepsTheDefaultDatabase()
+    {
+        Session s;
+        s.AddLink();
+        const std::string defaultDb = s.form.defaultDbPath;
+        const std::string options = TestSupport::ReadAll(s.work.QPath("zdoptions.dat"));
+        s.host->saveAnswers.push_back(s.work.QPath("copy.zdd"));
+        s.form.SaveAs1->trigger();
+        QCOMPARE(s.host->saveDialogs.size(), size_t(1));
+        const ModalHost::FileDialogSettings& d = s.host->saveDialogs[0];
+        QCOMPARE(d.defaultExt, QStringLiteral("ZDD"));
+        QCOMPARE(d.fileName, s.work.QPath("links.zdd"));
+        QCOMPARE(d.title, QStringLiteral("Save As ..."));
+        QCOMPARE(d.filter, QStringLiteral("Zendrel Databases (*.zdd)|*.zdd"));
+        QCOMPARE(d.filterIndex, 1);
+        QCOMPARE(d.initialDir, Paths::ToQt(s.form.startDir));
+        QVERIFY(s.FileHolds(QStringLiteral("copy.zdd"), "http://added.example/"));
+        QVERIFY(!QFile::exists(s.work.QPath("links.zdd")));
+        QCOMPARE(s.form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + s.work.QPath("copy.zdd"));
+        QCOMPARE(s.form.defaultDbPath, defaultDb);
+        QCOMPARE(TestSupport::ReadAll(s.work.QPath("zdoptions.dat")), options);
+        QVERIFY(!s.form.modified);
+        QVERIFY(!s.form.save_icon->isEnabled());
+
+        s.AddLink("Again");
+        s.host->saveAnswers.push_back(QString());
+        s.form.SaveAs1->trigger();
+        QCOMPARE(s.form.dbPath, s.work.Path("copy.zdd"));
+        QVERIFY(s.form.modified);
+        s.form.SetModified(false);
+    }
+
+    void failedSaveShowsTheErrorAndStaysModified()
+    {
+        Session s;
+        s.AddLink();
+        s.form.dbPath = s.work.Path("missing/db.zdd");
+        s.form.save_icon->click();
+        QCOMPARE(s.host->boxes.size(), size_t(1));
+        QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
+        QVERIFY(s.host->boxes[0].text.contains(QStringLiteral("db.zdd")));
+        QVERIFY(s.form.modified);
+        QVERIFY(s.form.save_icon->isEnabled());
+
+        // Closing then fails to save as well: the window stays open.
+        s.form.show();
+        s.form.promptToSave = 0;
+        QVERIFY(!s.form.close());
+        QVERIFY(s.form.isVisible());
+        QVERIFY(s.form.modified);
+        s.form.SetModified(false);
+    }
+
+    void startupInAnEmptyFolderCreatesANewDatabaseAndWritesOptions()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        TForm1 form;
+        QVERIFY(form.Startup().ok());
+        const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
+        QCOMPARE(form.dbPath, links);
+        QCOMPARE(form.defaultDbPath, links);
+        QCOMPARE(OptionsDefaultDb(work), links);
+        QVERIFY(!QFile::exists(work.QPath("links.zdd")));
+        QCOMPARE(form.categories.size(), size_t(1));
+        QCOMPARE(form.views.size(), size_t(2));
+        QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(links));
+        QVERIFY(!form.save_icon->isEnabled());
+        QVERIFY(host->boxes.empty());
+    }
+
+    void startupFallsBackToLinksZddInTheStartFolder()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        WriteOptionsWithDefault(work.Path("elsewhere/mine.zdd"));
+        TestSupport::WriteAll(work.QPath("links.zdd"),
+                              TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
+        TForm1 form;
+        QVERIFY(form.Startup().ok());
+        const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
+        QCOMPARE(form.dbPath, links);
+        QCOMPARE(form.links.size(), size_t(1));
+        QCOMPARE(OptionsDefaultDb(work), links);
+        QVERIFY(!form.modified);
+    }
+
+    void startupLoadsTheDefaultDatabaseAndWritesNothing()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        QDir().mkdir(work.QPath("data"));
+        TestSupport::WriteAll(work.QPath("data/mine.zdd"),
+                              TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
+        WriteOptionsWithDefault(work.Path("data/mine.zdd"));
+        {
+            QFile file(work.QPath("zdoptions.dat"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
+                                     QFileDevice::FileModificationTime));
+        }
+        TForm1 form;
+        QVERIFY(form.Startup().ok());
+        QCOMPARE(form.dbPath, work.Path("data/mine.zdd"));
+        QCOMPARE(form.links.size(), size_t(1));
+        QCOMPARE(QFileInfo(work.QPath("zdoptions.dat")).lastModified().date(), QDate(2001, 1, 1));
+        QVERIFY(!QFile::exists(work.QPath("links.zdd")));
+    }
+
+    void startupWithADamagedDatabaseFailsAndWritesNothing()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        TestSupport::WriteAll(work.QPath("links.zdd"),
+                              TestSupport::ReadAll(TestSupport::Fixture("damaged.zdd")));
+        TForm1 form;
+        const ZDstatus status = form.Startup();
+        QVERIFY(!status.ok());
+        QCOMPARE(status.message(),
+                 QStringLiteral(
+                     "links.zdd, line 5: expected a link's number of visits, found \"many\""));
+        QVERIFY(!QFile::exists(work.QPath("zdoptions.dat")));
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"links.zdd"});
+    }
+
+    void startupConvertsAnOldDatabaseBeforeTheWindowShows()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        const std::string old = TestSupport::ReadAll(TestSupport::Fixture("old_cat4.zdd"));
+        TestSupport::WriteAll(work.QPath("links.zdd"), old);
+        TForm1 form;
+        QVERIFY(form.Startup().ok());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(host->BoxTexts(), QStringList{kUpgrade});
+        QVERIFY(form.modified);
+        QVERIFY(form.save_icon->isEnabled());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), old);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd")), old);
+        form.SetModified(false);
+    }
+
+    void closeClearsTheDatabase()
+    {
+        Session s;
+        s.AddLink();
+        s.form.SetModified(false);
+        s.form.show();
+        QVERIFY(s.form.close());
+        QVERIFY(s.form.links.empty());
+        QVERIFY(s.form.categories.empty());
+        QVERIFY(s.form.views.empty());
+        QVERIFY(s.form.rules.empty());
+        QVERIFY(s.host->boxes.empty());
+    }
+};
+
+QTEST_MAIN(TestDatabaseCommands)
+#include "tst_databasecommands.moc"

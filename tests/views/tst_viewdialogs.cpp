@@ -1,0 +1,565 @@
+#include "app/TForm1.h"
+#include "listview/ZDLinkListModel.h"
+#include "listview/ZDTabControl.h"
+#include "platform/ScriptedModalHost.h"
+#include "views/TFilter.h"
+#include "views/TForm5.h"
+#include "views/TForm7.h"
+#include "views/TRules.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+using Script = ScriptedModalHost::DialogScript;
+
+// A window with the built-in views, three categories and three links, no dialog open.
+struct Fixture
+{
+    ScopedScriptedHost host;
+    TForm1 form;
+
+    Fixture()
+    {
+        CreateForms(form);
+        form.AddBuiltInViews();
+        for (const char* code : {"gamma", "alpha", "Beta"})
+            form.categories.push_back(std::make_unique<ZDcategory>(code, code, 1, 1));
+        form.categories.push_back(std::make_unique<ZDcategory>("old", "old", 1, 1));
+        form.categories.back()->active = false;
+        AddLink("First", "http://a.example/", "alpha", 0);
+        AddLink("Second", "http://b.example/", "Beta", 1);
+        AddLink("Third", "http://c.example/", "gamma", 0);
+    }
+
+    void AddLink(const char* description, const char* url, const char* cat, int favorite)
+    {
+        form.links.push_back(
+            std::make_unique<ZDlink>(description, url, 0, cat, "", favorite, "d", "d"));
+    }
+
+    void AddView(const std::string& name, std::vector<ZDdocument::RuleRow> rows)
+    {
+        form.AddView(name);
+        form.StoreViewRules(rows, name);
+    }
+
+    std::vector<ZDdocument::RuleRow> ActiveRules(const std::string& name) const
+    {
+        return form.ViewRuleRows(name);
+    }
+
+    int ActiveViewsNamed(const std::string& name) const
+    {
+        int count = 0;
+        for (const auto& view : form.views)
+            count += view->active && view->name == name;
+        return count;
+    }
+
+    QStringList ViewList() const
+    {
+        QStringList names;
+        for (int i = 0; i < form.Filter->viewlist->count(); ++i)
+            names << form.Filter->viewlist->item(i)->text();
+        return names;
+    }
+
+    // The builder: select a row, then run `work` inside it, then Close.
+    Script Builder(int row, std::function<void()> work)
+    {
+        return [this, row, work](QDialog&) {
+            form.Filter->viewlist->setCurrentRow(row);
+            work();
+            form.Filter->Button1->click();
+            return form.Filter->result();
+        };
+    }
+
+    Script Press(QPushButton* button, std::function<void()> before = {})
+    {
+        return [button, before](QDialog& dialog) {
+            if (before)
+                before();
+            button->click();
+            return dialog.result();
+        };
+    }
+
+    // The rule editor: pick a code as the user does, fill the input it enables, press Ok.
+    Script Editor(const QString& code, const QString& value, bool ok = true)
+    {
+        return [this, code, value, ok](QDialog& dialog) {
+            TForm5& editor = *form.Form5;
+            const int index = editor.rulecode->findText(code);
+            editor.rulecode->setCurrentIndex(index);
+            Q_EMIT editor.rulecode->activated(index);
+            if (editor.value->isEnabled())
+                editor.value->setText(value);
+            if (editor.category_code->isEnabled())
+                editor.category_code->setCurrentIndex(editor.category_code->findText(value));
+            (ok ? editor.Button1 : editor.Button2)->click();
+            return dialog.result();
+        };
+    }
+
+    void ShowViewsMode(int tab)
+    {
+        form.viewselect2->setCurrentIndex(1);
+        form.RefreshTabs();
+        form.TabControl1->SetTabIndex(tab);
+        form.RefreshList();
+    }
+
+    int Rows() const { return form.listModel->rowCount(); }
+};
+
+} // namespace
+
+class TestViewDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dialogsCarryTheirCaptionsAndControls()
+    {
+        Fixture f;
+        QCOMPARE(f.form.Filter->objectName(), QStringLiteral("Filter"));
+        QCOMPARE(f.form.Filter->windowTitle(), QStringLiteral("Custom View Builder"));
+        QCOMPARE(f.form.Filter->size(), QSize(310, 250));
+        QCOMPARE(f.form.Filter->NEW_VIEW->text(), QStringLiteral("New View"));
+        QCOMPARE(f.form.Filter->DELETE_VIEW->text(), QStringLiteral("Delete View"));
+        QVERIFY(f.form.Filter->Button1->isDefault());
+        QCOMPARE(f.form.Rules->objectName(), QStringLiteral("Rules"));
+        QCOMPARE(f.form.Rules->size(), QSize(412, 200));
+        QCOMPARE(f.form.Rules->rulelist->headerItem()->text(0), QStringLiteral("Rule"));
+        QCOMPARE(f.form.Rules->rulelist->headerItem()->text(1), QStringLiteral("Value"));
+        QCOMPARE(f.form.Rules->rulelist->header()->sectionSize(0), 250);
+        QCOMPARE(f.form.Rules->rulelist->header()->sectionSize(1), 150);
+        QCOMPARE(f.form.Rules->rulelist->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(f.form.Rules->Button5->isDefault());
+        QCOMPARE(f.form.Form5->objectName(), QStringLiteral("Form5"));
+        QCOMPARE(f.form.Form5->size(), QSize(370, 150));
+        QCOMPARE(f.form.Form5->Label4->text(), QStringLiteral("* (CS = Case Sensitive)"));
+        QVERIFY(!f.form.Form5->rulecode->isEditable());
+        QCOMPARE(f.form.Form7->objectName(), QStringLiteral("Form7"));
+        QCOMPARE(f.form.Form7->windowTitle(), QStringLiteral("Enter View Name"));
+        QCOMPARE(f.form.Form7->size(), QSize(261, 63));
+        QVERIFY(f.form.Form7->Button2->isDefault());
+    }
+
+    void newViewStoresTheRowsUnderTheTypedName()
+    {
+        Fixture f;
+        TRules& rules = *f.form.Rules;
+        QString rulesCaption;
+        QStringList codes;
+        f.host->dialogScripts = {
+            f.Builder(0, [&] { f.form.Filter->NEW_VIEW->click(); }),
+            [&](QDialog& dialog) {
+                rulesCaption = dialog.windowTitle();
+                rules.NEW_RULE->click();
+                rules.NEW_RULE->click();
+                rules.NEW_RULE->click();
+                rules.Button5->click();
+                return dialog.result();
+            },
+            [&](QDialog& dialog) {
+                for (int i = 0; i < f.form.Form5->rulecode->count(); ++i)
+                    codes << f.form.Form5->rulecode->itemText(i);
+                return f.Editor(QStringLiteral("URL Contains"), QStringLiteral("example"))(dialog);
+            },
+            f.Editor(QStringLiteral("Category Equals"), QStringLiteral("Beta")),
+            f.Editor(QStringLiteral("A Favorite"), QString()),
+            f.Press(f.form.Form7->Button2,
+                    [&] { f.form.Form7->newviewname->setText(QStringLiteral(" Mine ")); }),
+        };
+        f.form.OpenViewBuilder();
+
+        QVERIFY(f.host->unexpected.isEmpty());
+        QCOMPARE(rulesCaption, QStringLiteral("Create a New View"));
+        QCOMPARE(codes,
+                 (QStringList{"CS Description Contains", "CS Description Equals", "CS URL Contains",
+                              "CS URL Equals", "Description Contains", "Description Equals",
+                              "URL Contains", "URL Equals", "# of Visits Exceed",
+                              "# of Visits Less Than", "Category Equals", "A Favorite"}));
+        QCOMPARE(f.ActiveViewsNamed(" Mine "), 1);
+        const std::vector<ZDdocument::RuleRow> expected = {
+            {"URL Contains", "example"}, {"Category Equals", "Beta"}, {"A Favorite", ""}};
+        QVERIFY(f.ActiveRules(" Mine ") == expected);
+        QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites", " Mine "}));
+        QVERIFY(f.form.modified);
+        QVERIFY(f.form.save_icon->isEnabled());
+    }
+
+    void cancelledNewViewChangesNothing_data()
+    {
+        QTest::addColumn<bool>("cancelRules");
+        QTest::newRow("rules dialog cancelled") << true;
+        QTest::newRow("name prompt cancelled") << false;
+    }
+    void cancelledNewViewChangesNothing()
+    {
+        QFETCH(bool, cancelRules);
+        Fixture f;
+        TRules& rules = *f.form.Rules;
+        f.host->dialogScripts = {
+            f.Builder(0, [&] { f.form.Filter->NEW_VIEW->click(); }),
+            f.Press(cancelRules ? rules.Button1 : rules.Button5, [&] { rules.NEW_RULE->click(); }),
+            f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x")),
+        };
+        if (!cancelRules)
+            f.host->dialogScripts.push_back(f.Press(f.form.Form7->Button1, [&] {
+                f.form.Form7->newviewname->setText(QStringLiteral("Mine"));
+            }));
+        const size_t views = f.form.views.size();
+        const size_t ruleCount = f.form.rules.size();
+        f.form.OpenViewBuilder();
+        QVERIFY(f.host->unexpected.isEmpty());
+        QCOMPARE(f.form.views.size(), views);
+        QCOMPARE(f.form.rules.size(), ruleCount);
+        QCOMPARE(f.ViewList().size(), 2);
+        QVERIFY(!f.form.modified);
+        QVERIFY(!f.form.save_icon->isEnabled());
+    }
+
+    void builtInViewsAreNeitherEditedNorDeleted_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("edit All Links") << 0 << true;
+        QTest::newRow("edit My Favorites") << 1 << true;
+        QTest::newRow("delete All Links") << 0 << false;
+        QTest::newRow("delete My Favorites") << 1 << false;
+        QTest::newRow("delete with no selection") << -1 << false;
+    }
+    void builtInViewsAreNeitherEditedNorDeleted()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, edit);
+        Fixture f;
+        f.host->dialogScripts = {f.Builder(row, [&] {
+            (edit ? f.form.Filter->EDIT_VIEW : f.form.Filter->DELETE_VIEW)->click();
+            Q_EMIT f.form.Filter->viewlist->itemDoubleClicked(f.form.Filter->viewlist->item(1));
+        })};
+        f.form.OpenViewBuilder();
+        QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("Filter")});
+        QCOMPARE(f.ActiveViewsNamed("My Favorites"), 1);
+        QCOMPARE(f.ActiveRules("My Favorites").size(), size_t(1));
+        QCOMPARE(f.ViewList().size(), 2);
+        QVERIFY(!f.form.modified);
+    }
+
+    void editViewStoresTheRowsEvenWhenUnchanged()
+    {
+        Fixture f;
+        f.AddView("Mine", {{"URL Contains", "a."}, {"# of Visits Exceed", "2"}});
+        const size_t before = f.form.rules.size();
+        QString caption;
+        std::vector<ZDdocument::RuleRow> shown;
+        f.host->dialogScripts = {f.Builder(2, [&] { f.form.Filter->EDIT_VIEW->click(); }),
+                                 [&](QDialog& dialog) {
+                                     caption = dialog.windowTitle();
+                                     shown = f.form.Rules->Rows();
+                                     f.form.Rules->Button5->click();
+                                     return dialog.result();
+                                 }};
+        f.form.OpenViewBuilder();
+        QCOMPARE(caption, QStringLiteral("Editing View Mine"));
+        const std::vector<ZDdocument::RuleRow> expected = {{"URL Contains", "a."},
+                                                           {"# of Visits Exceed", "2"}};
+        QVERIFY(shown == expected);
+        QVERIFY(f.ActiveRules("Mine") == expected);
+        QCOMPARE(f.form.rules.size(), before + 2);
+        QVERIFY(f.form.modified);
+    }
+
+    void editViewCancelledKeepsTheRules()
+    {
+        Fixture f;
+        f.AddView("Mine", {{"URL Contains", "a."}});
+        const size_t before = f.form.rules.size();
+        f.host->dialogScripts = {
+            f.Builder(2, [&] { Q_EMIT f.form.Filter->viewlist->itemDoubleClicked(nullptr); }),
+            f.Press(f.form.Rules->Button1, [&] {
+                f.form.Rules->rulelist->setCurrentItem(f.form.Rules->rulelist->topLevelItem(0));
+                f.form.Rules->DELETE_RULE->click();
+            })};
+        f.form.OpenViewBuilder();
+        QCOMPARE(f.form.rules.size(), before);
+        QCOMPARE(f.ActiveRules("Mine").size(), size_t(1));
+        QVERIFY(!f.form.modified);
+    }
+
+    void viewUnderAnExistingNameTakesOverItsRules()
+    {
+        Fixture f;
+        f.AddView("Mine", {{"URL Contains", "a."}});
+        f.host->dialogScripts = {
+            f.Builder(0,
+                      [&] {
+                          f.form.Filter->NEW_VIEW->click();
+                          // Delete the new entry: both views of the name go, the older entry
+                          // stays listed until the builder is filled again.
+                          f.form.Filter->viewlist->setCurrentRow(3);
+                          f.form.Filter->DELETE_VIEW->click();
+                      }),
+            f.Press(f.form.Rules->Button5, [&] { f.form.Rules->NEW_RULE->click(); }),
+            f.Editor(QStringLiteral("Description Contains"), QStringLiteral("ir")),
+            f.Press(f.form.Form7->Button2,
+                    [&] { f.form.Form7->newviewname->setText(QStringLiteral("Mine")); }),
+        };
+        f.form.OpenViewBuilder();
+        QVERIFY(f.host->unexpected.isEmpty());
+        QCOMPARE(f.ActiveViewsNamed("Mine"), 0);
+        QVERIFY(f.ActiveRules("Mine").empty());
+        QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites", "Mine"}));
+        QCOMPARE(f.form.Filter->viewlist->currentRow(), 2);
+    }
+
+    void secondViewOfTheNameReplacesTheRules()
+    {
+        Fixture f;
+        f.AddView("Mine", {{"URL Contains", "a."}});
+        f.AddView("Mine", {{"Description Contains", "ir"}});
+        QCOMPARE(f.ActiveViewsNamed("Mine"), 2);
+        const std::vector<ZDdocument::RuleRow> expected = {{"Description Contains", "ir"}};
+        QVERIFY(f.ActiveRules("Mine") == expected);
+        f.form.DeleteViewByName("Mine");
+        QCOMPARE(f.ActiveViewsNamed("Mine"), 0);
+        QVERIFY(f.ActiveRules("Mine").empty());
+        QCOMPARE(f.ActiveRules("My Favorites").size(), size_t(1));
+    }
+
+    void ruleEditorChecksTheValue_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        const QString number = QStringLiteral("Invalid Positive Integer.");
+        const QString blank = QStringLiteral("Value cannot be blank.");
+        QTest::newRow("visits less than 0") << "# of Visits Less Than"
+                                            << "0"
+                                            << "";
+        QTest::newRow("visits exceed 12") << "# of Visits Exceed"
+                                          << "12"
+                                          << "";
+        QTest::newRow("visits -1") << "# of Visits Less Than"
+                                   << "-1" << number;
+        QTest::newRow("visits empty") << "# of Visits Exceed"
+                                      << "" << number;
+        QTest::newRow("visits not a number") << "# of Visits Exceed"
+                                             << "5x" << number;
+        QTest::newRow("text rule empty") << "CS URL Equals"
+                                         << "" << blank;
+        QTest::newRow("text rule of one blank") << "URL Contains"
+                                                << " "
+                                                << "";
+        QTest::newRow("category needs no value") << "Category Equals"
+                                                 << "alpha"
+                                                 << "";
+        QTest::newRow("favorite needs no value") << "A Favorite"
+                                                 << ""
+                                                 << "";
+    }
+    void ruleEditorChecksTheValue()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        Fixture f;
+        TForm5& editor = *f.form.Form5;
+        editor.ResetCodes(0);
+        const int result = f.Editor(code, value)(editor);
+        QCOMPARE(result == QDialog::Accepted, message.isEmpty());
+        if (message.isEmpty()) {
+            QVERIFY(f.host->boxes.empty());
+        } else {
+            QCOMPARE(f.host->BoxTexts(), QStringList{message});
+            QCOMPARE(f.host->boxes.front().caption, QStringLiteral("Value Error"));
+        }
+    }
+
+    void switchingTheCodeKeepsOrEmptiesTheValue()
+    {
+        Fixture f;
+        TForm5& editor = *f.form.Form5;
+        editor.ResetCodes(6); // "URL Contains"
+        editor.value->setText(QStringLiteral("typed"));
+        auto pick = [&](const char* code) {
+            const int index = editor.rulecode->findText(QString::fromLatin1(code));
+            editor.rulecode->setCurrentIndex(index);
+            Q_EMIT editor.rulecode->activated(index);
+        };
+        pick("Description Equals");
+        QCOMPARE(editor.value->text(), QStringLiteral("typed"));
+        QVERIFY(editor.value->isEnabled());
+        QVERIFY(!editor.category_code->isEnabled());
+
+        pick("Category Equals");
+        QVERIFY(editor.value->text().isEmpty());
+        QVERIFY(!editor.value->isEnabled());
+        QVERIFY(editor.category_code->isEnabled());
+        QStringList items;
+        for (int i = 0; i < editor.category_code->count(); ++i)
+            items << editor.category_code->itemText(i);
+        QCOMPARE(items, (QStringList{"alpha", "Beta", "gamma"}));
+        QCOMPARE(editor.category_code->currentIndex(), 0);
+
+        pick("A Favorite");
+        QVERIFY(!editor.value->isEnabled());
+        QVERIFY(!editor.category_code->isEnabled());
+        QCOMPARE(editor.category_code->currentIndex(), -1);
+        QCOMPARE(editor.category_code->count(), 0);
+        QCOMPARE(QString::fromStdString(editor.RowValue()), QString());
+    }
+
+    void editRuleSetsUpTheEditorFromTheRow_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shownCode");
+        QTest::addColumn<QString>("shownValue");
+        QTest::addColumn<QString>("shownCategory");
+        QTest::newRow("text rule") << "CS URL Contains"
+                                   << "x.org"
+                                   << "CS URL Contains"
+                                   << "x.org"
+                                   << "";
+        QTest::newRow("category of other case") << "Category Equals"
+                                                << "BETA"
+                                                << "Category Equals"
+                                                << ""
+                                                << "Beta";
+        QTest::newRow("category not among the codes") << "Category Equals"
+                                                      << "nope"
+                                                      << "Category Equals"
+                                                      << ""
+                                                      << "alpha";
+        QTest::newRow("unknown code") << "description contains"
+                                      << "q"
+                                      << "Description Contains"
+                                      << "q"
+                                      << "";
+    }
+    void editRuleSetsUpTheEditorFromTheRow()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        QFETCH(QString, shownCode);
+        QFETCH(QString, shownValue);
+        QFETCH(QString, shownCategory);
+        Fixture f;
+        TRules& rules = *f.form.Rules;
+        rules.SetRows({{"URL Contains", "first"}, {code.toStdString(), value.toStdString()}});
+        rules.rulelist->setCurrentItem(rules.rulelist->topLevelItem(1));
+        QString caption, seenCode, seenValue, seenCategory;
+        f.host->dialogScripts = {[&](QDialog& dialog) {
+            TForm5& editor = *f.form.Form5;
+            caption = dialog.windowTitle();
+            seenCode = editor.rulecode->currentText();
+            seenValue = editor.value->text();
+            seenCategory = editor.category_code->currentText();
+            editor.Button1->click();
+            return dialog.result();
+        }};
+        Q_EMIT rules.rulelist->itemDoubleClicked(rules.rulelist->topLevelItem(1), 0);
+        QCOMPARE(caption, QStringLiteral("Edit Rule"));
+        QCOMPARE(seenCode, shownCode);
+        QCOMPARE(seenValue, shownValue);
+        QCOMPARE(seenCategory, shownCategory);
+        // Ok writes the row back as the editor shows it.
+        const auto rows = rules.Rows();
+        QCOMPARE(QString::fromStdString(rows[1].ruleCode), shownCode);
+        QCOMPARE(QString::fromStdString(rows[1].value),
+                 shownCategory.isEmpty() ? shownValue : shownCategory);
+        QCOMPARE(QString::fromStdString(rows[0].value), QStringLiteral("first"));
+    }
+
+    void newRuleCancelledAddsNoRow()
+    {
+        Fixture f;
+        TRules& rules = *f.form.Rules;
+        rules.SetRows({});
+        f.host->dialogScripts = {
+            f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x"), false)};
+        rules.NEW_RULE->click();
+        QCOMPARE(rules.rulelist->topLevelItemCount(), 0);
+        QCOMPARE(f.form.Form5->windowTitle(), QStringLiteral("Add Rule"));
+    }
+
+    void deleteRuleSelectsTheSamePositionOrTheLast()
+    {
+        Fixture f;
+        TRules& rules = *f.form.Rules;
+        rules.SetRows({{"URL Contains", "a"}, {"URL Contains", "b"}, {"URL Contains", "c"}});
+        rules.DELETE_RULE->click(); // nothing selected: nothing goes
+        QCOMPARE(rules.rulelist->topLevelItemCount(), 3);
+        rules.rulelist->setCurrentItem(rules.rulelist->topLevelItem(1));
+        rules.DELETE_RULE->click();
+        QCOMPARE(rules.Rows().size(), size_t(2));
+        QCOMPARE(rules.rulelist->selectedItems().value(0), rules.rulelist->topLevelItem(1));
+        QCOMPARE(rules.rulelist->topLevelItem(1)->text(1), QStringLiteral("c"));
+        rules.DELETE_RULE->click();
+        QCOMPARE(rules.rulelist->topLevelItemCount(), 1);
+        QCOMPARE(rules.rulelist->selectedItems().value(0), rules.rulelist->topLevelItem(0));
+        QCOMPARE(rules.rulelist->topLevelItem(0)->text(1), QStringLiteral("a"));
+    }
+
+    void deletingTheShownLastViewSelectsTheNewLastTab()
+    {
+        Fixture f;
+        f.AddView("Mine", {{"URL Contains", "c.example"}});
+        f.ShowViewsMode(2);
+        QCOMPARE(f.form.currentTab, std::string("Mine"));
+        QCOMPARE(f.Rows(), 1);
+        f.host->dialogScripts = {f.Builder(2, [&] { f.form.Filter->DELETE_VIEW->click(); })};
+        f.form.FlatButton9->click();
+        QCOMPARE(f.form.TabControl1->Count(), 2);
+        QCOMPARE(f.form.TabControl1->TabIndex(), 1);
+        QCOMPARE(f.form.currentTab, std::string("My Favorites"));
+        QCOMPARE(f.Rows(), 1);
+        QCOMPARE(f.form.listModel->Rows().front()->description, std::string("Second"));
+    }
+
+    void changedRulesOfTheShownViewShowAtOnce()
+    {
+        Fixture f;
+        f.AddView("Mine", {});
+        f.ShowViewsMode(2);
+        QCOMPARE(f.Rows(), 3);
+        f.host->dialogScripts = {
+            f.Builder(2, [&] { f.form.Filter->EDIT_VIEW->click(); }),
+            f.Press(f.form.Rules->Button5, [&] { f.form.Rules->NEW_RULE->click(); }),
+            f.Editor(QStringLiteral("Description Contains"), QStringLiteral("IR"))};
+        f.form.CustomViews1->trigger();
+        QCOMPARE(f.form.TabControl1->TabIndex(), 2);
+        QCOMPARE(f.form.currentTab, std::string("Mine"));
+        QCOMPARE(f.Rows(), 2); // First, Third
+    }
+
+    void builderClosedWithoutChangesLeavesTheTabs()
+    {
+        Fixture f;
+        f.AddView("Mine", {});
+        f.ShowViewsMode(2);
+        f.form.views.back()->active = false; // not yet reflected in the tabs
+        f.host->dialogScripts = {f.Builder(0, [] {})};
+        f.form.OpenViewBuilder();
+        QCOMPARE(f.form.TabControl1->Count(), 3);
+        QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites"}));
+    }
+};
+
+QTEST_MAIN(TestViewDialogs)
+#include "tst_viewdialogs.moc"
