@@ -120,3 +120,16 @@ static void BM_RefreshTabsRebuild(benchmark::State& state)
     state.counters["tabs"] = w.form.TabControl1->Count();
 }
 BENCHMARK(BM_RefreshTabsRebuild)->Unit(benchmark::kMillisecond);
+
+// The whole window after a load of 100,000 links, as a shown window does it.
+static void BM_RebuildMainView(benchmark::State& state)
+{
+    Window w;
+    w.form.show();
+    for (auto _ : state) {
+        w.form.RebuildMainView();
+        benchmark::DoNotOptimize(w.form.listModel->rowCount());
+    }
+    state.counters["rows"] = w.form.listModel->rowCount();
+}
+BENCHMARK(BM_RebuildMainView)->Unit(benchmark::kMillisecond);

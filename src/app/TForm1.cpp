@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "listview/ZDLinkListModel.h"
 #include "listview/ZDTabControl.h"
 #include "platform/ModalHost.h"
 #include "platform/Paths.h"
@@ -53,7 +54,18 @@ TForm1::TForm1(QWidget* parent)
     move(kDesignLeft, kDesignTop);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The records go with the document base, which is destroyed before the widgets: the list
+    // must not point at them while the window takes itself down.
+    OnDatabaseCleared();
+}
+
+void TForm1::OnDatabaseCleared()
+{
+    if (listModel)
+        listModel->ResetRows({});
+}
 
 QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const QString& hint,
                                 const QRect& place, int standardIcon)

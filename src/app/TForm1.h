@@ -53,6 +53,7 @@ public:
     int ViewModeIndex() const override;
     int CurrentTabIndex() const override;
     void OnModifiedChanged() override;
+    void OnDatabaseCleared() override;
     QRect WindowRect() const override;
     void SetWindowRect(const QRect& rect) override;
 

@@ -30,6 +30,7 @@ std::string ZDdocument::WindowParamsPath() const
 
 void ZDdocument::ClearDatabase()
 {
+    OnDatabaseCleared();
     deletedLinks.clear();
     links.clear();
     categories.clear();

@@ -201,7 +201,10 @@ public:
     ZDstatus ParseOptions(const std::vector<std::string>& lines, const QString& fileName);
     std::vector<std::string> OptionsLines();
 
+    // Destroys every link, category, view and rule; OnDatabaseCleared lets the window drop what
+    // still points at them.
     void ClearDatabase();
+    virtual void OnDatabaseCleared() {}
     void AddBuiltInViews();
 
     // ---- categories and links -------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "common/TestSupport.h"
+#include "listview/ZDLinkListModel.h"
 #include "listview/ZDTabControl.h"
 #include "platform/Paths.h"
 #include "platform/ScriptedModalHost.h"
@@ -209,6 +210,29 @@ private Q_SLOTS:
         QVERIFY(form.Startup().ok());
         QVERIFY(form.pos().x() > -1000);
         QCOMPARE(form.size(), QSize(800, 600));
+    }
+
+    void clearedDatabaseLeavesNoRowOnFreedLinks()
+    {
+        // Under the address sanitizer a row left on a destroyed link fails here at once.
+        auto form = std::make_unique<TForm1>();
+        form->AddDefaultColumns();
+        form->categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+        form->AddBuiltInViews();
+        for (int i = 0; i < 50; ++i)
+            form->links.push_back(std::make_unique<ZDlink>("d" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
+        form->RebuildMainView();
+        form->show();
+        QCOMPARE(form->listModel->rowCount(), 50);
+        form->ClearDatabase();
+        QCOMPARE(form->listModel->rowCount(), 0);
+        QCoreApplication::processEvents();
+
+        for (int i = 0; i < 50; ++i)
+            form->links.push_back(std::make_unique<ZDlink>("e" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
+        form->RebuildMainView();
+        QCOMPARE(form->listModel->rowCount(), 50);
+        form.reset(); // the document's records go before the widgets
     }
 
     void damagedOptionsFileStopsStartup()
