@@ -280,28 +280,24 @@ void TForm1::ConnectEvents()
 
 ZDstatus TForm1::Startup()
 {
-    // Step 2: the lists start empty (the document's members).
+    // Everything starts empty, then the fixed names, the working folder and the two settings
+    // files, then the first database.
     ClearDatabase();
     folderStack.clear();
     columnDefs.Clear();
-    // Step 5.
     appTitle = "Zendrel 5";
     untitledName = "Untitled.zdd";
     defaultCategory = "default";
     allLinksName = "All Links";
     currentTab = allLinksName;
-    // Step 6.
     viewselect2->setCurrentIndex(0);
-    // Step 7.
     startDir = Paths::CurrentDir();
-    // Steps 8 and 9.
     if (ZDstatus status = ReadWindowParams(); !status)
         return status;
     if (ZDstatus status = ReadOptions(); !status)
         return status;
     viewselect2->setCurrentIndex(viewModeIndex);
     UpdateCaption();
-    // Steps 10 and 11.
     return OpenFirstDatabase();
 }
 
@@ -325,7 +321,7 @@ void TForm1::FormResize()
 
 bool TForm1::FormCloseQuery()
 {
-    // Steps 1 to 3: a cancelled or failed save keeps the window open.
+    // The save question; a cancelled or failed save keeps the window open.
     return SaveChangesFirst();
 }
 
