@@ -5,6 +5,27 @@
 
 #include <ostream>
 
+namespace {
+
+// A name typed on a terminal is UTF-8 while a database written on Windows holds Windows-1252:
+// a stored name that shows as the typed text is the one meant.
+template <typename Records, typename NameOf>
+std::string StoredName(const Records& records, const QString& typed, NameOf nameOf)
+{
+    const std::string bytes = CliDatabase::Bytes(typed);
+    for (const auto& record : records) {
+        if (record->active && nameOf(*record) == bytes)
+            return bytes;
+    }
+    for (const auto& record : records) {
+        if (record->active && Text::ToQString(nameOf(*record)) == typed)
+            return nameOf(*record);
+    }
+    return bytes;
+}
+
+} // namespace
+
 namespace CliDatabase {
 
 std::string Bytes(const QString& argument)
@@ -36,6 +57,23 @@ bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, 
     doc.AdoptDatabase(fresh, path, result.converted);
     converted = result.converted;
     return true;
+}
+
+std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed)
+{
+    return StoredName(doc.categories, typed, [](const ZDcategory& c) { return c.code; });
+}
+
+bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& name,
+                    std::ostream& err)
+{
+    name = StoredName(doc.views, typed, [](const ZDview& v) { return v.name; });
+    for (const auto& view : doc.views) {
+        if (view->active && view->name == name)
+            return true;
+    }
+    Fail(err, QStringLiteral("no active view is named \"%1\"").arg(typed));
+    return false;
 }
 
 } // namespace CliDatabase

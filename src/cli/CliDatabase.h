@@ -20,6 +20,15 @@ bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, 
 
 void Fail(std::ostream& err, const QString& message);
 
+// The stored code of the active category that shows as the typed text (a database written on
+// Windows holds Windows-1252), else the typed bytes.
+std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed);
+
+// The stored name of the active view meant by the typed text. False, with the message on err,
+// when no active view has that name.
+bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& name,
+                    std::ostream& err);
+
 } // namespace CliDatabase
 
 namespace Cli {

@@ -3,7 +3,6 @@
 #include "cli/Cli.h"
 #include "cli/CliDatabase.h"
 #include "platform/Paths.h"
-#include "platform/Text.h"
 
 #include <ostream>
 
@@ -15,23 +14,6 @@ int WrongArguments(std::ostream& err)
 {
     err << Cli::Usage();
     return 2;
-}
-
-// The stored bytes of an active name that shows as the typed text (a database written on
-// Windows holds Windows-1252), else the typed bytes.
-template <typename Records, typename NameOf>
-std::string StoredName(const Records& records, const QString& typed, NameOf nameOf)
-{
-    const std::string bytes = CliDatabase::Bytes(typed);
-    for (const auto& record : records) {
-        if (record->active && nameOf(*record) == bytes)
-            return bytes;
-    }
-    for (const auto& record : records) {
-        if (record->active && Text::ToQString(nameOf(*record)) == typed)
-            return nameOf(*record);
-    }
-    return bytes;
 }
 
 } // namespace
@@ -77,19 +59,11 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     doc.currentTab = doc.allLinksName;
     doc.searchText.clear();
     if (scope == QLatin1String("--category")) {
-        doc.currentTab =
-            StoredName(doc.categories, scopeValue, [](const ZDcategory& c) { return c.code; });
+        doc.currentTab = CliDatabase::StoredCategoryCode(doc, scopeValue);
     } else if (scope == QLatin1String("--view")) {
         doc.viewModeIndex = 1;
-        doc.currentTab = StoredName(doc.views, scopeValue, [](const ZDview& v) { return v.name; });
-        bool found = false;
-        for (const auto& view : doc.views)
-            found = found || (view->active && view->name == doc.currentTab);
-        if (!found) {
-            CliDatabase::Fail(err,
-                              QStringLiteral("no active view is named \"%1\"").arg(scopeValue));
+        if (!CliDatabase::FindActiveView(doc, scopeValue, doc.currentTab, err))
             return 1;
-        }
     } else if (scope == QLatin1String("--search")) {
         doc.searchText = CliDatabase::Bytes(scopeValue);
     }

@@ -2,30 +2,12 @@
 
 #include "cli/Cli.h"
 #include "platform/Numbers.h"
-#include "platform/Text.h"
 
 #include <ostream>
 
 namespace {
 
 enum class Scope { All, Category, View, Search };
-
-// A name typed on a terminal is UTF-8 while a database written on Windows holds Windows-1252:
-// a stored name that shows as the typed text is the one meant.
-template <typename Records, typename NameOf>
-std::string StoredName(const Records& records, const QString& typed, NameOf nameOf)
-{
-    const std::string bytes = CliDatabase::Bytes(typed);
-    for (const auto& record : records) {
-        if (record->active && nameOf(*record) == bytes)
-            return bytes;
-    }
-    for (const auto& record : records) {
-        if (record->active && Text::ToQString(nameOf(*record)) == typed)
-            return nameOf(*record);
-    }
-    return bytes;
-}
 
 void AppendRow(std::string& buffer, const ZDlink& link)
 {
@@ -115,21 +97,13 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     case Scope::All:
         break;
     case Scope::Category:
-        tab = StoredName(doc.categories, scopeValue, [](const ZDcategory& c) { return c.code; });
+        tab = CliDatabase::StoredCategoryCode(doc, scopeValue);
         break;
-    case Scope::View: {
+    case Scope::View:
         viewsMode = true;
-        tab = StoredName(doc.views, scopeValue, [](const ZDview& v) { return v.name; });
-        bool found = false;
-        for (const auto& view : doc.views)
-            found = found || (view->active && view->name == tab);
-        if (!found) {
-            CliDatabase::Fail(err,
-                              QStringLiteral("no active view is named \"%1\"").arg(scopeValue));
+        if (!CliDatabase::FindActiveView(doc, scopeValue, tab, err))
             return 1;
-        }
         break;
-    }
     case Scope::Search:
         search = CliDatabase::Bytes(scopeValue);
         break;
