@@ -12,7 +12,7 @@ namespace {
 template <typename Records, typename NameOf>
 std::string StoredName(const Records& records, const QString& typed, NameOf nameOf)
 {
-    const std::string bytes = CliDatabase::Bytes(typed);
+    std::string bytes = CliDatabase::Bytes(typed);
     for (const auto& record : records) {
         if (record->active && nameOf(*record) == bytes)
             return bytes;

@@ -39,7 +39,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.isEmpty())
         return WrongArguments(err);
-    const QString db = arguments[0];
+    const QString& db = arguments[0];
     Scope scope = Scope::All;
     QString scopeValue;
     QString sortCaption;

@@ -47,7 +47,7 @@ QString JoinNotes(const std::vector<std::string>& notes)
 QUrl OpenTarget(const std::string& text)
 {
     const QString shown = Text::ToQString(text);
-    const QUrl url(shown, QUrl::StrictMode);
+    QUrl url(shown, QUrl::StrictMode);
     if (url.isValid() && url.scheme().size() > 1)
         return url;
     if (!shown.isEmpty() && QFileInfo::exists(shown))
