@@ -1,5 +1,6 @@
 #include "cli/CliDatabase.h"
 
+#include "cli/Cli.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -24,6 +25,32 @@ std::string StoredName(const Records& records, const QString& typed, NameOf name
     return bytes;
 }
 
+bool Open(ZDdocument& doc, const QString& db, bool makeBackup, bool createMissing, bool& converted,
+          std::ostream& err)
+{
+    doc.startDir = Paths::CurrentDir();
+    const std::string path = Paths::FromQt(db);
+    ZDdocument fresh;
+    const ZDdocument::LoadResult result = doc.ReadDatabaseFile(path, fresh, makeBackup);
+    switch (result.outcome) {
+    case ZDdocument::LoadOutcome::NotFound:
+        if (createMissing) {
+            doc.StartNewDatabase(path);
+            return true;
+        }
+        CliDatabase::Fail(err, db + QStringLiteral(": Database not found!"));
+        return false;
+    case ZDdocument::LoadOutcome::Failed:
+        CliDatabase::Fail(err, result.status.message());
+        return false;
+    case ZDdocument::LoadOutcome::Loaded:
+        break;
+    }
+    doc.AdoptDatabase(fresh, path, result.converted);
+    converted = result.converted;
+    return true;
+}
+
 } // namespace
 
 namespace CliDatabase {
@@ -38,25 +65,21 @@ void Fail(std::ostream& err, const QString& message)
     err << "zendrel-cli: " << message.toStdString() << '\n';
 }
 
+int WrongArguments(std::ostream& err)
+{
+    err << Cli::Usage();
+    return 2;
+}
+
 bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err)
 {
-    doc.startDir = Paths::CurrentDir();
-    const std::string path = Paths::FromQt(db);
-    ZDdocument fresh;
-    const ZDdocument::LoadResult result = doc.ReadDatabaseFile(path, fresh, makeBackup);
-    switch (result.outcome) {
-    case ZDdocument::LoadOutcome::NotFound:
-        Fail(err, db + QStringLiteral(": Database not found!"));
-        return false;
-    case ZDdocument::LoadOutcome::Failed:
-        Fail(err, result.status.message());
-        return false;
-    case ZDdocument::LoadOutcome::Loaded:
-        break;
-    }
-    doc.AdoptDatabase(fresh, path, result.converted);
-    converted = result.converted;
-    return true;
+    return Open(doc, db, makeBackup, false, converted, err);
+}
+
+bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err)
+{
+    bool converted = false;
+    return Open(doc, db, true, true, converted, err);
 }
 
 std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed)

@@ -1,6 +1,5 @@
 #include "cli/ExportCommand.h"
 
-#include "cli/Cli.h"
 #include "cli/CliDatabase.h"
 #include "platform/Paths.h"
 
@@ -10,12 +9,6 @@ namespace {
 
 enum class Kind { List, Table, Bookmarks };
 
-int WrongArguments(std::ostream& err)
-{
-    err << Cli::Usage();
-    return 2;
-}
-
 } // namespace
 
 namespace Cli {
@@ -23,7 +16,7 @@ namespace Cli {
 int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
 {
     if (arguments.size() != 3 && arguments.size() != 5)
-        return WrongArguments(err);
+        return CliDatabase::WrongArguments(err);
     const QString& db = arguments[0];
     const QString& kindName = arguments[1];
     const QString& target = arguments[2];
@@ -35,7 +28,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     else if (kindName == QLatin1String("bookmarks"))
         kind = Kind::Bookmarks;
     else
-        return WrongArguments(err);
+        return CliDatabase::WrongArguments(err);
     QString scope;
     QString scopeValue;
     if (arguments.size() == 5) {
@@ -43,7 +36,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
         scopeValue = arguments[4];
         if (scope != QLatin1String("--category") && scope != QLatin1String("--view") &&
             scope != QLatin1String("--search"))
-            return WrongArguments(err);
+            return CliDatabase::WrongArguments(err);
     }
 
     ZDdocument doc;

@@ -1,6 +1,5 @@
 #include "cli/CliDatabase.h"
 
-#include "cli/Cli.h"
 #include "platform/Numbers.h"
 
 #include <ostream>
@@ -25,12 +24,6 @@ void AppendRow(std::string& buffer, const ZDlink& link)
     buffer += '\n';
 }
 
-int WrongArguments(std::ostream& err)
-{
-    err << Cli::Usage();
-    return 2;
-}
-
 } // namespace
 
 namespace Cli {
@@ -38,7 +31,7 @@ namespace Cli {
 int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.isEmpty())
-        return WrongArguments(err);
+        return CliDatabase::WrongArguments(err);
     const QString& db = arguments[0];
     Scope scope = Scope::All;
     QString scopeValue;
@@ -57,22 +50,22 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
             given = Scope::Search;
         if (given != Scope::All) {
             if (scope != Scope::All || !hasValue)
-                return WrongArguments(err);
+                return CliDatabase::WrongArguments(err);
             scope = given;
             scopeValue = arguments[++i];
         } else if (option == QLatin1String("--sort")) {
             if (sorted || !hasValue)
-                return WrongArguments(err);
+                return CliDatabase::WrongArguments(err);
             sorted = true;
             sortCaption = arguments[++i];
         } else if (option == QLatin1String("--descending")) {
             descending = true;
         } else {
-            return WrongArguments(err);
+            return CliDatabase::WrongArguments(err);
         }
     }
     if (descending && !sorted)
-        return WrongArguments(err);
+        return CliDatabase::WrongArguments(err);
 
     ZDdocument doc;
     doc.AddDefaultColumns();
@@ -82,7 +75,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
         if (!doc.HasSortKey()) {
             CliDatabase::Fail(err,
                               QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));
-            return WrongArguments(err);
+            return CliDatabase::WrongArguments(err);
         }
     }
     // Listing only reads: an older file is converted in memory without writing its backup.
