@@ -48,16 +48,16 @@ std::vector<const ZDcategory*> Exported(const ZDdocument& doc, const ReportIndex
     return out;
 }
 
-template <typename Emit>
+template <typename Visit>
 void ForEachLinkInScope(const ZDdocument& doc, const ReportIndex& index, const std::string& code,
-                        Emit emit)
+                        Visit visit)
 {
     const auto found = index.byCode.find(code);
     if (found == index.byCode.end())
         return;
     for (const size_t i : found->second) {
         if (index.inScope[i])
-            emit(*doc.links[i]);
+            visit(*doc.links[i]);
     }
 }
 
