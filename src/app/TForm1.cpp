@@ -58,7 +58,7 @@ TForm1::~TForm1()
 {
     // The records go with the document base, which is destroyed before the widgets: the list
     // must not point at them while the window takes itself down.
-    OnDatabaseCleared();
+    TForm1::OnDatabaseCleared();
 }
 
 void TForm1::OnDatabaseCleared()
