@@ -12,6 +12,18 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace {
+
+// The entry the user has selected, or -1: a list box can keep a current entry whose selection was
+// taken back with Ctrl+click.
+int SelectedPosition(const QListWidget& box)
+{
+    const QList<QListWidgetItem*> items = box.selectedItems();
+    return items.isEmpty() ? -1 : box.row(items.front());
+}
+
+} // namespace
+
 TFilter::TFilter(TForm1& form1_, QWidget* parent)
     : QDialog(parent)
     , form1(form1_)
@@ -75,7 +87,7 @@ void TFilter::NEW_VIEWClick()
 
 void TFilter::EditSelectedView()
 {
-    const int position = viewlist->currentRow();
+    const int position = SelectedPosition(*viewlist);
     if (position < 2)
         return;
     const QString shown = viewlist->item(position)->text();
@@ -92,7 +104,7 @@ void TFilter::EditSelectedView()
 
 void TFilter::DELETE_VIEWClick()
 {
-    const int position = viewlist->currentRow();
+    const int position = SelectedPosition(*viewlist);
     if (position < 2)
         return;
     form1.DeleteViewByName(BytesOfItem(viewlist->item(position)->data(Qt::UserRole)));

@@ -260,6 +260,33 @@ private Q_SLOTS:
         QVERIFY(!f.form.modified);
     }
 
+    void entryWhoseSelectionWasTakenBackIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("edit") << true;
+        QTest::newRow("delete") << false;
+    }
+    void entryWhoseSelectionWasTakenBackIsLeftAlone()
+    {
+        QFETCH(bool, edit);
+        Fixture f;
+        f.AddView("Mine", {{"A Favorite", ""}});
+        f.host->dialogScripts = {f.Builder(2, [&] {
+            // Ctrl+click on the selected entry: it stays current but is no longer selected.
+            QListWidget* list = f.form.Filter->viewlist;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualItemRect(list->item(2)).center());
+            QCOMPARE(list->currentRow(), 2);
+            QVERIFY(list->selectedItems().isEmpty());
+            (edit ? f.form.Filter->EDIT_VIEW : f.form.Filter->DELETE_VIEW)->click();
+        })};
+        f.form.OpenViewBuilder();
+        QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("Filter")});
+        QCOMPARE(f.ActiveViewsNamed("Mine"), 1);
+        QCOMPARE(f.ViewList().size(), 3);
+        QVERIFY(!f.form.modified);
+    }
+
     void editViewStoresTheRowsEvenWhenUnchanged()
     {
         Fixture f;
