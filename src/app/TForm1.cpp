@@ -7,16 +7,17 @@
 #include "platform/Text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -68,7 +69,7 @@ void TForm1::OnDatabaseCleared()
 }
 
 QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const QString& hint,
-                                const QRect& place, int standardIcon)
+                                const QRect& place, const char* icon)
 {
     auto* button = new QToolButton(client);
     button->setObjectName(QString::fromLatin1(name));
@@ -76,7 +77,7 @@ QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const 
     button->setGeometry(place);
     button->setAutoRaise(true);
     button->setToolTip(hint);
-    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)));
+    button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))));
     button->setIconSize(QSize(16, 16));
     if (caption.isEmpty()) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -103,42 +104,38 @@ void TForm1::CreateComponents()
     setCentralWidget(client);
 
     FlatButton1 = MakeButton("FlatButton1", QStringLiteral("New"),
-                             QStringLiteral("Create a new Links Database"), {0, 0, 57, 25},
-                             QStyle::SP_FileIcon);
+                             QStringLiteral("Create a new Links Database"), {0, 0, 57, 25}, "new");
     FlatButton2 = MakeButton("FlatButton2", {}, QStringLiteral("Open a Links Database"),
-                             {58, 0, 33, 25}, QStyle::SP_DialogOpenButton);
-    save_icon = MakeButton("save_icon", QStringLiteral("Save"),
-                           QStringLiteral("Save the Current Links Database"), {92, 0, 65, 25},
-                           QStyle::SP_DialogSaveButton);
+                             {58, 0, 33, 25}, "open");
+    save_icon =
+        MakeButton("save_icon", QStringLiteral("Save"),
+                   QStringLiteral("Save the Current Links Database"), {92, 0, 65, 25}, "save");
     FlatButton4 = MakeButton("FlatButton4", QStringLiteral("Rip"),
                              QStringLiteral("Get Links from your Browser's Favories or Bookmarks"),
-                             {158, 0, 51, 25}, QStyle::SP_ArrowDown);
-    FlatButton5 = MakeButton("FlatButton5", QStringLiteral("Make Reports"),
-                             QStringLiteral("Make your own HTML reports"), {210, 0, 105, 25},
-                             QStyle::SP_FileDialogDetailedView);
+                             {158, 0, 51, 25}, "rip");
+    FlatButton5 =
+        MakeButton("FlatButton5", QStringLiteral("Make Reports"),
+                   QStringLiteral("Make your own HTML reports"), {210, 0, 105, 25}, "reports");
     FlatButton6 = MakeButton("FlatButton6", QStringLiteral("Add"), QStringLiteral("Add a new Link"),
-                             {316, 0, 55, 25}, QStyle::SP_FileDialogNewFolder);
+                             {316, 0, 55, 25}, "add");
     FlatButton7 = MakeButton("FlatButton7", {}, QStringLiteral("Delete the current Link(s)"),
-                             {374, 0, 29, 25}, QStyle::SP_TrashIcon);
+                             {374, 0, 29, 25}, "delete");
     FlatButton8 = MakeButton("FlatButton8", QStringLiteral("Edit"),
-                             QStringLiteral("Edit the current Link(s)"), {406, 0, 57, 25},
-                             QStyle::SP_FileDialogContentsView);
+                             QStringLiteral("Edit the current Link(s)"), {406, 0, 57, 25}, "edit");
     FlatButton9 = MakeButton("FlatButton9", QStringLiteral("Views"),
-                             QStringLiteral("Edit Custom Views"), {464, 0, 65, 25},
-                             QStyle::SP_FileDialogListView);
+                             QStringLiteral("Edit Custom Views"), {464, 0, 65, 25}, "views");
     FlatButton3 = MakeButton("FlatButton3", QStringLiteral("Options"), QStringLiteral("Options"),
-                             {530, 0, 73, 25}, QStyle::SP_ComputerIcon);
+                             {530, 0, 73, 25}, "options");
     FlatButton10 = MakeButton("FlatButton10", {}, QStringLiteral("Edit your Categories"),
-                              {604, 0, 37, 25}, QStyle::SP_DirIcon);
-    FlatButton11 = MakeButton("FlatButton11", QStringLiteral("Columns"),
-                              QStringLiteral("Customize your Columns"), {646, 0, 73, 25},
-                              QStyle::SP_FileDialogInfoView);
+                              {604, 0, 37, 25}, "categories");
+    FlatButton11 =
+        MakeButton("FlatButton11", QStringLiteral("Columns"),
+                   QStringLiteral("Customize your Columns"), {646, 0, 73, 25}, "columns");
     FlatButton12 = MakeButton("FlatButton12", QStringLiteral("Exit"), QStringLiteral("Exit"),
-                              {720, 0, 49, 25}, QStyle::SP_DialogCloseButton);
-    help_button = MakeButton("help_button", {}, QStringLiteral("Help"), {816, 0, 25, 25},
-                             QStyle::SP_MessageBoxQuestion);
-    about_button = MakeButton("about_button", {}, QStringLiteral("About"), {842, 0, 25, 25},
-                              QStyle::SP_MessageBoxInformation);
+                              {720, 0, 49, 25}, "exit");
+    help_button = MakeButton("help_button", {}, QStringLiteral("Help"), {816, 0, 25, 25}, "help");
+    about_button =
+        MakeButton("about_button", {}, QStringLiteral("About"), {842, 0, 25, 25}, "about");
     save_icon->setEnabled(false);
 
     Label1 = new QLabel(QStringLiteral("Quick Search"), client);
