@@ -98,6 +98,8 @@ void TForm1::CreateComponents()
                       QStringLiteral("Helvetica")});
     face.setPixelSize(11);
     setFont(face);
+    // The dialogs were laid out for this face; the larger desktop default clips their texts.
+    QApplication::setFont(face);
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));

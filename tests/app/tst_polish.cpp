@@ -1,0 +1,78 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+class TestPolish : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every dialog and the main window show their captions whole, in the face they are laid out
+    // for.
+    void noTextIsClipped()
+    {
+        TestSupport::WorkFolder folder;
+        // A desktop whose default face is larger than the one the windows were laid out for.
+        QFont desktop = QApplication::font();
+        desktop.setFamily(QStringLiteral("DejaVu Sans"));
+        desktop.setPixelSize(12);
+        QApplication::setFont(desktop);
+        TForm1 form;
+        QVERIFY(form.Startup());
+        CreateForms(form);
+        QList<QWidget*> windows{&form};
+        for (QDialog* dialog : form.findChildren<QDialog*>())
+            windows << dialog;
+        QVERIFY(windows.size() >= 13);
+        QStringList clipped;
+        for (QWidget* window : windows) {
+            // Laid out only once shown.
+            window->show();
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (widget->window() != window)
+                    continue;
+                QString text;
+                int room = widget->width();
+                int need = 0;
+                if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap()) {
+                    text = label->text();
+                    need = label->fontMetrics().horizontalAdvance(text);
+                } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                    text = button->text();
+                    if (text.isEmpty())
+                        continue;
+                    need = button->sizeHint().width();
+                    // A push or tool button's hint adds generous margins; its text must fit the
+                    // frame all the same.
+                    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+                        need = button->fontMetrics().horizontalAdvance(text) + 6;
+                } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+                    text = box->title();
+                    need = box->fontMetrics().horizontalAdvance(text);
+                }
+                if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+                    continue;
+                if (need > room)
+                    clipped << QStringLiteral("%1 / %2: \"%3\" needs %4, has %5")
+                                   .arg(window->objectName(), widget->objectName(), text)
+                                   .arg(need)
+                                   .arg(room);
+            }
+            window->hide();
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_MAIN(TestPolish)
+#include "tst_polish.moc"
