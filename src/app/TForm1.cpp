@@ -171,6 +171,10 @@ void TForm1::CreateComponents()
     GoToCategory2 = new QComboBox(client);
     GoToCategory2->setObjectName(QStringLiteral("GoToCategory2"));
     GoToCategory2->setGeometry(536, 32, 65, 21);
+    // A database has hundreds of categories: a scrolling list of a few, not a list the height of
+    // the screen, which some styles give by default.
+    GoToCategory2->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    GoToCategory2->setMaxVisibleItems(20);
 
     numlinks_label = new QLabel(QStringLiteral("Number of Links:"), client);
     numlinks_label->setObjectName(QStringLiteral("numlinks_label"));

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QAbstractItemView>
 #include <QTest>
 
 class TestPolish : public QObject
@@ -71,6 +72,22 @@ private Q_SLOTS:
             window->hide();
         }
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    }
+
+    void goToListScrollsInsteadOfFillingTheScreen()
+    {
+        TForm1 form;
+        form.show();
+        for (int i = 0; i < 1000; ++i)
+            form.GoToCategory2->addItem(QStringLiteral("cat%1").arg(i));
+        form.GoToCategory2->showPopup();
+        QWidget* popup = form.GoToCategory2->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const int row = form.GoToCategory2->view()->sizeHintForRow(0);
+        QVERIFY(row > 0);
+        QVERIFY2(popup->height() <= 22 * row,
+                 qPrintable(QStringLiteral("%1 high for rows of %2").arg(popup->height()).arg(row)));
+        form.GoToCategory2->hidePopup();
     }
 };
 
