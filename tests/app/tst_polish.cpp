@@ -3,15 +3,17 @@
 #include "platform/ScriptedModalHost.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
-#include <QAbstractItemView>
 #include <QTest>
+#include <QTreeView>
 
 class TestPolish : public QObject
 {
@@ -85,9 +87,37 @@ private Q_SLOTS:
         QTRY_VERIFY(popup->isVisible());
         const int row = form.GoToCategory2->view()->sizeHintForRow(0);
         QVERIFY(row > 0);
-        QVERIFY2(popup->height() <= 22 * row,
-                 qPrintable(QStringLiteral("%1 high for rows of %2").arg(popup->height()).arg(row)));
+        QVERIFY2(
+            popup->height() <= 22 * row,
+            qPrintable(QStringLiteral("%1 high for rows of %2").arg(popup->height()).arg(row)));
         form.GoToCategory2->hidePopup();
+    }
+
+    void headerShowsTheSortColumnAndDirection()
+    {
+        TestSupport::WorkFolder folder;
+        TForm1 form;
+        QVERIFY(form.Startup());
+        QHeaderView* header = form.ListView1->header();
+        QCOMPARE(header->count(), 6);
+        form.ListView1ColumnClick(1);
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        form.ListView1ColumnClick(1);
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        form.ListView1ColumnClick(2);
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Once the sorted column is hidden nothing orders the rows, and the header says so.
+        for (int i = 0; i < form.columnDefs.Count(); ++i) {
+            if (form.columnDefs.Get(i).caption == "# Visits")
+                form.columnDefs.Get(i).visible = false;
+        }
+        form.RebuildColumns();
+        form.RefreshList();
+        QVERIFY(!header->isSortIndicatorShown());
     }
 };
 
