@@ -45,8 +45,8 @@ void TForm1::SortRows()
     QHeaderView* header = ListView1->header();
     header->setSortIndicatorShown(section >= 0);
     if (section >= 0)
-        header->setSortIndicator(section, sortDescending == 1 ? Qt::DescendingOrder
-                                                              : Qt::AscendingOrder);
+        header->setSortIndicator(section,
+                                 sortDescending == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TForm1::quicksearchKeyDown(int key)
