@@ -1,5 +1,7 @@
 #include "app/TForm1.h"
 #include "common/TestSupport.h"
+#include "editing/TCatAdd.h"
+#include "editing/TCategories.h"
 #include "platform/ScriptedModalHost.h"
 
 #include <QAbstractButton>
@@ -11,9 +13,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
+#include <QTreeWidget>
 
 class TestPolish : public QObject
 {
@@ -118,6 +124,47 @@ private Q_SLOTS:
         form.RebuildColumns();
         form.RefreshList();
         QVERIFY(!header->isSortIndicatorShown());
+    }
+
+    // Among many categories an added one is selected and in sight, and the three columns fit.
+    void categoriesShowTheAddedRow()
+    {
+        TestSupport::WorkFolder folder;
+        TForm1 form;
+        QVERIFY(form.Startup());
+        CreateForms(form);
+        for (int i = 0; i < 40; ++i)
+            form.EnsureCategory("cat" + std::to_string(i));
+        ScopedScriptedHost host;
+        int horizontalRange = -1;
+        QString selected;
+        bool inSight = false;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            auto& categories = static_cast<TCategories&>(dialog);
+            categories.show();
+            QTreeWidget* list = categories.ListView1;
+            horizontalRange = list->horizontalScrollBar()->maximum();
+            categories.Add_Button->click();
+            QApplication::processEvents();
+            const QList<QTreeWidgetItem*> rows = list->selectedItems();
+            if (rows.size() == 1) {
+                selected = rows.front()->text(0);
+                inSight = list->viewport()->rect().contains(list->visualItemRect(rows.front()));
+            }
+            categories.Button3->click();
+            return categories.result();
+        });
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& catAdd = static_cast<TCatAdd&>(dialog);
+            catAdd.catcode->setText(QStringLiteral("added"));
+            catAdd.order->setText(QStringLiteral("7"));
+            catAdd.Button1->click();
+            return catAdd.result();
+        });
+        form.OpenCategories();
+        QCOMPARE(horizontalRange, 0);
+        QCOMPARE(selected, QStringLiteral("added"));
+        QVERIFY(inSight);
     }
 };
 
