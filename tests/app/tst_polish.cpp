@@ -2,6 +2,8 @@
 #include "common/TestSupport.h"
 #include "editing/TCatAdd.h"
 #include "editing/TCategories.h"
+#include "editing/TForm3.h"
+#include "listview/ZDTabControl.h"
 #include "platform/ScriptedModalHost.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,6 +168,40 @@ private Q_SLOTS:
         QCOMPARE(horizontalRange, 0);
         QCOMPARE(selected, QStringLiteral("added"));
         QVERIFY(inSight);
+    }
+
+    // In a long sorted list the added link is selected and scrolled into sight.
+    void addedLinkIsSelectedAndInSight()
+    {
+        TestSupport::WorkFolder folder;
+        TForm1 form;
+        QVERIFY(form.Startup());
+        CreateForms(form);
+        for (int i = 0; i < 500; ++i) {
+            const std::string n = std::to_string(1000 + i);
+            form.links.push_back(std::make_unique<ZDlink>("link " + n, "https://example.org/" + n,
+                                                          0, "default", "", 0, "", ""));
+        }
+        form.TabControl1->SetTabIndex(0);
+        form.RefreshList();
+        form.show();
+        form.ListView1ColumnClick(0);
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& properties = static_cast<TForm3&>(dialog);
+            properties.desc->setText(QStringLiteral("link 1250a"));
+            properties.url->setText(QStringLiteral("https://example.org/new"));
+            properties.Button1->click();
+            return properties.result();
+        });
+        form.AddLink();
+        QApplication::processEvents();
+        const QModelIndexList rows = form.ListView1->selectionModel()->selectedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.front().data().toString(), QStringLiteral("link 1250a"));
+        QCOMPARE(rows.front().row(), 251);
+        QTreeView* list = form.ListView1;
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(rows.front())));
     }
 };
 
