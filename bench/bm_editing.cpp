@@ -96,3 +96,13 @@ static void BM_EditLinks(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditLinks)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+static void BM_SelectedLinks(benchmark::State& state)
+{
+    BenchWindow w;
+    w.SelectEveryTenthRow();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.form.SelectedLinks().size());
+    state.counters["rows"] = static_cast<double>(w.form.SelectedLinks().size());
+}
+BENCHMARK(BM_SelectedLinks)->Unit(benchmark::kMillisecond);

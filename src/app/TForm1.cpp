@@ -59,7 +59,7 @@ TForm1::~TForm1()
 {
     // The records go with the document base, which is destroyed before the widgets: the list
     // must not point at them while the window takes itself down.
-    OnDatabaseCleared();
+    TForm1::OnDatabaseCleared();
 }
 
 void TForm1::OnDatabaseCleared()
@@ -283,28 +283,24 @@ void TForm1::ConnectEvents()
 
 ZDstatus TForm1::Startup()
 {
-    // Step 2: the lists start empty (the document's members).
+    // Everything starts empty, then the fixed names, the working folder and the two settings
+    // files, then the first database.
     ClearDatabase();
     folderStack.clear();
     columnDefs.Clear();
-    // Step 5.
     appTitle = "Zendrel 5";
     untitledName = "Untitled.zdd";
     defaultCategory = "default";
     allLinksName = "All Links";
     currentTab = allLinksName;
-    // Step 6.
     viewselect2->setCurrentIndex(0);
-    // Step 7.
     startDir = Paths::CurrentDir();
-    // Steps 8 and 9.
     if (ZDstatus status = ReadWindowParams(); !status)
         return status;
     if (ZDstatus status = ReadOptions(); !status)
         return status;
     viewselect2->setCurrentIndex(viewModeIndex);
     UpdateCaption();
-    // Steps 10 and 11.
     return OpenFirstDatabase();
 }
 
@@ -328,7 +324,7 @@ void TForm1::FormResize()
 
 bool TForm1::FormCloseQuery()
 {
-    // Steps 1 to 3: a cancelled or failed save keeps the window open.
+    // The save question; a cancelled or failed save keeps the window open.
     return SaveChangesFirst();
 }
 

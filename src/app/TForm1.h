@@ -37,8 +37,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Steps 2 to 11 of the start-up: state, options, the first database. A failure here ends the
-    // program after its message.
+    // The start-up after the widgets exist: empty state, the working folder, the window and options
+    // files, the first database. A failure here ends the program after its message.
     ZDstatus Startup();
 
     void UpdateCaption();
@@ -205,7 +205,7 @@ public:
     void ImportHtmlFiles();
     void ImportFavorites();
     void ImportClipboard();
-    // Steps 3 and 4 of the construction: the window takes drops, and a hook on the application
+    // Set up while the window is built: the window takes drops, and a hook on the application
     // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
     void InstallDropHook();
     // Takes drags and drops of local files; answers whether the event was taken.

@@ -1,9 +1,57 @@
 #include "cli/CliDatabase.h"
 
+#include "cli/Cli.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <ostream>
+
+namespace {
+
+// A name typed on a terminal is UTF-8 while a database written on Windows holds Windows-1252:
+// a stored name that shows as the typed text is the one meant.
+template <typename Records, typename NameOf>
+std::string StoredName(const Records& records, const QString& typed, NameOf nameOf)
+{
+    std::string bytes = CliDatabase::Bytes(typed);
+    for (const auto& record : records) {
+        if (record->active && nameOf(*record) == bytes)
+            return bytes;
+    }
+    for (const auto& record : records) {
+        if (record->active && Text::ToQString(nameOf(*record)) == typed)
+            return nameOf(*record);
+    }
+    return bytes;
+}
+
+bool Open(ZDdocument& doc, const QString& db, bool makeBackup, bool createMissing, bool& converted,
+          std::ostream& err)
+{
+    doc.startDir = Paths::CurrentDir();
+    const std::string path = Paths::FromQt(db);
+    ZDdocument fresh;
+    const ZDdocument::LoadResult result = doc.ReadDatabaseFile(path, fresh, makeBackup);
+    switch (result.outcome) {
+    case ZDdocument::LoadOutcome::NotFound:
+        if (createMissing) {
+            doc.StartNewDatabase(path);
+            return true;
+        }
+        CliDatabase::Fail(err, db + QStringLiteral(": Database not found!"));
+        return false;
+    case ZDdocument::LoadOutcome::Failed:
+        CliDatabase::Fail(err, result.status.message());
+        return false;
+    case ZDdocument::LoadOutcome::Loaded:
+        break;
+    }
+    doc.AdoptDatabase(fresh, path, result.converted);
+    converted = result.converted;
+    return true;
+}
+
+} // namespace
 
 namespace CliDatabase {
 
@@ -17,25 +65,38 @@ void Fail(std::ostream& err, const QString& message)
     err << "zendrel-cli: " << message.toStdString() << '\n';
 }
 
+int WrongArguments(std::ostream& err)
+{
+    err << Cli::Usage();
+    return 2;
+}
+
 bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err)
 {
-    doc.startDir = Paths::CurrentDir();
-    const std::string path = Paths::FromQt(db);
-    ZDdocument fresh;
-    const ZDdocument::LoadResult result = doc.ReadDatabaseFile(path, fresh, makeBackup);
-    switch (result.outcome) {
-    case ZDdocument::LoadOutcome::NotFound:
-        Fail(err, db + QStringLiteral(": Database not found!"));
-        return false;
-    case ZDdocument::LoadOutcome::Failed:
-        Fail(err, result.status.message());
-        return false;
-    case ZDdocument::LoadOutcome::Loaded:
-        break;
+    return Open(doc, db, makeBackup, false, converted, err);
+}
+
+bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err)
+{
+    bool converted = false;
+    return Open(doc, db, true, true, converted, err);
+}
+
+std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed)
+{
+    return StoredName(doc.categories, typed, [](const ZDcategory& c) { return c.code; });
+}
+
+bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& name,
+                    std::ostream& err)
+{
+    name = StoredName(doc.views, typed, [](const ZDview& v) { return v.name; });
+    for (const auto& view : doc.views) {
+        if (view->active && view->name == name)
+            return true;
     }
-    doc.AdoptDatabase(fresh, path, result.converted);
-    converted = result.converted;
-    return true;
+    Fail(err, QStringLiteral("no active view is named \"%1\"").arg(typed));
+    return false;
 }
 
 } // namespace CliDatabase

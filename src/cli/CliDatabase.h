@@ -18,7 +18,22 @@ std::string Bytes(const QString& argument);
 // answer is false.
 bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err);
 
+// Load with a backup of an older file, or a new database of that path when there is no such file.
+bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err);
+
 void Fail(std::ostream& err, const QString& message);
+
+// The usage on err, and the exit code of wrong arguments.
+int WrongArguments(std::ostream& err);
+
+// The stored code of the active category that shows as the typed text (a database written on
+// Windows holds Windows-1252), else the typed bytes.
+std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed);
+
+// The stored name of the active view meant by the typed text. False, with the message on err,
+// when no active view has that name.
+bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& name,
+                    std::ostream& err);
 
 } // namespace CliDatabase
 

@@ -1,7 +1,5 @@
 #include "cli/CliDatabase.h"
 
-#include "cli/Cli.h"
-
 #include <ostream>
 
 namespace Cli {
@@ -9,10 +7,8 @@ namespace Cli {
 int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     (void)out;
-    if (arguments.size() != 1) {
-        err << Usage();
-        return 2;
-    }
+    if (arguments.size() != 1)
+        return CliDatabase::WrongArguments(err);
     ZDdocument doc;
     bool converted = false;
     if (!CliDatabase::Load(doc, arguments[0], true, converted, err))

@@ -1,6 +1,5 @@
 #include "cli/CliDatabase.h"
 
-#include "cli/Cli.h"
 #include "import/ImportIndex.h"
 #include "platform/LineFile.h"
 #include "platform/Paths.h"
@@ -12,27 +11,6 @@
 #include <ostream>
 
 namespace {
-
-// Loads DB, or starts a new database of that path when there is no such file.
-bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err)
-{
-    doc.startDir = Paths::CurrentDir();
-    const std::string path = Paths::FromQt(db);
-    ZDdocument fresh;
-    const ZDdocument::LoadResult result = doc.ReadDatabaseFile(path, fresh, true);
-    switch (result.outcome) {
-    case ZDdocument::LoadOutcome::NotFound:
-        doc.StartNewDatabase(path);
-        return true;
-    case ZDdocument::LoadOutcome::Failed:
-        CliDatabase::Fail(err, result.status.message());
-        return false;
-    case ZDdocument::LoadOutcome::Loaded:
-        break;
-    }
-    doc.AdoptDatabase(fresh, path, result.converted);
-    return true;
-}
 
 int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out, std::ostream& err)
 {
@@ -50,12 +28,10 @@ namespace Cli {
 
 int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.size() < 2) {
-        err << Usage();
-        return 2;
-    }
+    if (arguments.size() < 2)
+        return CliDatabase::WrongArguments(err);
     ZDdocument doc;
-    if (!LoadOrCreate(doc, arguments[0], err))
+    if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
     const size_t before = doc.links.size();
     {
@@ -75,10 +51,8 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
 
 int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.size() != 2) {
-        err << Usage();
-        return 2;
-    }
+    if (arguments.size() != 2)
+        return CliDatabase::WrongArguments(err);
     const QFileInfo folder(arguments[1]);
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
         CliDatabase::Fail(err, arguments[1] +
@@ -86,7 +60,7 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
         return 1;
     }
     ZDdocument doc;
-    if (!LoadOrCreate(doc, arguments[0], err))
+    if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
     const size_t before = doc.links.size();
     doc.ImportFavoritesFolder(Paths::FromQt(arguments[1]), "default");
@@ -96,10 +70,8 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
 
 int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.isEmpty() || arguments.size() > 2) {
-        err << Usage();
-        return 2;
-    }
+    if (arguments.isEmpty() || arguments.size() > 2)
+        return CliDatabase::WrongArguments(err);
     std::string text;
     if (arguments.size() == 2 && arguments[1] != QLatin1String("-")) {
         if (ZDstatus status = LineFile::ReadBytes(arguments[1], text); !status) {
@@ -110,7 +82,7 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     }
     ZDdocument doc;
-    if (!LoadOrCreate(doc, arguments[0], err))
+    if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
     // Text with nothing in it is what an empty clipboard is to the desktop program.
     if (text.empty() || text.front() == '\0')

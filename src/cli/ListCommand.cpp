@@ -1,31 +1,12 @@
 #include "cli/CliDatabase.h"
 
-#include "cli/Cli.h"
 #include "platform/Numbers.h"
-#include "platform/Text.h"
 
 #include <ostream>
 
 namespace {
 
 enum class Scope { All, Category, View, Search };
-
-// A name typed on a terminal is UTF-8 while a database written on Windows holds Windows-1252:
-// a stored name that shows as the typed text is the one meant.
-template <typename Records, typename NameOf>
-std::string StoredName(const Records& records, const QString& typed, NameOf nameOf)
-{
-    const std::string bytes = CliDatabase::Bytes(typed);
-    for (const auto& record : records) {
-        if (record->active && nameOf(*record) == bytes)
-            return bytes;
-    }
-    for (const auto& record : records) {
-        if (record->active && Text::ToQString(nameOf(*record)) == typed)
-            return nameOf(*record);
-    }
-    return bytes;
-}
 
 void AppendRow(std::string& buffer, const ZDlink& link)
 {
@@ -43,12 +24,6 @@ void AppendRow(std::string& buffer, const ZDlink& link)
     buffer += '\n';
 }
 
-int WrongArguments(std::ostream& err)
-{
-    err << Cli::Usage();
-    return 2;
-}
-
 } // namespace
 
 namespace Cli {
@@ -56,8 +31,8 @@ namespace Cli {
 int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.isEmpty())
-        return WrongArguments(err);
-    const QString db = arguments[0];
+        return CliDatabase::WrongArguments(err);
+    const QString& db = arguments[0];
     Scope scope = Scope::All;
     QString scopeValue;
     QString sortCaption;
@@ -75,22 +50,22 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
             given = Scope::Search;
         if (given != Scope::All) {
             if (scope != Scope::All || !hasValue)
-                return WrongArguments(err);
+                return CliDatabase::WrongArguments(err);
             scope = given;
             scopeValue = arguments[++i];
         } else if (option == QLatin1String("--sort")) {
             if (sorted || !hasValue)
-                return WrongArguments(err);
+                return CliDatabase::WrongArguments(err);
             sorted = true;
             sortCaption = arguments[++i];
         } else if (option == QLatin1String("--descending")) {
             descending = true;
         } else {
-            return WrongArguments(err);
+            return CliDatabase::WrongArguments(err);
         }
     }
     if (descending && !sorted)
-        return WrongArguments(err);
+        return CliDatabase::WrongArguments(err);
 
     ZDdocument doc;
     doc.AddDefaultColumns();
@@ -100,7 +75,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
         if (!doc.HasSortKey()) {
             CliDatabase::Fail(err,
                               QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));
-            return WrongArguments(err);
+            return CliDatabase::WrongArguments(err);
         }
     }
     // Listing only reads: an older file is converted in memory without writing its backup.
@@ -115,21 +90,13 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     case Scope::All:
         break;
     case Scope::Category:
-        tab = StoredName(doc.categories, scopeValue, [](const ZDcategory& c) { return c.code; });
+        tab = CliDatabase::StoredCategoryCode(doc, scopeValue);
         break;
-    case Scope::View: {
+    case Scope::View:
         viewsMode = true;
-        tab = StoredName(doc.views, scopeValue, [](const ZDview& v) { return v.name; });
-        bool found = false;
-        for (const auto& view : doc.views)
-            found = found || (view->active && view->name == tab);
-        if (!found) {
-            CliDatabase::Fail(err,
-                              QStringLiteral("no active view is named \"%1\"").arg(scopeValue));
+        if (!CliDatabase::FindActiveView(doc, scopeValue, tab, err))
             return 1;
-        }
         break;
-    }
     case Scope::Search:
         search = CliDatabase::Bytes(scopeValue);
         break;

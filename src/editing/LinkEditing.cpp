@@ -47,33 +47,12 @@ QString JoinNotes(const std::vector<std::string>& notes)
 QUrl OpenTarget(const std::string& text)
 {
     const QString shown = Text::ToQString(text);
-    const QUrl url(shown, QUrl::StrictMode);
+    QUrl url(shown, QUrl::StrictMode);
     if (url.isValid() && url.scheme().size() > 1)
         return url;
     if (!shown.isEmpty() && QFileInfo::exists(shown))
         return QUrl::fromLocalFile(QFileInfo(shown).absoluteFilePath());
     return {};
-}
-
-// The links of the selected rows in row order. Read from the selection's ranges directly:
-// QItemSelectionModel::selectedRows() tests every row against every range, which takes seconds
-// for ten thousand scattered rows.
-std::vector<ZDlink*> SelectedRowLinks(const QTreeView& view, const ZDLinkListModel& model)
-{
-    std::vector<int> rows;
-    for (const QItemSelectionRange& range : view.selectionModel()->selection()) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.push_back(row);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<ZDlink*> chosen;
-    chosen.reserve(rows.size());
-    for (int row : rows) {
-        if (ZDlink* link = model.LinkAt(row))
-            chosen.push_back(link);
-    }
-    return chosen;
 }
 
 void SelectOnlyRow(QTreeView& view, int row)
@@ -170,7 +149,7 @@ void TForm1::AddLink()
 
 void TForm1::EditLinks()
 {
-    const std::vector<ZDlink*> selected = SelectedRowLinks(*ListView1, *listModel);
+    const std::vector<ZDlink*> selected = SelectedLinks();
     if (selected.empty())
         return;
     TForm3& dialog = *Form3;
@@ -271,7 +250,7 @@ void TForm1::EditLinks()
 
 void TForm1::DeleteLinks()
 {
-    const std::vector<ZDlink*> selected = SelectedRowLinks(*ListView1, *listModel);
+    const std::vector<ZDlink*> selected = SelectedLinks();
     if (selected.empty())
         return;
     if (ModalHost::Current().MessageBox(this, QStringLiteral("Are you sure?"),
@@ -312,7 +291,7 @@ void TForm1::UndoDelete()
 
 void TForm1::VisitLink()
 {
-    const std::vector<ZDlink*> selected = SelectedRowLinks(*ListView1, *listModel);
+    const std::vector<ZDlink*> selected = SelectedLinks();
     if (selected.size() != 1)
         return;
     ZDlink& link = *selected.front();

@@ -48,16 +48,16 @@ std::vector<const ZDcategory*> Exported(const ZDdocument& doc, const ReportIndex
     return out;
 }
 
-template <typename Emit>
+template <typename Visit>
 void ForEachLinkInScope(const ZDdocument& doc, const ReportIndex& index, const std::string& code,
-                        Emit emit)
+                        Visit visit)
 {
     const auto found = index.byCode.find(code);
     if (found == index.byCode.end())
         return;
     for (const size_t i : found->second) {
         if (index.inScope[i])
-            emit(*doc.links[i]);
+            visit(*doc.links[i]);
     }
 }
 
@@ -65,6 +65,16 @@ std::string AnchorLine(const ZDlink& link, const char* end)
 {
     return "<A HREF=\"" + ZDdocument::HtmlEscape(link.url) + "\">" +
            ZDdocument::HtmlEscape(link.description) + "</A>" + end;
+}
+
+// The closing lines of the list and the table reports.
+void AppendExportDate(std::vector<std::string>& lines)
+{
+    lines.push_back("<center>");
+    lines.push_back("<i>File Exported on " + ZDdocument::HtmlEscape(Clock::Today()) + "</i>");
+    lines.push_back("</center>");
+    lines.push_back("</BODY>");
+    lines.push_back("</HTML>");
 }
 
 // The folder a report lies in: the file's folder, or the current one for a bare name.
@@ -151,11 +161,7 @@ std::vector<std::string> ZDdocument::ListReportLines() const
         ForEachLinkInScope(*this, index, category->code,
                            [&](const ZDlink& link) { lines.push_back(AnchorLine(link, "<p>")); });
     }
-    lines.push_back("<center>");
-    lines.push_back("<i>File Exported on " + HtmlEscape(Clock::Today()) + "</i>");
-    lines.push_back("</center>");
-    lines.push_back("</BODY>");
-    lines.push_back("</HTML>");
+    AppendExportDate(lines);
     return lines;
 }
 
@@ -225,11 +231,7 @@ std::vector<std::string> ZDdocument::TableReportLines() const
         lines.push_back("</TR>");
     }
     lines.push_back("</TABLE>");
-    lines.push_back("<center>");
-    lines.push_back("<i>File Exported on " + HtmlEscape(Clock::Today()) + "</i>");
-    lines.push_back("</center>");
-    lines.push_back("</BODY>");
-    lines.push_back("</HTML>");
+    AppendExportDate(lines);
     return lines;
 }
 

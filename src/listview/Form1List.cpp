@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,15 +227,20 @@ void TForm1::viewselect2Change(int index)
     RefreshList();
 }
 
+// Read from the selection's ranges directly: QItemSelectionModel::selectedRows() tests every row
+// against every range, which takes seconds for ten thousand scattered rows.
 std::vector<ZDlink*> TForm1::SelectedLinks() const
 {
-    std::vector<int> selected;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
-        selected.push_back(index.row());
-    std::sort(selected.begin(), selected.end());
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::vector<ZDlink*> chosen;
-    chosen.reserve(selected.size());
-    for (int row : selected) {
+    chosen.reserve(rows.size());
+    for (int row : rows) {
         if (ZDlink* link = listModel->LinkAt(row))
             chosen.push_back(link);
     }

@@ -2,55 +2,51 @@
 
 #include <QDialog>
 
+namespace {
+
+// The next queued answer; a question nobody queued an answer for is noted and gets `none`.
+template <typename T>
+T Next(std::deque<T>& queue, QStringList& unexpected, const QString& question, T none)
+{
+    if (queue.empty()) {
+        unexpected << question;
+        return none;
+    }
+    T answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+} // namespace
+
 ModalHost::Button ScriptedModalHost::MessageBox(QWidget*, const QString& text,
                                                 const QString& caption, Buttons buttons)
 {
     boxes.push_back({text, caption, buttons});
     if (buttons == Buttons::Ok)
         return Button::Ok;
-    if (answers.empty()) {
-        unexpected << QStringLiteral("box: ") + text;
-        return Button::Cancel;
-    }
-    const Button answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return Next(answers, unexpected, QStringLiteral("box: ") + text, Button::Cancel);
 }
 
 QStringList ScriptedModalHost::OpenFiles(QWidget*, const FileDialogSettings& settings)
 {
     openDialogs.push_back(settings);
-    if (openAnswers.empty()) {
-        unexpected << QStringLiteral("open dialog: ") + settings.title;
-        return {};
-    }
-    QStringList answer = openAnswers.front();
-    openAnswers.pop_front();
-    return answer;
+    return Next(openAnswers, unexpected, QStringLiteral("open dialog: ") + settings.title,
+                QStringList());
 }
 
 QString ScriptedModalHost::SaveFile(QWidget*, const FileDialogSettings& settings)
 {
     saveDialogs.push_back(settings);
-    if (saveAnswers.empty()) {
-        unexpected << QStringLiteral("save dialog: ") + settings.title;
-        return {};
-    }
-    QString answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
+    return Next(saveAnswers, unexpected, QStringLiteral("save dialog: ") + settings.title,
+                QString());
 }
 
 QString ScriptedModalHost::ChooseFolder(QWidget*, const FolderDialogSettings& settings)
 {
     folderDialogs.push_back(settings);
-    if (folderAnswers.empty()) {
-        unexpected << QStringLiteral("folder dialog: ") + settings.title;
-        return {};
-    }
-    QString answer = folderAnswers.front();
-    folderAnswers.pop_front();
-    return answer;
+    return Next(folderAnswers, unexpected, QStringLiteral("folder dialog: ") + settings.title,
+                QString());
 }
 
 int ScriptedModalHost::ExecDialog(QDialog& dialog)

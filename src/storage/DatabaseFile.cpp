@@ -77,6 +77,16 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
     }
 
     doc.AddBuiltInViews();
+    ReadViewsAndRules(in, doc);
+    // Lines after the last rule are ignored.
+    return in.Error();
+}
+
+} // namespace
+
+void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc)
+{
+    size_t count = 0;
     if (in.Count(count, "the number of views")) {
         for (size_t i = 0; i < count; ++i) {
             std::string name;
@@ -97,11 +107,7 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
                 std::make_unique<ZDrule>(std::move(view), std::move(code), std::move(value)));
         }
     }
-    // Lines after the last rule are ignored.
-    return in.Error();
 }
-
-} // namespace
 
 std::vector<std::string> ZDdocument::DatabaseLines() const
 {

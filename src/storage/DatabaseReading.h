@@ -43,6 +43,9 @@ private:
 
 class ZDdocument;
 
+// Reads the views and rules that end both layouts.
+void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc);
+
 namespace OldDatabase {
 
 // Reads the pre-5.0.0 layout into an empty document.

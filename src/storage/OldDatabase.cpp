@@ -67,28 +67,8 @@ ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& f
     }
 
     doc.AddBuiltInViews();
-    if (!in.AtEnd() && !in.Peek().empty()) {
-        if (in.Count(count, "the number of views")) {
-            for (size_t i = 0; i < count; ++i) {
-                std::string name;
-                if (!in.Take(name, "a view name"))
-                    break;
-                doc.views.push_back(std::make_unique<ZDview>(std::move(name)));
-            }
-        }
-        if (in.Count(count, "the number of rules")) {
-            for (size_t i = 0; i < count; ++i) {
-                std::string view;
-                std::string code;
-                std::string value;
-                if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code") &&
-                      in.Take(value, "a rule value")))
-                    break;
-                doc.rules.push_back(
-                    std::make_unique<ZDrule>(std::move(view), std::move(code), std::move(value)));
-            }
-        }
-    }
+    if (!in.AtEnd() && !in.Peek().empty())
+        ReadViewsAndRules(in, doc);
     return in.Error();
 }
 

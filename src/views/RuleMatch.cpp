@@ -2,6 +2,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "views/RuleCodes.h"
 
 #include <string_view>
 
@@ -23,15 +24,13 @@ enum class RuleKind {
     Unknown
 };
 
+// The kinds follow the order of RuleCodes::kAll.
+static_assert(RuleCodes::kAll.size() == static_cast<size_t>(RuleKind::Unknown));
+
 RuleKind KindOf(std::string_view code)
 {
-    static constexpr std::string_view codes[] = {
-        "CS Description Contains", "CS Description Equals", "CS URL Contains",
-        "CS URL Equals",           "Description Contains",  "Description Equals",
-        "URL Contains",            "URL Equals",            "# of Visits Exceed",
-        "# of Visits Less Than",   "Category Equals",       "A Favorite"};
-    for (size_t i = 0; i < std::size(codes); ++i) {
-        if (codes[i] == code)
+    for (size_t i = 0; i < RuleCodes::kAll.size(); ++i) {
+        if (RuleCodes::kAll[i] == code)
             return static_cast<RuleKind>(i);
     }
     return RuleKind::Unknown;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -270,6 +271,29 @@ private Q_SLOTS:
         form.RebuildColumns();
         QCOMPARE(form.listModel->columnCount(), 0);
         QCOMPARE(form.listModel->rowCount(), 4);
+    }
+
+    void selectedLinksComeOnceInRowOrder()
+    {
+        TForm1 form;
+        Fill(form);
+        ChooseTab(form, 0);
+        QCOMPARE(form.listModel->rowCount(), 4);
+        QItemSelectionModel* selection = form.ListView1->selectionModel();
+        const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+        // Picked out of order, with one row picked twice.
+        selection->select(form.listModel->index(3, 0), rows);
+        selection->select(QItemSelection(form.listModel->index(0, 0), form.listModel->index(1, 0)),
+                          rows);
+        selection->select(form.listModel->index(1, 0), rows);
+        std::vector<ZDlink*> expected;
+        for (int row : {0, 1, 3})
+            expected.push_back(form.listModel->LinkAt(row));
+        QCOMPARE(form.SelectedLinks(), expected);
+        QCOMPARE(form.SelectedLink(), expected.front());
+        selection->clearSelection();
+        QVERIFY(form.SelectedLinks().empty());
+        QCOMPARE(form.SelectedLink(), nullptr);
     }
 
     void countLabelCountsActiveLinksWhateverIsShown()

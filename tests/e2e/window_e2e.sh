@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The real program in a real X server: add a link through its dialog, rip a bookmark file, save
+# under a new name, exit; check the files; start again, open the saved database and check that
+# the window shows the links. Bounded in time: every wait gives up, and the whole run is killed
+# after two minutes.
+set -euo pipefail
+
+ZENDREL=$(realpath "${1:?path of zendrel}")
+SHOTS=${E2E_SHOTS:-}
+WORK=$(mktemp -d)
+DISPLAY_NUMBER=$(( 70 + $$ % 200 ))
+export DISPLAY=:$DISPLAY_NUMBER
+export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
+PIDS=()
+
+cleanup() {
+    for pid in "${PIDS[@]}"; do pkill -P "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+# A watchdog ends the run after two minutes (its output closed, so a caller reading ours does
+# not wait for it).
+( sleep 120; echo "window_e2e: timed out" >&2; kill -TERM $$ ) >/dev/null 2>&1 &
+PIDS+=($!)
+
+fail() { echo "window_e2e: $*" >&2; [ -f "$WORK/zendrel.log" ] && cat "$WORK/zendrel.log" >&2; shot failure; exit 1; }
+shot() { if [ -n "$SHOTS" ]; then import -window root "$SHOTS/$1.png" 2>/dev/null || true; fi; }
+
+# Waits until a window with this exact title exists; prints its id.
+wait_window() {
+    local title=$1 id
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+wait_gone() {
+    local id=$1
+    for _ in $(seq 1 100); do
+        xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
+        xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Window geometry as X Y W H.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
+key() { xdotool key --delay 50 "$@"; sleep 0.2; }
+type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
+
+Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "no X server"
+
+cat > "$WORK/bookmarks.htm" <<'HTML'
+<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<DL><p>
+    <DT><H3 ADD_DATE="1700000000" LAST_MODIFIED="1700000001">Reading</H3>
+    <DL><p>
+        <DT><A HREF="https://news.example.org/" ADD_DATE="1700000000">Example News</A>
+        <DT><A HREF="https://blog.example.org/?a=1&amp;b=2" ADD_DATE="1700000000">A &amp; B Blog</A>
+    </DL><p>
+</DL><p>
+HTML
+
+start_program() {
+    (cd "$WORK" && exec "$ZENDREL" >"$WORK/zendrel.log" 2>&1) &
+    PROGRAM=$!
+    PIDS+=($PROGRAM)
+    MAIN=$(wait_window " Zendrel 5 - .*") || fail "the main window did not appear"
+    sleep 0.5
+    read -r WX WY WW WH < <(geometry "$MAIN")
+    # The client area is 875 x 408 under the menu bar.
+    MENU=$(( WH - 408 ))
+    [ "$MENU" -gt 0 ] || MENU=20
+    CY=$(( WY + MENU ))
+}
+
+# ---- first run: empty folder --------------------------------------------------------------
+start_program
+[ "$WX $WY" = "230 250" ] || fail "window placed at $WX,$WY, not 230,250"
+shot 1-started
+
+# Add: the "Add" tool button, then the Link Properties dialog (focus in the description).
+click $(( WX + 343 )) $(( CY + 12 ))
+DIALOG=$(wait_window "Add new Bookmark") || fail "no Add new Bookmark dialog"
+type_text "My Homepage"
+key Tab
+type_text "https://home.example.net/"
+shot 2-link-properties
+key Return
+wait_gone "$DIALOG" || fail "Link Properties stayed open"
+
+# Rip: the import dialog (first source chosen), then the open-file dialog.
+click $(( WX + 184 )) $(( CY + 12 ))
+RIP=$(wait_window "Rip Links \(import\)") || fail "no rip dialog"
+key Return
+OPEN=$(wait_window "Import HTML File") || { shot rip; fail "no open dialog"; }
+sleep 0.3
+type_text "$WORK/bookmarks.htm"
+key Return
+BOX=$(wait_window "Import HTML files") || { shot rip-count; fail "no count message"; }
+shot 3-ripped
+key Return
+sleep 0.3
+
+# File, Save As ...: the fourth item of the File menu.
+click $(( WX + 18 )) $(( WY + MENU / 2 ))
+key Down Down Down Down Return
+SAVE=$(wait_window "Save As \.\.\.") || fail "no Save As dialog"
+sleep 0.3
+key ctrl+a
+type_text "$WORK/mylinks.zdd"
+key Return
+wait_gone "$SAVE" || fail "Save As stayed open"
+shot 4-saved
+
+# Exit.
+click $(( WX + 744 )) $(( CY + 12 ))
+for _ in $(seq 1 50); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end on Exit"
+
+# ---- the files ------------------------------------------------------------------------------
+DB="$WORK/mylinks.zdd"
+[ -f "$DB" ] || fail "mylinks.zdd was not written"
+head -n 1 "$DB" | tr -d '\r' | grep -qx "ZENDREL DATABASE 5.0.0" || fail "database header"
+[ "$(sed -n 2p "$DB" | tr -d '\r')" = 3 ] || fail "expected 3 links in the database"
+for text in "My Homepage" "https://home.example.net/" "Example News" "A & B Blog" \
+            "https://blog.example.org/?a=1&b=2" "Reading"; do
+    tr -d '\r' < "$DB" | grep -qxF "$text" || fail "database lacks the line '$text'"
+done
+OPTIONS="$WORK/zdoptions.dat"
+[ "$(tr -d '\r' < "$OPTIONS" | wc -l)" = 32 ] || fail "zdoptions.dat has not 32 lines"
+head -n 1 "$OPTIONS" | tr -d '\r' | grep -qx "ZENDREL OPTIONS FILE 5.0.0" || fail "options header"
+[ "$(tr -d '\r' < "$WORK/wparams.dat" | head -n 2 | paste -sd,)" = "230,250" ] || fail "wparams.dat place"
+[ "$(tr -d '\r' < "$WORK/wparams.dat" | wc -l)" = 4 ] || fail "wparams.dat has not 4 lines"
+
+# ---- second run: open the saved database ----------------------------------------------------
+start_program
+click $(( WX + 74 )) $(( CY + 12 ))
+OPEN=$(wait_window "Import Zendrel Database") || fail "no Open dialog"
+sleep 0.3
+type_text "$DB"
+key Return
+wait_gone "$OPEN" || fail "Open stayed open"
+sleep 0.5
+TITLE=$(xdotool getwindowname "$MAIN")
+[ "$TITLE" = " Zendrel 5 - $DB" ] || fail "caption is '$TITLE'"
+# The "All Links" tab, the first one under the list (its top is the outer height less 100).
+click $(( WX + 37 )) $(( CY + WH - 100 + 12 ))
+import -window "$MAIN" "$WORK/reopened.png"
+shot 5-reopened
+# The list (client 8,64 and below) shows its rows in blue: count the pixel lines that hold blue
+# text; three rows are well over 15 such lines, one row is under 15.
+LIST_W=$(( WW - 30 - 4 ))
+BLUE_LINES=$(convert "$WORK/reopened.png" -crop "${LIST_W}x150+10+$(( MENU + 66 ))" +repage txt:- |
+    awk -F'[ ,:()]+' 'NR > 1 { if ($3 < 90 && $4 < 90 && $5 > 150) rows[$2] = 1 }
+                      END { print length(rows) }')
+[ "$BLUE_LINES" -ge 15 ] && [ "$BLUE_LINES" -le 60 ] || fail "the list shows $BLUE_LINES lines of blue text"
+
+click $(( WX + 744 )) $(( CY + 12 ))
+for _ in $(seq 1 50); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end on Exit"
+echo "window_e2e: passed"
