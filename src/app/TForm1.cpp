@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -230,6 +231,10 @@ void TForm1::CreateMenus()
     New1 = action(File1, "New1", QStringLiteral("New"));
     Open1 = action(File1, "Open1", QStringLiteral("Open"));
     Save1 = action(File1, "Save1", QStringLiteral("Save"));
+    // The keys every desktop program answers; the captions stay as they are.
+    New1->setShortcut(QKeySequence::New);
+    Open1->setShortcut(QKeySequence::Open);
+    Save1->setShortcut(QKeySequence::Save);
     SaveAs1 = action(File1, "SaveAs1", QStringLiteral("Save As ..."));
     File1->addSeparator();
     Import1 = action(File1, "Import1", QStringLiteral("Import"));
