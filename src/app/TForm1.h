@@ -199,6 +199,8 @@ public:
     // ---- views (views/) -------------------------------------------------------------------
     // The Custom View Builder; afterwards the tabs and rows follow what changed.
     void OpenViewBuilder();
+    void CustomViews1Click() { OpenViewBuilder(); }
+    void FlatButton9Click() { OpenViewBuilder(); }
 
     // ---- import (import/) -----------------------------------------------------------------
     void RipLinks();

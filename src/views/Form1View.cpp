@@ -9,8 +9,8 @@
 
 void TForm1::ConnectViewEvents()
 {
-    connect(FlatButton9, &QToolButton::clicked, this, [this] { OpenViewBuilder(); });
-    connect(CustomViews1, &QAction::triggered, this, [this] { OpenViewBuilder(); });
+    connect(FlatButton9, &QToolButton::clicked, this, &TForm1::FlatButton9Click);
+    connect(CustomViews1, &QAction::triggered, this, &TForm1::CustomViews1Click);
 }
 
 void TForm1::OpenViewBuilder()
