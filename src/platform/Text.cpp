@@ -96,7 +96,12 @@ std::string ToUpper(std::string_view bytes)
             c = AsciiUpper(c);
         return out;
     }
-    return FromQString(ToQString(bytes).toUpper());
+    // Letter by letter, as the Windows code pages upper-case: "\u00df" stays one letter rather
+    // than becoming "SS", so a text and its upper-case form have as many letters.
+    QString text = ToQString(bytes);
+    for (QChar& c : text)
+        c = c.toUpper();
+    return FromQString(text);
 }
 
 CaseIgnoredNeedle::CaseIgnoredNeedle(std::string_view needle)

@@ -123,6 +123,8 @@ private Q_SLOTS:
         QTest::newRow("empty text") << "" << "a" << false << false;
         QTest::newRow("both empty") << "" << "" << false << true;
         QTest::newRow("needle longer") << "ab" << "abc" << false << false;
+        QTest::newRow("sharp s stays one letter") << QStringLiteral("Stra\u00dfe") << "STRASSE" << false << false;
+        QTest::newRow("sharp s matches itself") << QStringLiteral("Stra\u00dfe") << QStringLiteral("STRA\u00dfE") << true << true;
     }
     void caseIgnoredComparisons()
     {
