@@ -204,8 +204,15 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     fresh.allLinksName = allLinksName;
     std::vector<std::string> lines;
     result.status = LineFile::ReadLines(qpath, lines);
-    if (result.status) {
-        if (!lines.empty() && lines.front() == kDatabaseHeader) {
+    if (result.status && lines.empty()) {
+        // An empty file has no first line to tell its layout: it fails there, before any
+        // conversion could replace the backup of an older database with it.
+        LineReader in(lines, FileNameOf(path));
+        std::string header;
+        in.Text(header, "the database header");
+        result.status = in.Error();
+    } else if (result.status) {
+        if (lines.front() == kDatabaseHeader) {
             result.status = ReadCurrentLayout(fresh, lines, FileNameOf(path));
         } else {
             // Any other first line means an older layout; the file itself stays as it is until

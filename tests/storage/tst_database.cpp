@@ -293,6 +293,8 @@ private Q_SLOTS:
         auto row = [](const char* name, const Lines& lines, const char* message) {
             QTest::newRow(name) << TestSupport::CrLf(lines) << QString::fromUtf8(message);
         };
+        row("empty file", {},
+            "db.zdd, line 1: expected the database header, found the end of the file");
         row("empty visits line", {kHeader, "1", "d", "u", "", "", "", "0", "", "", "0"},
             "db.zdd, line 5: expected a link's number of visits, found \"\"");
         row("word in a count", {kHeader, "many"},
@@ -476,8 +478,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<Lines>("lines");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty file")
-            << Lines{} << "db.zdd, line 1: expected the number of links, found the end of the file";
         QTest::newRow("link cut short")
             << Lines{"1", "d", "u", "1", "", "", "0", "x"}
             << "db.zdd, line 9: expected a line of a link, found the end of the file";
