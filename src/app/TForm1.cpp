@@ -7,16 +7,18 @@
 #include "platform/Text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -68,7 +70,7 @@ void TForm1::OnDatabaseCleared()
 }
 
 QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const QString& hint,
-                                const QRect& place, int standardIcon)
+                                const QRect& place, const char* icon)
 {
     auto* button = new QToolButton(client);
     button->setObjectName(QString::fromLatin1(name));
@@ -76,7 +78,7 @@ QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const 
     button->setGeometry(place);
     button->setAutoRaise(true);
     button->setToolTip(hint);
-    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)));
+    button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))));
     button->setIconSize(QSize(16, 16));
     if (caption.isEmpty()) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -97,48 +99,46 @@ void TForm1::CreateComponents()
                       QStringLiteral("Helvetica")});
     face.setPixelSize(11);
     setFont(face);
+    // The dialogs were laid out for this face; the larger desktop default clips their texts.
+    QApplication::setFont(face);
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
     FlatButton1 = MakeButton("FlatButton1", QStringLiteral("New"),
-                             QStringLiteral("Create a new Links Database"), {0, 0, 57, 25},
-                             QStyle::SP_FileIcon);
+                             QStringLiteral("Create a new Links Database"), {0, 0, 57, 25}, "new");
     FlatButton2 = MakeButton("FlatButton2", {}, QStringLiteral("Open a Links Database"),
-                             {58, 0, 33, 25}, QStyle::SP_DialogOpenButton);
-    save_icon = MakeButton("save_icon", QStringLiteral("Save"),
-                           QStringLiteral("Save the Current Links Database"), {92, 0, 65, 25},
-                           QStyle::SP_DialogSaveButton);
+                             {58, 0, 33, 25}, "open");
+    save_icon =
+        MakeButton("save_icon", QStringLiteral("Save"),
+                   QStringLiteral("Save the Current Links Database"), {92, 0, 65, 25}, "save");
     FlatButton4 = MakeButton("FlatButton4", QStringLiteral("Rip"),
                              QStringLiteral("Get Links from your Browser's Favories or Bookmarks"),
-                             {158, 0, 51, 25}, QStyle::SP_ArrowDown);
-    FlatButton5 = MakeButton("FlatButton5", QStringLiteral("Make Reports"),
-                             QStringLiteral("Make your own HTML reports"), {210, 0, 105, 25},
-                             QStyle::SP_FileDialogDetailedView);
+                             {158, 0, 51, 25}, "rip");
+    FlatButton5 =
+        MakeButton("FlatButton5", QStringLiteral("Make Reports"),
+                   QStringLiteral("Make your own HTML reports"), {210, 0, 105, 25}, "reports");
     FlatButton6 = MakeButton("FlatButton6", QStringLiteral("Add"), QStringLiteral("Add a new Link"),
-                             {316, 0, 55, 25}, QStyle::SP_FileDialogNewFolder);
+                             {316, 0, 55, 25}, "add");
     FlatButton7 = MakeButton("FlatButton7", {}, QStringLiteral("Delete the current Link(s)"),
-                             {374, 0, 29, 25}, QStyle::SP_TrashIcon);
+                             {374, 0, 29, 25}, "delete");
     FlatButton8 = MakeButton("FlatButton8", QStringLiteral("Edit"),
-                             QStringLiteral("Edit the current Link(s)"), {406, 0, 57, 25},
-                             QStyle::SP_FileDialogContentsView);
+                             QStringLiteral("Edit the current Link(s)"), {406, 0, 57, 25}, "edit");
     FlatButton9 = MakeButton("FlatButton9", QStringLiteral("Views"),
-                             QStringLiteral("Edit Custom Views"), {464, 0, 65, 25},
-                             QStyle::SP_FileDialogListView);
+                             QStringLiteral("Edit Custom Views"), {464, 0, 65, 25}, "views");
     FlatButton3 = MakeButton("FlatButton3", QStringLiteral("Options"), QStringLiteral("Options"),
-                             {530, 0, 73, 25}, QStyle::SP_ComputerIcon);
+                             {530, 0, 73, 25}, "options");
     FlatButton10 = MakeButton("FlatButton10", {}, QStringLiteral("Edit your Categories"),
-                              {604, 0, 37, 25}, QStyle::SP_DirIcon);
-    FlatButton11 = MakeButton("FlatButton11", QStringLiteral("Columns"),
-                              QStringLiteral("Customize your Columns"), {646, 0, 73, 25},
-                              QStyle::SP_FileDialogInfoView);
+                              {604, 0, 37, 25}, "categories");
+    FlatButton11 =
+        MakeButton("FlatButton11", QStringLiteral("Columns"),
+                   QStringLiteral("Customize your Columns"), {646, 0, 73, 25}, "columns");
     FlatButton12 = MakeButton("FlatButton12", QStringLiteral("Exit"), QStringLiteral("Exit"),
-                              {720, 0, 49, 25}, QStyle::SP_DialogCloseButton);
-    help_button = MakeButton("help_button", {}, QStringLiteral("Help"), {816, 0, 25, 25},
-                             QStyle::SP_MessageBoxQuestion);
-    about_button = MakeButton("about_button", {}, QStringLiteral("About"), {842, 0, 25, 25},
-                              QStyle::SP_MessageBoxInformation);
+                              {720, 0, 49, 25}, "exit");
+    help_button = MakeButton("help_button", {}, QStringLiteral("Help"), {816, 0, 25, 25}, "help");
+    about_button =
+        MakeButton("about_button", {}, QStringLiteral("About"), {842, 0, 25, 25}, "about");
     save_icon->setEnabled(false);
 
     Label1 = new QLabel(QStringLiteral("Quick Search"), client);
@@ -172,6 +172,10 @@ void TForm1::CreateComponents()
     GoToCategory2 = new QComboBox(client);
     GoToCategory2->setObjectName(QStringLiteral("GoToCategory2"));
     GoToCategory2->setGeometry(536, 32, 65, 21);
+    // A database has hundreds of categories: a scrolling list of a few, not a list the height of
+    // the screen, which some styles give by default.
+    GoToCategory2->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    GoToCategory2->setMaxVisibleItems(20);
 
     numlinks_label = new QLabel(QStringLiteral("Number of Links:"), client);
     numlinks_label->setObjectName(QStringLiteral("numlinks_label"));
@@ -227,6 +231,10 @@ void TForm1::CreateMenus()
     New1 = action(File1, "New1", QStringLiteral("New"));
     Open1 = action(File1, "Open1", QStringLiteral("Open"));
     Save1 = action(File1, "Save1", QStringLiteral("Save"));
+    // The keys every desktop program answers; the captions stay as they are.
+    New1->setShortcut(QKeySequence::New);
+    Open1->setShortcut(QKeySequence::Open);
+    Save1->setShortcut(QKeySequence::Save);
     SaveAs1 = action(File1, "SaveAs1", QStringLiteral("Save As ..."));
     File1->addSeparator();
     Import1 = action(File1, "Import1", QStringLiteral("Import"));

@@ -238,7 +238,7 @@ private:
     void ConnectReportEvents();
     void ConnectDialogEvents();
     QToolButton* MakeButton(const char* name, const QString& caption, const QString& hint,
-                            const QRect& place, int standardIcon);
+                            const QRect& place, const char* icon);
     bool closed = false;
 };
 

@@ -137,8 +137,14 @@ void TForm1::AddLink()
         link.AddNote(Text::FromQString(line));
     SetModified(true);
     numlinks->setText(QString::number(shownCount + 1));
-    if (IsLinkShown(static_cast<int>(links.size()) - 1))
-        AddLinkRow(link);
+    if (!IsLinkShown(static_cast<int>(links.size()) - 1))
+        return;
+    AddLinkRow(link);
+    // In a long sorted list the new row would be out of sight: select it and scroll to it.
+    if (const int row = listModel->RowOf(&link); row >= 0) {
+        SelectOnlyRow(*ListView1, row);
+        ListView1->scrollTo(listModel->index(row, 0));
+    }
 }
 
 void TForm1::EditLinks()

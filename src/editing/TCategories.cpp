@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -61,8 +62,12 @@ TCategories::TCategories(ZDdocument& document_, TCatAdd& catAdd_, QWidget* paren
     ListView1->setHeaderLabels(
         {QStringLiteral("Code"), QStringLiteral("Order"), QStringLiteral("Export")});
     ListView1->setColumnWidth(CodeColumn, 240);
-    ListView1->setColumnWidth(OrderColumn, 66);
     ListView1->setColumnWidth(ExportColumn, 42);
+    // Order takes what is left beside a vertical scroll bar, so no horizontal one is needed.
+    const int scrollBar =
+        ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
+    ListView1->setColumnWidth(OrderColumn, ListView1->width() - 2 * ListView1->frameWidth() -
+                                               scrollBar - 240 - 42);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setUniformRowHeights(true);
@@ -157,7 +162,11 @@ void TCategories::Add_ButtonClick()
         std::make_unique<ZDcategory>(Text::FromQString(catAdd.catcode->text()), "not used anymore",
                                      order, catAdd.export_flag->isChecked() ? 1 : 0));
     AddRow(*document.categories.back(), catAdd.order->text());
+    // The new row is selected and scrolled to, so the user sees where it went.
+    QTreeWidgetItem* added = ListView1->topLevelItem(ListView1->topLevelItemCount() - 1);
+    ListView1->setCurrentItem(added);
     SortRows();
+    ListView1->scrollToItem(added);
 }
 
 void TCategories::Edit_ButtonClick()
@@ -189,6 +198,7 @@ void TCategories::EditSelectedCategory()
     row->setText(OrderColumn, catAdd.order->text());
     row->setText(ExportColumn, ExportText(category.exportFlag));
     SortRows();
+    ListView1->scrollToItem(row);
 }
 
 void TCategories::Remove_ButtonClick()

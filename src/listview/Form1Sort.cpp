@@ -4,7 +4,9 @@
 #include "listview/ZDTabControl.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTreeView>
 
 void TForm1::ListView1ColumnClick(int column)
 {
@@ -33,6 +35,18 @@ void TForm1::SortRows()
     // order keeps rows with equal keys in their order too.
     listModel->Reorder([this](std::vector<ZDlink*>& rows) { SortLinkRows(rows); });
     rowsInOrder = true;
+    // The header shows which column orders the rows, and which way.
+    int section = -1;
+    const auto& shown = listModel->Columns();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].caption == sortColumn)
+            section = static_cast<int>(i);
+    }
+    QHeaderView* header = ListView1->header();
+    header->setSortIndicatorShown(section >= 0);
+    if (section >= 0)
+        header->setSortIndicator(section,
+                                 sortDescending == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TForm1::quicksearchKeyDown(int key)

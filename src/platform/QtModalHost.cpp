@@ -1,5 +1,6 @@
 #include "platform/QtModalHost.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
@@ -8,8 +9,30 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
+
+// Hands the keyboard back to the window that had it once a modal window closes. A window manager
+// does this by itself; without one (a bare X server) the keys would go nowhere.
+class KeepActiveWindow
+{
+public:
+    KeepActiveWindow()
+        : window(QApplication::activeWindow())
+    {
+    }
+    ~KeepActiveWindow()
+    {
+        if (window && window->isVisible())
+            window->activateWindow();
+    }
+    KeepActiveWindow(const KeepActiveWindow&) = delete;
+    KeepActiveWindow& operator=(const KeepActiveWindow&) = delete;
+
+private:
+    QPointer<QWidget> window;
+};
 
 QMessageBox::StandardButtons ToQt(ModalHost::Buttons buttons)
 {
@@ -69,6 +92,7 @@ QStringList QtModalHost::QtFilters(const QString& filter)
 ModalHost::Button QtModalHost::MessageBox(QWidget* owner, const QString& text,
                                           const QString& caption, Buttons buttons)
 {
+    const KeepActiveWindow keep;
     QMessageBox box(QMessageBox::NoIcon, caption, text, ToQt(buttons), owner);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -85,6 +109,7 @@ ModalHost::Button QtModalHost::MessageBox(QWidget* owner, const QString& text,
 
 QStringList QtModalHost::OpenFiles(QWidget* owner, const FileDialogSettings& settings)
 {
+    const KeepActiveWindow keep;
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(settings.multiSelect ? QFileDialog::ExistingFiles
@@ -100,6 +125,7 @@ QStringList QtModalHost::OpenFiles(QWidget* owner, const FileDialogSettings& set
 
 QString QtModalHost::SaveFile(QWidget* owner, const FileDialogSettings& settings)
 {
+    const KeepActiveWindow keep;
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -113,6 +139,7 @@ QString QtModalHost::SaveFile(QWidget* owner, const FileDialogSettings& settings
 
 QString QtModalHost::ChooseFolder(QWidget* owner, const FolderDialogSettings& settings)
 {
+    const KeepActiveWindow keep;
     for (;;) {
         const QString folder = QFileDialog::getExistingDirectory(
             owner, settings.title, settings.startDir,
@@ -131,6 +158,7 @@ QString QtModalHost::ChooseFolder(QWidget* owner, const FolderDialogSettings& se
 
 int QtModalHost::ExecDialog(QDialog& dialog)
 {
+    const KeepActiveWindow keep;
     return dialog.exec();
 }
 

@@ -120,6 +120,9 @@ private Q_SLOTS:
         QCOMPARE(items(form.Tools1), (QStringList{"Options", "Categories"}));
         QCOMPARE(items(form.Help1), QStringList{"About"});
         QCOMPARE(items(form.PopupMenu1), (QStringList{"Edit Properties", "Visit this URL", "Delete"}));
+        QCOMPARE(form.New1->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(form.Open1->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(form.Save1->shortcut(), QKeySequence(QKeySequence::Save));
     }
 
     void captionIsSpaceTitleDashPath()

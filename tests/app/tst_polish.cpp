@@ -1,0 +1,209 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "editing/TCatAdd.h"
+#include "editing/TCategories.h"
+#include "editing/TForm3.h"
+#include "listview/ZDTabControl.h"
+#include "platform/ScriptedModalHost.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+class TestPolish : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every dialog and the main window show their captions whole, in the face they are laid out
+    // for.
+    void noTextIsClipped()
+    {
+        TestSupport::WorkFolder folder;
+        // A desktop whose default face is larger than the one the windows were laid out for.
+        QFont desktop = QApplication::font();
+        desktop.setFamily(QStringLiteral("DejaVu Sans"));
+        desktop.setPixelSize(12);
+        QApplication::setFont(desktop);
+        TForm1 form;
+        QVERIFY(form.Startup());
+        CreateForms(form);
+        QList<QWidget*> windows{&form};
+        for (QDialog* dialog : form.findChildren<QDialog*>())
+            windows << dialog;
+        QVERIFY(windows.size() >= 13);
+        QStringList clipped;
+        for (QWidget* window : windows) {
+            // Laid out only once shown.
+            window->show();
+            for (QWidget* widget : window->findChildren<QWidget*>()) {
+                if (widget->window() != window)
+                    continue;
+                QString text;
+                int room = widget->width();
+                int need = 0;
+                if (auto* label = qobject_cast<QLabel*>(widget); label && !label->wordWrap()) {
+                    text = label->text();
+                    need = label->fontMetrics().horizontalAdvance(text);
+                } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                    text = button->text();
+                    if (text.isEmpty())
+                        continue;
+                    need = button->sizeHint().width();
+                    // A push or tool button's hint adds generous margins; its text must fit the
+                    // frame all the same.
+                    if (!qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+                        need = button->fontMetrics().horizontalAdvance(text) + 6;
+                } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+                    text = box->title();
+                    need = box->fontMetrics().horizontalAdvance(text);
+                }
+                if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+                    continue;
+                if (need > room)
+                    clipped << QStringLiteral("%1 / %2: \"%3\" needs %4, has %5")
+                                   .arg(window->objectName(), widget->objectName(), text)
+                                   .arg(need)
+                                   .arg(room);
+            }
+            window->hide();
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    }
+
+    void goToListScrollsInsteadOfFillingTheScreen()
+    {
+        TForm1 form;
+        form.show();
+        for (int i = 0; i < 1000; ++i)
+            form.GoToCategory2->addItem(QStringLiteral("cat%1").arg(i));
+        form.GoToCategory2->showPopup();
+        QWidget* popup = form.GoToCategory2->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const int row = form.GoToCategory2->view()->sizeHintForRow(0);
+        QVERIFY(row > 0);
+        QVERIFY2(
+            popup->height() <= 22 * row,
+            qPrintable(QStringLiteral("%1 high for rows of %2").arg(popup->height()).arg(row)));
+        form.GoToCategory2->hidePopup();
+    }
+
+    void headerShowsTheSortColumnAndDirection()
+    {
+        TestSupport::WorkFolder folder;
+        TForm1 form;
+        QVERIFY(form.Startup());
+        QHeaderView* header = form.ListView1->header();
+        QCOMPARE(header->count(), 6);
+        form.ListView1ColumnClick(1);
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        form.ListView1ColumnClick(1);
+        QCOMPARE(header->sortIndicatorSection(), 1);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        form.ListView1ColumnClick(2);
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Once the sorted column is hidden nothing orders the rows, and the header says so.
+        for (int i = 0; i < form.columnDefs.Count(); ++i) {
+            if (form.columnDefs.Get(i).caption == "# Visits")
+                form.columnDefs.Get(i).visible = false;
+        }
+        form.RebuildColumns();
+        form.RefreshList();
+        QVERIFY(!header->isSortIndicatorShown());
+    }
+
+    // Among many categories an added one is selected and in sight, and the three columns fit.
+    void categoriesShowTheAddedRow()
+    {
+        TestSupport::WorkFolder folder;
+        TForm1 form;
+        QVERIFY(form.Startup());
+        CreateForms(form);
+        for (int i = 0; i < 40; ++i)
+            form.EnsureCategory("cat" + std::to_string(i));
+        ScopedScriptedHost host;
+        int horizontalRange = -1;
+        QString selected;
+        bool inSight = false;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            auto& categories = static_cast<TCategories&>(dialog);
+            categories.show();
+            QTreeWidget* list = categories.ListView1;
+            horizontalRange = list->horizontalScrollBar()->maximum();
+            categories.Add_Button->click();
+            QApplication::processEvents();
+            const QList<QTreeWidgetItem*> rows = list->selectedItems();
+            if (rows.size() == 1) {
+                selected = rows.front()->text(0);
+                inSight = list->viewport()->rect().contains(list->visualItemRect(rows.front()));
+            }
+            categories.Button3->click();
+            return categories.result();
+        });
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& catAdd = static_cast<TCatAdd&>(dialog);
+            catAdd.catcode->setText(QStringLiteral("added"));
+            catAdd.order->setText(QStringLiteral("7"));
+            catAdd.Button1->click();
+            return catAdd.result();
+        });
+        form.OpenCategories();
+        QCOMPARE(horizontalRange, 0);
+        QCOMPARE(selected, QStringLiteral("added"));
+        QVERIFY(inSight);
+    }
+
+    // In a long sorted list the added link is selected and scrolled into sight.
+    void addedLinkIsSelectedAndInSight()
+    {
+        TestSupport::WorkFolder folder;
+        TForm1 form;
+        QVERIFY(form.Startup());
+        CreateForms(form);
+        for (int i = 0; i < 500; ++i) {
+            const std::string n = std::to_string(1000 + i);
+            form.links.push_back(std::make_unique<ZDlink>("link " + n, "https://example.org/" + n,
+                                                          0, "default", "", 0, "", ""));
+        }
+        form.TabControl1->SetTabIndex(0);
+        form.RefreshList();
+        form.show();
+        form.ListView1ColumnClick(0);
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& properties = static_cast<TForm3&>(dialog);
+            properties.desc->setText(QStringLiteral("link 1250a"));
+            properties.url->setText(QStringLiteral("https://example.org/new"));
+            properties.Button1->click();
+            return properties.result();
+        });
+        form.AddLink();
+        QApplication::processEvents();
+        const QModelIndexList rows = form.ListView1->selectionModel()->selectedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.front().data().toString(), QStringLiteral("link 1250a"));
+        QCOMPARE(rows.front().row(), 251);
+        QTreeView* list = form.ListView1;
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(rows.front())));
+    }
+};
+
+QTEST_MAIN(TestPolish)
+#include "tst_polish.moc"
