@@ -98,10 +98,23 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
 void ZDdocument::ImportText(std::string_view text)
 {
     ImportScope scope(*this);
-    LineSplitter splitter;
-    const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
-    splitter.Feed(text, onLine);
-    splitter.Finish(onLine);
+    // Clipboard text: only LF ends a line and every CR is left out wherever it stands, so text
+    // with lone CRs is one line.
+    text = text.substr(0, text.find('\0'));
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t lf = text.find('\n', start);
+        if (lf == std::string_view::npos)
+            lf = text.size();
+        line.clear();
+        for (const char c : text.substr(start, lf - start)) {
+            if (c != '\r')
+                line += c;
+        }
+        ParseBookmarkLine(line);
+        start = lf + 1;
+    }
 }
 
 std::string ZDdocument::HtmlImportMessage(int added, int files)

@@ -144,8 +144,9 @@ private Q_SLOTS:
         Outcome outcome = Run({"import-text", db, work.QPath("list.txt")});
         QCOMPARE(outcome.status, 0);
         QCOMPARE(outcome.out, std::string("3 New links imported from the clipboard.\n"));
+        // As on the clipboard, a lone CR ends no line.
         QCOMPARE(Stored(db), (QStringList{"default|http://a/||2", "default|http://b/||2",
-                                          "default|http://c/||2", "category default"}));
+                                          "default|http://c/http://a/||2", "category default"}));
         TestSupport::WriteAll(work.QPath("empty.txt"), "");
         QCOMPARE(Run({"import-text", db, work.QPath("empty.txt")}).out,
                  std::string("No data in Clipboard\n"));

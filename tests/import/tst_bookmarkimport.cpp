@@ -257,13 +257,29 @@ private Q_SLOTS:
         QCOMPARE(got, lines);
     }
 
-    void clipboardLineEndsAllSplit()
+    void clipboardTextEndsLinesAtLfOnly_data()
     {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("CR LF and LF end lines")
+            << QByteArray("http://a/\r\nhttp://b/\nhttp://c/\n")
+            << QStringList{"default|http://a/||2", "default|http://b/||2", "default|http://c/||2"};
+        QTest::newRow("lone CRs are left out, the text is one line")
+            << QByteArray("http://a/\rhttp://b/\r") << QStringList{"default|http://a/http://b/||2"};
+        QTest::newRow("a CR inside an anchor's text is left out")
+            << QByteArray("<A HREF=\"http://a/\">A\r</A>\rhttp://b/")
+            << QStringList{"default|http://a/|A|0"};
+        QTest::newRow("a zero byte ends the text")
+            << QByteArray("http://a/\n\0http://b/\n", 21) << QStringList{"default|http://a/||2"};
+    }
+    void clipboardTextEndsLinesAtLfOnly()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, links);
         ZDdocument doc;
         Prepare(doc);
-        doc.ImportText("http://a/\r\nhttp://b/\nhttp://c/\rhttp://d/");
-        QCOMPARE(LinkRows(doc), (QStringList{"default|http://a/||2", "default|http://b/||2",
-                                             "default|http://c/||2", "default|http://d/||2"}));
+        doc.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        QCOMPARE(LinkRows(doc), links);
     }
 
     void aLineLongerThanAReadPieceIsWhole()

@@ -167,7 +167,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Window window(work);
         ScopedScriptedHost host;
-        host->clipboard = QStringLiteral("http://a/\r\nhttp://b/\nhttp://c/\rhttp://a/");
+        host->clipboard = QStringLiteral("http://a/\r\nhttp://b/\nhttp://c/\r\nhttp://a/\r");
         host->dialogScripts.push_back(ChooseSource(2));
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from the clipboard."});
