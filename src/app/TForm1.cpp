@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -93,10 +94,16 @@ void TForm1::CreateComponents()
 {
     // The form's face font is the small sans-serif the layout was drawn for; the nearest
     // metric-compatible families stand in where it is missing.
+    // The family is picked once: a font that lists several families is matched anew for every
+    // text measured, which made a strip of a thousand tabs several times slower.
     QFont face = font();
-    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Helvetica")});
+    for (const char* family : {"MS Sans Serif", "Liberation Sans", "Arial", "Nimbus Sans",
+                               "Helvetica"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            face.setFamily(QString::fromLatin1(family));
+            break;
+        }
+    }
     face.setPixelSize(11);
     setFont(face);
     // The dialogs were laid out for this face; the larger desktop default clips their texts.

@@ -2,55 +2,56 @@
 
 #include "platform/Text.h"
 
-#include <QSignalBlocker>
-#include <QTabBar>
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QToolButton>
 
-namespace {
-
-// A tab shows "&" as typed; alone it would mark a shortcut letter.
-QString ShownCaption(const std::string& caption)
-{
-    return Text::ToQString(caption).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-} // namespace
+#include <algorithm>
 
 ZDTabControl::ZDTabControl(QWidget* parent)
     : QWidget(parent)
-    , bar(new QTabBar(this))
+    , leftButton(new QToolButton(this))
+    , rightButton(new QToolButton(this))
 {
-    bar->setShape(QTabBar::RoundedSouth);
-    bar->setExpanding(false);
-    bar->setUsesScrollButtons(true);
-    bar->setDrawBase(true);
-    connect(bar, &QTabBar::currentChanged, this, [this](int) {
-        if (!fromCode)
-            Q_EMIT Change();
-    });
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    leftButton->setArrowType(Qt::LeftArrow);
+    rightButton->setArrowType(Qt::RightArrow);
+    for (QToolButton* button : {leftButton, rightButton}) {
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+    }
+    connect(leftButton, &QToolButton::clicked, this, [this] { Scroll(-1); });
+    connect(rightButton, &QToolButton::clicked, this, [this] { Scroll(1); });
 }
 
 void ZDTabControl::SetTabCaptions(const std::vector<std::string>& captions)
 {
-    fromCode = true;
-    {
-        const QSignalBlocker blocker(bar);
-        // QTabBar lays all its tabs out again for every tab added, so only the tabs that differ
-        // are replaced: the runs of equal captions at both ends stay.
-        size_t head = 0;
-        while (head < bytes.size() && head < captions.size() && bytes[head] == captions[head])
-            ++head;
-        size_t tail = 0;
-        while (tail < bytes.size() - head && tail < captions.size() - head &&
-               bytes[bytes.size() - 1 - tail] == captions[captions.size() - 1 - tail])
-            ++tail;
-        for (size_t i = bytes.size() - tail; i > head; --i)
-            bar->removeTab(static_cast<int>(i - 1));
-        for (size_t i = head; i < captions.size() - tail; ++i)
-            bar->insertTab(static_cast<int>(i), ShownCaption(captions[i]));
-        bar->setCurrentIndex(captions.empty() ? -1 : 0);
+    // The same tabs again (a refresh that changed nothing) keep their measured widths.
+    if (captions == bytes && widths.size() == bytes.size()) {
+        current = bytes.empty() ? -1 : 0;
+        first = 0;
+        UpdateScrollButtons();
+        update();
+        return;
     }
     bytes = captions;
-    fromCode = false;
+    texts.clear();
+    texts.reserve(bytes.size());
+    for (const std::string& caption : bytes)
+        texts.push_back(Text::ToQString(caption));
+    drawn.clear();
+    drawn.reserve(texts.size());
+    // The style takes "&" as the mark of a shortcut letter; a tab shows it as typed.
+    for (const QString& text : texts)
+        drawn.push_back(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+    MeasureTabs();
+    current = bytes.empty() ? -1 : 0;
+    first = 0;
+    UpdateScrollButtons();
+    update();
 }
 
 void ZDTabControl::SetTabs(const QStringList& captions)
@@ -62,36 +63,26 @@ void ZDTabControl::SetTabs(const QStringList& captions)
     SetTabCaptions(encoded);
 }
 
-int ZDTabControl::TabIndex() const
-{
-    return bar->currentIndex();
-}
-
 void ZDTabControl::SetTabIndex(int index)
 {
-    if (index < 0 || index >= bar->count())
+    if (index < 0 || index >= Count())
         return;
-    fromCode = true;
-    bar->setCurrentIndex(index);
-    fromCode = false;
-}
-
-int ZDTabControl::Count() const
-{
-    return bar->count();
+    current = index;
+    ShowTab(index);
+    update();
 }
 
 QString ZDTabControl::Caption(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    return Text::ToQString(bytes[static_cast<size_t>(index)]);
+    return texts[static_cast<size_t>(index)];
 }
 
 const std::string& ZDTabControl::CaptionBytes(int index) const
 {
     static const std::string none;
-    if (index < 0 || index >= static_cast<int>(bytes.size()))
+    if (index < 0 || index >= Count())
         return none;
     return bytes[static_cast<size_t>(index)];
 }
@@ -99,13 +90,201 @@ const std::string& ZDTabControl::CaptionBytes(int index) const
 QStringList ZDTabControl::Captions() const
 {
     QStringList captions;
-    for (int i = 0; i < bar->count(); ++i)
-        captions << Caption(i);
+    for (const QString& text : texts)
+        captions << text;
     return captions;
+}
+
+void ZDTabControl::ClickTab(int index)
+{
+    if (index < 0 || index >= Count() || !isEnabled())
+        return;
+    const bool changed = index != current;
+    SetTabIndex(index);
+    if (changed)
+        Q_EMIT Change();
+}
+
+QRect ZDTabControl::TabRect(int index) const
+{
+    if (index < first || index >= Count())
+        return {};
+    const int room = width() - ButtonsWidth();
+    int x = 0;
+    for (int i = first; i < index; ++i)
+        x += widths[static_cast<size_t>(i)];
+    const int w = widths[static_cast<size_t>(index)];
+    if (x >= room)
+        return {};
+    return QRect(x, 0, w, TabHeight());
+}
+
+QSize ZDTabControl::sizeHint() const
+{
+    return QSize(200, TabHeight() + 2);
+}
+
+void ZDTabControl::MeasureTabs()
+{
+    widths.clear();
+    widths.reserve(texts.size());
+    QStyleOptionTab option;
+    option.initFrom(this);
+    option.shape = QTabBar::RoundedSouth;
+    const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+    const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
+    const QFontMetrics metrics = fontMetrics();
+    for (const QString& text : drawn) {
+        option.text = text;
+        const QSize content(metrics.size(Qt::TextShowMnemonic, text).width() + hspace,
+                            metrics.height() + vspace);
+        widths.push_back(
+            style()->sizeFromContents(QStyle::CT_TabBarTab, &option, content, this).width());
+    }
+}
+
+int ZDTabControl::TabHeight() const
+{
+    return std::min(height(), fontMetrics().height() + 10);
+}
+
+int ZDTabControl::ButtonsWidth() const
+{
+    return leftButton->isVisible() ? leftButton->width() + rightButton->width() : 0;
+}
+
+void ZDTabControl::ShowTab(int index)
+{
+    if (index < first) {
+        first = index;
+    } else {
+        // Scroll right until the whole tab fits before the buttons.
+        UpdateScrollButtons();
+        const int room = width() - ButtonsWidth();
+        auto right = [&] {
+            int x = 0;
+            for (int i = first; i <= index; ++i)
+                x += widths[static_cast<size_t>(i)];
+            return x;
+        };
+        while (first < index && right() > room)
+            ++first;
+    }
+    UpdateScrollButtons();
+}
+
+void ZDTabControl::Scroll(int by)
+{
+    first = std::clamp(first + by, 0, std::max(0, Count() - 1));
+    UpdateScrollButtons();
+    update();
+}
+
+void ZDTabControl::UpdateScrollButtons()
+{
+    int total = 0;
+    for (const int w : widths)
+        total += w;
+    const bool needed = total > width() || first > 0;
+    const int side = std::max(12, height() - 4);
+    leftButton->setGeometry(width() - 2 * side, 0, side, height());
+    rightButton->setGeometry(width() - side, 0, side, height());
+    leftButton->setVisible(needed);
+    rightButton->setVisible(needed);
+    leftButton->setEnabled(first > 0);
+    int rest = 0;
+    for (size_t i = static_cast<size_t>(first); i < widths.size(); ++i)
+        rest += widths[i];
+    rightButton->setEnabled(rest > width() - (needed ? 2 * side : 0));
+}
+
+void ZDTabControl::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    const int room = width() - ButtonsWidth();
+    const int tabHeight = TabHeight();
+
+    QStyleOptionTabBarBase base;
+    base.initFrom(this);
+    base.shape = QTabBar::RoundedSouth;
+    base.rect = QRect(0, 0, room, 2);
+    base.tabBarRect = QRect(0, 0, room, tabHeight);
+    const QRect selected = TabRect(current);
+    base.selectedTabRect = selected;
+    painter.drawPrimitive(QStyle::PE_FrameTabBarBase, base);
+
+    const int count = Count();
+    auto drawTab = [&](int i, const QRect& rect) {
+        QStyleOptionTab tab;
+        tab.initFrom(this);
+        tab.shape = QTabBar::RoundedSouth;
+        tab.rect = rect;
+        tab.text = drawn[static_cast<size_t>(i)];
+        tab.row = 0;
+        if (count == 1)
+            tab.position = QStyleOptionTab::OnlyOneTab;
+        else if (i == 0)
+            tab.position = QStyleOptionTab::Beginning;
+        else if (i == count - 1)
+            tab.position = QStyleOptionTab::End;
+        else
+            tab.position = QStyleOptionTab::Middle;
+        if (i == current) {
+            tab.state |= QStyle::State_Selected;
+            tab.selectedPosition = QStyleOptionTab::NotAdjacent;
+        } else if (i == current - 1) {
+            tab.selectedPosition = QStyleOptionTab::NextIsSelected;
+        } else if (i == current + 1) {
+            tab.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+        }
+        if (!isEnabled())
+            tab.palette.setCurrentColorGroup(QPalette::Disabled);
+        painter.drawControl(QStyle::CE_TabBarTab, tab);
+    };
+    int x = 0;
+    for (int i = first; i < count && x < room; ++i) {
+        const int w = widths[static_cast<size_t>(i)];
+        if (i != current)
+            drawTab(i, QRect(x, 0, w, tabHeight));
+        x += w;
+    }
+    // The selected tab last, over its neighbours.
+    if (!selected.isEmpty())
+        drawTab(current, selected);
+}
+
+void ZDTabControl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    for (int i = first; i < Count(); ++i) {
+        const QRect rect = TabRect(i);
+        if (rect.isEmpty())
+            break;
+        if (rect.contains(at)) {
+            ClickTab(i);
+            return;
+        }
+    }
 }
 
 void ZDTabControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    bar->setGeometry(0, 0, width(), height());
+    UpdateScrollButtons();
+    if (current >= 0)
+        ShowTab(current);
+}
+
+void ZDTabControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        MeasureTabs();
+        UpdateScrollButtons();
+        update();
+    }
 }

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-class QTabBar;
+class QToolButton;
 
-// The tab strip under the list. It keeps three behaviours the program relies on: replacing all
-// tabs leaves the first selected (none when empty); selecting an index that has no tab changes
-// nothing; selecting from code never emits Change, only the user's choice does.
+// The tab strip under the list, tabs drawn along its bottom edge. It keeps three behaviours the
+// program relies on: replacing all tabs leaves the first selected (none when empty); selecting an
+// index that has no tab changes nothing; selecting from code never emits Change, only the user's
+// choice does. It draws its tabs itself: a thousand categories make a thousand tabs, and
+// replacing them must cost one pass, not one layout of every tab per tab added.
 class ZDTabControl : public QWidget
 {
     Q_OBJECT
@@ -23,23 +25,45 @@ public:
     void SetTabCaptions(const std::vector<std::string>& captions);
     void SetTabs(const QStringList& captions);
     void Clear() { SetTabCaptions({}); }
-    int TabIndex() const;
+    int TabIndex() const { return current; }
     void SetTabIndex(int index);
-    int Count() const;
+    int Count() const { return static_cast<int>(bytes.size()); }
     QString Caption(int index) const;
     // The bytes of a tab's caption ("" for an index without a tab).
     const std::string& CaptionBytes(int index) const;
     QStringList Captions() const;
-    QTabBar* Bar() const { return bar; }
+
+    // The user's choice of a tab, as a click makes it: selects it and emits Change.
+    void ClickTab(int index);
+    // Where a tab is drawn now (empty when it is scrolled out of sight or missing).
+    QRect TabRect(int index) const;
+    int FirstShownTab() const { return first; }
+
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void Change();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QTabBar* bar;
+    void MeasureTabs();
+    void ShowTab(int index);
+    void Scroll(int by);
+    void UpdateScrollButtons();
+    int TabHeight() const;
+    int ButtonsWidth() const;
+
     std::vector<std::string> bytes;
-    bool fromCode = false;
+    std::vector<QString> texts;
+    std::vector<QString> drawn;
+    std::vector<int> widths;
+    int current = -1;
+    int first = 0; // the first tab drawn; earlier ones are scrolled away to the left
+    QToolButton* leftButton;
+    QToolButton* rightButton;
 };

@@ -87,7 +87,6 @@ private Q_SLOTS:
         QCOMPARE(form.viewselect2->count(), 2);
         QCOMPARE(form.viewselect2->itemText(0), QStringLiteral("View by Category"));
         QCOMPARE(form.viewselect2->itemText(1), QStringLiteral("View by Views"));
-        QCOMPARE(form.TabControl1->Bar()->shape(), QTabBar::RoundedSouth);
         QCOMPARE(form.ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(form.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(form.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -159,11 +158,28 @@ private Q_SLOTS:
         tabs.SetTabs({"x", "y"});
         QCOMPARE(tabs.TabIndex(), 0);
         QCOMPARE(changes.count(), 0);
-        tabs.Bar()->setCurrentIndex(1); // as a user's click does
+        tabs.resize(400, 27);
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.TabRect(1).center());
+        QCOMPARE(tabs.TabIndex(), 1);
         QCOMPARE(changes.count(), 1);
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.TabRect(1).center()); // no change
+        QCOMPARE(changes.count(), 1);
+        // Many tabs in a narrow strip: choosing one from code scrolls it into sight, whole.
+        QStringList many;
+        for (int i = 0; i < 1000; ++i)
+            many << QStringLiteral("cat%1").arg(i);
+        tabs.SetTabs(many);
+        QVERIFY(tabs.TabRect(999).isEmpty());
+        tabs.SetTabIndex(999);
+        QVERIFY(!tabs.TabRect(999).isEmpty());
+        QVERIFY(tabs.TabRect(999).right() < tabs.width());
+        QVERIFY(tabs.TabRect(0).isEmpty());
+        tabs.SetTabIndex(3);
+        QVERIFY(!tabs.TabRect(3).isEmpty());
+        QCOMPARE(changes.count(), 1);
+
         // A category named with "&" shows it, not a shortcut letter.
         tabs.SetTabs({"News & Weather"});
-        QCOMPARE(tabs.Bar()->tabText(0), QStringLiteral("News && Weather"));
         QCOMPARE(tabs.Caption(0), QStringLiteral("News & Weather"));
         tabs.Clear();
         QCOMPARE(tabs.TabIndex(), -1);

@@ -60,7 +60,7 @@ QStringList Descriptions(const TForm1& form)
 
 void ChooseTab(TForm1& form, int index)
 {
-    form.TabControl1->Bar()->setCurrentIndex(index); // as the user's click does
+    form.TabControl1->ClickTab(index); // as the user's click does
 }
 
 void ClickHeader(TForm1& form, const QString& caption)
