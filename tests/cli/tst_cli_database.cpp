@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "common/CliRun.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -11,23 +12,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct Run
-{
-    int status = 0;
-    std::string out;
-    std::string err;
-};
-
-Run RunCli(const QStringList& arguments)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    Run run;
-    run.status = Cli::Run(arguments, out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using Run = TestSupport::CliOutcome;
+using TestSupport::RunCli;
 
 // Four links in two categories and a view of the often visited ones.
 Lines ListDatabase()

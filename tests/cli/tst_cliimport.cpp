@@ -1,5 +1,6 @@
 #include "app/ZDdocument.h"
 #include "cli/Cli.h"
+#include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "platform/Paths.h"
 
@@ -10,22 +11,11 @@
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = TestSupport::CliOutcome;
 
 Outcome Run(const QStringList& arguments)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome outcome;
-    outcome.status = Cli::Run(arguments, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+    return TestSupport::RunCli(arguments);
 }
 
 QStringList Stored(const QString& db)

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "platform/Clock.h"
 
@@ -36,12 +37,10 @@ void WriteSampleDatabase(const TestSupport::WorkFolder& work)
 
 int Run(const QStringList& arguments, std::string* errText = nullptr)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = Cli::Run(arguments, out, err);
+    const TestSupport::CliOutcome outcome = TestSupport::RunCli(arguments);
     if (errText)
-        *errText = err.str();
-    return status;
+        *errText = outcome.err;
+    return outcome.status;
 }
 
 bool Has(const Lines& lines, const std::string& needle)

@@ -1,5 +1,6 @@
 #include "app/ZDdocument.h"
 #include "cli/Cli.h"
+#include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "platform/Paths.h"
 
@@ -12,12 +13,10 @@ namespace {
 
 int Run(const QStringList& arguments)
 {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = Cli::Run(arguments, out, err);
-    if (status != 0)
-        qWarning("%s", err.str().c_str());
-    return status;
+    const TestSupport::CliOutcome outcome = TestSupport::RunCli(arguments);
+    if (outcome.status != 0)
+        qWarning("%s", outcome.err.c_str());
+    return outcome.status;
 }
 
 std::unique_ptr<ZDdocument> Load(const QString& path)
