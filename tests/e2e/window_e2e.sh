@@ -8,8 +8,6 @@ set -euo pipefail
 ZENDREL=$(realpath "${1:?path of zendrel}")
 SHOTS=${E2E_SHOTS:-}
 WORK=$(mktemp -d)
-DISPLAY_NUMBER=$(( 70 + $$ % 200 ))
-export DISPLAY=:$DISPLAY_NUMBER
 export QT_QPA_PLATFORM=xcb
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 PIDS=()
@@ -55,10 +53,15 @@ click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
 key() { xdotool key --delay 50 "$@"; sleep 0.2; }
 type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
 
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+
+# The X server picks a free display itself and tells its number.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 PIDS+=($!)
+for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "no X server"
+export DISPLAY=:$(head -n 1 "$WORK/display")
 for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "no X server"
+xdpyinfo >/dev/null 2>&1 || fail "no X server on $DISPLAY"
 
 cat > "$WORK/bookmarks.htm" <<'HTML'
 <!DOCTYPE NETSCAPE-Bookmark-file-1>
