@@ -324,9 +324,20 @@ void TForm1::UpdateCaption()
     setWindowTitle(caption);
 }
 
+QSize TForm1::OuterSize() const
+{
+    // The layout rule counts the window's frame: title bar and borders. Until a window manager
+    // has framed the window (or where there is none) the frame the form was drawn with stands in:
+    // 4-pixel borders and a 23-pixel caption, the menu bar being inside the window already.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        frame = QSize(8, 31);
+    return size() + frame;
+}
+
 void TForm1::FormResize()
 {
-    const QSize outer = frameGeometry().size();
+    const QSize outer = OuterSize();
     const int width = outer.width();
     const int height = outer.height();
     ListView1->resize(width - 30, height - 165);

@@ -43,6 +43,8 @@ public:
 
     void UpdateCaption();
     void FormResize();
+    // The outer size the layout rule of FormResize works from, frame included.
+    QSize OuterSize() const;
     bool FormCloseQuery();
     void FormClose();
     // Shows an error of a file operation the way every command does.

@@ -135,7 +135,9 @@ private Q_SLOTS:
     void resizeLaysOutListAndTabs()
     {
         TForm1 form;
-        form.resize(900, 500);
+        // Whatever the frame, the rule works from the outer size.
+        form.resize(QSize(900, 500) - (form.OuterSize() - form.size()));
+        QCOMPARE(form.OuterSize(), QSize(900, 500));
         form.FormResize();
         QCOMPARE(form.ListView1->size(), QSize(870, 335));
         QCOMPARE(form.TabControl1->y(), 400);

@@ -157,8 +157,10 @@ wait_gone "$OPEN" || fail "Open stayed open"
 sleep 0.5
 TITLE=$(xdotool getwindowname "$MAIN")
 [ "$TITLE" = " Zendrel 5 - $DB" ] || fail "caption is '$TITLE'"
-# The "All Links" tab, the first one under the list (its top is the outer height less 100).
-click $(( WX + 37 )) $(( CY + WH - 100 + 12 ))
+# The "All Links" tab, the first one under the list: its top is the outer height less 100, the
+# outer height being the window's with the 31-pixel frame the layout assumes without a window
+# manager.
+click $(( WX + 37 )) $(( CY + WH + 31 - 100 + 10 ))
 import -window "$MAIN" "$WORK/reopened.png"
 shot 5-reopened
 # The list (client 8,64 and below) shows its rows in blue: count the pixel lines that hold blue
