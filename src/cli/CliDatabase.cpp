@@ -99,4 +99,26 @@ bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& na
     return false;
 }
 
+bool IsScopeOption(const QString& option)
+{
+    return option == QLatin1String("--category") || option == QLatin1String("--view") ||
+           option == QLatin1String("--search");
+}
+
+bool ApplyScope(ZDdocument& doc, const QString& option, const QString& value, std::ostream& err)
+{
+    doc.viewModeIndex = 0;
+    doc.currentTab = doc.allLinksName;
+    doc.searchText.clear();
+    if (option == QLatin1String("--category")) {
+        doc.currentTab = StoredCategoryCode(doc, value);
+    } else if (option == QLatin1String("--view")) {
+        doc.viewModeIndex = 1;
+        return FindActiveView(doc, value, doc.currentTab, err);
+    } else if (option == QLatin1String("--search")) {
+        doc.searchText = Bytes(value);
+    }
+    return true;
+}
+
 } // namespace CliDatabase

@@ -35,6 +35,14 @@ std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed);
 bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& name,
                     std::ostream& err);
 
+// True when the option names a SCOPE (--category, --view, --search).
+bool IsScopeOption(const QString& option);
+
+// Sets the document's mode to what the main list would show for the SCOPE: category mode with
+// that category's tab, views mode with that view, or a quick search. An empty option leaves every
+// active link shown. False, with the message on err, when --view names no active view.
+bool ApplyScope(ZDdocument& doc, const QString& option, const QString& value, std::ostream& err);
+
 } // namespace CliDatabase
 
 namespace Cli {

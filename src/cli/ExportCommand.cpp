@@ -34,8 +34,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     if (arguments.size() == 5) {
         scope = arguments[3];
         scopeValue = arguments[4];
-        if (scope != QLatin1String("--category") && scope != QLatin1String("--view") &&
-            scope != QLatin1String("--search"))
+        if (!CliDatabase::IsScopeOption(scope))
             return CliDatabase::WrongArguments(err);
     }
 
@@ -48,18 +47,8 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
 
     // A scope stands for what the main list would show; without one every active link counts.
     doc.exportCurrentView = !scope.isEmpty();
-    doc.viewModeIndex = 0;
-    doc.currentTab = doc.allLinksName;
-    doc.searchText.clear();
-    if (scope == QLatin1String("--category")) {
-        doc.currentTab = CliDatabase::StoredCategoryCode(doc, scopeValue);
-    } else if (scope == QLatin1String("--view")) {
-        doc.viewModeIndex = 1;
-        if (!CliDatabase::FindActiveView(doc, scopeValue, doc.currentTab, err))
-            return 1;
-    } else if (scope == QLatin1String("--search")) {
-        doc.searchText = CliDatabase::Bytes(scopeValue);
-    }
+    if (!CliDatabase::ApplyScope(doc, scope, scopeValue, err))
+        return 1;
 
     const std::string path = Paths::FromQt(target);
     ZDstatus status;

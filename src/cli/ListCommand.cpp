@@ -6,8 +6,6 @@
 
 namespace {
 
-enum class Scope { All, Category, View, Search };
-
 void AppendRow(std::string& buffer, const ZDlink& link)
 {
     buffer += link.description;
@@ -33,7 +31,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (arguments.isEmpty())
         return CliDatabase::WrongArguments(err);
     const QString& db = arguments[0];
-    Scope scope = Scope::All;
+    QString scope;
     QString scopeValue;
     QString sortCaption;
     bool sorted = false;
@@ -41,17 +39,10 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        Scope given = Scope::All;
-        if (option == QLatin1String("--category"))
-            given = Scope::Category;
-        else if (option == QLatin1String("--view"))
-            given = Scope::View;
-        else if (option == QLatin1String("--search"))
-            given = Scope::Search;
-        if (given != Scope::All) {
-            if (scope != Scope::All || !hasValue)
+        if (CliDatabase::IsScopeOption(option)) {
+            if (!scope.isEmpty() || !hasValue)
                 return CliDatabase::WrongArguments(err);
-            scope = given;
+            scope = option;
             scopeValue = arguments[++i];
         } else if (option == QLatin1String("--sort")) {
             if (sorted || !hasValue)
@@ -83,31 +74,9 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (!CliDatabase::Load(doc, db, false, converted, err))
         return 1;
 
-    std::string search;
-    bool viewsMode = false;
-    std::string tab = doc.allLinksName;
-    switch (scope) {
-    case Scope::All:
-        break;
-    case Scope::Category:
-        tab = CliDatabase::StoredCategoryCode(doc, scopeValue);
-        break;
-    case Scope::View:
-        viewsMode = true;
-        if (!CliDatabase::FindActiveView(doc, scopeValue, tab, err))
-            return 1;
-        break;
-    case Scope::Search:
-        search = CliDatabase::Bytes(scopeValue);
-        break;
-    }
-
-    std::vector<ZDlink*> rows;
-    rows.reserve(doc.links.size());
-    for (size_t i = 0; i < doc.links.size(); ++i) {
-        if (doc.IsLinkShown(static_cast<int>(i), search, viewsMode, tab))
-            rows.push_back(doc.links[i].get());
-    }
+    if (!CliDatabase::ApplyScope(doc, scope, scopeValue, err))
+        return 1;
+    std::vector<ZDlink*> rows = doc.ShownLinks();
     doc.SortLinkRows(rows);
 
     std::string buffer;
