@@ -161,14 +161,11 @@ void ZDTabControl::ShowTab(int index)
         // Scroll right until the whole tab fits before the buttons.
         UpdateScrollButtons();
         const int room = width() - ButtonsWidth();
-        auto right = [&] {
-            int x = 0;
-            for (int i = first; i <= index; ++i)
-                x += widths[static_cast<size_t>(i)];
-            return x;
-        };
-        while (first < index && right() > room)
-            ++first;
+        int right = 0;
+        for (int i = first; i <= index; ++i)
+            right += widths[static_cast<size_t>(i)];
+        while (first < index && right > room)
+            right -= widths[static_cast<size_t>(first++)];
     }
     UpdateScrollButtons();
 }
