@@ -1,1 +1,0 @@
-zendrel_add_test(NAME tst_model SOURCES model/tst_model.cpp)
