@@ -1,9 +1,9 @@
 #include "Generator.h"
 
-#include "app/TForm1.h"
-#include "editing/TForm3.h"
-#include "listview/ZDLinkListModel.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/window/TForm1.h"
+#include "gui/dialogs/TForm3.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>

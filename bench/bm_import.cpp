@@ -1,6 +1,6 @@
 #include "Generator.h"
 
-#include "platform/LineFile.h"
+#include "core/platform/LineFile.h"
 
 #include <QTemporaryDir>
 

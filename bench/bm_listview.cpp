@@ -1,8 +1,8 @@
 #include "Generator.h"
 
-#include "app/TForm1.h"
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
+#include "gui/window/TForm1.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
 
 #include <QLineEdit>
 

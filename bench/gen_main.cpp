@@ -1,7 +1,7 @@
 #include "Generator.h"
 
-#include "platform/LineFile.h"
-#include "platform/Numbers.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Numbers.h"
 
 #include <cstdio>
 #include <cstring>

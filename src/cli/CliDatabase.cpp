@@ -1,8 +1,8 @@
 #include "cli/CliDatabase.h"
 
 #include "cli/Cli.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/CliDatabase.h"
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
 #include <ostream>
 

@@ -1,8 +1,8 @@
 #include "cli/CliDatabase.h"
 
-#include "import/ImportIndex.h"
-#include "platform/LineFile.h"
-#include "platform/Paths.h"
+#include "core/import/ImportIndex.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Paths.h"
 
 #include <QFileInfo>
 

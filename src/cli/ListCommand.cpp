@@ -1,6 +1,6 @@
 #include "cli/CliDatabase.h"
 
-#include "platform/Numbers.h"
+#include "core/platform/Numbers.h"
 
 #include <ostream>
 

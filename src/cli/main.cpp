@@ -1,5 +1,5 @@
 #include "cli/Cli.h"
-#include "platform/Text.h"
+#include "core/platform/Text.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
-#include "app/TForm1.h"
-#include "platform/ModalHost.h"
+#include "gui/window/TForm1.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
-#include "platform/Clock.h"
+#include "core/platform/Clock.h"
 
 #include <QDir>
 #include <QFile>

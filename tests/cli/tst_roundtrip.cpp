@@ -1,8 +1,8 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/ScriptedModalHost.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QDialog>
 

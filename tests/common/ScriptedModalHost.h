@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModalHost.h"
+#include "gui/platform/ModalHost.h"
 
 #include <deque>
 #include <functional>

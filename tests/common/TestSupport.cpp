@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 
-#include "platform/LineFile.h"
+#include "core/platform/LineFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
 #include <QString>
 #include <QTemporaryDir>

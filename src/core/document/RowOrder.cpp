@@ -1,6 +1,6 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
-#include "platform/Numbers.h"
+#include "core/platform/Numbers.h"
 
 #include <algorithm>
 #include <cstdint>

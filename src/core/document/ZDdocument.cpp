@@ -1,6 +1,6 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
 ZDdocument::ZDdocument() = default;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/ZDColumnDefCol.h"
-#include "model/ZDcategory.h"
-#include "model/ZDlink.h"
-#include "model/ZDrule.h"
-#include "model/ZDview.h"
-#include "platform/ZDstatus.h"
+#include "core/model/ZDColumnDefCol.h"
+#include "core/model/ZDcategory.h"
+#include "core/model/ZDlink.h"
+#include "core/model/ZDrule.h"
+#include "core/model/ZDview.h"
+#include "core/platform/ZDstatus.h"
 
 #include <QRect>
 

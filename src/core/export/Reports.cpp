@@ -1,9 +1,9 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
-#include "platform/Clock.h"
-#include "platform/FileCopy.h"
-#include "platform/LineFile.h"
-#include "platform/Paths.h"
+#include "core/platform/Clock.h"
+#include "core/platform/FileCopy.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Paths.h"
 
 #include <QFileInfo>
 

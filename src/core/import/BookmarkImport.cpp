@@ -1,8 +1,8 @@
-#include "app/ZDdocument.h"
-#include "import/BookmarkText.h"
-#include "import/ImportIndex.h"
-#include "platform/LineFile.h"
-#include "platform/Paths.h"
+#include "core/document/ZDdocument.h"
+#include "core/import/BookmarkText.h"
+#include "core/import/ImportIndex.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Paths.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "app/ZDdocument.h"
-#include "platform/Clock.h"
+#include "core/document/ZDdocument.h"
+#include "core/platform/Clock.h"
 
 std::string ZDdocument::DropCategory() const
 {

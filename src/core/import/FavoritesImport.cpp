@@ -1,8 +1,8 @@
-#include "app/ZDdocument.h"
-#include "import/ImportIndex.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "core/document/ZDdocument.h"
+#include "core/import/ImportIndex.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFileInfo>

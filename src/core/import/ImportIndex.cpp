@@ -1,7 +1,7 @@
-#include "import/ImportIndex.h"
+#include "core/import/ImportIndex.h"
 
-#include "app/ZDdocument.h"
-#include "platform/Clock.h"
+#include "core/document/ZDdocument.h"
+#include "core/platform/Clock.h"
 
 ImportScope::ImportScope(ZDdocument& doc_)
     : doc(doc_)

@@ -1,6 +1,6 @@
-#include "import/BookmarkText.h"
-#include "model/ZDlink.h"
-#include "platform/Clock.h"
+#include "core/import/BookmarkText.h"
+#include "core/model/ZDlink.h"
+#include "core/platform/Clock.h"
 
 #include <charconv>
 #include <cstdint>

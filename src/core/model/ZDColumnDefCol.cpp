@@ -1,4 +1,4 @@
-#include "model/ZDColumnDefCol.h"
+#include "core/model/ZDColumnDefCol.h"
 
 #include <algorithm>
 

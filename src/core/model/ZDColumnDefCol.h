@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ZDColumnDef.h"
+#include "core/model/ZDColumnDef.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "model/ZDlink.h"
+#include "core/model/ZDlink.h"
 
 ZDlink::ZDlink(std::string description_, std::string url_, int visits_, std::string category1_,
                std::string category2_, int favorite_, std::string dateModified_,

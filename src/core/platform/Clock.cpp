@@ -1,6 +1,6 @@
-#include "platform/Clock.h"
+#include "core/platform/Clock.h"
 
-#include "platform/Text.h"
+#include "core/platform/Text.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "editing/CountText.h"
+#include "core/platform/CountText.h"
 
 #include <charconv>
 

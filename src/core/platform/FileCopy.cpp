@@ -1,6 +1,6 @@
-#include "platform/FileCopy.h"
+#include "core/platform/FileCopy.h"
 
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "platform/IniFile.h"
+#include "core/platform/IniFile.h"
 
-#include "platform/LineFile.h"
-#include "platform/Text.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Text.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "platform/LineFile.h"
+#include "core/platform/LineFile.h"
 
-#include "platform/Numbers.h"
-#include "platform/Text.h"
+#include "core/platform/Numbers.h"
+#include "core/platform/Text.h"
 
 #include <QFile>
 #include <QFileInfo>

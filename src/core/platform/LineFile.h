@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ZDstatus.h"
+#include "core/platform/ZDstatus.h"
 
 #include <QString>
 

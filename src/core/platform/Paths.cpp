@@ -1,6 +1,6 @@
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
-#include "platform/Text.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 

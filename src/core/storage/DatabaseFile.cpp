@@ -1,10 +1,10 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
-#include "platform/FileCopy.h"
-#include "platform/LineFile.h"
-#include "platform/Numbers.h"
-#include "platform/Paths.h"
-#include "storage/DatabaseReading.h"
+#include "core/platform/FileCopy.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Numbers.h"
+#include "core/platform/Paths.h"
+#include "core/storage/DatabaseReading.h"
 
 #include <QFileInfo>
 

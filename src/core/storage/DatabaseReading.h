@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/LineFile.h"
+#include "core/platform/LineFile.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
-#include "storage/DatabaseReading.h"
+#include "core/storage/DatabaseReading.h"
 
 #include <algorithm>
 

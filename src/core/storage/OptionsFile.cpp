@@ -1,8 +1,8 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
-#include "platform/LineFile.h"
-#include "platform/Numbers.h"
-#include "platform/Paths.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Numbers.h"
+#include "core/platform/Paths.h"
 
 #include <QFileInfo>
 

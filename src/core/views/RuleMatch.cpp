@@ -1,8 +1,8 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
-#include "platform/Numbers.h"
-#include "platform/Text.h"
-#include "views/RuleCodes.h"
+#include "core/platform/Numbers.h"
+#include "core/platform/Text.h"
+#include "core/views/RuleCodes.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
 void ZDdocument::DeleteViewByName(const std::string& name)
 {

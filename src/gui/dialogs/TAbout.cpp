@@ -1,6 +1,6 @@
-#include "dialogs/TAbout.h"
+#include "gui/dialogs/TAbout.h"
 
-#include "platform/ModalHost.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QFont>
 #include <QLinearGradient>

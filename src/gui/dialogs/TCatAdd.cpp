@@ -1,9 +1,9 @@
-#include "editing/TCatAdd.h"
+#include "gui/dialogs/TCatAdd.h"
 
-#include "app/ZDdocument.h"
-#include "editing/CountText.h"
-#include "platform/ModalHost.h"
-#include "platform/Text.h"
+#include "core/document/ZDdocument.h"
+#include "core/platform/CountText.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Text.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,10 +1,10 @@
-#include "editing/TCategories.h"
+#include "gui/dialogs/TCategories.h"
 
-#include "app/ZDdocument.h"
-#include "editing/CountText.h"
-#include "editing/TCatAdd.h"
-#include "platform/ModalHost.h"
-#include "platform/Text.h"
+#include "core/document/ZDdocument.h"
+#include "core/platform/CountText.h"
+#include "gui/dialogs/TCatAdd.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Text.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "listview/TCustomColumns.h"
+#include "gui/dialogs/TCustomColumns.h"
 
-#include "model/ZDColumnDefCol.h"
-#include "platform/Text.h"
+#include "core/model/ZDColumnDefCol.h"
+#include "core/platform/Text.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,6 +1,6 @@
-#include "export/TExport.h"
+#include "gui/dialogs/TExport.h"
 
-#include "export/ZDRadioGroup.h"
+#include "gui/dialogs/ZDRadioGroup.h"
 
 #include <QPushButton>
 

@@ -1,11 +1,11 @@
-#include "views/TFilter.h"
+#include "gui/dialogs/TFilter.h"
 
-#include "app/TForm1.h"
-#include "platform/ModalHost.h"
-#include "platform/Text.h"
-#include "views/DialogSupport.h"
-#include "views/TForm7.h"
-#include "views/TRules.h"
+#include "gui/window/TForm1.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Text.h"
+#include "gui/dialogs/DialogSupport.h"
+#include "gui/dialogs/TForm7.h"
+#include "gui/dialogs/TRules.h"
 
 #include <QLineEdit>
 #include <QListWidget>

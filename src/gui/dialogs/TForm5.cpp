@@ -1,11 +1,11 @@
-#include "views/TForm5.h"
+#include "gui/dialogs/TForm5.h"
 
-#include "app/ZDdocument.h"
-#include "platform/ModalHost.h"
-#include "platform/Numbers.h"
-#include "platform/Text.h"
-#include "views/DialogSupport.h"
-#include "views/RuleCodes.h"
+#include "core/document/ZDdocument.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Numbers.h"
+#include "core/platform/Text.h"
+#include "gui/dialogs/DialogSupport.h"
+#include "core/views/RuleCodes.h"
 
 #include <QComboBox>
 #include <QLabel>

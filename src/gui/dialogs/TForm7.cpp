@@ -1,6 +1,6 @@
-#include "views/TForm7.h"
+#include "gui/dialogs/TForm7.h"
 
-#include "views/DialogSupport.h"
+#include "gui/dialogs/DialogSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>

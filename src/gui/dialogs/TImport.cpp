@@ -1,4 +1,4 @@
-#include "import/TImport.h"
+#include "gui/dialogs/TImport.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

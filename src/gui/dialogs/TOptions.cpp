@@ -1,4 +1,4 @@
-#include "dialogs/TOptions.h"
+#include "gui/dialogs/TOptions.h"
 
 #include <QCheckBox>
 #include <QDir>

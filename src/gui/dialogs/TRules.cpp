@@ -1,11 +1,11 @@
-#include "views/TRules.h"
+#include "gui/dialogs/TRules.h"
 
-#include "app/TForm1.h"
-#include "platform/ModalHost.h"
-#include "platform/Text.h"
-#include "views/DialogSupport.h"
-#include "views/RuleCodes.h"
-#include "views/TForm5.h"
+#include "gui/window/TForm1.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Text.h"
+#include "gui/dialogs/DialogSupport.h"
+#include "core/views/RuleCodes.h"
+#include "gui/dialogs/TForm5.h"
 
 #include <QComboBox>
 #include <QHeaderView>

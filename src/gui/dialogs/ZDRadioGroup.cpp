@@ -1,4 +1,4 @@
-#include "export/ZDRadioGroup.h"
+#include "gui/dialogs/ZDRadioGroup.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

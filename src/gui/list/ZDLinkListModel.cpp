@@ -1,7 +1,7 @@
-#include "listview/ZDLinkListModel.h"
+#include "gui/list/ZDLinkListModel.h"
 
-#include "app/ZDdocument.h"
-#include "platform/Text.h"
+#include "core/document/ZDdocument.h"
+#include "core/platform/Text.h"
 
 #include <algorithm>
 #include <unordered_map>

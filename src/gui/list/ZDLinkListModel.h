@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ZDColumnDef.h"
-#include "model/ZDlink.h"
+#include "core/model/ZDColumnDef.h"
+#include "core/model/ZDlink.h"
 
 #include <QAbstractTableModel>
 

@@ -1,6 +1,6 @@
-#include "listview/ZDTabControl.h"
+#include "gui/list/ZDTabControl.h"
 
-#include "platform/Text.h"
+#include "core/platform/Text.h"
 
 #include <QMouseEvent>
 #include <QStyleOptionTab>

@@ -1,6 +1,6 @@
-#include "platform/ModalHost.h"
+#include "gui/platform/ModalHost.h"
 
-#include "platform/QtModalHost.h"
+#include "gui/platform/QtModalHost.h"
 
 namespace {
 ModalHost* installed = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/QtModalHost.h"
+#include "gui/platform/QtModalHost.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ModalHost.h"
+#include "gui/platform/ModalHost.h"
 
 // The real host: Qt's message boxes and file dialogs, QDialog::exec, QDesktopServices.
 class QtModalHost : public ModalHost

@@ -1,8 +1,8 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
-#include "editing/TCategories.h"
-#include "listview/ZDTabControl.h"
-#include "platform/ModalHost.h"
+#include "gui/dialogs/TCategories.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/platform/ModalHost.h"
 
 void TForm1::OpenCategories()
 {

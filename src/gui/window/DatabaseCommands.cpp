@@ -1,8 +1,8 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
-#include "platform/ModalHost.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 TForm1::SaveAnswer TForm1::AskSaveChanges()
 {

@@ -1,7 +1,7 @@
-#include "import/Dropfileu.h"
+#include "gui/window/Dropfileu.h"
 
-#include "app/TForm1.h"
-#include "platform/Paths.h"
+#include "gui/window/TForm1.h"
+#include "core/platform/Paths.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,7 +1,7 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
-#include "listview/TCustomColumns.h"
-#include "platform/ModalHost.h"
+#include "gui/dialogs/TCustomColumns.h"
+#include "gui/platform/ModalHost.h"
 
 void TForm1::FlatButton11Click()
 {

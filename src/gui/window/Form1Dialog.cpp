@@ -1,10 +1,10 @@
-#include "app/TForm1.h"
-#include "dialogs/TAbout.h"
-#include "dialogs/TOptions.h"
-#include "platform/LineFile.h"
-#include "platform/ModalHost.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "gui/window/TForm1.h"
+#include "gui/dialogs/TAbout.h"
+#include "gui/dialogs/TOptions.h"
+#include "core/platform/LineFile.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QAction>
 #include <QCheckBox>

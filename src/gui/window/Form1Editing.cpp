@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
-#include "listview/TCustomColumns.h"
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
-#include "platform/Numbers.h"
-#include "platform/Text.h"
+#include "gui/dialogs/TCustomColumns.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "core/platform/Numbers.h"
+#include "core/platform/Text.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "app/TForm1.h"
-#include "import/Dropfileu.h"
-#include "import/ImportIndex.h"
-#include "import/TImport.h"
-#include "listview/ZDTabControl.h"
-#include "platform/ModalHost.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "gui/window/TForm1.h"
+#include "gui/window/Dropfileu.h"
+#include "core/import/ImportIndex.h"
+#include "gui/dialogs/TImport.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
 
 #include <QApplication>
 #include <QHeaderView>

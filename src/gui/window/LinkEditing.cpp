@@ -1,11 +1,11 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
-#include "editing/CountText.h"
-#include "editing/TForm3.h"
-#include "listview/ZDLinkListModel.h"
-#include "platform/Clock.h"
-#include "platform/ModalHost.h"
-#include "platform/Text.h"
+#include "core/platform/CountText.h"
+#include "gui/dialogs/TForm3.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "core/platform/Clock.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

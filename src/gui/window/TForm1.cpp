@@ -1,10 +1,10 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
-#include "platform/ModalHost.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/platform/ModalHost.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QAction>
 #include <QApplication>

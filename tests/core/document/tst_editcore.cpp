@@ -1,5 +1,5 @@
-#include "app/ZDdocument.h"
-#include "editing/CountText.h"
+#include "core/document/ZDdocument.h"
+#include "core/platform/CountText.h"
 
 #include <QTest>
 

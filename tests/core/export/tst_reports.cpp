@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
-#include "platform/Clock.h"
-#include "platform/Paths.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

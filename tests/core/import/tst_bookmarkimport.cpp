@@ -1,8 +1,8 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 #include "common/TestSupport.h"
-#include "import/BookmarkText.h"
-#include "import/ImportIndex.h"
-#include "platform/Clock.h"
+#include "core/import/BookmarkText.h"
+#include "core/import/ImportIndex.h"
+#include "core/platform/Clock.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 #include "common/TestSupport.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "model/ZDColumnDefCol.h"
-#include "model/ZDlink.h"
+#include "core/model/ZDColumnDefCol.h"
+#include "core/model/ZDlink.h"
 
 #include <QTest>
 

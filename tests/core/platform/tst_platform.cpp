@@ -1,9 +1,9 @@
 #include "common/TestSupport.h"
-#include "platform/Clock.h"
-#include "platform/LineFile.h"
-#include "platform/Numbers.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include "core/platform/Clock.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Numbers.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFile>

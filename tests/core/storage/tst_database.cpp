@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
-#include "platform/FileCopy.h"
-#include "platform/Paths.h"
+#include "core/platform/FileCopy.h"
+#include "core/platform/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "platform/Paths.h"
+#include "core/platform/Paths.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "app/ZDdocument.h"
+#include "core/document/ZDdocument.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
-#include "dialogs/TAbout.h"
-#include "dialogs/TOptions.h"
-#include "platform/Paths.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/dialogs/TAbout.h"
+#include "gui/dialogs/TOptions.h"
+#include "core/platform/Paths.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "app/TForm1.h"
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
-#include "platform/ScriptedModalHost.h"
-#include "views/TFilter.h"
-#include "views/TForm5.h"
-#include "views/TForm7.h"
-#include "views/TRules.h"
+#include "gui/window/TForm1.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "common/ScriptedModalHost.h"
+#include "gui/dialogs/TFilter.h"
+#include "gui/dialogs/TForm5.h"
+#include "gui/dialogs/TForm7.h"
+#include "gui/dialogs/TRules.h"
 
 #include <QAction>
 #include <QComboBox>

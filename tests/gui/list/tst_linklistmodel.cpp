@@ -1,4 +1,4 @@
-#include "listview/ZDLinkListModel.h"
+#include "gui/list/ZDLinkListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

@@ -1,5 +1,5 @@
-#include "platform/QtModalHost.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/platform/QtModalHost.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
-#include "listview/ZDTabControl.h"
-#include "platform/Paths.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/list/ZDTabControl.h"
+#include "core/platform/Paths.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
-#include "platform/Paths.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "core/platform/Paths.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QAction>
 #include <QComboBox>

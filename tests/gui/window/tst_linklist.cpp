@@ -1,8 +1,8 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
-#include "export/TExport.h"
-#include "export/ZDRadioGroup.h"
-#include "platform/Clock.h"
-#include "platform/Paths.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/dialogs/TExport.h"
+#include "gui/dialogs/ZDRadioGroup.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Paths.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
-#include "editing/TCatAdd.h"
-#include "editing/TCategories.h"
-#include "editing/TForm3.h"
-#include "listview/ZDTabControl.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/dialogs/TCatAdd.h"
+#include "gui/dialogs/TCategories.h"
+#include "gui/dialogs/TForm3.h"
+#include "gui/list/ZDTabControl.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

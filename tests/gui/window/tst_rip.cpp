@@ -1,11 +1,11 @@
-#include "app/TForm1.h"
+#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
-#include "dialogs/TOptions.h"
-#include "import/TImport.h"
-#include "listview/ZDLinkListModel.h"
-#include "listview/ZDTabControl.h"
-#include "platform/Paths.h"
-#include "platform/ScriptedModalHost.h"
+#include "gui/dialogs/TOptions.h"
+#include "gui/dialogs/TImport.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "core/platform/Paths.h"
+#include "common/ScriptedModalHost.h"
 
 #include <QApplication>
 #include <QComboBox>
