@@ -5,12 +5,12 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR ?= run
 
-DEBS := cmake g++ make qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
+DEBS := cmake g++ make clang-format qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
         fonts-dejavu-core fonts-liberation2
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-asan run test test-plain test-asan bench clean
+.PHONY: deps build build-asan run test test-plain test-asan check bench clean
 
 deps:
 	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -20,11 +20,11 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENDREL_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZENDREL_SANITIZE=ON -DZENDREL_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZENDREL_SANITIZE=ON -DZENDREL_BENCH=OFF -DZENDREL_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The program starts in a working folder that holds the help page and the report pictures.
@@ -40,7 +40,12 @@ test-plain: build
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+# Formatting by the project's .clang-format, and includes that keep to the layers.
+check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	CHECK_LAYERS_LIBS="core" tools/check_layers.sh
+
+test: check test-plain test-asan
 
 bench: build
 	./$(BUILD)/bench/zendrel_bench

@@ -1,9 +1,9 @@
 #include "Generator.h"
 
-#include "gui/window/TForm1.h"
+#include "common/ScriptedModalHost.h"
 #include "gui/dialogs/TForm3.h"
 #include "gui/list/ZDLinkListModel.h"
-#include "common/ScriptedModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>

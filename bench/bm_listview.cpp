@@ -1,8 +1,8 @@
 #include "Generator.h"
 
-#include "gui/window/TForm1.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
+#include "gui/window/TForm1.h"
 
 #include <QLineEdit>
 

@@ -11,18 +11,21 @@ const char* Usage()
 {
     return "usage:\n"
            "  zendrel-cli import DB FILE...          rip HTML pages and bookmark files into DB\n"
-           "  zendrel-cli import-favorites DB DIR    rip a Favorites folder of Internet shortcuts into DB\n"
-           "  zendrel-cli import-text DB [FILE|-]    rip text the way clipboard text is ripped (default: stdin)\n"
+           "  zendrel-cli import-favorites DB DIR    rip a Favorites folder of Internet shortcuts "
+           "into DB\n"
+           "  zendrel-cli import-text DB [FILE|-]    rip text the way clipboard text is ripped "
+           "(default: stdin)\n"
            "  zendrel-cli export DB KIND OUT [SCOPE] KIND: list | table | bookmarks\n"
            "  zendrel-cli list DB [SCOPE] [--sort CAPTION [--descending]]\n"
-           "  zendrel-cli convert DB                 read DB (an older layout is backed up and converted), save it\n"
+           "  zendrel-cli convert DB                 read DB (an older layout is backed up and "
+           "converted), save it\n"
            "SCOPE: --category CODE | --view NAME | --search TEXT\n";
 }
 
 int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
-    if (arguments.size() == 1
-        && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+    if (arguments.size() == 1 &&
+        (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
         out << Usage();
         return 0;
     }

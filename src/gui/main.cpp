@@ -1,5 +1,5 @@
-#include "gui/window/TForm1.h"
 #include "gui/platform/ModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "core/document/ZDdocument.h"
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
+#include "core/document/ZDdocument.h"
 #include "core/platform/Paths.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "core/document/ZDdocument.h"
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
+#include "core/document/ZDdocument.h"
 #include "core/platform/Paths.h"
 
 #include <QTest>
@@ -43,15 +43,19 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         {
             ZDdocument doc;
-            doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+            doc.categories.push_back(
+                std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
             doc.categories.push_back(std::make_unique<ZDcategory>("News & Weather", "", 2, 1));
             doc.categories.push_back(std::make_unique<ZDcategory>("<tools>", "", 3, 1));
             doc.AddBuiltInViews();
-            doc.links.push_back(std::make_unique<ZDlink>("Tom & \"Jerry\"", "https://a.org/?x=1&y=2", 3,
-                                                         "News & Weather", "", 0, "d", ""));
-            doc.links.push_back(std::make_unique<ZDlink>("a < b > c", "http://b.org/", 0, "<tools>", "", 1, "d", ""));
-            doc.links.push_back(std::make_unique<ZDlink>("Caf\xc3\xa9", "http://c.org/", 0, "<tools>", "", 0, "d", ""));
-            doc.links.push_back(std::make_unique<ZDlink>("Both", "http://d.org/", 0, "News & Weather", "<tools>", 0, "d", ""));
+            doc.links.push_back(std::make_unique<ZDlink>(
+                "Tom & \"Jerry\"", "https://a.org/?x=1&y=2", 3, "News & Weather", "", 0, "d", ""));
+            doc.links.push_back(std::make_unique<ZDlink>("a < b > c", "http://b.org/", 0, "<tools>",
+                                                         "", 1, "d", ""));
+            doc.links.push_back(std::make_unique<ZDlink>("Caf\xc3\xa9", "http://c.org/", 0,
+                                                         "<tools>", "", 0, "d", ""));
+            doc.links.push_back(std::make_unique<ZDlink>("Both", "http://d.org/", 0,
+                                                         "News & Weather", "<tools>", 0, "d", ""));
             doc.dbPath = work.Path("source.zdd");
             QVERIFY(doc.SaveDatabase().ok());
         }

@@ -24,11 +24,11 @@ std::vector<std::string> SplitLines(std::string_view bytes)
     lines.reserve(ends + 1);
     const char* start = begin;
     while (start < end) {
-        const auto* lf = static_cast<const char*>(
-            std::memchr(start, '\n', static_cast<size_t>(end - start)));
+        const auto* lf =
+            static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
         const char* stop = lf ? lf : end;
-        const auto* cr = static_cast<const char*>(
-            std::memchr(start, '\r', static_cast<size_t>(stop - start)));
+        const auto* cr =
+            static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(stop - start)));
         if (cr) {
             lines.emplace_back(start, static_cast<size_t>(cr - start));
             start = cr + 1;
@@ -125,8 +125,10 @@ bool LineReader::Fail(const char* what, const std::string* found)
 {
     if (!error.ok())
         return false;
-    QString message = QStringLiteral("%1, line %2: expected %3").arg(fileName).arg(next + 1).arg(
-        QString::fromUtf8(what));
+    QString message = QStringLiteral("%1, line %2: expected %3")
+                          .arg(fileName)
+                          .arg(next + 1)
+                          .arg(QString::fromUtf8(what));
     if (found)
         message += QStringLiteral(", found \"%1\"").arg(Text::ToQString(*found));
     else

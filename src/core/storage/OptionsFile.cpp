@@ -53,9 +53,9 @@ ZDstatus ZDdocument::ParseOptions(const std::vector<std::string>& lines, const Q
             int width = 0;
             int position = 0;
             int visible = 0;
-            if (in.Text(caption, "a column caption") && in.Number(width, "a column width")
-                && in.Number(position, "a column position")
-                && in.Number(visible, "a column's visibility"))
+            if (in.Text(caption, "a column caption") && in.Number(width, "a column width") &&
+                in.Number(position, "a column position") &&
+                in.Number(visible, "a column's visibility"))
                 columnDefs.Add(ZDColumnDef(caption, width, position, visible != 0));
         }
         int ask = 0;
@@ -151,8 +151,8 @@ ZDstatus ZDdocument::ReadWindowParams()
     int top = 0;
     int width = 0;
     int height = 0;
-    if (in.Number(left, "the window's left edge") && in.Number(top, "the window's top edge")
-        && in.Number(width, "the window's width") && in.Number(height, "the window's height"))
+    if (in.Number(left, "the window's left edge") && in.Number(top, "the window's top edge") &&
+        in.Number(width, "the window's width") && in.Number(height, "the window's height"))
         SetWindowRect(QRect(left, top, width, height));
     return in.Error();
 }
@@ -160,8 +160,8 @@ ZDstatus ZDdocument::ReadWindowParams()
 ZDstatus ZDdocument::WriteWindowParams()
 {
     const QRect rect = WindowRect();
-    return LineFile::WriteLinesAtomic(
-        Paths::ToQt(WindowParamsPath()),
-        {Numbers::ToText(rect.left()), Numbers::ToText(rect.top()), Numbers::ToText(rect.width()),
-         Numbers::ToText(rect.height())});
+    return LineFile::WriteLinesAtomic(Paths::ToQt(WindowParamsPath()),
+                                      {Numbers::ToText(rect.left()), Numbers::ToText(rect.top()),
+                                       Numbers::ToText(rect.width()),
+                                       Numbers::ToText(rect.height())});
 }

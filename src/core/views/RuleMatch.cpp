@@ -106,8 +106,7 @@ bool ZDdocument::IsSearchMatch(int index, const std::string& search) const
 bool ZDdocument::IsCategoryMatch(int index, const std::string& tab) const
 {
     const ZDlink& link = *links[static_cast<size_t>(index)];
-    return link.active
-           && (tab == allLinksName || link.category1 == tab || link.category2 == tab);
+    return link.active && (tab == allLinksName || link.category1 == tab || link.category2 == tab);
 }
 
 bool ZDdocument::IsViewMatch(int index, const std::string& tab) const

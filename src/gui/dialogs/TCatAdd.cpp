@@ -2,8 +2,8 @@
 
 #include "core/document/ZDdocument.h"
 #include "core/platform/CountText.h"
-#include "gui/platform/ModalHost.h"
 #include "core/platform/Text.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QCheckBox>
 #include <QClipboard>

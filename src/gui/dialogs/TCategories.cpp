@@ -2,9 +2,9 @@
 
 #include "core/document/ZDdocument.h"
 #include "core/platform/CountText.h"
+#include "core/platform/Text.h"
 #include "gui/dialogs/TCatAdd.h"
 #include "gui/platform/ModalHost.h"
-#include "core/platform/Text.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "gui/dialogs/TFilter.h"
 
-#include "gui/window/TForm1.h"
-#include "gui/platform/ModalHost.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/DialogSupport.h"
 #include "gui/dialogs/TForm7.h"
 #include "gui/dialogs/TRules.h"
+#include "gui/platform/ModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,11 +1,11 @@
 #include "gui/dialogs/TForm5.h"
 
 #include "core/document/ZDdocument.h"
-#include "gui/platform/ModalHost.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/DialogSupport.h"
 #include "core/views/RuleCodes.h"
+#include "gui/dialogs/DialogSupport.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QComboBox>
 #include <QLabel>

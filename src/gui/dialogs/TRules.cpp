@@ -1,11 +1,11 @@
 #include "gui/dialogs/TRules.h"
 
-#include "gui/window/TForm1.h"
-#include "gui/platform/ModalHost.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/DialogSupport.h"
 #include "core/views/RuleCodes.h"
+#include "gui/dialogs/DialogSupport.h"
 #include "gui/dialogs/TForm5.h"
+#include "gui/platform/ModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QComboBox>
 #include <QHeaderView>

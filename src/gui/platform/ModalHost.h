@@ -20,10 +20,10 @@ public:
     struct FileDialogSettings
     {
         QString title;
-        QString defaultExt;     // without the dot, e.g. "ZDD"
-        QString fileName;       // proposed name, may be a pattern such as "*.zdd"
-        QString filter;         // pairs "description|patterns", joined by "|"
-        int filterIndex = 1;    // from 1
+        QString defaultExt;  // without the dot, e.g. "ZDD"
+        QString fileName;    // proposed name, may be a pattern such as "*.zdd"
+        QString filter;      // pairs "description|patterns", joined by "|"
+        int filterIndex = 1; // from 1
         QString initialDir;
         bool multiSelect = false;
         bool mustExist = false;

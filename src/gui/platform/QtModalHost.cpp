@@ -102,8 +102,7 @@ ModalHost::Button QtModalHost::MessageBox(QWidget* owner, const QString& text,
     case QMessageBox::Cancel:
         return Button::Cancel;
     default:
-        return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Button::Ok
-                                                                       : Button::Cancel;
+        return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Button::Ok : Button::Cancel;
     }
 }
 
@@ -148,9 +147,9 @@ QString QtModalHost::ChooseFolder(QWidget* owner, const FolderDialogSettings& se
             return {};
         if (QFileInfo(folder).isDir() || !settings.createMissing)
             return QDir::toNativeSeparators(folder);
-        const auto answer = MessageBox(
-            owner, QStringLiteral("The specified directory does not exist. Create it?"),
-            settings.title, Buttons::YesNo);
+        const auto answer =
+            MessageBox(owner, QStringLiteral("The specified directory does not exist. Create it?"),
+                       settings.title, Buttons::YesNo);
         if (answer == Button::Yes && QDir().mkpath(folder))
             return QDir::toNativeSeparators(folder);
     }

@@ -1,16 +1,16 @@
 #include "gui/window/TForm1.h"
 
 #include "gui/dialogs/TAbout.h"
-#include "gui/dialogs/TOptions.h"
 #include "gui/dialogs/TCatAdd.h"
 #include "gui/dialogs/TCategories.h"
-#include "gui/dialogs/TForm3.h"
-#include "gui/dialogs/TExport.h"
-#include "gui/dialogs/TImport.h"
 #include "gui/dialogs/TCustomColumns.h"
+#include "gui/dialogs/TExport.h"
 #include "gui/dialogs/TFilter.h"
+#include "gui/dialogs/TForm3.h"
 #include "gui/dialogs/TForm5.h"
 #include "gui/dialogs/TForm7.h"
+#include "gui/dialogs/TImport.h"
+#include "gui/dialogs/TOptions.h"
 #include "gui/dialogs/TRules.h"
 
 void CreateForms(TForm1& form1)

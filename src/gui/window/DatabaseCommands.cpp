@@ -1,8 +1,8 @@
 #include "gui/window/TForm1.h"
 
-#include "gui/platform/ModalHost.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "gui/platform/ModalHost.h"
 
 TForm1::SaveAnswer TForm1::AskSaveChanges()
 {

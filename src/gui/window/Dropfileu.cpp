@@ -1,7 +1,7 @@
 #include "gui/window/Dropfileu.h"
 
-#include "gui/window/TForm1.h"
 #include "core/platform/Paths.h"
+#include "gui/window/TForm1.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,10 +1,10 @@
-#include "gui/window/TForm1.h"
-#include "gui/dialogs/TAbout.h"
-#include "gui/dialogs/TOptions.h"
 #include "core/platform/LineFile.h"
-#include "gui/platform/ModalHost.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "gui/dialogs/TAbout.h"
+#include "gui/dialogs/TOptions.h"
+#include "gui/platform/ModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QAction>
 #include <QCheckBox>

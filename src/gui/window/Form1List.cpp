@@ -1,10 +1,10 @@
 #include "gui/window/TForm1.h"
 
+#include "core/platform/Numbers.h"
+#include "core/platform/Text.h"
 #include "gui/dialogs/TCustomColumns.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
-#include "core/platform/Numbers.h"
-#include "core/platform/Text.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "gui/window/TForm1.h"
 
+#include "core/platform/Paths.h"
 #include "gui/dialogs/TExport.h"
 #include "gui/dialogs/ZDRadioGroup.h"
 #include "gui/platform/ModalHost.h"
-#include "core/platform/Paths.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -1,11 +1,11 @@
-#include "gui/window/TForm1.h"
-#include "gui/window/Dropfileu.h"
 #include "core/import/ImportIndex.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 #include "gui/dialogs/TImport.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/platform/ModalHost.h"
-#include "core/platform/Paths.h"
-#include "core/platform/Text.h"
+#include "gui/window/Dropfileu.h"
+#include "gui/window/TForm1.h"
 
 #include <QApplication>
 #include <QDir>

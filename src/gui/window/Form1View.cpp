@@ -1,8 +1,8 @@
 #include "gui/window/TForm1.h"
 
+#include "gui/dialogs/TFilter.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/platform/ModalHost.h"
-#include "gui/dialogs/TFilter.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -1,11 +1,11 @@
 #include "gui/window/TForm1.h"
 
+#include "core/platform/Clock.h"
 #include "core/platform/CountText.h"
+#include "core/platform/Text.h"
 #include "gui/dialogs/TForm3.h"
 #include "gui/list/ZDLinkListModel.h"
-#include "core/platform/Clock.h"
 #include "gui/platform/ModalHost.h"
-#include "core/platform/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

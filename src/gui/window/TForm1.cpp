@@ -1,10 +1,10 @@
 #include "gui/window/TForm1.h"
 
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/platform/ModalHost.h"
-#include "core/platform/Paths.h"
-#include "core/platform/Text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,8 +97,8 @@ void TForm1::CreateComponents()
     // The family is picked once: a font that lists several families is matched anew for every
     // text measured, which made a strip of a thousand tabs several times slower.
     QFont face = font();
-    for (const char* family : {"MS Sans Serif", "Liberation Sans", "Arial", "Nimbus Sans",
-                               "Helvetica"}) {
+    for (const char* family :
+         {"MS Sans Serif", "Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"}) {
         if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
             face.setFamily(QString::fromLatin1(family));
             break;
@@ -318,8 +318,8 @@ ZDstatus TForm1::Startup()
 
 void TForm1::UpdateCaption()
 {
-    const QString caption = QStringLiteral(" ") + Text::ToQString(appTitle)
-                            + QStringLiteral(" - ") + Text::ToQString(dbPath);
+    const QString caption = QStringLiteral(" ") + Text::ToQString(appTitle) +
+                            QStringLiteral(" - ") + Text::ToQString(dbPath);
     // The window title is also the task-bar text.
     setWindowTitle(caption);
 }

@@ -1,5 +1,5 @@
-#include "core/document/ZDdocument.h"
 #include "common/TestSupport.h"
+#include "core/document/ZDdocument.h"
 #include "core/import/BookmarkText.h"
 #include "core/import/ImportIndex.h"
 #include "core/platform/Clock.h"

@@ -1,5 +1,5 @@
-#include "core/document/ZDdocument.h"
 #include "common/TestSupport.h"
+#include "core/document/ZDdocument.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 

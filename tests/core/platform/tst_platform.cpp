@@ -29,7 +29,8 @@ private Q_SLOTS:
         QTest::newRow("empty lines kept") << std::string("\r\n\r\nx\r\n") << Lines{"", "", "x"};
         QTest::newRow("LF CR is two ends") << std::string("a\n\rb") << Lines{"a", "", "b"};
         QTest::newRow("empty file") << std::string() << Lines{};
-        QTest::newRow("high bytes kept") << std::string("\xe9t\xe9\r\n\x80") << Lines{"\xe9t\xe9", "\x80"};
+        QTest::newRow("high bytes kept")
+            << std::string("\xe9t\xe9\r\n\x80") << Lines{"\xe9t\xe9", "\x80"};
     }
     void splitLines()
     {
@@ -78,7 +79,8 @@ private Q_SLOTS:
         LineReader in(lines, QStringLiteral("links.zdd"));
         int n = 0;
         QVERIFY(!in.Number(n));
-        QCOMPARE(in.Error().message(), QStringLiteral("links.zdd, line 1: expected a number, found \"abc\""));
+        QCOMPARE(in.Error().message(),
+                 QStringLiteral("links.zdd, line 1: expected a number, found \"abc\""));
 
         LineReader second(lines, QStringLiteral("x.dat"));
         std::string text;
@@ -88,8 +90,9 @@ private Q_SLOTS:
         QVERIFY(second.NumberOrEmpty(n));
         QCOMPARE(n, 0);
         QVERIFY(!second.Text(text, "a description"));
-        QCOMPARE(second.Error().message(),
-                 QStringLiteral("x.dat, line 4: expected a description, found the end of the file"));
+        QCOMPARE(
+            second.Error().message(),
+            QStringLiteral("x.dat, line 4: expected a description, found the end of the file"));
         // After the first error every read fails and the first message stays.
         QVERIFY(!second.Number(n));
         QVERIFY(second.Error().message().contains(QStringLiteral("line 4")));
@@ -114,17 +117,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("needle");
         QTest::addColumn<bool>("contains");
         QTest::addColumn<bool>("equals");
-        QTest::newRow("ascii contains") << "xABCy" << "abc" << true << false;
-        QTest::newRow("ascii equals") << "News" << "nEWS" << true << true;
-        QTest::newRow("accented letters") << QStringLiteral("Caf\u00e9 cr\u00e8me") << QStringLiteral("CAF\u00c9") << true << false;
-        QTest::newRow("accented equals") << QStringLiteral("\u00e9t\u00e9") << QStringLiteral("\u00c9T\u00c9") << true << true;
-        QTest::newRow("ascii text, accented needle") << "cafe" << QStringLiteral("caf\u00e9") << false << false;
-        QTest::newRow("empty needle") << "abc" << "" << false << false;
-        QTest::newRow("empty text") << "" << "a" << false << false;
-        QTest::newRow("both empty") << "" << "" << false << true;
-        QTest::newRow("needle longer") << "ab" << "abc" << false << false;
-        QTest::newRow("sharp s stays one letter") << QStringLiteral("Stra\u00dfe") << "STRASSE" << false << false;
-        QTest::newRow("sharp s matches itself") << QStringLiteral("Stra\u00dfe") << QStringLiteral("STRA\u00dfE") << true << true;
+        QTest::newRow("ascii contains") << "xABCy"
+                                        << "abc" << true << false;
+        QTest::newRow("ascii equals") << "News"
+                                      << "nEWS" << true << true;
+        QTest::newRow("accented letters") << QStringLiteral("Caf\u00e9 cr\u00e8me")
+                                          << QStringLiteral("CAF\u00c9") << true << false;
+        QTest::newRow("accented equals")
+            << QStringLiteral("\u00e9t\u00e9") << QStringLiteral("\u00c9T\u00c9") << true << true;
+        QTest::newRow("ascii text, accented needle")
+            << "cafe" << QStringLiteral("caf\u00e9") << false << false;
+        QTest::newRow("empty needle") << "abc"
+                                      << "" << false << false;
+        QTest::newRow("empty text") << ""
+                                    << "a" << false << false;
+        QTest::newRow("both empty") << ""
+                                    << "" << false << true;
+        QTest::newRow("needle longer") << "ab"
+                                       << "abc" << false << false;
+        QTest::newRow("sharp s stays one letter")
+            << QStringLiteral("Stra\u00dfe") << "STRASSE" << false << false;
+        QTest::newRow("sharp s matches itself")
+            << QStringLiteral("Stra\u00dfe") << QStringLiteral("STRA\u00dfE") << true << true;
     }
     void caseIgnoredComparisons()
     {
@@ -141,7 +155,8 @@ private Q_SLOTS:
     void caseIgnoredWorksOnWindows1252Text()
     {
         // "caf\xe9" is Windows-1252; the needle typed as UTF-8 still finds it.
-        QVERIFY(Text::ContainsCaseIgnored("Le caf\xe9", Text::FromQString(QStringLiteral("CAF\u00c9"))));
+        QVERIFY(Text::ContainsCaseIgnored("Le caf\xe9",
+                                          Text::FromQString(QStringLiteral("CAF\u00c9"))));
         QVERIFY(!Text::Contains("Le caf\xe9", "CAF"));
         QVERIFY(Text::Contains("Le caf\xe9", "caf"));
     }
@@ -155,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(LineFile::WriteLinesAtomic(path, {"three"}).ok());
         QCOMPARE(TestSupport::ReadAll(path), std::string("three\r\n"));
 
-        const ZDstatus failed = LineFile::WriteLinesAtomic(work.QPath(QStringLiteral("no/such/f.dat")), {"x"});
+        const ZDstatus failed =
+            LineFile::WriteLinesAtomic(work.QPath(QStringLiteral("no/such/f.dat")), {"x"});
         QVERIFY(!failed.ok());
         QVERIFY(failed.message().contains(QStringLiteral("f.dat")));
         // Nothing but the target is left in the folder.
@@ -174,7 +190,8 @@ private Q_SLOTS:
     void clockCanBeFixed()
     {
         Clock::SetFixedDate(QDate(2002, 10, 8));
-        QCOMPARE(Clock::Today(), Text::FromQString(QLocale().toString(QDate(2002, 10, 8), QLocale::ShortFormat)));
+        QCOMPARE(Clock::Today(),
+                 Text::FromQString(QLocale().toString(QDate(2002, 10, 8), QLocale::ShortFormat)));
         Clock::SetFixedDate(std::nullopt);
         QCOMPARE(Clock::CurrentDate(), QDate::currentDate());
     }

@@ -10,14 +10,38 @@ namespace {
 
 Lines CurrentOptions()
 {
-    return {"ZENDREL OPTIONS FILE 5.0.0", "/data/links.zdd", "3",
-            "URL", "210", "1", "1",
-            "Description", "310", "2", "1",
-            "# Visits", "60", "3", "1",
-            "Cat 1", "80", "4", "1",
-            "Cat 2", "80", "5", "1",
-            "fav", "30", "6", "0",
-            "1", "/home/me/Favorites", "0", "URL", "1"};
+    return {"ZENDREL OPTIONS FILE 5.0.0",
+            "/data/links.zdd",
+            "3",
+            "URL",
+            "210",
+            "1",
+            "1",
+            "Description",
+            "310",
+            "2",
+            "1",
+            "# Visits",
+            "60",
+            "3",
+            "1",
+            "Cat 1",
+            "80",
+            "4",
+            "1",
+            "Cat 2",
+            "80",
+            "5",
+            "1",
+            "fav",
+            "30",
+            "6",
+            "0",
+            "1",
+            "/home/me/Favorites",
+            "0",
+            "URL",
+            "1"};
 }
 
 } // namespace
@@ -127,7 +151,8 @@ private Q_SLOTS:
         eleven[10] = "1";
         eleven.push_back("ignored");
         QTest::newRow("12 lines, 1 on line 11") << eleven << true << 2 << 201 << 1 << "/favs" << 1;
-        QTest::newRow("word as tab index") << Lines{"/db.zdd", "x"} << false << 0 << 0 << 0 << QString() << 0;
+        QTest::newRow("word as tab index")
+            << Lines{"/db.zdd", "x"} << false << 0 << 0 << 0 << QString() << 0;
         QTest::newRow("empty file") << Lines{} << false << 0 << 0 << 0 << QString() << 0;
     }
     void olderLayouts()
@@ -181,7 +206,8 @@ private Q_SLOTS:
         const ZDstatus status = doc.ParseOptions(lines, "zdoptions.dat");
         QVERIFY(!status.ok());
         const int expectedLine = badLine > 0 ? badLine : cut + 1;
-        QVERIFY2(status.message().startsWith(QStringLiteral("zdoptions.dat, line %1:").arg(expectedLine)),
+        QVERIFY2(status.message().startsWith(
+                     QStringLiteral("zdoptions.dat, line %1:").arg(expectedLine)),
                  qPrintable(status.message()));
     }
 
@@ -197,7 +223,8 @@ private Q_SLOTS:
         QCOMPARE(doc.WindowRect(), QRect(10, 20, 800, 600));
         doc.SetWindowRect(QRect(-5, 7, 640, 480));
         QVERIFY(doc.WriteWindowParams().ok());
-        QCOMPARE(TestSupport::ReadAll(work.QPath("wparams.dat")), std::string("-5\r\n7\r\n640\r\n480\r\n"));
+        QCOMPARE(TestSupport::ReadAll(work.QPath("wparams.dat")),
+                 std::string("-5\r\n7\r\n640\r\n480\r\n"));
 
         TestSupport::WriteAll(work.QPath("wparams.dat"), "10\r\n20\r\n800\r\n");
         const ZDstatus status = doc.ReadWindowParams();

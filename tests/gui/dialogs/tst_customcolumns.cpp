@@ -1,8 +1,8 @@
-#include "gui/window/TForm1.h"
+#include "common/ScriptedModalHost.h"
 #include "gui/dialogs/TCustomColumns.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
-#include "common/ScriptedModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "gui/window/TForm1.h"
+#include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "core/platform/Paths.h"
 #include "gui/dialogs/TAbout.h"
 #include "gui/dialogs/TOptions.h"
-#include "core/platform/Paths.h"
-#include "common/ScriptedModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "gui/window/TForm1.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/TFilter.h"
 #include "gui/dialogs/TForm5.h"
 #include "gui/dialogs/TForm7.h"
 #include "gui/dialogs/TRules.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/window/TForm1.h"
 
 #include <QAction>
 #include <QComboBox>

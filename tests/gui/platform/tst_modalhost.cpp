@@ -1,5 +1,5 @@
-#include "gui/platform/QtModalHost.h"
 #include "common/ScriptedModalHost.h"
+#include "gui/platform/QtModalHost.h"
 
 #include <QDialog>
 #include <QPushButton>

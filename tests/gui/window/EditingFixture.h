@@ -1,10 +1,10 @@
 #pragma once
 
-#include "gui/window/TForm1.h"
 #include "common/TestSupport.h"
+#include "core/platform/Clock.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
-#include "core/platform/Clock.h"
+#include "gui/window/TForm1.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>

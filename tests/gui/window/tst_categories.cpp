@@ -1,7 +1,7 @@
 #include "EditingFixture.h"
+#include "common/ScriptedModalHost.h"
 #include "gui/dialogs/TCatAdd.h"
 #include "gui/dialogs/TCategories.h"
-#include "common/ScriptedModalHost.h"
 
 #include <QAction>
 #include <QCheckBox>

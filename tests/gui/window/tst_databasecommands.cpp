@@ -1,8 +1,8 @@
-#include "gui/window/TForm1.h"
-#include "common/TestSupport.h"
-#include "gui/list/ZDTabControl.h"
-#include "core/platform/Paths.h"
 #include "common/ScriptedModalHost.h"
+#include "common/TestSupport.h"
+#include "core/platform/Paths.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/window/TForm1.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "gui/window/TForm1.h"
+#include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "core/platform/Paths.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
-#include "core/platform/Paths.h"
-#include "common/ScriptedModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,13 +29,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
         auto row = [](const char* name, QRect place, const char* caption, const char* hint) {
-            QTest::newRow(name) << QString::fromLatin1(name) << place << QString::fromLatin1(caption)
-                                << QString::fromLatin1(hint);
+            QTest::newRow(name) << QString::fromLatin1(name) << place
+                                << QString::fromLatin1(caption) << QString::fromLatin1(hint);
         };
         row("FlatButton1", {0, 0, 57, 25}, "New", "Create a new Links Database");
         row("FlatButton2", {58, 0, 33, 25}, "", "Open a Links Database");
         row("save_icon", {92, 0, 65, 25}, "Save", "Save the Current Links Database");
-        row("FlatButton4", {158, 0, 51, 25}, "Rip", "Get Links from your Browser's Favories or Bookmarks");
+        row("FlatButton4", {158, 0, 51, 25}, "Rip",
+            "Get Links from your Browser's Favories or Bookmarks");
         row("FlatButton5", {210, 0, 105, 25}, "Make Reports", "Make your own HTML reports");
         row("FlatButton6", {316, 0, 55, 25}, "Add", "Add a new Link");
         row("FlatButton7", {374, 0, 29, 25}, "", "Delete the current Link(s)");
@@ -113,12 +114,15 @@ private Q_SLOTS:
             }
             return texts;
         };
-        QCOMPARE(items(form.File1), (QStringList{"New", "Open", "Save", "Save As ...", "Import", "Export", "Exit"}));
-        QCOMPARE(items(form.Edit1), (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties"}));
+        QCOMPARE(items(form.File1),
+                 (QStringList{"New", "Open", "Save", "Save As ...", "Import", "Export", "Exit"}));
+        QCOMPARE(items(form.Edit1),
+                 (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties"}));
         QCOMPARE(items(form.View1), QStringList{"Custom Views"});
         QCOMPARE(items(form.Tools1), (QStringList{"Options", "Categories"}));
         QCOMPARE(items(form.Help1), QStringList{"About"});
-        QCOMPARE(items(form.PopupMenu1), (QStringList{"Edit Properties", "Visit this URL", "Delete"}));
+        QCOMPARE(items(form.PopupMenu1),
+                 (QStringList{"Edit Properties", "Visit this URL", "Delete"}));
         QCOMPARE(form.New1->shortcut(), QKeySequence(QKeySequence::New));
         QCOMPARE(form.Open1->shortcut(), QKeySequence(QKeySequence::Open));
         QCOMPARE(form.Save1->shortcut(), QKeySequence(QKeySequence::Save));
@@ -238,10 +242,12 @@ private Q_SLOTS:
         // Under the address sanitizer a row left on a destroyed link fails here at once.
         auto form = std::make_unique<TForm1>();
         form->AddDefaultColumns();
-        form->categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+        form->categories.push_back(
+            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
         form->AddBuiltInViews();
         for (int i = 0; i < 50; ++i)
-            form->links.push_back(std::make_unique<ZDlink>("d" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
+            form->links.push_back(std::make_unique<ZDlink>("d" + std::to_string(i), "u", 0,
+                                                           "default", "", 0, "", ""));
         form->RebuildMainView();
         form->show();
         QCOMPARE(form->listModel->rowCount(), 50);
@@ -250,7 +256,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         for (int i = 0; i < 50; ++i)
-            form->links.push_back(std::make_unique<ZDlink>("e" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
+            form->links.push_back(std::make_unique<ZDlink>("e" + std::to_string(i), "u", 0,
+                                                           "default", "", 0, "", ""));
         form->RebuildMainView();
         QCOMPARE(form->listModel->rowCount(), 50);
         form.reset(); // the document's records go before the widgets
@@ -259,11 +266,13 @@ private Q_SLOTS:
     void damagedOptionsFileStopsStartup()
     {
         TestSupport::WorkFolder work;
-        TestSupport::WriteAll(work.QPath("zdoptions.dat"), "ZENDREL OPTIONS FILE 5.0.0\r\n/x.zdd\r\nabc\r\n");
+        TestSupport::WriteAll(work.QPath("zdoptions.dat"),
+                              "ZENDREL OPTIONS FILE 5.0.0\r\n/x.zdd\r\nabc\r\n");
         TForm1 form;
         const ZDstatus status = form.Startup();
         QVERIFY(!status.ok());
-        QCOMPARE(status.message(), QStringLiteral("zdoptions.dat, line 3: expected the tab index, found \"abc\""));
+        QCOMPARE(status.message(),
+                 QStringLiteral("zdoptions.dat, line 3: expected the tab index, found \"abc\""));
     }
 };
 

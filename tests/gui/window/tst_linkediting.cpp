@@ -1,6 +1,6 @@
 #include "EditingFixture.h"
-#include "gui/dialogs/TForm3.h"
 #include "common/ScriptedModalHost.h"
+#include "gui/dialogs/TForm3.h"
 
 #include <QAction>
 #include <QCheckBox>

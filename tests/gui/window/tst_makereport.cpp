@@ -1,10 +1,10 @@
-#include "gui/window/TForm1.h"
+#include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
-#include "gui/dialogs/TExport.h"
-#include "gui/dialogs/ZDRadioGroup.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
-#include "common/ScriptedModalHost.h"
+#include "gui/dialogs/TExport.h"
+#include "gui/dialogs/ZDRadioGroup.h"
+#include "gui/window/TForm1.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "gui/window/TForm1.h"
+#include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "gui/dialogs/TCatAdd.h"
 #include "gui/dialogs/TCategories.h"
 #include "gui/dialogs/TForm3.h"
 #include "gui/list/ZDTabControl.h"
-#include "common/ScriptedModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

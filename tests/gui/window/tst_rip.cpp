@@ -1,11 +1,11 @@
-#include "gui/window/TForm1.h"
+#include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
-#include "gui/dialogs/TOptions.h"
+#include "core/platform/Paths.h"
 #include "gui/dialogs/TImport.h"
+#include "gui/dialogs/TOptions.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
-#include "core/platform/Paths.h"
-#include "common/ScriptedModalHost.h"
+#include "gui/window/TForm1.h"
 
 #include <QApplication>
 #include <QComboBox>
