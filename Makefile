@@ -4,13 +4,16 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR ?= run
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 1
 
 DEBS := cmake g++ make clang-format qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
-        fonts-dejavu-core fonts-liberation2
+        fonts-dejavu-core fonts-liberation2 clang libclang-rt-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-asan run test test-plain test-asan check bench clean
+.PHONY: deps build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz check bench clean
 
 deps:
 	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -26,6 +29,18 @@ build: deps
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZENDREL_SANITIZE=ON -DZENDREL_BENCH=OFF -DZENDREL_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The readers under libFuzzer, built by clang in a folder of their own.
+build-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENDREL_FUZZ=ON -DZENDREL_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+# Every fuzz target for FUZZ_SECONDS (FUZZ_PARALLEL at a time); make test gives each a few seconds.
+fuzz: build-fuzz
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+test-fuzz: build-fuzz
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) 5 $(JOBS)
 
 # The program starts in a working folder that holds the help page and the report pictures.
 run: build
@@ -45,10 +60,10 @@ check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 	CHECK_LAYERS_LIBS="core" tools/check_layers.sh
 
-test: check test-plain test-asan
+test: check test-plain test-asan test-fuzz
 
 bench: build
 	./$(BUILD)/bench/zendrel_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -16,3 +16,11 @@ if(ZENDREL_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(zendrel_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The fuzz build: every library instrumented for libFuzzer; the fuzz programs add its main.
+if(ZENDREL_FUZZ)
+    target_compile_options(zendrel_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=all)
+    target_link_options(zendrel_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,229 @@
+#include "FuzzChecks.h"
+
+#include "core/document/ZDdocument.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Paths.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace {
+
+constexpr std::string_view kHeader = "ZENDREL DATABASE 5.0.0";
+
+// One folder per process for the files the readers are given; memory-backed where there is one,
+// since every input is written once.
+const QString& WorkDir()
+{
+    static const QTemporaryDir dir = [] {
+        const QString shm = QStringLiteral("/dev/shm");
+        if (QFileInfo(shm).isDir() && QFileInfo(shm).isWritable())
+            return QTemporaryDir(shm + QStringLiteral("/zendrel-fuzz-XXXXXX"));
+        return QTemporaryDir();
+    }();
+    static const QString path = dir.path();
+    return path;
+}
+
+std::string WorkFile(const char* name, std::string_view bytes)
+{
+    const QString path = WorkDir() + QLatin1Char('/') + QLatin1String(name);
+    if (!LineFile::WriteBytesAtomic(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return Paths::FromQt(path);
+}
+
+std::string Describe(const char* what, const std::string& detail = {})
+{
+    return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;
+}
+
+// What a database holds as the file a save writes.
+std::string SavedBytes(const ZDdocument& doc)
+{
+    return LineFile::JoinLines(doc.DatabaseLines());
+}
+
+// A read document is written and read again: the second reading must give the same file, and
+// every count must have matched what followed it.
+std::string CheckSavedDatabaseReadsBack(const ZDdocument& doc)
+{
+    const std::string saved = SavedBytes(doc);
+    ZDdocument reader;
+    ZDdocument again;
+    const auto result = reader.ReadDatabaseFile(WorkFile("again.zdd", saved), again, false);
+    if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+        return Describe("a saved database does not read back",
+                        result.status.message().toStdString());
+    if (result.converted)
+        return Describe("a saved database reads as an older layout");
+    if (SavedBytes(again) != saved)
+        return Describe("a saved database reads back different");
+    return {};
+}
+
+// Every document a reader fills has the built-in entries a load recreates.
+std::string CheckBuiltIns(const ZDdocument& doc)
+{
+    if (doc.categories.empty() || doc.categories.front()->code != doc.defaultCategory)
+        return Describe("the default category is not first");
+    if (doc.views.size() < 2 || doc.views[0]->name != doc.allLinksName ||
+        doc.views[1]->name != "My Favorites")
+        return Describe("the built-in views are missing");
+    if (doc.rules.empty() || doc.rules.front()->viewName != "My Favorites")
+        return Describe("the built-in rule is missing");
+    return {};
+}
+
+std::string ReadDatabase(std::string_view bytes)
+{
+    ZDdocument reader;
+    ZDdocument fresh;
+    const auto result = reader.ReadDatabaseFile(WorkFile("input.zdd", bytes), fresh, false);
+    if (result.outcome == ZDdocument::LoadOutcome::NotFound)
+        return Describe("a written file was not found");
+    if (result.outcome == ZDdocument::LoadOutcome::Failed) {
+        if (result.status.message().isEmpty())
+            return Describe("a failed read gives no message");
+        return {};
+    }
+    if (std::string failure = CheckBuiltIns(fresh); !failure.empty())
+        return failure;
+    return CheckSavedDatabaseReadsBack(fresh);
+}
+
+// After a rip: no URL twice, every link's category exists, and the database saves and reads back.
+std::string CheckRipped(const ZDdocument& doc)
+{
+    std::set<std::string> urls;
+    std::set<std::string> codes;
+    for (const auto& category : doc.categories)
+        codes.insert(category->code);
+    for (const auto& link : doc.links) {
+        if (!urls.insert(link->url).second)
+            return Describe("a rip added a URL twice", link->url);
+        if (!link->category1.empty() && !codes.count(link->category1))
+            return Describe("a ripped link names a category that is not there", link->category1);
+    }
+    return CheckSavedDatabaseReadsBack(doc);
+}
+
+// A database to rip into: the built-in entries and one known link, so the duplicate test has
+// something to find.
+void StartRipTarget(ZDdocument& doc)
+{
+    doc.startDir = Paths::FromQt(WorkDir());
+    doc.StartNewDatabase(Paths::FromQt(WorkDir() + QStringLiteral("/rip.zdd")));
+    doc.links.push_back(std::make_unique<ZDlink>("Known", "http://known.example/", 0,
+                                                 doc.defaultCategory, "", 0, "", ""));
+}
+
+} // namespace
+
+namespace FuzzChecks {
+
+std::string Database(std::string_view bytes)
+{
+    if (bytes.substr(0, kHeader.size()) == kHeader)
+        return ReadDatabase(bytes);
+    std::string withHeader(kHeader);
+    withHeader += "\r\n";
+    withHeader += bytes;
+    return ReadDatabase(withHeader);
+}
+
+std::string OldDatabase(std::string_view bytes)
+{
+    const size_t end = bytes.find_first_of("\r\n");
+    if (bytes.substr(0, end) == kHeader)
+        return {};
+    return ReadDatabase(bytes);
+}
+
+std::string Options(std::string_view bytes)
+{
+    const std::vector<std::string> lines = LineFile::SplitLines(bytes);
+    ZDdocument doc;
+    const ZDstatus status = doc.ParseOptions(lines, QStringLiteral("zdoptions.dat"));
+    if (!status)
+        return status.message().isEmpty() ? Describe("a failed read gives no message")
+                                          : std::string();
+    // What is written reads back as the same options.
+    const std::vector<std::string> written = doc.OptionsLines();
+    ZDdocument again;
+    if (!again.ParseOptions(written, QStringLiteral("zdoptions.dat")))
+        return Describe("written options do not read back");
+    if (again.OptionsLines() != written)
+        return Describe("written options read back different");
+    return {};
+}
+
+std::string WindowParams(std::string_view bytes)
+{
+    WorkFile("wparams.dat", bytes);
+    ZDdocument doc;
+    doc.startDir = Paths::FromQt(WorkDir());
+    const QRect before(1, 2, 3, 4);
+    doc.SetWindowRect(before);
+    const ZDstatus status = doc.ReadWindowParams();
+    if (!status) {
+        if (doc.WindowRect() != before)
+            return Describe("a failed read moved the window");
+        return status.message().isEmpty() ? Describe("a failed read gives no message")
+                                          : std::string();
+    }
+    // The place read is the place written.
+    const QRect read = doc.WindowRect();
+    if (!doc.WriteWindowParams())
+        return Describe("the window parameters cannot be written");
+    ZDdocument again;
+    again.startDir = doc.startDir;
+    if (!again.ReadWindowParams() || again.WindowRect() != read)
+        return Describe("written window parameters read back different");
+    return {};
+}
+
+std::string BookmarkFile(std::string_view bytes)
+{
+    ZDdocument doc;
+    StartRipTarget(doc);
+    const ZDstatus status = doc.ImportHtmlFile(WorkFile("input.htm", bytes));
+    if (!status)
+        return Describe("a written page cannot be read", status.message().toStdString());
+    return CheckRipped(doc);
+}
+
+std::string Text(std::string_view bytes)
+{
+    ZDdocument doc;
+    StartRipTarget(doc);
+    doc.ImportText(bytes);
+    return CheckRipped(doc);
+}
+
+std::string Shortcut(std::string_view bytes)
+{
+    const std::string url = IniFile::ReadStringFromText(bytes, "InternetShortcut", "URL", "<FAIL>");
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (url != "<FAIL>" && !url.empty() && (blank(url.front()) || blank(url.back())))
+        return Describe("a value keeps its blanks", url);
+    if (url.find_first_of("\r\n") != std::string::npos)
+        return Describe("a value holds a line end", url);
+
+    ZDdocument doc;
+    StartRipTarget(doc);
+    const size_t before = doc.links.size();
+    doc.ImportShortcutFile(WorkFile("input.url", bytes), "Favs");
+    const bool known = url == "http://known.example/";
+    const size_t expected = before + (url == "<FAIL>" || known ? 0 : 1);
+    if (doc.links.size() != expected)
+        return Describe("the shortcut file and its text give different links", url);
+    if (doc.links.size() > before && doc.links.back()->url != url)
+        return Describe("the link's URL is not the shortcut's", doc.links.back()->url);
+    return CheckRipped(doc);
+}
+
+} // namespace FuzzChecks
