@@ -76,6 +76,23 @@ bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, 
     return Open(doc, db, makeBackup, false, converted, err);
 }
 
+bool LockForWriting(DatabaseLock& lock, const QString& db, std::ostream& err)
+{
+    switch (lock.Lock(Paths::FromQt(db), kLockWaitMs)) {
+    case DatabaseLock::Outcome::Locked:
+        return true;
+    case DatabaseLock::Outcome::HeldByOther:
+        Fail(err, QStringLiteral("%1 is in use by another Zendrel (process %2)")
+                      .arg(db)
+                      .arg(lock.HolderPid()));
+        return false;
+    case DatabaseLock::Outcome::Failed:
+        Fail(err, lock.ErrorText());
+        return false;
+    }
+    return false;
+}
+
 bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err)
 {
     bool converted = false;

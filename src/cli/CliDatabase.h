@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/ZDdocument.h"
+#include "core/storage/DatabaseLock.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,13 @@ std::string Bytes(const QString& argument);
 // Loads DB into doc with startDir the current folder. On failure the message is on err and the
 // answer is false.
 bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err);
+
+// How long a command that writes waits for a database another Zendrel holds.
+constexpr int kLockWaitMs = 10000;
+
+// Takes the lock of DB for a command that writes it, waiting up to kLockWaitMs. On failure the
+// message is on err and the answer is false; nothing has been read or written.
+bool LockForWriting(DatabaseLock& lock, const QString& db, std::ostream& err);
 
 // Load with a backup of an older file, or a new database of that path when there is no such file.
 bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err);

@@ -9,6 +9,9 @@ int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err)
     (void)out;
     if (arguments.size() != 1)
         return CliDatabase::WrongArguments(err);
+    DatabaseLock lock;
+    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
+        return 1;
     ZDdocument doc;
     bool converted = false;
     if (!CliDatabase::Load(doc, arguments[0], true, converted, err))

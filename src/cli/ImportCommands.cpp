@@ -30,6 +30,9 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.size() < 2)
         return CliDatabase::WrongArguments(err);
+    DatabaseLock lock;
+    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
+        return 1;
     ZDdocument doc;
     if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
@@ -59,6 +62,9 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
                                    QStringLiteral(": Cannot locate your Favorites directory."));
         return 1;
     }
+    DatabaseLock lock;
+    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
+        return 1;
     ZDdocument doc;
     if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
@@ -81,6 +87,9 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
     } else {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     }
+    DatabaseLock lock;
+    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
+        return 1;
     ZDdocument doc;
     if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;

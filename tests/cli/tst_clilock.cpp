@@ -1,0 +1,181 @@
+#include "cli/Cli.h"
+#include "common/CliRun.h"
+#include "common/TestSupport.h"
+#include "core/document/ZDdocument.h"
+#include "core/platform/Paths.h"
+#include "core/storage/DatabaseLock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <set>
+#include <thread>
+
+namespace {
+
+using Outcome = TestSupport::CliOutcome;
+
+std::set<std::string> StoredUrls(const QString& db)
+{
+    ZDdocument doc;
+    ZDdocument fresh;
+    std::set<std::string> urls;
+    if (doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false).outcome ==
+        ZDdocument::LoadOutcome::Loaded) {
+        for (const auto& link : fresh.links)
+            urls.insert(link->url);
+    }
+    return urls;
+}
+
+std::string Bookmarks(const std::string& prefix, int count)
+{
+    std::string page = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n";
+    for (int i = 0; i < count; ++i) {
+        page += "    <DT><A HREF=\"http://" + prefix + ".example/" + std::to_string(i) + "\">" +
+                prefix + " " + std::to_string(i) + "</A>\r\n";
+    }
+    return page + "</DL><p>\r\n";
+}
+
+const std::string kDatabase = "ZENDREL DATABASE 5.0.0\r\n1\r\nOld\r\nhttp://old.example/\r\n0\r\n"
+                              "\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n";
+
+// A pid no process has: one of a child that has ended.
+qint64 GonePid()
+{
+    QProcess child;
+    child.start(QStringLiteral("true"), {});
+    if (!child.waitForStarted())
+        qFatal("cannot start true");
+    const qint64 pid = child.processId();
+    child.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+class TestCliLock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writingWaitsForTheHolderThenFailsAndLeavesTheDatabase()
+    {
+        TestSupport::WorkFolder work;
+        const QString db = work.QPath("links.zdd");
+        TestSupport::WriteAll(db, kDatabase);
+        TestSupport::WriteAll(work.QPath("new.html"), Bookmarks("new", 2));
+        DatabaseLock holder;
+        QCOMPARE(holder.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
+
+        // Reading needs no lock.
+        Outcome list = TestSupport::RunCli({"list", db});
+        QCOMPARE(list.status, 0);
+        QVERIFY(list.out.find("http://old.example/") != std::string::npos);
+
+        QElapsedTimer timer;
+        timer.start();
+        Outcome import = TestSupport::RunCli({"import", db, work.QPath("new.html")});
+        const qint64 waited = timer.elapsed();
+        QCOMPARE(import.status, 1);
+        QCOMPARE(import.err, "zendrel-cli: " + db.toStdString() +
+                                 " is in use by another Zendrel (process " +
+                                 std::to_string(QCoreApplication::applicationPid()) + ")\n");
+        QCOMPARE(import.out, std::string());
+        QVERIFY2(waited >= 9000, qPrintable(QString::number(waited)));
+        QCOMPARE(TestSupport::ReadAll(db), kDatabase);
+        QVERIFY(!QFile::exists(db + QStringLiteral(".bak")));
+    }
+
+    void writingGoesOnOnceTheHolderLetsGo()
+    {
+        TestSupport::WorkFolder work;
+        const QString db = work.QPath("links.zdd");
+        TestSupport::WriteAll(db, kDatabase);
+        TestSupport::WriteAll(work.QPath("new.html"), Bookmarks("new", 2));
+        DatabaseLock holder;
+        QCOMPARE(holder.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
+        Outcome import;
+        std::thread command([&] {
+            import = TestSupport::RunCli({"import", db, work.QPath("new.html")});
+        });
+        QTest::qSleep(700);
+        // Still waiting: the database is untouched while the lock is held.
+        QCOMPARE(TestSupport::ReadAll(db), kDatabase);
+        holder.Unlock();
+        command.join();
+        QCOMPARE(import.err, std::string());
+        QCOMPARE(import.status, 0);
+        QCOMPARE(StoredUrls(db),
+                 (std::set<std::string>{"http://old.example/", "http://new.example/0",
+                                        "http://new.example/1"}));
+        QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
+    }
+
+    void lockOfAProcessThatIsGoneIsTakenOver()
+    {
+        TestSupport::WorkFolder work;
+        const QString db = work.QPath("links.zdd");
+        TestSupport::WriteAll(db, kDatabase);
+        TestSupport::WriteAll(work.QPath("new.html"), Bookmarks("new", 1));
+        {
+            // The lock file as a Zendrel that was killed leaves it: its own layout, a dead pid.
+            DatabaseLock earlier;
+            QCOMPARE(earlier.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
+            const QString lockPath = db + QStringLiteral(".lock");
+            std::string content = TestSupport::ReadAll(lockPath);
+            content = std::to_string(GonePid()) + content.substr(content.find('\n'));
+            earlier.Unlock();
+            TestSupport::WriteAll(lockPath, content);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        Outcome import = TestSupport::RunCli({"import", db, work.QPath("new.html")});
+        QCOMPARE(import.err, std::string());
+        QCOMPARE(import.status, 0);
+        QVERIFY(timer.elapsed() < 9000);
+        QVERIFY(StoredUrls(db).count("http://new.example/0"));
+        QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
+    }
+
+    void parallelImportsEndWithEveryLinkOfEveryFile()
+    {
+        TestSupport::WorkFolder work;
+        const QString db = work.QPath("shared.zdd");
+        constexpr int kImports = 20;
+        constexpr int kLinks = 25;
+        std::set<std::string> expected;
+        std::vector<std::unique_ptr<QProcess>> imports;
+        for (int i = 0; i < kImports; ++i) {
+            const std::string prefix = "site" + std::to_string(i);
+            const QString file = work.QPath(QString::fromStdString(prefix + ".html"));
+            TestSupport::WriteAll(file, Bookmarks(prefix, kLinks));
+            for (int k = 0; k < kLinks; ++k)
+                expected.insert("http://" + prefix + ".example/" + std::to_string(k));
+        }
+        // All started before any is waited for, into a database none of them finds at first.
+        for (int i = 0; i < kImports; ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->setWorkingDirectory(work.path());
+            process->start(
+                QStringLiteral(ZENDREL_CLI_PROGRAM),
+                {QStringLiteral("import"), db, work.QPath(QStringLiteral("site%1.html").arg(i))});
+            imports.push_back(std::move(process));
+        }
+        for (auto& process : imports) {
+            QVERIFY(process->waitForFinished(60000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+            QCOMPARE(process->readAllStandardOutput(),
+                     QByteArray("25 New links imported from 1 HTML files.\n"));
+        }
+        QCOMPARE(StoredUrls(db), expected);
+        QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliLock)
+#include "tst_clilock.moc"
