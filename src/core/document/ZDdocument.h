@@ -7,6 +7,7 @@
 #include "core/model/ZDview.h"
 #include "core/platform/ZDstatus.h"
 
+#include <QByteArray>
 #include <QRect>
 
 #include <memory>
@@ -140,6 +141,11 @@ public:
     ZDstatus SaveDatabase();
     // Where a save keeps the file it replaces: "links.zdd" -> "links.zdd.bak".
     static std::string SaveBackupPath(const std::string& path);
+    // The digest of the database file as this document last read or wrote it (empty for a
+    // database never on disk), and whether the file at dbPath now holds other bytes.
+    QByteArray dbFileDigest;
+    static QByteArray FileDigest(std::string_view bytes);
+    bool DatabaseFileChanged() const;
     // Reads dbPath. A file that fails to read changes nothing; a read file replaces all records
     // and rebuilds the view.
     LoadResult LoadDatabase();

@@ -6,6 +6,7 @@
 #include "core/platform/Paths.h"
 #include "core/storage/DatabaseReading.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -201,10 +202,32 @@ ZDstatus ZDdocument::SaveDatabase()
                                "written: %1")
                     .arg(status.message()));
     }
-    ZDstatus status = LineFile::WriteLinesAtomic(target, DatabaseLines());
-    if (status)
+    const std::string bytes = LineFile::JoinLines(DatabaseLines());
+    ZDstatus status = LineFile::WriteBytesAtomic(target, bytes);
+    if (status) {
+        dbFileDigest = FileDigest(bytes);
         SetModified(false);
+    }
     return status;
+}
+
+QByteArray ZDdocument::FileDigest(std::string_view bytes)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+        QCryptographicHash::Sha256);
+}
+
+bool ZDdocument::DatabaseFileChanged() const
+{
+    const QString path = Paths::ToQt(dbPath);
+    if (!LineFile::Exists(path))
+        return false;
+    std::string bytes;
+    // A file that cannot be read now is not known to be the one read or written.
+    if (!LineFile::ReadBytes(path, bytes))
+        return true;
+    return FileDigest(bytes) != dbFileDigest;
 }
 
 std::string ZDdocument::BackupPath() const
@@ -222,7 +245,14 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     fresh.defaultCategory = defaultCategory;
     fresh.allLinksName = allLinksName;
     std::vector<std::string> lines;
-    result.status = LineFile::ReadLines(qpath, lines);
+    {
+        std::string bytes;
+        result.status = LineFile::ReadBytes(qpath, bytes);
+        if (result.status) {
+            fresh.dbFileDigest = FileDigest(bytes);
+            lines = LineFile::SplitLines(bytes);
+        }
+    }
     if (result.status && lines.empty()) {
         // An empty file has no first line to tell its layout: it fails there, before any
         // conversion could replace the backup of an older database with it.
@@ -256,6 +286,7 @@ void ZDdocument::AdoptDatabase(ZDdocument& fresh, const std::string& path, bool 
     views = std::move(fresh.views);
     rules = std::move(fresh.rules);
     dbPath = path;
+    dbFileDigest = fresh.dbFileDigest;
     SetModified(false);
     RebuildMainView();
     if (converted)
@@ -274,6 +305,7 @@ ZDdocument::LoadResult ZDdocument::LoadDatabase()
 void ZDdocument::StartNewDatabase(const std::string& path)
 {
     dbPath = path;
+    dbFileDigest.clear();
     categories.push_back(
         std::make_unique<ZDcategory>(defaultCategory, "The Default Category", 1, 0));
     AddBuiltInViews();

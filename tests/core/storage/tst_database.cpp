@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -588,6 +590,36 @@ private Q_SLOTS:
         QVERIFY(doc.modified);
         QCOMPARE(TestSupport::ReadAll(work.QPath(name)), old);
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{name});
+    }
+
+    void changedFileIsToldFromTheOneReadOrSaved()
+    {
+        TestSupport::WorkFolder work;
+        const std::string path = work.Path("links.zdd");
+        TestSupport::WriteAll(work.QPath("links.zdd"), TestSupport::CrLf(ExampleLines()));
+        ZDdocument doc;
+        doc.dbPath = path;
+        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::Loaded);
+        QVERIFY(!doc.DatabaseFileChanged());
+
+        // Another program writes the same links with other line ends: other bytes.
+        std::string lf = TestSupport::CrLf(ExampleLines());
+        lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+        TestSupport::WriteAll(work.QPath("links.zdd"), lf);
+        QVERIFY(doc.DatabaseFileChanged());
+
+        // Our own save is what the file then holds.
+        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(!doc.DatabaseFileChanged());
+        QFile::remove(work.QPath("links.zdd"));
+        QVERIFY(!doc.DatabaseFileChanged());
+
+        // A new database has no file: one that appears at its path is not ours.
+        ZDdocument fresh;
+        fresh.StartNewDatabase(work.Path("new.zdd"));
+        QVERIFY(!fresh.DatabaseFileChanged());
+        TestSupport::WriteAll(work.QPath("new.zdd"), lf);
+        QVERIFY(fresh.DatabaseFileChanged());
     }
 
     void copyFileBytesCopiesEveryByte_data()
