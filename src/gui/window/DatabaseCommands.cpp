@@ -4,6 +4,20 @@
 #include "core/platform/Text.h"
 #include "gui/platform/ModalHost.h"
 
+#include <QAction>
+#include <QToolButton>
+
+void TForm1::ConnectDatabaseEvents()
+{
+    connect(New1, &QAction::triggered, this, &TForm1::New1Click);
+    connect(FlatButton1, &QToolButton::clicked, this, &TForm1::New1Click);
+    connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connect(FlatButton2, &QToolButton::clicked, this, &TForm1::Open1Click);
+    connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(save_icon, &QToolButton::clicked, this, &TForm1::Save1Click);
+    connect(SaveAs1, &QAction::triggered, this, &TForm1::SaveAs1Click);
+}
+
 TForm1::SaveAnswer TForm1::AskSaveChanges()
 {
     if (!modified)
@@ -63,8 +77,7 @@ void TForm1::Open1Click()
 
     // The file is read completely before anything open is touched: a file that is missing or
     // fails to read leaves the open database, its list and its tabs as they were.
-    ZDdocument fresh;
-    const LoadResult result = ReadDatabaseFile(path, fresh);
+    const LoadResult result = OpenDatabase(path);
     if (result.outcome == LoadOutcome::NotFound) {
         ModalHost::Current().Inform(this, QStringLiteral("Database not found!"),
                                     QStringLiteral("Error"));
@@ -74,10 +87,13 @@ void TForm1::Open1Click()
         ShowError(result.status);
         return;
     }
-    ClearQuickSearch();
-    AdoptDatabase(fresh, path, result.converted);
     if (result.converted)
         TellConverted();
+}
+
+void TForm1::OnDatabaseOpening()
+{
+    ClearQuickSearch();
 }
 
 bool TForm1::Save1Click()

@@ -1,16 +1,29 @@
-#include "core/import/ImportIndex.h"
+#include "gui/window/TForm1.h"
+
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/TImport.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/platform/ModalHost.h"
-#include "gui/window/Dropfileu.h"
-#include "gui/window/TForm1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+void TForm1::ConnectImportEvents()
+{
+    connect(FlatButton4, &QToolButton::clicked, this, &TForm1::RipLinks);
+    connect(Import1, &QAction::triggered, this, &TForm1::RipLinks);
+}
 
 namespace {
 
@@ -24,13 +37,64 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// The Favorites folder counts as found when it is an existing folder that can be listed; the
-// process's current directory stays as it is.
-bool IsListableFolder(const std::string& path)
+// Whether a drag carries local files, the only drops the main window takes.
+bool HasDroppedFiles(const QMimeData* data)
 {
-    const QFileInfo info(Paths::ToQt(path));
-    return !path.empty() && info.isDir() && info.isReadable() && info.isExecutable();
+    if (!data || !data->hasUrls())
+        return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return true;
+    }
+    return false;
 }
+
+// Fills the list afresh with the local paths of a drop, in the order the drop lists them, and
+// answers whether there was any.
+bool GetDroppedFiles(const QMimeData* data, std::vector<std::string>& list)
+{
+    list.clear();
+    if (data) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile())
+                list.push_back(Paths::FromQt(url.toLocalFile()));
+        }
+    }
+    return !list.empty();
+}
+
+// Installed on the application, so a drop anywhere on the main window reaches
+// TForm1::HandleAppMessage, whichever of its widgets lies under the mouse.
+class DropHook : public QObject
+{
+public:
+    explicit DropHook(TForm1& form_)
+        : QObject(&form_)
+        , form(form_)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == &form)
+                return form.HandleAppMessage(event);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1& form;
+};
 
 } // namespace
 
@@ -69,27 +133,22 @@ void TForm1::ImportHtmlFiles()
     if (files.isEmpty())
         return;
 
+    std::vector<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(Paths::FromQt(file));
     BusyCursor busy;
-    const size_t before = links.size();
-    {
-        ImportScope scope(*this);
-        for (const QString& file : files) {
-            if (ZDstatus status = ImportHtmlFile(Paths::FromQt(file)); !status) {
-                ShowError(status);
-                return;
-            }
-        }
+    const RipResult result = RipHtmlFiles(paths);
+    if (!result.status) {
+        ShowError(result.status);
+        return;
     }
-    const int added = static_cast<int>(links.size() - before);
-    ModalHost::Current().Inform(
-        this, Text::ToQString(HtmlImportMessage(added, static_cast<int>(files.size()))),
-        QStringLiteral("Import HTML files"));
+    ModalHost::Current().Inform(this, Text::ToQString(result.message),
+                                QStringLiteral("Import HTML files"));
 }
 
 void TForm1::ImportFavorites()
 {
-    const size_t before = links.size();
-    while (!IsListableFolder(favoritesPath)) {
+    while (!IsFavoritesFolder(favoritesPath)) {
         const auto answer = ModalHost::Current().MessageBox(
             this,
             QStringLiteral("Cannot locate your Favorites directory.  Please locate it so the "
@@ -99,15 +158,14 @@ void TForm1::ImportFavorites()
             return;
         ShowOptions();
     }
-    ImportFavoritesFolder(favoritesPath, "default");
-    const int added = static_cast<int>(links.size() - before);
+    const RipResult result = RipFavorites(favoritesPath);
     const QString caption = QStringLiteral("MSIE Import");
-    if (added <= 0) {
-        ModalHost::Current().Inform(this, Text::ToQString(FavoritesImportMessage(added)), caption);
+    if (result.added <= 0) {
+        ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
         return;
     }
     RefreshTabs();
-    ModalHost::Current().Inform(this, Text::ToQString(FavoritesImportMessage(added)), caption);
+    ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
     TabControl1->SetTabIndex(1);
     if (TabControl1->TabIndex() >= 0)
         currentTab = TabControl1->CaptionBytes(TabControl1->TabIndex());
@@ -117,16 +175,9 @@ void TForm1::ImportFavorites()
 
 void TForm1::ImportClipboard()
 {
-    const QString text = ModalHost::Current().ClipboardText();
-    const QString caption = QStringLiteral("Clipboard Import");
-    if (text.isEmpty()) {
-        ModalHost::Current().Inform(this, QStringLiteral("No data in Clipboard"), caption);
-        return;
-    }
-    const size_t before = links.size();
-    ImportText(Text::FromQString(text));
-    const int added = static_cast<int>(links.size() - before);
-    ModalHost::Current().Inform(this, Text::ToQString(ClipboardImportMessage(added)), caption);
+    const RipResult result = RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
+    ModalHost::Current().Inform(this, Text::ToQString(result.message),
+                                QStringLiteral("Clipboard Import"));
 }
 
 void TForm1::InstallDropHook()
@@ -147,11 +198,10 @@ bool TForm1::HandleAppMessage(QEvent* event)
     if (event->type() != QEvent::Drop)
         return false;
     auto* drop = static_cast<QDropEvent*>(event);
-    if (!HasDroppedFiles(drop->mimeData()))
-        return false;
     std::vector<std::string> paths;
-    const bool handled = GetDroppedFiles(*drop, paths);
+    if (!GetDroppedFiles(drop->mimeData(), paths))
+        return false;
     ImportDroppedFiles(paths);
     drop->acceptProposedAction();
-    return handled;
+    return true;
 }

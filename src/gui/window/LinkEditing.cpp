@@ -1,19 +1,24 @@
 #include "gui/window/TForm1.h"
 
-#include "core/platform/Clock.h"
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
+#include "gui/dialogs/TCategories.h"
 #include "gui/dialogs/TForm3.h"
 #include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
 #include "gui/platform/ModalHost.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 
@@ -21,13 +26,50 @@
 
 namespace {
 
-// Keeps the stored bytes when the box still shows them, so an untouched text written in another
-// encoding is not rewritten as UTF-8.
-void AssignText(std::string& field, const QString& text)
+// Delete, Enter and F5 in the list run their commands whatever Shift, Ctrl and Alt say; every
+// other key keeps the list's own handling.
+class ListKeyFilter : public QObject
 {
-    if (Text::ToQString(field) != text)
-        field = Text::FromQString(text);
+public:
+    explicit ListKeyFilter(TForm1& form_)
+        : QObject(&form_)
+        , form(form_)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            form.ListView1KeyDown(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1& form;
+};
+
+} // namespace
+
+void TForm1::ConnectEditingEvents()
+{
+    connect(FlatButton6, &QToolButton::clicked, this, &TForm1::AddLink);
+    connect(AddURL1, &QAction::triggered, this, &TForm1::AddLink);
+    connect(FlatButton7, &QToolButton::clicked, this, &TForm1::DeleteLinks);
+    connect(DeleteURLs1, &QAction::triggered, this, &TForm1::DeleteLinks);
+    connect(Delete1, &QAction::triggered, this, &TForm1::DeleteLinks);
+    connect(FlatButton8, &QToolButton::clicked, this, &TForm1::EditLinks);
+    connect(EditProperties1, &QAction::triggered, this, &TForm1::EditLinks);
+    connect(EditProperties2, &QAction::triggered, this, &TForm1::EditLinks);
+    connect(UndoDelete1, &QAction::triggered, this, &TForm1::UndoDelete);
+    connect(VisitthisURL1, &QAction::triggered, this, &TForm1::VisitLink);
+    connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::VisitLink);
+    connect(FlatButton10, &QToolButton::clicked, this, &TForm1::OpenCategories);
+    connect(Categories1, &QAction::triggered, this, &TForm1::OpenCategories);
+    ListView1->installEventFilter(new ListKeyFilter(*this));
 }
+
+namespace {
 
 int ShownCount(const QLabel& label)
 {
@@ -83,15 +125,6 @@ void TForm1::FillCategoryBoxes()
     }
 }
 
-void TForm1::EnsureCategoryBox(const QComboBox& box)
-{
-    const std::string code = Text::FromQString(box.currentText());
-    if (code.empty() || CategoryExists(code))
-        return;
-    EnsureCategory(code);
-    RefreshTabs();
-}
-
 void TForm1::AddLink()
 {
     TForm3& dialog = *Form3;
@@ -120,22 +153,19 @@ void TForm1::AddLink()
     if (ModalHost::Current().ExecDialog(dialog) != QDialog::Accepted)
         return;
 
-    if (dialog.cat1->currentText().isEmpty() && dialog.cat2->currentText().isEmpty())
-        dialog.cat1->setEditText(Text::ToQString(defaultCategory));
-    int visits = 0;
-    CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), visits);
-    links.push_back(std::make_unique<ZDlink>(
-        Text::FromQString(dialog.desc->text()), Text::FromQString(dialog.url->text()), visits,
-        Text::FromQString(dialog.cat1->currentText()),
-        Text::FromQString(dialog.cat2->currentText()), dialog.favorite->isChecked() ? 1 : 0,
-        Clock::Today(), std::string()));
-    ZDlink& link = *links.back();
-    EnsureCategoryBox(*dialog.cat1);
-    EnsureCategoryBox(*dialog.cat2);
-    link.ClearNotes();
+    NewLinkFields fields;
+    fields.description = Text::FromQString(dialog.desc->text());
+    fields.url = Text::FromQString(dialog.url->text());
+    CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), fields.visits);
+    fields.category1 = Text::FromQString(dialog.cat1->currentText());
+    fields.category2 = Text::FromQString(dialog.cat2->currentText());
+    fields.favorite = dialog.favorite->isChecked() ? 1 : 0;
     for (const QString& line : dialog.NotesLines())
-        link.AddNote(Text::FromQString(line));
-    SetModified(true);
+        fields.notes.push_back(Text::FromQString(line));
+    bool madeCategory = false;
+    ZDlink& link = AddLinkRecord(fields, madeCategory);
+    if (madeCategory)
+        RefreshTabs();
     numlinks->setText(QString::number(shownCount + 1));
     if (!IsLinkShown(static_cast<int>(links.size()) - 1))
         return;
@@ -200,51 +230,27 @@ void TForm1::EditLinks()
     if (ModalHost::Current().ExecDialog(dialog) != QDialog::Accepted)
         return;
 
-    const QString descText = dialog.desc->text();
+    LinkEdit edit;
+    edit.description = dialog.desc->text();
+    edit.setDescription = edit.description != marker;
+    edit.url = dialog.url->text();
+    edit.setUrl = !several;
     const QString visitsText = dialog.numvisits->text();
+    edit.setVisits = visitsText != QLatin1String("*") &&
+                     CountText::ParseCount(Text::FromQString(visitsText), edit.visits);
     const QString cat1Text = dialog.cat1->currentText();
     const QString cat2Text = dialog.cat2->currentText();
-    const bool keepCat1 = cat1Text == marker;
-    const bool keepCat2 = cat2Text == marker;
-    int visits = 0;
-    const bool setVisits = visitsText != QLatin1String("*") &&
-                           CountText::ParseCount(Text::FromQString(visitsText), visits);
-    const bool setFavorite = !dialog.FavoriteGrayed();
-    const int favorite = dialog.favorite->isChecked() ? 1 : 0;
-    const bool setNotes = !several && dialog.notes->toPlainText() != marker;
-    const QStringList notesLines = dialog.NotesLines();
-    const std::string today = Clock::Today();
-    // Ensuring a box gives the same categories for every row, so it is done once, cat1 first.
-    if (!keepCat1)
-        EnsureCategoryBox(*dialog.cat1);
-    if (!keepCat2)
-        EnsureCategoryBox(*dialog.cat2);
-    const std::string cat1 = Text::FromQString(cat1Text);
-    const std::string cat2 = Text::FromQString(cat2Text);
-
-    for (ZDlink* link : selected) {
-        if (descText != marker)
-            AssignText(link->description, descText);
-        if (!several)
-            AssignText(link->url, dialog.url->text());
-        if (setVisits)
-            link->visits = visits;
-        if (!keepCat1)
-            link->category1 = cat1;
-        if (setNotes) {
-            link->ClearNotes();
-            for (const QString& line : notesLines)
-                link->AddNote(Text::FromQString(line));
-        }
-        if (!keepCat2)
-            link->category2 = cat2;
-        if (cat1Text.isEmpty() && cat2Text.isEmpty())
-            link->category1 = defaultCategory;
-        if (setFavorite)
-            link->favorite = favorite;
-        link->dateModified = today;
-    }
-    SetModified(true);
+    edit.category1 = Text::FromQString(cat1Text);
+    edit.setCategory1 = cat1Text != marker;
+    edit.category2 = Text::FromQString(cat2Text);
+    edit.setCategory2 = cat2Text != marker;
+    edit.favorite = dialog.favorite->isChecked() ? 1 : 0;
+    edit.setFavorite = !dialog.FavoriteGrayed();
+    edit.setNotes = !several && dialog.notes->toPlainText() != marker;
+    for (const QString& line : dialog.NotesLines())
+        edit.notes.push_back(Text::FromQString(line));
+    if (ApplyLinkEdit(selected, edit))
+        RefreshTabs();
     RefreshList();
 }
 
@@ -257,16 +263,9 @@ void TForm1::DeleteLinks()
                                         QStringLiteral("Delete"),
                                         ModalHost::Buttons::OkCancel) != ModalHost::Button::Ok)
         return;
-    deletedLinks.clear();
-    int shownCount = ShownCount(*numlinks);
+    const int shownCount = ShownCount(*numlinks) - static_cast<int>(selected.size());
     const int firstRow = listModel->RowOf(selected.front());
-    deletedLinks.reserve(selected.size());
-    for (auto link = selected.rbegin(); link != selected.rend(); ++link) {
-        deletedLinks.push_back(*link);
-        (*link)->active = false;
-        --shownCount;
-    }
-    SetModified(true);
+    DeleteLinkRecords(selected);
     RemoveLinkRows(selected);
     numlinks->setText(QString::number(shownCount));
     ListView1->setFocus();
@@ -277,16 +276,12 @@ void TForm1::DeleteLinks()
 
 void TForm1::UndoDelete()
 {
-    if (deletedLinks.empty()) {
+    if (!UndoDeleteLinks()) {
         ModalHost::Current().Inform(this, QStringLiteral("Nothing to Undo!"),
                                     QStringLiteral("Undo Delete"));
         return;
     }
-    for (ZDlink* link : deletedLinks)
-        link->active = true;
-    SetModified(true);
     FillList();
-    deletedLinks.clear();
 }
 
 void TForm1::VisitLink()
@@ -295,10 +290,8 @@ void TForm1::VisitLink()
     if (selected.size() != 1)
         return;
     ZDlink& link = *selected.front();
-    ++link.visits;
+    VisitLinkRecord(link);
     UpdateLinkRow(&link);
-    SetModified(true);
-    link.lastAccessed = Clock::Today();
     // Whether anything opened is not looked at: the visit is counted either way.
     if (const QUrl target = OpenTarget(link.url); !target.isEmpty())
         ModalHost::Current().OpenUrl(target);
@@ -320,4 +313,25 @@ bool TForm1::ListView1KeyDown(int key)
     default:
         return false;
     }
+}
+
+void TForm1::OpenCategories()
+{
+    previousTabIndex = TabControl1->TabIndex();
+    Categories->FillRows();
+    ModalHost::Current().ExecDialog(*Categories);
+    Categories->sortKey = TCategories::OrderColumn;
+
+    RefreshTabs();
+    const int found = FindTab(currentTab);
+    if (found >= 0) {
+        TabControl1->SetTabIndex(found);
+        return;
+    }
+    // The shown category is gone from the tabs (deleted, or its order set to 0).
+    int index = previousTabIndex;
+    if (index >= TabControl1->Count())
+        --index;
+    TabControl1->SetTabIndex(index);
+    RefreshList();
 }
