@@ -2,7 +2,12 @@
 
 #include "core/platform/Paths.h"
 
+#include <QDeadlineTimer>
 #include <QLockFile>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
 
 DatabaseLock::DatabaseLock() = default;
 DatabaseLock::~DatabaseLock() = default;
@@ -20,9 +25,19 @@ DatabaseLock::Outcome DatabaseLock::Lock(const std::string& dbPath, int waitMs)
     errorText.clear();
     auto lock = std::make_unique<QLockFile>(Paths::ToQt(LockPath(dbPath)));
     lock->setStaleLockTime(0);
-    if (lock->tryLock(waitMs)) {
-        file = std::move(lock);
-        return Outcome::Locked;
+    // QLockFile's own wait doubles its pauses up to seconds: among many writers that start at
+    // once, one can miss every free moment. Short, uneven pauses give each its turn.
+    QDeadlineTimer deadline(std::max(waitMs, 0));
+    for (;;) {
+        if (lock->tryLock(0)) {
+            file = std::move(lock);
+            return Outcome::Locked;
+        }
+        if (lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
+            break;
+        const qint64 pause = std::min<qint64>(deadline.remainingTime(),
+                                              10 + QRandomGenerator::global()->bounded(20));
+        QThread::msleep(static_cast<unsigned long>(pause));
     }
     switch (lock->error()) {
     case QLockFile::LockFailedError: {
