@@ -22,10 +22,19 @@ T Next(std::deque<T>& queue, QStringList& unexpected, const QString& question, T
 ModalHost::Button ScriptedModalHost::MessageBox(QWidget*, const QString& text,
                                                 const QString& caption, Buttons buttons)
 {
-    boxes.push_back({text, caption, buttons});
+    boxes.push_back({text, caption, buttons, {}});
     if (buttons == Buttons::Ok)
         return Button::Ok;
     return Next(answers, unexpected, QStringLiteral("box: ") + text, Button::Cancel);
+}
+
+int ScriptedModalHost::Choose(QWidget*, const QString& text, const QString& caption,
+                              const QStringList& choices)
+{
+    boxes.push_back({text, caption, Buttons::Ok, choices});
+    // Unanswered, the box is closed: the last choice.
+    return Next(choiceAnswers, unexpected, QStringLiteral("choice: ") + text,
+                static_cast<int>(choices.size()) - 1);
 }
 
 QStringList ScriptedModalHost::OpenFiles(QWidget*, const FileDialogSettings& settings)

@@ -17,11 +17,14 @@ public:
         QString text;
         QString caption;
         Buttons buttons;
+        QStringList choices; // of a Choose box; empty for a MessageBox
     };
     using DialogScript = std::function<int(QDialog&)>;
 
     Button MessageBox(QWidget* owner, const QString& text, const QString& caption,
                       Buttons buttons) override;
+    int Choose(QWidget* owner, const QString& text, const QString& caption,
+               const QStringList& choices) override;
     QStringList OpenFiles(QWidget* owner, const FileDialogSettings& settings) override;
     QString SaveFile(QWidget* owner, const FileDialogSettings& settings) override;
     QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) override;
@@ -31,6 +34,7 @@ public:
 
     // Queue answers.
     std::deque<Button> answers;
+    std::deque<int> choiceAnswers; // indexes into the choices of a Choose box
     std::deque<QStringList> openAnswers;
     std::deque<QString> saveAnswers;
     std::deque<QString> folderAnswers;

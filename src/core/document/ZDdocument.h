@@ -145,6 +145,8 @@ public:
     // database never on disk), and whether the file at dbPath now holds other bytes.
     QByteArray dbFileDigest;
     static QByteArray FileDigest(std::string_view bytes);
+    // The digest of the file at dbPath now; false when there is no file.
+    bool DiskDigest(QByteArray& digest) const;
     bool DatabaseFileChanged() const;
     // Reads dbPath. A file that fails to read changes nothing; a read file replaces all records
     // and rebuilds the view.

@@ -218,16 +218,24 @@ QByteArray ZDdocument::FileDigest(std::string_view bytes)
         QCryptographicHash::Sha256);
 }
 
-bool ZDdocument::DatabaseFileChanged() const
+bool ZDdocument::DiskDigest(QByteArray& digest) const
 {
+    digest.clear();
     const QString path = Paths::ToQt(dbPath);
     if (!LineFile::Exists(path))
         return false;
     std::string bytes;
-    // A file that cannot be read now is not known to be the one read or written.
-    if (!LineFile::ReadBytes(path, bytes))
-        return true;
-    return FileDigest(bytes) != dbFileDigest;
+    // A file that cannot be read now is not known to be the one read or written: its digest
+    // stays empty, which matches no file's.
+    if (LineFile::ReadBytes(path, bytes))
+        digest = FileDigest(bytes);
+    return true;
+}
+
+bool ZDdocument::DatabaseFileChanged() const
+{
+    QByteArray digest;
+    return DiskDigest(digest) && digest != dbFileDigest;
 }
 
 std::string ZDdocument::BackupPath() const

@@ -31,6 +31,7 @@ DatabaseLock::Outcome DatabaseLock::Lock(const std::string& dbPath, int waitMs)
     for (;;) {
         if (lock->tryLock(0)) {
             file = std::move(lock);
+            path = dbPath;
             return Outcome::Locked;
         }
         if (lock->error() != QLockFile::LockFailedError || deadline.hasExpired())

@@ -26,6 +26,8 @@ public:
     Outcome Lock(const std::string& dbPath, int waitMs = 0);
     void Unlock();
     bool IsLocked() const;
+    // The database whose lock is held; empty when none is.
+    std::string LockedPath() const { return IsLocked() ? path : std::string(); }
 
     // After HeldByOther: who holds it (0 and empty when the lock file cannot be read).
     qint64 HolderPid() const { return holderPid; }
@@ -35,6 +37,7 @@ public:
 
 private:
     std::unique_ptr<QLockFile> file;
+    std::string path;
     qint64 holderPid = 0;
     QString holderHost;
     QString errorText;

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -104,6 +105,26 @@ ModalHost::Button QtModalHost::MessageBox(QWidget* owner, const QString& text,
     default:
         return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Button::Ok : Button::Cancel;
     }
+}
+
+int QtModalHost::Choose(QWidget* owner, const QString& text, const QString& caption,
+                        const QStringList& choices)
+{
+    const KeepActiveWindow keep;
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, owner);
+    QList<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const bool last = i + 1 == choices.size();
+        buttons << box.addButton(choices[i],
+                                 last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+        box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen >= 0 ? static_cast<int>(chosen) : static_cast<int>(choices.size()) - 1;
 }
 
 QStringList QtModalHost::OpenFiles(QWidget* owner, const FileDialogSettings& settings)

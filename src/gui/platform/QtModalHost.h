@@ -8,6 +8,8 @@ class QtModalHost : public ModalHost
 public:
     Button MessageBox(QWidget* owner, const QString& text, const QString& caption,
                       Buttons buttons) override;
+    int Choose(QWidget* owner, const QString& text, const QString& caption,
+               const QStringList& choices) override;
     QStringList OpenFiles(QWidget* owner, const FileDialogSettings& settings) override;
     QString SaveFile(QWidget* owner, const FileDialogSettings& settings) override;
     QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) override;

@@ -2,9 +2,13 @@
 
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "gui/list/ZDTabControl.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QToolButton>
 
 void TForm1::ConnectDatabaseEvents()
@@ -16,6 +20,17 @@ void TForm1::ConnectDatabaseEvents()
     connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
     connect(save_icon, &QToolButton::clicked, this, &TForm1::Save1Click);
     connect(SaveAs1, &QAction::triggered, this, &TForm1::SaveAs1Click);
+
+    // A change on disk comes as several events (a temporary file, a rename, a backup): the file
+    // is looked at once they settle.
+    dbWatcher = new QFileSystemWatcher(this);
+    dbCheckTimer = new QTimer(this);
+    dbCheckTimer->setSingleShot(true);
+    dbCheckTimer->setInterval(300);
+    connect(dbWatcher, &QFileSystemWatcher::fileChanged, dbCheckTimer, qOverload<>(&QTimer::start));
+    connect(dbWatcher, &QFileSystemWatcher::directoryChanged, dbCheckTimer,
+            qOverload<>(&QTimer::start));
+    connect(dbCheckTimer, &QTimer::timeout, this, &TForm1::CheckDatabaseOnDisk);
 }
 
 TForm1::SaveAnswer TForm1::AskSaveChanges()
@@ -56,6 +71,8 @@ void TForm1::New1Click()
         return;
     ClearDatabase();
     StartNewDatabase(untitledName);
+    AdoptLock(nullptr, dbPath);
+    WatchDatabase();
 }
 
 void TForm1::Open1Click()
@@ -74,6 +91,9 @@ void TForm1::Open1Click()
     if (chosen.isEmpty())
         return;
     const std::string path = Paths::FromQt(chosen.front());
+    std::unique_ptr<DatabaseLock> lock;
+    if (!TakeDatabaseLock(path, lock))
+        return;
 
     // The file is read completely before anything open is touched: a file that is missing or
     // fails to read leaves the open database, its list and its tabs as they were.
@@ -87,6 +107,8 @@ void TForm1::Open1Click()
         ShowError(result.status);
         return;
     }
+    AdoptLock(std::move(lock), path);
+    WatchDatabase();
     if (result.converted)
         TellConverted();
 }
@@ -102,10 +124,13 @@ bool TForm1::Save1Click()
     // "Untitled.zdd" into whatever folder is current.
     if (dbPath == untitledName)
         return SaveAs1Click();
+    if (!AskOverwriteChangedFile())
+        return false;
     if (ZDstatus status = SaveDatabase(); !status) {
         ShowError(status);
         return false;
     }
+    WatchDatabase();
     return true;
 }
 
@@ -122,10 +147,16 @@ bool TForm1::SaveAs1Click()
     if (chosen.isEmpty())
         return false;
     dbPath = Paths::FromQt(chosen);
+    // The name chosen gets its lock without a question: the file dialog asked about the file.
+    auto lock = std::make_unique<DatabaseLock>();
+    if (lock->Lock(dbPath) != DatabaseLock::Outcome::Locked)
+        lock.reset();
     if (ZDstatus status = SaveDatabase(); !status) {
         ShowError(status);
         return false;
     }
+    AdoptLock(std::move(lock), dbPath);
+    WatchDatabase();
     UpdateCaption();
     SetModified(false);
     return true;
@@ -133,18 +164,33 @@ bool TForm1::SaveAs1Click()
 
 ZDstatus TForm1::OpenFirstDatabase()
 {
+    std::unique_ptr<DatabaseLock> lock;
     dbPath = defaultDbPath;
-    LoadResult result = LoadDatabase();
-    const bool fallBack = result.outcome == LoadOutcome::NotFound;
+    bool declined = !TakeDatabaseLock(dbPath, lock);
+    LoadResult result;
+    if (!declined)
+        result = LoadDatabase();
+    const bool fallBack = !declined && result.outcome == LoadOutcome::NotFound;
     if (fallBack) {
         dbPath = Paths::Join(startDir, "links.zdd");
-        result = LoadDatabase();
-        if (result.outcome == LoadOutcome::NotFound)
-            StartNewDatabase(dbPath);
+        declined = !TakeDatabaseLock(dbPath, lock);
+        if (!declined) {
+            result = LoadDatabase();
+            if (result.outcome == LoadOutcome::NotFound)
+                StartNewDatabase(dbPath);
+        }
+    }
+    // Not opened where another Zendrel has it: the window starts on a new, untitled database.
+    if (declined) {
+        StartNewDatabase(untitledName);
+        WatchDatabase();
+        return ZDstatus::Ok();
     }
     // A file that fails to read ends the program after its message; nothing is written.
     if (result.outcome == LoadOutcome::Failed)
         return result.status;
+    AdoptLock(std::move(lock), dbPath);
+    WatchDatabase();
     if (result.converted)
         TellConverted();
     if (fallBack) {
@@ -161,4 +207,135 @@ void TForm1::TellConverted()
         QStringLiteral(
             "Pre 5.0.0 Zendrel database found.  Converting database to new 5.0.0 format."),
         QStringLiteral("Upgrade"));
+}
+
+// ---- the database file on disk: its lock, and changes made by other programs ----------------
+
+namespace {
+
+const QString kChangedCaption = QStringLiteral("Database changed on disk");
+
+} // namespace
+
+bool TForm1::TakeDatabaseLock(const std::string& path, std::unique_ptr<DatabaseLock>& lock)
+{
+    lock.reset();
+    // The lock this window holds already needs no asking.
+    if (dbLock && dbLock->LockedPath() == path)
+        return true;
+    lock = std::make_unique<DatabaseLock>();
+    switch (lock->Lock(path)) {
+    case DatabaseLock::Outcome::Locked:
+        return true;
+    case DatabaseLock::Outcome::HeldByOther:
+        break;
+    case DatabaseLock::Outcome::Failed:
+        // A folder where no lock file can be made (read-only media) still opens.
+        return true;
+    }
+    const QString text = QStringLiteral("This database is open in another Zendrel (process %1 on "
+                                        "%2). Open it anyway?")
+                             .arg(lock->HolderPid())
+                             .arg(lock->HolderHost());
+    if (ModalHost::Current().MessageBox(this, text, QStringLiteral("Database in use"),
+                                        ModalHost::Buttons::YesNo) != ModalHost::Button::Yes)
+        return false;
+    // Opened anyway: the other window keeps its lock.
+    lock.reset();
+    return true;
+}
+
+void TForm1::AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path)
+{
+    if (lock)
+        dbLock = std::move(lock);
+    else if (!(dbLock && dbLock->LockedPath() == path))
+        dbLock.reset();
+}
+
+void TForm1::WatchDatabase()
+{
+    const QStringList watched = dbWatcher->files() + dbWatcher->directories();
+    if (!watched.isEmpty())
+        dbWatcher->removePaths(watched);
+    dismissedDigest.clear();
+    if (dbPath == untitledName)
+        return;
+    // The folder too: a program that writes a new file and renames it over the database
+    // replaces the file being watched.
+    const QFileInfo info(Paths::ToQt(dbPath));
+    if (QFileInfo(info.absolutePath()).isDir())
+        dbWatcher->addPath(info.absolutePath());
+    if (info.isFile())
+        dbWatcher->addPath(info.absoluteFilePath());
+}
+
+void TForm1::CheckDatabaseOnDisk()
+{
+    if (closed || dbPath == untitledName)
+        return;
+    if (checkingDisk) {
+        // Events while the box is up are looked at once it is answered.
+        dbCheckTimer->start();
+        return;
+    }
+    const QFileInfo info(Paths::ToQt(dbPath));
+    if (info.isFile() && !dbWatcher->files().contains(info.absoluteFilePath()))
+        dbWatcher->addPath(info.absoluteFilePath());
+    QByteArray disk;
+    if (!DiskDigest(disk) || disk == dbFileDigest || disk == dismissedDigest)
+        return;
+    checkingDisk = true;
+    bool reload = false;
+    if (!modified) {
+        reload = ModalHost::Current().MessageBox(
+                     this,
+                     QStringLiteral("The database file %1 was changed by another program. "
+                                    "Reload it?")
+                         .arg(Paths::ToQt(dbPath)),
+                     kChangedCaption, ModalHost::Buttons::YesNo) == ModalHost::Button::Yes;
+    } else {
+        reload = ModalHost::Current().Choose(
+                     this,
+                     QStringLiteral("The database file %1 was changed by another program, and "
+                                    "this window has changes that are not saved.")
+                         .arg(Paths::ToQt(dbPath)),
+                     kChangedCaption,
+                     {QStringLiteral("Reload (lose mine)"), QStringLiteral("Keep mine")}) == 0;
+    }
+    checkingDisk = false;
+    if (!reload || !ReloadDatabase())
+        dismissedDigest = disk;
+}
+
+bool TForm1::ReloadDatabase()
+{
+    const std::string shown = currentTab;
+    const std::string path = dbPath;
+    const LoadResult result = OpenDatabase(path);
+    if (result.outcome == LoadOutcome::NotFound)
+        return false;
+    if (result.outcome == LoadOutcome::Failed) {
+        ShowError(result.status);
+        return false;
+    }
+    if (const int found = FindTab(shown); found >= 0 && found != TabControl1->TabIndex()) {
+        TabControl1->SetTabIndex(found);
+        RefreshList();
+    }
+    dismissedDigest.clear();
+    if (result.converted)
+        TellConverted();
+    return true;
+}
+
+bool TForm1::AskOverwriteChangedFile()
+{
+    if (!DatabaseFileChanged())
+        return true;
+    return ModalHost::Current().MessageBox(
+               this,
+               QStringLiteral("The database file was changed by another program since it was "
+                              "opened. Overwrite it?"),
+               kChangedCaption, ModalHost::Buttons::YesNo) == ModalHost::Button::Yes;
 }

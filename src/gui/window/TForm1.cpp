@@ -372,6 +372,7 @@ void TForm1::FormClose()
     ClearDatabase();
     folderStack.clear();
     columnDefs.Clear();
+    dbLock.reset();
 }
 
 void TForm1::ShowError(const ZDstatus& status)

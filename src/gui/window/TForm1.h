@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/document/ZDdocument.h"
+#include "core/storage/DatabaseLock.h"
 
 #include <QMainWindow>
 
 class QAction;
 class QComboBox;
+class QFileSystemWatcher;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -187,6 +190,32 @@ public:
     ZDstatus OpenFirstDatabase();
     // The "Upgrade" box after a load converted an older file.
     void TellConverted();
+
+    // The open database's lock file, held while this window has it open (none for an untitled
+    // database, or when the user opened it anyway while another Zendrel held it).
+    std::unique_ptr<DatabaseLock> dbLock;
+    // The lock for opening `path`, asking when another Zendrel holds it. False when the user
+    // does not open it; true with `lock` empty when the lock already held is that one, or the
+    // database opens without one.
+    bool TakeDatabaseLock(const std::string& path, std::unique_ptr<DatabaseLock>& lock);
+    // After `path` was opened or saved under its name: the lock that goes with it.
+    void AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path);
+    // Watches the file at dbPath and its folder; every change of dbPath calls it again.
+    void WatchDatabase();
+    // After a change on disk settles: when the file holds other bytes than the ones this window
+    // read or wrote, asks to reload it (Reload (lose mine) or Keep mine with unsaved changes).
+    void CheckDatabaseOnDisk();
+    // Reads dbPath again in place of the open database, keeping the shown tab where it still
+    // exists. False when the file is gone or failed to read (shown).
+    bool ReloadDatabase();
+    // Before a save over dbPath: true unless the file changed since it was read or written and
+    // the user does not want it overwritten.
+    bool AskOverwriteChangedFile();
+    QFileSystemWatcher* dbWatcher = nullptr;
+    QTimer* dbCheckTimer = nullptr;
+    // The file's digest the user chose to keep his own database over; not asked about again.
+    QByteArray dismissedDigest;
+    bool checkingDisk = false;
 
     // ---- editing links and categories (Form1Editing) ---------------------------------------
     void AddLink();

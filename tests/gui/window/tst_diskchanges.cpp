@@ -1,0 +1,292 @@
+#include "common/ScriptedModalHost.h"
+#include "common/TestSupport.h"
+#include "core/platform/Paths.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/window/TForm1.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+using Button = ModalHost::Button;
+
+namespace {
+
+const QString kChanged = QStringLiteral("Database changed on disk");
+const QString kOverwrite = QStringLiteral(
+    "The database file was changed by another program since it was opened. Overwrite it?");
+
+// A database of links (description, URL) in category "news", which has a tab of its own.
+std::string Database(const std::vector<std::pair<std::string, std::string>>& links)
+{
+    std::vector<std::string> lines{"ZENDREL DATABASE 5.0.0", std::to_string(links.size())};
+    for (const auto& [description, url] : links) {
+        for (const std::string& line :
+             {description, url, std::string("0"), std::string("news"), std::string(),
+              std::string("0"), std::string("1/2/03"), std::string(), std::string("0")})
+            lines.push_back(line);
+    }
+    for (const char* line : {"1", "news", "News", "2", "1", "0", "0"})
+        lines.emplace_back(line);
+    return TestSupport::CrLf(lines);
+}
+
+// Written beside it and renamed over it, as sync tools and editors replace a file.
+void ReplaceFromOutside(const QString& path, const std::string& bytes)
+{
+    const QString incoming = path + QStringLiteral(".incoming");
+    TestSupport::WriteAll(incoming, bytes);
+    if (std::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(path).constData()))
+        qFatal("cannot rename over %s", qPrintable(path));
+}
+
+std::vector<std::string> Urls(const ZDdocument& doc)
+{
+    std::vector<std::string> urls;
+    for (const auto& link : doc.links) {
+        if (link->active)
+            urls.push_back(link->url);
+    }
+    return urls;
+}
+
+// A started main window on links.zdd in a fresh folder, holding one link, on the "news" tab.
+struct Session
+{
+    TestSupport::WorkFolder work;
+    ScopedScriptedHost host;
+    TForm1 form;
+    QString db = work.QPath("links.zdd");
+
+    explicit Session(bool open = true)
+    {
+        TestSupport::WriteAll(db, Database({{"One", "http://one.example/"}}));
+        if (open)
+            Start();
+    }
+    void Start()
+    {
+        if (!form.Startup())
+            qFatal("start-up failed");
+        const int news = form.FindTab("news");
+        form.TabControl1->SetTabIndex(news);
+        form.TabControl1Change();
+    }
+    void AddLink(const char* url)
+    {
+        form.AppendLink(std::make_unique<ZDlink>("Mine", url, 0, "news", "", 0, "", ""));
+    }
+    // Lets the watcher see what happened on disk and its pause pass.
+    void Settle() { QTest::qWait(800); }
+};
+
+qint64 GonePid()
+{
+    QProcess child;
+    child.start(QStringLiteral("true"), {});
+    if (!child.waitForStarted())
+        qFatal("cannot start true");
+    const qint64 pid = child.processId();
+    child.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+class TestDiskChanges : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowHoldsTheLockWhileTheDatabaseIsOpen()
+    {
+        {
+            DatabaseLock other;
+            Session s;
+            QVERIFY(QFile::exists(s.db + QStringLiteral(".lock")));
+            QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
+            QCOMPARE(other.HolderPid(), QCoreApplication::applicationPid());
+            // New leaves the file, and its lock with it.
+            s.form.New1Click();
+            QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::Locked);
+            other.Unlock();
+            // Opening it again takes it again; closing lets go.
+            s.host->openAnswers.push_back({s.db});
+            s.form.Open1Click();
+            QVERIFY(s.host->boxes.empty());
+            QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
+            s.form.close();
+            QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::Locked);
+            other.Unlock();
+        }
+    }
+
+    void openingADatabaseAnotherZendrelHoldsAsksFirst_data()
+    {
+        QTest::addColumn<bool>("atStartup");
+        QTest::addColumn<bool>("anyway");
+        QTest::newRow("Open, answered No") << false << false;
+        QTest::newRow("Open, answered Yes") << false << true;
+        QTest::newRow("start-up, answered No") << true << false;
+        QTest::newRow("start-up, answered Yes") << true << true;
+    }
+    void openingADatabaseAnotherZendrelHoldsAsksFirst()
+    {
+        QFETCH(bool, atStartup);
+        QFETCH(bool, anyway);
+        Session s(false);
+        const QString shared = atStartup ? s.db : s.work.QPath("shared.zdd");
+        TestSupport::WriteAll(shared, Database({{"Shared", "http://shared.example/"}}));
+        if (!atStartup)
+            s.Start();
+        DatabaseLock other;
+        QCOMPARE(other.Lock(Paths::FromQt(shared)), DatabaseLock::Outcome::Locked);
+        s.host->answers.push_back(anyway ? Button::Yes : Button::No);
+        if (atStartup) {
+            s.Start();
+        } else {
+            s.host->openAnswers.push_back({shared});
+            s.form.Open1Click();
+        }
+        QCOMPARE(s.host->BoxTexts(),
+                 QStringList{QStringLiteral("This database is open in another Zendrel (process "
+                                            "%1 on %2). Open it anyway?")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QSysInfo::machineHostName())});
+        QVERIFY(s.host->unexpected.isEmpty());
+        if (anyway) {
+            QCOMPARE(s.form.dbPath, Paths::FromQt(shared));
+            QCOMPARE(Urls(s.form), std::vector<std::string>{"http://shared.example/"});
+            // The other keeps its lock.
+            QVERIFY(other.IsLocked());
+            QVERIFY(!s.form.dbLock);
+        } else if (atStartup) {
+            QCOMPARE(s.form.dbPath, s.form.untitledName);
+            QVERIFY(s.form.links.empty());
+        } else {
+            QCOMPARE(s.form.dbPath, Paths::FromQt(s.db));
+            QCOMPARE(Urls(s.form), std::vector<std::string>{"http://one.example/"});
+            QVERIFY(s.form.dbLock && s.form.dbLock->IsLocked());
+        }
+    }
+
+    void lockOfAZendrelThatIsGoneIsTakenOverInSilence()
+    {
+        Session s(false);
+        {
+            // The lock file a killed Zendrel leaves: the layout of a real one, a dead pid.
+            DatabaseLock earlier;
+            QCOMPARE(earlier.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::Locked);
+            const QString lockPath = s.db + QStringLiteral(".lock");
+            std::string content = TestSupport::ReadAll(lockPath);
+            content = std::to_string(GonePid()) + content.substr(content.find('\n'));
+            earlier.Unlock();
+            TestSupport::WriteAll(lockPath, content);
+        }
+        s.Start();
+        QVERIFY(s.host->boxes.empty());
+        QCOMPARE(s.form.dbPath, Paths::FromQt(s.db));
+        QVERIFY(s.form.dbLock && s.form.dbLock->IsLocked());
+        DatabaseLock other;
+        QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
+        QCOMPARE(other.HolderPid(), QCoreApplication::applicationPid());
+    }
+
+    void fileReplacedFromOutsideOffersReloadKeepingTheTab()
+    {
+        Session s;
+        QCOMPARE(s.form.currentTab, std::string("news"));
+        s.host->answers.push_back(Button::Yes);
+        ReplaceFromOutside(
+            s.db, Database({{"One", "http://one.example/"}, {"Two", "http://two.example/"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(s.host->boxes.size(), size_t(1), 5000);
+        QCOMPARE(s.host->boxes[0].caption, kChanged);
+        QCOMPARE(s.host->boxes[0].buttons, ModalHost::Buttons::YesNo);
+        QCOMPARE(Urls(s.form),
+                 (std::vector<std::string>{"http://one.example/", "http://two.example/"}));
+        QCOMPARE(s.form.currentTab, std::string("news"));
+        QCOMPARE(s.form.TabControl1->TabIndex(), s.form.FindTab("news"));
+        QVERIFY(!s.form.modified);
+
+        // Watching goes on on the file that came in its place: a second change is seen too.
+        s.host->answers.push_back(Button::No);
+        TestSupport::WriteAll(s.db, Database({{"Three", "http://three.example/"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(s.host->boxes.size(), size_t(2), 5000);
+        // Not reloaded: the window keeps what it shows, and is not asked again about that file.
+        QCOMPARE(Urls(s.form).size(), size_t(2));
+        s.Settle();
+        QCOMPARE(s.host->boxes.size(), size_t(2));
+    }
+
+    void ownSavesAskNothing()
+    {
+        Session s;
+        for (const char* url : {"http://a.example/", "http://b.example/"}) {
+            s.AddLink(url);
+            s.form.save_icon->click();
+            s.Settle();
+        }
+        QVERIFY2(s.host->boxes.empty(), qPrintable(s.host->BoxTexts().join(QLatin1Char('|'))));
+        QCOMPARE(Urls(s.form).size(), size_t(3));
+    }
+
+    void unsavedChangesChooseBetweenReloadAndKeepMine_data()
+    {
+        QTest::addColumn<int>("choice"); // 0 Reload (lose mine), 1 Keep mine
+        QTest::addColumn<Button>("overwrite");
+        QTest::newRow("Reload (lose mine)") << 0 << Button::Cancel;
+        QTest::newRow("Keep mine, then a save that overwrites") << 1 << Button::Yes;
+        QTest::newRow("Keep mine, then a save that does not") << 1 << Button::No;
+    }
+    void unsavedChangesChooseBetweenReloadAndKeepMine()
+    {
+        QFETCH(int, choice);
+        QFETCH(Button, overwrite);
+        Session s;
+        s.AddLink("http://mine.example/");
+        s.host->choiceAnswers.push_back(choice);
+        const std::string theirs = Database({{"Theirs", "http://theirs.example/"}});
+        ReplaceFromOutside(s.db, theirs);
+        QTRY_COMPARE_WITH_TIMEOUT(s.host->boxes.size(), size_t(1), 5000);
+        QCOMPARE(s.host->boxes[0].caption, kChanged);
+        QCOMPARE(s.host->boxes[0].choices,
+                 (QStringList{QStringLiteral("Reload (lose mine)"), QStringLiteral("Keep mine")}));
+        if (choice == 0) {
+            QCOMPARE(Urls(s.form), std::vector<std::string>{"http://theirs.example/"});
+            QVERIFY(!s.form.modified);
+            return;
+        }
+        QCOMPARE(Urls(s.form),
+                 (std::vector<std::string>{"http://one.example/", "http://mine.example/"}));
+        QVERIFY(s.form.modified);
+
+        s.host->answers.push_back(overwrite);
+        s.form.save_icon->click();
+        QCOMPARE(s.host->boxes.size(), size_t(2));
+        QCOMPARE(s.host->boxes[1].text, kOverwrite);
+        QCOMPARE(s.host->boxes[1].buttons, ModalHost::Buttons::YesNo);
+        if (overwrite == Button::Yes) {
+            QVERIFY(TestSupport::ReadAll(s.db).find("http://mine.example/") != std::string::npos);
+            QCOMPARE(TestSupport::ReadAll(s.db + QStringLiteral(".bak")), theirs);
+            QVERIFY(!s.form.modified);
+            // Saved over, the file is this window's again: the next save asks nothing.
+            s.AddLink("http://more.example/");
+            s.form.save_icon->click();
+            QCOMPARE(s.host->boxes.size(), size_t(2));
+        } else {
+            QCOMPARE(TestSupport::ReadAll(s.db), theirs);
+            QVERIFY(s.form.modified);
+            s.form.SetModified(false);
+        }
+        s.Settle();
+        QVERIFY(s.host->unexpected.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDiskChanges)
+#include "tst_diskchanges.moc"
