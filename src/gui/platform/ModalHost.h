@@ -41,8 +41,8 @@ public:
 
     virtual Button MessageBox(QWidget* owner, const QString& text, const QString& caption,
                               Buttons buttons) = 0;
-    // A box whose buttons carry the texts given, the first the default and the last the one
-    // Escape or closing the box picks. Answers the index of the button chosen.
+    // A box whose buttons carry the texts given; the last is the safe one: the default, and the
+    // one Escape or closing the box picks. Answers the index of the button chosen.
     virtual int Choose(QWidget* owner, const QString& text, const QString& caption,
                        const QStringList& choices) = 0;
     // Empty when the user cancelled.

@@ -119,7 +119,7 @@ int QtModalHost::Choose(QWidget* owner, const QString& text, const QString& capt
                                  last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
     }
     if (!buttons.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.back()));
         box.setEscapeButton(buttons.back());
     }
     box.exec();
