@@ -271,6 +271,17 @@ ZDdocument::LoadResult ZDdocument::LoadDatabase()
     return result;
 }
 
+ZDdocument::LoadResult ZDdocument::OpenDatabase(const std::string& path, bool makeBackup)
+{
+    ZDdocument fresh;
+    LoadResult result = ReadDatabaseFile(path, fresh, makeBackup);
+    if (result.outcome == LoadOutcome::Loaded) {
+        OnDatabaseOpening();
+        AdoptDatabase(fresh, path, result.converted);
+    }
+    return result;
+}
+
 void ZDdocument::StartNewDatabase(const std::string& path)
 {
     dbPath = path;
