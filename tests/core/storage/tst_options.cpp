@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
 
@@ -225,7 +227,10 @@ private Q_SLOTS:
         doc.ClearDatabase();
         QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::Loaded);
         QCOMPARE(doc.categories.at(0)->exportFlag, flag);
-        QCOMPARE(doc.ExportedCategories().size(), size_t(flag));
+        const std::vector<std::string> report = doc.ListReportLines();
+        const bool listed =
+            std::find(report.begin(), report.end(), "<H3>default</H3><p>") != report.end();
+        QCOMPARE(listed, flag == 1);
 
         // The user's change of the box is what the next options file keeps, and what the next
         // New starts with.
