@@ -132,7 +132,9 @@ public:
         bool converted = false; // a pre-5.0.0 file was converted; the caller tells the user
     };
 
-    // The lines of the 5.0.0 layout for the active records, built-in entries left out.
+    // The 5.0.0 layout for the active records, built-in entries left out: the file's bytes, and
+    // the same as lines.
+    std::string DatabaseText() const;
     std::vector<std::string> DatabaseLines() const;
     // Writes to dbPath through a temporary file; only a complete write clears `modified`.
     ZDstatus SaveDatabase();
