@@ -22,8 +22,7 @@ QString FileNameOf(const std::string& path)
 ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName, 1);
-    doc.categories.push_back(
-        std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+    doc.categories.push_back(doc.MakeDefaultCategory());
 
     size_t count = 0;
     // A link takes nine lines, each at least its line end: a damaged count reserves no more.
@@ -181,11 +180,6 @@ std::string ZDdocument::DatabaseText() const
     return out.Take();
 }
 
-std::vector<std::string> ZDdocument::DatabaseLines() const
-{
-    return LineFile::SplitLines(DatabaseText());
-}
-
 std::string ZDdocument::SaveBackupPath(const std::string& path)
 {
     return path + ".bak";
@@ -226,6 +220,7 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     if (!LineFile::Exists(qpath))
         return result;
     fresh.defaultCategory = defaultCategory;
+    fresh.defaultCategoryExport = DefaultCategoryExport();
     fresh.allLinksName = allLinksName;
     std::string bytes;
     result.status = LineFile::ReadBytes(qpath, bytes);
@@ -278,11 +273,21 @@ ZDdocument::LoadResult ZDdocument::LoadDatabase()
     return result;
 }
 
+ZDdocument::LoadResult ZDdocument::OpenDatabase(const std::string& path, bool makeBackup)
+{
+    ZDdocument fresh;
+    LoadResult result = ReadDatabaseFile(path, fresh, makeBackup);
+    if (result.outcome == LoadOutcome::Loaded) {
+        OnDatabaseOpening();
+        AdoptDatabase(fresh, path, result.converted);
+    }
+    return result;
+}
+
 void ZDdocument::StartNewDatabase(const std::string& path)
 {
     dbPath = path;
-    categories.push_back(
-        std::make_unique<ZDcategory>(defaultCategory, "The Default Category", 1, 0));
+    categories.push_back(MakeDefaultCategory());
     AddBuiltInViews();
     startTabIndex = 1;
     RebuildMainView();
