@@ -44,7 +44,7 @@ std::string Describe(const char* what, const std::string& detail = {})
 // What a database holds as the file a save writes.
 std::string SavedBytes(const ZDdocument& doc)
 {
-    return LineFile::JoinLines(doc.DatabaseLines());
+    return doc.DatabaseText();
 }
 
 // A read document is written and read again: the second reading must give the same file, and

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/LineFile.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,14 @@ std::string DecodeEntities(std::string_view text);
 
 // Position of the first "http://" or "https://", whichever comes first; npos when neither.
 size_t FindAddress(std::string_view line);
+
+// The address that begins a text: up to a blank, a quote or a tag, without an unpaired closing
+// bracket and the punctuation that ends a sentence.
+std::string_view BareAddress(std::string_view from);
+
+// Where the text of an anchor's start tag ends (its ">"), in the text behind the anchor marker;
+// closingQuote is the address's closing quote in it, or npos.
+size_t AnchorTextStart(std::string_view rest, size_t closingQuote);
 
 // Splits text fed in pieces into lines: CR LF, a lone LF and a lone CR each end a line, a last
 // line without an end counts, and a zero byte ends the text.
@@ -49,10 +59,9 @@ template <class OnLine> bool LineSplitter::Feed(std::string_view piece, OnLine&&
     const size_t zero = piece.find('\0', i);
     const size_t end = zero == std::string_view::npos ? piece.size() : zero;
     size_t start = i;
-    for (; i < end; ++i) {
+    const std::string_view text = piece.substr(0, end);
+    for (; (i = LineFile::FindLineEnd(text, i)) < end; ++i) {
         const char c = piece[i];
-        if (c != '\r' && c != '\n')
-            continue;
         const std::string_view tail = piece.substr(start, i - start);
         if (partial.empty()) {
             onLine(tail);

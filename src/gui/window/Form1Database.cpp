@@ -200,6 +200,27 @@ ZDstatus TForm1::OpenFirstDatabase()
     return ZDstatus::Ok();
 }
 
+ZDstatus TForm1::OpenGivenDatabase(const std::string& path)
+{
+    std::unique_ptr<DatabaseLock> lock;
+    if (!TakeDatabaseLock(path, lock)) {
+        StartNewDatabase(untitledName);
+        WatchDatabase();
+        return ZDstatus::Ok();
+    }
+    dbPath = path;
+    const LoadResult result = LoadDatabase();
+    if (result.outcome == LoadOutcome::NotFound)
+        StartNewDatabase(path);
+    if (result.outcome == LoadOutcome::Failed)
+        return result.status;
+    AdoptLock(std::move(lock), dbPath);
+    WatchDatabase();
+    if (result.converted)
+        TellConverted();
+    return ZDstatus::Ok();
+}
+
 void TForm1::TellConverted()
 {
     ModalHost::Current().Inform(

@@ -128,26 +128,30 @@ private Q_SLOTS:
 
     void openingADatabaseAnotherZendrelHoldsAsksFirst_data()
     {
-        QTest::addColumn<bool>("atStartup");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("anyway");
-        QTest::newRow("Open, answered No") << false << false;
-        QTest::newRow("Open, answered Yes") << false << true;
-        QTest::newRow("start-up, answered No") << true << false;
-        QTest::newRow("start-up, answered Yes") << true << true;
+        for (const char* how : {"Open", "start-up", "start-up with the database named"}) {
+            QTest::addRow("%s, answered No", how) << QString::fromLatin1(how) << false;
+            QTest::addRow("%s, answered Yes", how) << QString::fromLatin1(how) << true;
+        }
     }
     void openingADatabaseAnotherZendrelHoldsAsksFirst()
     {
-        QFETCH(bool, atStartup);
+        QFETCH(QString, how);
         QFETCH(bool, anyway);
+        const bool named = how.endsWith(QLatin1String("named"));
+        const bool atStartup = how != QLatin1String("Open");
         Session s(false);
-        const QString shared = atStartup ? s.db : s.work.QPath("shared.zdd");
+        const QString shared = atStartup && !named ? s.db : s.work.QPath("shared.zdd");
         TestSupport::WriteAll(shared, Database({{"Shared", "http://shared.example/"}}));
         if (!atStartup)
             s.Start();
         DatabaseLock other;
         QCOMPARE(other.Lock(Paths::FromQt(shared)), DatabaseLock::Outcome::Locked);
         s.host->answers.push_back(anyway ? Button::Yes : Button::No);
-        if (atStartup) {
+        if (named) {
+            QVERIFY(s.form.Startup(Paths::FromQt(s.work.path()), Paths::FromQt(shared)).ok());
+        } else if (atStartup) {
             s.Start();
         } else {
             s.host->openAnswers.push_back({shared});
