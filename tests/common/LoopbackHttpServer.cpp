@@ -105,6 +105,7 @@ void LoopbackHttpServer::OnConnection()
 {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
         buffers[socket];
+        ++connections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             inFlight -= waiting[socket];
@@ -152,7 +153,7 @@ void LoopbackHttpServer::OnReadable(QTcpSocket* socket)
         if (delayMs <= 0) {
             Answer(socket, method, target);
         } else {
-            QTimer::singleShot(delayMs, this, [this, guard, method, target] {
+            QTimer::singleShot(delayMs, Qt::PreciseTimer, this, [this, guard, method, target] {
                 if (guard && guard->state() == QAbstractSocket::ConnectedState)
                     Answer(guard, method, target);
             });

@@ -70,6 +70,7 @@ public:
     std::vector<Request> requests;
     int inFlight = 0;    // requests read and not yet answered
     int maxInFlight = 0; // the most that were ever in flight at once
+    int connections = 0; // connections accepted
     InFlightCounter* sharedCounter = nullptr;
     int OpenConnections() const { return static_cast<int>(buffers.size()); }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/ZDlink.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
@@ -40,7 +41,9 @@ int DefaultPort(std::string_view scheme)
 
 } // namespace
 
-std::string NormalizeUrl(std::string_view url)
+namespace {
+
+void NormalizeInto(std::string& out, std::string_view url)
 {
     while (!url.empty() && IsBlank(url.front()))
         url.remove_prefix(1);
@@ -52,16 +55,18 @@ std::string NormalizeUrl(std::string_view url)
     size_t colon = 0;
     while (colon < url.size() && IsSchemeChar(url[colon], colon == 0))
         ++colon;
-    if (colon == 0 || colon >= url.size() || url[colon] != ':')
-        return std::string(url);
+    if (colon == 0 || colon >= url.size() || url[colon] != ':') {
+        out.append(url);
+        return;
+    }
 
-    std::string out;
-    out.reserve(url.size() + 1);
+    const size_t schemeStart = out.size();
     for (size_t i = 0; i < colon; ++i)
         out += Lower(url[i]);
+    const int defaultPort = DefaultPort(std::string_view(out).substr(schemeStart));
     if (url.substr(colon, 3) != "://") {
         out.append(url.substr(colon));
-        return out;
+        return;
     }
     out += "://";
 
@@ -92,8 +97,8 @@ std::string NormalizeUrl(std::string_view url)
     if (!port.empty()) {
         int number = -1;
         const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-        const bool isDefault = error == std::errc() && end == port.data() + port.size() &&
-                               number == DefaultPort(out.substr(0, colon));
+        const bool isDefault =
+            error == std::errc() && end == port.data() + port.size() && number == defaultPort;
         if (!isDefault) {
             out += ':';
             out.append(port);
@@ -102,29 +107,70 @@ std::string NormalizeUrl(std::string_view url)
     if (afterAuthority.empty() || afterAuthority.front() == '?')
         out += '/';
     out.append(afterAuthority);
+}
+
+} // namespace
+
+std::string NormalizeUrl(std::string_view url)
+{
+    std::string out;
+    out.reserve(url.size() + 1);
+    NormalizeInto(out, url);
     return out;
 }
 
 std::vector<Group> FindGroups(const std::vector<ZDlink*>& links)
 {
-    std::unordered_map<std::string, size_t> slot;
-    slot.reserve(links.size());
-    std::vector<Group> all;
+    // Every key goes into one buffer, so 100,000 links cost no allocation each.
+    std::vector<ZDlink*> candidates;
+    candidates.reserve(links.size());
+    size_t bytes = 0;
     for (ZDlink* link : links) {
-        if (!link || !link->active)
-            continue;
-        std::string key = NormalizeUrl(link->url);
-        auto [place, added] = slot.try_emplace(std::move(key), all.size());
-        if (added)
-            all.push_back(Group{place->first, {}});
-        all[place->second].links.push_back(link);
+        if (link && link->active) {
+            candidates.push_back(link);
+            bytes += link->url.size() + 1;
+        }
     }
+    std::string keys;
+    keys.reserve(bytes);
+    std::vector<size_t> ends;
+    ends.reserve(candidates.size());
+    for (const ZDlink* link : candidates) {
+        NormalizeInto(keys, link->url);
+        ends.push_back(keys.size());
+    }
+
+    // The first link of each key, and for each later one the group it joins.
+    std::unordered_map<std::string_view, size_t> first;
+    first.reserve(candidates.size());
+    std::unordered_map<size_t, size_t> groupOfFirst;
     std::vector<Group> groups;
-    for (Group& group : all) {
-        if (group.links.size() > 1)
-            groups.push_back(std::move(group));
+    std::vector<size_t> firstOfGroup;
+    size_t begin = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const std::string_view key(keys.data() + begin, ends[i] - begin);
+        begin = ends[i];
+        const auto [place, added] = first.try_emplace(key, i);
+        if (added)
+            continue;
+        const auto [group, isNew] = groupOfFirst.try_emplace(place->second, groups.size());
+        if (isNew) {
+            groups.push_back(Group{std::string(key), {candidates[place->second]}});
+            firstOfGroup.push_back(place->second);
+        }
+        groups[group->second].links.push_back(candidates[i]);
     }
-    return groups;
+    // Made in the order of each group's second link; shown in the order of its first.
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return firstOfGroup[a] < firstOfGroup[b]; });
+    std::vector<Group> sorted;
+    sorted.reserve(groups.size());
+    for (const size_t i : order)
+        sorted.push_back(std::move(groups[i]));
+    return sorted;
 }
 
 } // namespace DuplicateFinder

@@ -63,10 +63,10 @@ private Q_SLOTS:
         const char* urls[] = {
             "http://example.com/a",          // 0: group A
             "http://example.com/?a=1",       // 1: group Q1
-            "HTTP://EXAMPLE.com:80/a#intro", // 2: group A
+            "http://example.com?a=1",        // 2: group Q1, before A has a second link
             "http://example.com/?a=2",       // 3: alone: another query
             "https://example.com/a",         // 4: alone: another scheme
-            "http://example.com?a=1",        // 5: group Q1
+            "HTTP://EXAMPLE.com:80/a#intro", // 5: group A
             "http://example.com/A",          // 6: alone: the path's case counts
             "http://example.com/a",          // 7: deleted
             "http://example.com/a/",         // 8: alone: a trailing slash is another path
@@ -84,9 +84,9 @@ private Q_SLOTS:
         const auto groups = DuplicateFinder::FindGroups(links);
         QCOMPARE(groups.size(), size_t(2));
         QCOMPARE(groups[0].normalizedUrl, std::string("http://example.com/a"));
-        QCOMPARE(groups[0].links, (std::vector<ZDlink*>{links[0], links[2], links[10]}));
+        QCOMPARE(groups[0].links, (std::vector<ZDlink*>{links[0], links[5], links[10]}));
         QCOMPARE(groups[1].normalizedUrl, std::string("http://example.com/?a=1"));
-        QCOMPARE(groups[1].links, (std::vector<ZDlink*>{links[1], links[5]}));
+        QCOMPARE(groups[1].links, (std::vector<ZDlink*>{links[1], links[2]}));
     }
 };
 
