@@ -87,6 +87,14 @@ void ZDdocument::EnsureCategory(const std::string& code)
         categories.push_back(std::make_unique<ZDcategory>(code, code, 9999, 1));
 }
 
+bool ZDdocument::EnsureCategoryCode(const std::string& code)
+{
+    if (code.empty() || CategoryExists(code))
+        return false;
+    EnsureCategory(code);
+    return true;
+}
+
 ZDlink& ZDdocument::AppendLink(std::unique_ptr<ZDlink> link)
 {
     links.push_back(std::move(link));

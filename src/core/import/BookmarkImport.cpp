@@ -131,3 +131,35 @@ std::string ZDdocument::ClipboardImportMessage(int added)
         return "No new links found in clipboard.";
     return std::to_string(added) + " New links imported from the clipboard.";
 }
+
+ZDdocument::RipResult ZDdocument::RipHtmlFiles(const std::vector<std::string>& paths)
+{
+    RipResult result;
+    const size_t before = links.size();
+    {
+        ImportScope scope(*this);
+        for (const std::string& path : paths) {
+            result.status = ImportHtmlFile(path);
+            if (!result.status)
+                break;
+        }
+    }
+    result.added = static_cast<int>(links.size() - before);
+    if (result.status)
+        result.message = HtmlImportMessage(result.added, static_cast<int>(paths.size()));
+    return result;
+}
+
+ZDdocument::RipResult ZDdocument::RipText(std::string_view text)
+{
+    RipResult result;
+    if (text.empty() || text.front() == '\0') {
+        result.message = "No data in Clipboard";
+        return result;
+    }
+    const size_t before = links.size();
+    ImportText(text);
+    result.added = static_cast<int>(links.size() - before);
+    result.message = ClipboardImportMessage(result.added);
+    return result;
+}

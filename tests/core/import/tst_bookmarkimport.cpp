@@ -4,6 +4,7 @@
 #include "core/import/ImportIndex.h"
 #include "core/platform/Clock.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <random>
@@ -361,6 +362,73 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(ZDdocument::HtmlImportMessage(added, 2)), html);
         QCOMPARE(QString::fromStdString(ZDdocument::FavoritesImportMessage(added)), favorites);
         QCOMPARE(QString::fromStdString(ZDdocument::ClipboardImportMessage(added)), clipboard);
+    }
+
+    // The rip of several files, as both programs run it.
+    void ripOfFilesCountsThemAndStopsAtTheFirstThatFails()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(
+            work.QPath("one.htm"),
+            "<DT><A HREF=\"http://a/\">A</A>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n");
+        TestSupport::WriteAll(work.QPath("two.htm"), "<DT><A HREF=\"http://c/\">C</A>\r\n");
+        ZDdocument doc;
+        Prepare(doc);
+
+        // A missing file is passed over but counts among the files chosen.
+        ZDdocument::RipResult result =
+            doc.RipHtmlFiles({work.Path("one.htm"), work.Path("missing.htm")});
+        QVERIFY(result.status.ok());
+        QCOMPARE(result.added, 2);
+        QCOMPARE(result.message, ZDdocument::HtmlImportMessage(2, 2));
+        QCOMPARE(result.message, std::string("2 New links imported from 2 HTML files."));
+        QVERIFY(doc.importIndex == nullptr);
+
+        // Known links come to nothing new.
+        result = doc.RipHtmlFiles({work.Path("one.htm")});
+        QCOMPARE(result.added, 0);
+        QCOMPARE(result.message, std::string("No new links found."));
+
+        // One that cannot be read ends the rip: the files after it are not read, the links of
+        // those before stay, and there is no count message. (This process's memory file opens
+        // but fails at its first read.)
+        doc.links.clear();
+        result = doc.RipHtmlFiles({work.Path("one.htm"), "/proc/self/mem", work.Path("two.htm")});
+        QVERIFY(!result.status.ok());
+        QVERIFY(result.status.message().contains(QStringLiteral("/proc/self/mem")));
+        QCOMPARE(result.added, 2);
+        QVERIFY(result.message.empty());
+        QCOMPARE(LinkRows(doc), (QStringList{"default|http://a/|A|0", "default|http://b/|B|0"}));
+        QVERIFY(doc.importIndex == nullptr);
+    }
+
+    void ripOfTextHasItsMessageAndEmptyTextNone_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QByteArray() << 0 << "No data in Clipboard";
+        QTest::newRow("ends at once")
+            << QByteArray("\0http://a/\n", 12) << 0 << "No data in Clipboard";
+        QTest::newRow("two links") << QByteArray("http://a/\nhttp://b/\n") << 2
+                                   << QString::fromStdString(ZDdocument::ClipboardImportMessage(2));
+        QTest::newRow("no link") << QByteArray("just words\n") << 0
+                                 << QString::fromStdString(ZDdocument::ClipboardImportMessage(0));
+    }
+    void ripOfTextHasItsMessageAndEmptyTextNone()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, added);
+        QFETCH(QString, message);
+        ZDdocument doc;
+        Prepare(doc);
+        const ZDdocument::RipResult result =
+            doc.RipText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        QVERIFY(result.status.ok());
+        QCOMPARE(result.added, added);
+        QCOMPARE(static_cast<int>(doc.links.size()), added);
+        QCOMPARE(QString::fromStdString(result.message), message);
+        QCOMPARE(doc.modified, added > 0);
     }
 };
 

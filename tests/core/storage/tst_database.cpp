@@ -352,6 +352,53 @@ private Q_SLOTS:
         QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::NotFound);
     }
 
+    // Open as both programs run it: read first, and only a file that read replaces the records.
+    void openReplacesTheRecordsOnlyAfterACompleteRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("missing") << "none.zdd" << int(ZDdocument::LoadOutcome::NotFound);
+        QTest::newRow("damaged") << "damaged.zdd" << int(ZDdocument::LoadOutcome::Failed);
+        QTest::newRow("read") << "example.zdd" << int(ZDdocument::LoadOutcome::Loaded);
+    }
+    void openReplacesTheRecordsOnlyAfterACompleteRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, outcome);
+        // Counts the links the document holds when it is told a read file is taking over.
+        struct Watched : ZDdocument
+        {
+            void OnDatabaseOpening() override { linksWhenTold.push_back(links.size()); }
+            std::vector<size_t> linksWhenTold;
+        };
+        TestSupport::WorkFolder work;
+        const QString fixture = TestSupport::Fixture(file);
+        const QString path = QFile::exists(fixture) ? fixture : work.QPath(file);
+        Watched doc;
+        FillExample(doc);
+        doc.links.push_back(std::make_unique<ZDlink>("Mine", "http://mine/", 0, "", "", 0, "", ""));
+        doc.dbPath = work.Path("mine.zdd");
+        doc.SetModified(true);
+
+        const ZDdocument::LoadResult result = doc.OpenDatabase(Paths::FromQt(path));
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(result.status.ok(), result.outcome != ZDdocument::LoadOutcome::Failed);
+        if (result.outcome != ZDdocument::LoadOutcome::Loaded) {
+            QCOMPARE(doc.links.size(), size_t(2));
+            QCOMPARE(doc.links[1]->url, std::string("http://mine/"));
+            QCOMPARE(doc.dbPath, work.Path("mine.zdd"));
+            QVERIFY(doc.modified);
+            QVERIFY(doc.linksWhenTold.empty());
+            return;
+        }
+        QCOMPARE(doc.linksWhenTold, std::vector<size_t>{2});
+        QCOMPARE(doc.dbPath, Paths::FromQt(path));
+        QVERIFY(!doc.modified);
+        QVERIFY(!doc.links.empty());
+        for (const auto& link : doc.links)
+            QVERIFY(link->url != "http://mine/");
+    }
+
     void headerThatDiffersGoesToTheConversion_data()
     {
         QTest::addColumn<std::string>("header");
@@ -533,6 +580,61 @@ private Q_SLOTS:
         if (existing)
             QCOMPARE(TestSupport::ReadAll(work.QPath(name)), old);
         QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), existing ? 1 : 0);
+    }
+
+    void saveKeepsTheReplacedFileAsBackup()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = work.Path("links.zdd");
+        // A first save has nothing to keep.
+        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(!QFile::exists(work.QPath("links.zdd.bak")));
+
+        // Bytes no save of ours would write (lone LF, no end, Windows-1252) must come back as
+        // they were.
+        const std::string before = "ZENDREL DATABASE 5.0.0\n0\r0\r\n0\n0\xe9";
+        TestSupport::WriteAll(work.QPath("links.zdd"), before);
+        QVERIFY(doc.SaveDatabase().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), before);
+        QCOMPARE(TestSupport::Lines(work.QPath("links.zdd")), ExampleLines());
+
+        // The next save replaces the backup by the file the last save wrote.
+        const std::string saved = TestSupport::ReadAll(work.QPath("links.zdd"));
+        doc.links.front()->description = "Changed";
+        QVERIFY(doc.SaveDatabase().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), saved);
+        QVERIFY(TestSupport::ReadAll(work.QPath("links.zdd")).find("Changed") != std::string::npos);
+    }
+
+    void saveWithoutBackupLeavesTheDatabaseAndSaysSo_data()
+    {
+        QTest::addColumn<QString>("name");
+        // A folder in the backup's place stops the rename over it, also for root.
+        QTest::newRow("a folder where the backup would be") << QStringLiteral("links.zdd");
+        // Room for the database's name but not for the backup's.
+        QTest::newRow("backup name too long") << QString(251, QLatin1Char('b'));
+    }
+    void saveWithoutBackupLeavesTheDatabaseAndSaysSo()
+    {
+        QFETCH(QString, name);
+        TestSupport::WorkFolder work;
+        QDir().mkdir(work.QPath(name + QStringLiteral(".bak")));
+        const std::string old = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
+        TestSupport::WriteAll(work.QPath(name), old);
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = Paths::FromQt(work.QPath(name));
+        doc.SetModified(true);
+        const ZDstatus status = doc.SaveDatabase();
+        QVERIFY(!status.ok());
+        QVERIFY2(status.message().contains(QStringLiteral("not saved")) &&
+                     status.message().contains(QStringLiteral("backup")),
+                 qPrintable(status.message()));
+        QVERIFY(doc.modified);
+        QCOMPARE(TestSupport::ReadAll(work.QPath(name)), old);
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{name});
     }
 
     void copyFileBytesCopiesEveryByte_data()

@@ -121,6 +121,7 @@ private Q_SLOTS:
                               TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
         s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
 
+        const std::string pathBefore = s.form.dbPath;
         s.form.show();
         bool closed = false;
         if (command == QLatin1String("New"))
@@ -144,8 +145,8 @@ private Q_SLOTS:
                 QCOMPARE(s.form.dbPath, std::string("Untitled.zdd"));
         } else if (command == QLatin1String("Open")) {
             QCOMPARE(s.host->openDialogs.size(), size_t(wentOn ? 1 : 0));
-            QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd")
-                                           : (saved ? s.work.Path(target) : s.form.dbPath));
+            // A command that stopped keeps the open database where it was.
+            QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd") : pathBefore);
             QCOMPARE(s.form.links.size(), size_t(1));
             QCOMPARE(s.form.links[0]->description, std::string(wentOn ? "Example" : "Added"));
         } else {
@@ -338,6 +339,39 @@ private Q_SLOTS:
         QVERIFY(!s.form.close());
         QVERIFY(s.form.isVisible());
         QVERIFY(s.form.modified);
+        s.form.SetModified(false);
+    }
+
+    void saveKeepsTheFileBeforeItAsBackup()
+    {
+        Session s;
+        s.AddLink("First");
+        s.form.save_icon->click();
+        const std::string before = TestSupport::ReadAll(s.work.QPath("links.zdd"));
+        QVERIFY(before.find("First") != std::string::npos);
+        s.AddLink("Second");
+        s.form.save_icon->click();
+        QVERIFY(s.host->boxes.empty());
+        QCOMPARE(TestSupport::ReadAll(s.work.QPath("links.zdd.bak")), before);
+        QVERIFY(s.FileHolds(QStringLiteral("links.zdd"), "Second"));
+    }
+
+    void saveWithoutBackupShowsWhyAndLeavesTheFile()
+    {
+        Session s;
+        s.AddLink("First");
+        s.form.save_icon->click();
+        const std::string before = TestSupport::ReadAll(s.work.QPath("links.zdd"));
+        QVERIFY(QDir().mkdir(s.work.QPath("links.zdd.bak")));
+        s.AddLink("Second");
+        s.form.save_icon->click();
+        QCOMPARE(s.host->boxes.size(), size_t(1));
+        QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
+        QVERIFY2(s.host->boxes[0].text.contains(QStringLiteral("backup")),
+                 qPrintable(s.BoxTexts()));
+        QCOMPARE(TestSupport::ReadAll(s.work.QPath("links.zdd")), before);
+        QVERIFY(s.form.modified);
+        QVERIFY(s.form.save_icon->isEnabled());
         s.form.SetModified(false);
     }
 
