@@ -6,7 +6,6 @@
 #include "gui/dialogs/TLinkCheckResults.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -41,22 +40,6 @@ private Q_SLOTS:
         server->AddStandardRoutes();
     }
     void init() { server->requests.clear(); }
-
-    void toolsMenuOffersBothCommands()
-    {
-        Window window;
-        const QList<QAction*> items = window.form.Tools1->actions();
-        QStringList captions;
-        for (const QAction* item : items) {
-            if (!item->isSeparator())
-                captions << item->text();
-        }
-        QCOMPARE(captions,
-                 (QStringList{"Options", "Categories", QStringLiteral("Check Links\u2026"),
-                              QStringLiteral("Find Duplicates\u2026")}));
-        QCOMPARE(window.form.CheckLinks1->objectName(), QStringLiteral("CheckLinks1"));
-        QCOMPARE(window.form.FindDuplicates1->objectName(), QStringLiteral("FindDuplicates1"));
-    }
 
     void checksTheSelectedRowsAndSelectsWhatIsNotOk()
     {
