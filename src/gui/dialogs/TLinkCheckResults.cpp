@@ -19,7 +19,7 @@ TLinkCheckResults::TLinkCheckResults(QWidget* parent)
     setObjectName(QStringLiteral("LinkCheckResults"));
     setWindowTitle(QStringLiteral("Check Links"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(760, 420);
+    resize(900, 440);
 
     SummaryLabel = new QLabel(this);
     SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
@@ -39,7 +39,7 @@ TLinkCheckResults::TLinkCheckResults(QWidget* parent)
         ResultList->sortItems(column, order);
     });
     ResultList->header()->resizeSection(0, 220);
-    ResultList->header()->resizeSection(1, 300);
+    ResultList->header()->resizeSection(1, 320);
     SelectButton = new QPushButton(QStringLiteral("Select in List"), this);
     SelectButton->setObjectName(QStringLiteral("SelectButton"));
     CopyButton = new QPushButton(QStringLiteral("Copy"), this);
