@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+struct BookmarkItem;
+struct BrowserProfile;
 struct ImportIndex;
 
 // All state of a running program and every operation on it that needs no widget. The main window
@@ -165,7 +167,14 @@ public:
     std::string DropCategory() const;
     // The paths of one drop become links (known ones are skipped); answers how many were added.
     int ImportDroppedFiles(const std::vector<std::string>& paths);
+    // The steps of a browser profile or an XBEL file, ripped as the lines of a bookmark file are:
+    // on a folder stack starting empty, the category by the innermost folder, known URLs skipped.
+    void ImportBookmarkItems(const std::vector<BookmarkItem>& items);
+    // Reads a browser profile whole before anything is added: a profile that cannot be read
+    // gives its error and changes nothing.
+    ZDstatus ImportBrowserProfile(const BrowserProfile& profile);
     // The count messages the imports show, and zendrel-cli prints.
+    static std::string BrowserImportMessage(int added, int profiles);
     static std::string HtmlImportMessage(int added, int files);
     static std::string FavoritesImportMessage(int added);
     static std::string ClipboardImportMessage(int added);
@@ -180,9 +189,12 @@ public:
     std::vector<std::string> ListReportLines() const;
     std::vector<std::string> TableReportLines() const;
     std::vector<std::string> BookmarkReportLines() const;
+    // XBEL 1.0 in UTF-8: the exported categories as folders with their links.
+    std::vector<std::string> XbelReportLines() const;
     ZDstatus WriteListReport(const std::string& path) const;
     ZDstatus WriteTableReport(const std::string& path) const;
     ZDstatus WriteBookmarkReport(const std::string& path) const;
+    ZDstatus WriteXbelReport(const std::string& path) const;
     // Copies the pictures of the table report from startDir beside it, where they are missing.
     void CopyReportImages(const std::string& path) const;
     // & < > and " as entities: a link's text never becomes markup in the report.
