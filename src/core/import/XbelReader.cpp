@@ -16,14 +16,28 @@ std::string ElementText(QXmlStreamReader& xml)
     return xml.readElementText(QXmlStreamReader::IncludeChildElements).toStdString();
 }
 
-// A desc as the pretty-printed files hold it: the blanks and line ends around it are layout.
-std::string Trimmed(const std::string& text)
+// A desc as pretty-printed files hold it: the blanks around each of its lines are layout.
+std::string TrimmedLines(const std::string& text)
 {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            if (!out.empty())
+                out += '\n';
+            out.append(line.substr(first, line.find_last_not_of(" \t") - first + 1));
+        }
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return out;
 }
 
 } // namespace
@@ -91,7 +105,7 @@ ZDstatus Parse(std::string_view bytes, const QString& shownName, BookmarkItems& 
         } else if (within == In::Bookmark && name == QLatin1String("title")) {
             bookmark.title = ElementText(xml);
         } else if (within == In::Bookmark && name == QLatin1String("desc")) {
-            bookmark.note = Trimmed(ElementText(xml));
+            bookmark.note = TrimmedLines(ElementText(xml));
         } else {
             xml.skipCurrentElement();
         }
