@@ -48,6 +48,28 @@ ZDstatus ZDdocument::ImportBrowserProfile(const BrowserProfile& profile)
     return ZDstatus::Ok();
 }
 
+ZDdocument::RipResult ZDdocument::RipBrowserProfiles(const std::vector<BrowserProfile>& profiles)
+{
+    RipResult result;
+    if (profiles.empty()) {
+        result.status = ZDstatus::Error(QStringLiteral("No browser profile found."));
+        return result;
+    }
+    const size_t before = links.size();
+    {
+        ImportScope scope(*this);
+        for (const BrowserProfile& profile : profiles) {
+            if (ZDstatus status = ImportBrowserProfile(profile); !status)
+                result.skipped.push_back(std::move(status));
+        }
+    }
+    result.added = static_cast<int>(links.size() - before);
+    // The profiles that were read count, as the files chosen count for a file rip.
+    result.message = BrowserImportMessage(
+        result.added, static_cast<int>(profiles.size() - result.skipped.size()));
+    return result;
+}
+
 std::string ZDdocument::BrowserImportMessage(int added, int profiles)
 {
     if (added <= 0)

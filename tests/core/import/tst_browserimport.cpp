@@ -326,6 +326,41 @@ private Q_SLOTS:
         QCOMPARE(fromProfiles.links.size(), size_t(4));
     }
 
+    // One rip of several profiles: the one that cannot be read is skipped with its error, the
+    // others are ripped, and the message counts the profiles read.
+    void ripGoesOnPastAnUnreadableProfile()
+    {
+        TestSupport::WorkFolder work;
+        std::vector<BrowserProfile> profiles(3);
+        for (int i = 0; i < 3; ++i) {
+            profiles[i].format = BrowserProfile::Format::ChromiumJson;
+            profiles[i].path = work.QPath(QStringLiteral("p%1").arg(i));
+        }
+        const auto bookmarks = [](const char* url) {
+            return std::string("{\"roots\": {\"other\": {\"children\": [{\"type\": \"url\", "
+                               "\"name\": \"N\", \"url\": \"") +
+                   url + "\"}]}}}";
+        };
+        Write(profiles[0].BookmarksFile(), bookmarks("https://one.example/"));
+        Write(profiles[1].BookmarksFile(), "{\"roots\": ");
+        Write(profiles[2].BookmarksFile(), bookmarks("https://three.example/"));
+        ZDdocument doc;
+        Prepare(doc);
+        const ZDdocument::RipResult result = doc.RipBrowserProfiles(profiles);
+        QVERIFY(result.status);
+        QCOMPARE(result.added, 2);
+        QCOMPARE(result.message, std::string("2 New links imported from 2 browser profiles."));
+        QCOMPARE(result.skipped.size(), size_t(1));
+        QVERIFY(result.skipped[0].message().startsWith(
+            QDir::toNativeSeparators(profiles[1].BookmarksFile())));
+        QCOMPARE(LinkRows(doc).mid(1), (QStringList{"default|https://one.example/|N|0",
+                                                    "default|https://three.example/|N|0"}));
+
+        const ZDdocument::RipResult none = doc.RipBrowserProfiles({});
+        QVERIFY(!none.status);
+        QCOMPARE(none.status.message(), QStringLiteral("No browser profile found."));
+    }
+
     // A profile that cannot be read says which file and what is wrong, and adds nothing.
     void unreadableProfileChangesNothing_data()
     {
