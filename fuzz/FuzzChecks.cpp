@@ -1,11 +1,16 @@
 #include "FuzzChecks.h"
 
 #include "core/document/ZDdocument.h"
+#include "core/import/BookmarkItem.h"
+#include "core/import/ChromiumBookmarks.h"
+#include "core/import/FirefoxPlaces.h"
+#include "core/import/XbelReader.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <set>
@@ -121,6 +126,31 @@ void StartRipTarget(ZDdocument& doc)
                                                  doc.defaultCategory, "", 0, "", ""));
 }
 
+// The steps of a bookmark tree: every folder closed once, after it opened; a failed read gives
+// none and says why. The steps are then ripped.
+std::string CheckBookmarkItems(const ZDstatus& status, const BookmarkItems& items)
+{
+    if (!status) {
+        if (!items.empty())
+            return Describe("a failed read gives steps");
+        return status.message().isEmpty() ? Describe("a failed read gives no message")
+                                          : std::string();
+    }
+    int depth = 0;
+    for (const BookmarkItem& item : items) {
+        if (item.kind == BookmarkItem::Kind::FolderOpen)
+            ++depth;
+        else if (item.kind == BookmarkItem::Kind::FolderClose && --depth < 0)
+            return Describe("a folder closes that never opened");
+    }
+    if (depth != 0)
+        return Describe("a folder is left open");
+    ZDdocument doc;
+    StartRipTarget(doc);
+    doc.ImportBookmarkItems(items);
+    return CheckRipped(doc);
+}
+
 } // namespace
 
 namespace FuzzChecks {
@@ -224,6 +254,33 @@ std::string Shortcut(std::string_view bytes)
     if (doc.links.size() > before && doc.links.back()->url != url)
         return Describe("the link's URL is not the shortcut's", doc.links.back()->url);
     return CheckRipped(doc);
+}
+
+std::string Xbel(std::string_view bytes)
+{
+    BookmarkItems items;
+    const ZDstatus status = XbelReader::Parse(bytes, QStringLiteral("input.xbel"), items);
+    return CheckBookmarkItems(status, items);
+}
+
+std::string Chromium(std::string_view bytes)
+{
+    BookmarkItems items;
+    const ZDstatus status = ChromiumBookmarks::Parse(bytes, QStringLiteral("Bookmarks"), items);
+    return CheckBookmarkItems(status, items);
+}
+
+std::string Places(std::string_view bytes)
+{
+    // A fresh file each time: SQLite may leave a log beside it.
+    const QString path = WorkDir() + QStringLiteral("/places.sqlite");
+    for (const char* extra : {"-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(extra));
+    WorkFile("places.sqlite", bytes);
+    BookmarkItems items;
+    const ZDstatus status =
+        FirefoxPlaces::ReadPlacesInPlace(path, QStringLiteral("places.sqlite"), items);
+    return CheckBookmarkItems(status, items);
 }
 
 } // namespace FuzzChecks

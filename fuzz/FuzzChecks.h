@@ -22,5 +22,11 @@ std::string BookmarkFile(std::string_view bytes);
 std::string Text(std::string_view bytes);
 // An Internet shortcut file.
 std::string Shortcut(std::string_view bytes);
+// An XBEL file, ripped.
+std::string Xbel(std::string_view bytes);
+// A Chromium "Bookmarks" JSON file, ripped.
+std::string Chromium(std::string_view bytes);
+// A Firefox places database, ripped.
+std::string Places(std::string_view bytes);
 
 } // namespace FuzzChecks

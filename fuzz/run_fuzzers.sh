@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz program of a fuzz build for SECONDS each, PARALLEL at a time, from the seeds
-# (fuzz/seeds/TARGET, the inputs once found in tests/fixtures/fuzz/TARGET, the test databases for
-# the database readers) and the corpus earlier runs grew. Prints executions, coverage and what was
+# (fuzz/seeds/TARGET, the inputs once found in tests/fixtures/fuzz/TARGET, the test fixtures of
+# the target's kind) and the corpus earlier runs grew. Prints executions, coverage and what was
 # found per target; fails when any target found a crash, a leak or a hang.
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS [PARALLEL]
 set -euo pipefail
@@ -20,10 +20,18 @@ run_one() {
     mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
     local seeds=("$ROOT/fuzz/seeds/$name")
     [ -d "$ROOT/tests/fixtures/fuzz/$name" ] && seeds+=("$ROOT/tests/fixtures/fuzz/$name")
+    local fixtures=
     case $name in
-    database | old_database)
-        for f in "$ROOT"/tests/fixtures/*.zdd; do cp -n "$f" "$corpus/" 2>/dev/null || true; done ;;
+    database | old_database) fixtures='*.zdd' ;;
+    bookmarks) fixtures='*.html' ;;
+    xbel) fixtures='*.xbel' ;;
+    chromium) fixtures='*.json' ;;
     esac
+    if [ -n "$fixtures" ]; then
+        for f in "$ROOT"/tests/fixtures/$fixtures; do
+            [ -f "$f" ] && cp -n "$f" "$corpus/" 2>/dev/null || true
+        done
+    fi
     local status=0
     # The fuzzer stops itself after SECONDS; the outer limit only catches a run that cannot.
     timeout --kill-after=10 $((SECONDS_EACH + 120)) "$bin" -max_total_time="$SECONDS_EACH" \

@@ -12,24 +12,28 @@ struct Target
 {
     const char* name;
     Check check;
-    bool databaseFixtures; // the test databases are seeds of this target too
+    const char* fixtures; // test fixtures of this kind are seeds of this target too
 };
 
 const Target kTargets[] = {
-    {"database", &FuzzChecks::Database, true},
-    {"old_database", &FuzzChecks::OldDatabase, true},
-    {"options", &FuzzChecks::Options, false},
-    {"window_params", &FuzzChecks::WindowParams, false},
-    {"bookmarks", &FuzzChecks::BookmarkFile, false},
-    {"text", &FuzzChecks::Text, false},
-    {"shortcut", &FuzzChecks::Shortcut, false},
+    {"database", &FuzzChecks::Database, "*.zdd"},
+    {"old_database", &FuzzChecks::OldDatabase, "*.zdd"},
+    {"options", &FuzzChecks::Options, nullptr},
+    {"window_params", &FuzzChecks::WindowParams, nullptr},
+    {"bookmarks", &FuzzChecks::BookmarkFile, "*.html"},
+    {"text", &FuzzChecks::Text, nullptr},
+    {"shortcut", &FuzzChecks::Shortcut, nullptr},
+    {"xbel", &FuzzChecks::Xbel, "*.xbel"},
+    {"chromium", &FuzzChecks::Chromium, "*.json"},
+    {"places", &FuzzChecks::Places, nullptr},
 };
 
-QStringList FilesIn(const QString& folder)
+QStringList FilesIn(const QString& folder, const QString& pattern = QString())
 {
     QStringList files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+    const QStringList patterns = pattern.isEmpty() ? QStringList() : QStringList{pattern};
+    for (const QString& name : dir.entryList(patterns, QDir::Files, QDir::Name))
         files << dir.filePath(name);
     return files;
 }
@@ -53,8 +57,9 @@ private Q_SLOTS:
             const QString name = QString::fromLatin1(target.name);
             QStringList files = FilesIn(QStringLiteral(ZENDREL_FUZZ_SEEDS "/") + name);
             files += FilesIn(TestSupport::Fixture(QStringLiteral("fuzz/") + name));
-            if (target.databaseFixtures)
-                files += FilesIn(TestSupport::Fixture(QStringLiteral(".")));
+            if (target.fixtures)
+                files += FilesIn(TestSupport::Fixture(QStringLiteral(".")),
+                                 QString::fromLatin1(target.fixtures));
             QVERIFY2(!files.isEmpty(), qPrintable(name));
             for (const QString& file : files) {
                 QTest::addRow("%s: %s", target.name, qPrintable(QFileInfo(file).fileName()))
