@@ -119,7 +119,9 @@ private Q_SLOTS:
             s.host->saveAnswers.push_back(saveAsTo.isEmpty() ? QString() : s.work.QPath(saveAsTo));
         TestSupport::WriteAll(s.work.QPath("other.zdd"),
                               TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
-        s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
+        // The Open dialog comes only when the command goes on past the save question.
+        if (command == QLatin1String("Open") && wentOn)
+            s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
 
         const std::string pathBefore = s.form.dbPath;
         s.form.show();
