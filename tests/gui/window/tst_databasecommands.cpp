@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/window/TForm1.h"
@@ -27,11 +28,7 @@ struct Session
     ScopedScriptedHost host;
     TForm1 form;
 
-    Session()
-    {
-        if (!form.Startup())
-            qFatal("start-up failed");
-    }
+    Session() { TestWindow(form).StartedUp(true); }
 
     void AddLink(const char* description = "Added")
     {

@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/TImport.h"
 #include "gui/dialogs/TOptions.h"
@@ -26,14 +27,13 @@ struct Window
 {
     explicit Window(const TestSupport::WorkFolder& work)
     {
-        form.startDir = Paths::FromQt(work.path());
-        form.categories.push_back(
-            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
-        form.AddBuiltInViews();
-        form.AddDefaultColumns();
-        form.startTabIndex = 0;
-        CreateForms(form);
-        form.RebuildMainView();
+        TestWindow(form)
+            .InFolder(work)
+            .Category("default", "The Default Category", 1, 0)
+            .BuiltInViews()
+            .DefaultColumns()
+            .Dialogs()
+            .Show(0);
     }
     TForm1 form;
 };
