@@ -5,6 +5,7 @@
 #include "core/model/ZDlink.h"
 #include "core/model/ZDrule.h"
 #include "core/model/ZDview.h"
+#include "core/platform/WindowPlace.h"
 #include "core/platform/ZDstatus.h"
 
 #include <QRect>
@@ -53,6 +54,9 @@ public:
     std::string dbPath;
     std::string favoritesPath;
     std::string sortColumn;
+    // The default category is never stored in a database: each load and New makes it anew, and
+    // its Export box is kept with the options instead (1 ticked, 0 not).
+    int defaultCategoryExport = 0;
 
     // The view mode and search text as the document alone knows them (zendrel-cli, tests); the
     // main window answers the hooks below from its controls instead.
@@ -73,6 +77,8 @@ public:
     virtual void StoreColumnWidths() {}
     virtual QRect WindowRect() const { return windowRect; }
     virtual void SetWindowRect(const QRect& rect) { windowRect = rect; }
+    // The place the window-parameter file holds, unchecked; the window fits it to a screen.
+    virtual void SetWindowPlace(const WindowPlace& place) { SetWindowRect(SaturatedRect(place)); }
     // The whole window after a load or New. The document's part: columns sorted by position,
     // `modified` cleared.
     virtual void RebuildMainView();
@@ -236,6 +242,10 @@ public:
     void ClearDatabase();
     virtual void OnDatabaseCleared() {}
     void AddBuiltInViews();
+    // The default category as a load or New makes it, its export flag the user's last choice.
+    std::unique_ptr<ZDcategory> MakeDefaultCategory() const;
+    // That choice: the open database's default category when it has one, else the kept value.
+    int DefaultCategoryExport() const;
 
     // ---- categories and links -------------------------------------------------------------
     int FindLinkByUrl(const std::string& url) const;

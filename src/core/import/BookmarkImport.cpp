@@ -25,6 +25,12 @@ std::string FolderName(std::string_view line, size_t header)
     return DecodeEntities(rest.substr(0, lt));
 }
 
+// A folder's list ends with "</DL><p>"; KDE and other tools write "</DL><P>".
+bool HasListClose(std::string_view line)
+{
+    return Contains(line, "</DL><p>") || Contains(line, "</DL><P>");
+}
+
 bool IsLinkLine(std::string_view line)
 {
     return Contains(line, kUpperAnchor) || Contains(line, kLowerAnchor) ||
@@ -47,7 +53,7 @@ void ZDdocument::ParseFolderLine(std::string_view line)
 
 void ZDdocument::ParseBookmarkLine(std::string_view line)
 {
-    if (Contains(line, kFolderHeader) || Contains(line, "</DL><p>"))
+    if (Contains(line, kFolderHeader) || HasListClose(line))
         ParseFolderLine(line);
     const std::string* category = &defaultCategory;
     if (!folderStack.empty()) {

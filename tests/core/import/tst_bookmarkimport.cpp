@@ -94,6 +94,12 @@ private Q_SLOTS:
                            "<DT><A HREF=\"http://c.com/\">C</A>"}
             << QStringList{"Inner|http://a.com/|A|0", "Outer|http://b.com/|B|0",
                            "default|http://c.com/|C|0"};
+        QTest::newRow("</DL><P> in capitals, as KDE writes it, closes the folder too")
+            << QStringList{"<DT><H3>Outer</H3>", "<DL><p>",
+                           "<DT><H3>Inner</H3>", "<DL><P>",
+                           "</DL><P>",           a,
+                           "    </DL><P>",       "<DT><A HREF=\"http://b.com/\">B</A>"}
+            << QStringList{"Outer|http://a.com/|A|0", "default|http://b.com/|B|0"};
         QTest::newRow("</DL> without <p> closes nothing")
             << QStringList{"<DT><H3>News</H3>", "</DL>", a}
             << QStringList{"News|http://a.com/|A|0"};
@@ -140,6 +146,29 @@ private Q_SLOTS:
             << QStringList{"<td>http://c.com/x</td>", "x=\"http://d.com/y\"", "http://e.com/z\tq"}
             << QStringList{"default|http://c.com/x||2", "default|http://d.com/y||2",
                            "default|http://e.com/z||2"};
+        QTest::newRow("a > inside a quoted attribute does not cut the anchor's text")
+            << QStringList{"<DT><A HREF=\"http://t.com/\" TITLE=\"a > b\" ADD_DATE=\"1\">Tea "
+                           "&gt; coffee</A>",
+                           "<a href=\"http://u.com/\" title=\"x>y\">U</a>"}
+            << QStringList{"default|http://t.com/|Tea > coffee|0", "default|http://u.com/|U|0"};
+        QTest::newRow("an attribute value left open falls back to the first >")
+            << QStringList{"<A HREF=\"http://o.com/\" TITLE=\"open>O</A>"}
+            << QStringList{"default|http://o.com/|O|0"};
+        QTest::newRow("a single-quoted anchor address ends before its quote")
+            << QStringList{"<a href='http://s.com/q'>S</a>"}
+            << QStringList{"default|http://s.com/q||2"};
+        QTest::newRow("an unpaired closing bracket ends a bare address")
+            << QStringList{"(see https://example.com/paren)", "[http://sq.com/x] and",
+                           "(http://w.org/wiki/Foo_(bar))", "http://arr.com/a[1]/b"}
+            << QStringList{"default|https://example.com/paren||2", "default|http://sq.com/x||2",
+                           "default|http://w.org/wiki/Foo_(bar)||2",
+                           "default|http://arr.com/a[1]/b||2"};
+        QTest::newRow("sentence punctuation after a bare address is not part of it")
+            << QStringList{"Go to http://p1.com/x.", "http://p2.com/?!", "http://p3.com/a.b;c=d:e,",
+                           "(at http://p4.com/y).", "http://p5.com/z:"}
+            << QStringList{"default|http://p1.com/x||2", "default|http://p2.com/||2",
+                           "default|http://p3.com/a.b;c=d:e||2", "default|http://p4.com/y||2",
+                           "default|http://p5.com/z||2"};
         QTest::newRow("a repeated URL gives one link")
             << QStringList{a, "<DT><A HREF=\"http://a.com/\">Again</A>", "http://a.com/"}
             << QStringList{"default|http://a.com/|A|0"};
