@@ -494,19 +494,29 @@ private Q_SLOTS:
         QVERIFY(host->boxes.empty());
     }
 
+    void quickSearchRoundTripBringsTheTabBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("a word, case ignored") << "NEWS" << QStringList{"apple", "Daily News"};
+        // Blanks are searched for as they are, not trimmed away.
+        QTest::newRow("only a blank") << " " << QStringList{"Daily News"};
+    }
     void quickSearchRoundTripBringsTheTabBack()
     {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
         TForm1 form;
         Fill(form);
         ChooseTab(form, 2); // news
-        QTest::keyClicks(form.quicksearch, QStringLiteral("NEWS"));
+        QTest::keyClicks(form.quicksearch, typed);
         QCOMPARE(form.previousTabIndex, 2);
         QCOMPARE(form.TabControl1->Count(), 4); // typed, not yet shown
         QTest::keyClick(form.quicksearch, Qt::Key_Return);
         QCOMPARE(form.TabControl1->Count(), 0);
         QVERIFY(!form.TabControl1->isEnabled());
         QCOMPARE(form.currentTab, std::string("news"));
-        QCOMPARE(Descriptions(form), (QStringList{"apple", "Daily News"}));
+        QCOMPARE(Descriptions(form), found);
         QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
 
         QTest::mouseClick(form.SearchButton, Qt::LeftButton);

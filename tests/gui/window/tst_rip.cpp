@@ -221,11 +221,16 @@ private Q_SLOTS:
         QCOMPARE(window.form.listModel->Rows().size(), size_t(1));
         QCOMPARE(window.form.listModel->Rows()[0]->url, std::string("http://a/"));
 
-        // Nothing new the second time.
+        // Nothing new the second time, started on All Links: the tab and its rows stay.
+        window.form.TabControl1->ClickTab(0);
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
         host->dialogScripts.push_back(ChooseSource(1));
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts().last(),
                  QStringLiteral("No new links found in Favorites folder."));
+        QCOMPARE(window.form.TabControl1->TabIndex(), 0);
+        QCOMPARE(window.form.currentTab, std::string("All Links"));
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
     }
 
     void favoritesLocateCancelledStops()
