@@ -126,7 +126,8 @@ void TForm1::ImportHtmlFiles()
     settings.multiSelect = true;
     settings.mustExist = true;
     settings.overwritePrompt = false;
-    settings.filter = QStringLiteral("HTM files (*.htm)|*.htm|All files (*.*)|*.*");
+    // Windows matches ".html" with "*.htm"; elsewhere the filter names both.
+    settings.filter = QStringLiteral("HTM files (*.htm *.html)|*.htm;*.html|All files (*.*)|*.*");
     settings.filterIndex = 1;
     settings.initialDir = Paths::ToQt(startDir);
     const QStringList files = ModalHost::Current().OpenFiles(this, settings);
