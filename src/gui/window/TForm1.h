@@ -219,7 +219,8 @@ public:
     // ---- reports (Form1Report) -------------------------------------------------------------
     // Asks for the kind, the links and the file, writes the report and opens it.
     void MakeReport();
-    void OpenInShell(const std::string& path);
+    // Answers whether the desktop had a program that took the file.
+    bool OpenInShell(const std::string& path);
 
     // ---- options, help, about (Form1Dialog) ------------------------------------------------
     void ShowOptions();

@@ -118,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(settings.title, QStringLiteral("Import HTML File"));
         QCOMPARE(settings.defaultExt, QStringLiteral("HTM"));
         QCOMPARE(settings.fileName, QStringLiteral("*.htm"));
-        QCOMPARE(settings.filter, QStringLiteral("HTM files (*.htm)|*.htm|All files (*.*)|*.*"));
+        QCOMPARE(settings.filter,
+                 QStringLiteral("HTM files (*.htm *.html)|*.htm;*.html|All files (*.*)|*.*"));
         QCOMPARE(settings.filterIndex, 1);
         QCOMPARE(settings.initialDir, work.path());
         QVERIFY(settings.multiSelect && settings.mustExist && !settings.overwritePrompt);
