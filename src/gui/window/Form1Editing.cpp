@@ -153,8 +153,10 @@ void TForm1::AddLink()
         fields.notes.push_back(Text::FromQString(line));
     bool madeCategory = false;
     ZDlink& link = AddLinkRecord(fields, madeCategory);
-    if (madeCategory)
+    if (madeCategory) {
         RefreshTabs();
+        SelectShownTab();
+    }
     numlinks->setText(QString::number(shownCount + 1));
     if (!IsLinkShown(static_cast<int>(links.size()) - 1))
         return;
@@ -238,8 +240,10 @@ void TForm1::EditLinks()
     edit.setNotes = !several && dialog.notes->toPlainText() != marker;
     for (const QString& line : dialog.NotesLines())
         edit.notes.push_back(Text::FromQString(line));
-    if (ApplyLinkEdit(selected, edit))
+    if (ApplyLinkEdit(selected, edit)) {
         RefreshTabs();
+        SelectShownTab();
+    }
     RefreshList();
 }
 

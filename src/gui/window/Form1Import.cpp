@@ -138,7 +138,10 @@ void TForm1::ImportHtmlFiles()
     for (const QString& file : files)
         paths.push_back(Paths::FromQt(file));
     BusyCursor busy;
+    const size_t categoriesBefore = categories.size();
     const RipResult result = RipHtmlFiles(paths);
+    // The folders of the files read before a failure stay, and so do their tabs.
+    ShowRipCategories(categoriesBefore);
     if (!result.status) {
         ShowError(result.status);
         return;
@@ -166,6 +169,7 @@ void TForm1::ImportFavorites()
         return;
     }
     RefreshTabs();
+    FillGoToBox();
     ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
     TabControl1->SetTabIndex(1);
     if (TabControl1->TabIndex() >= 0)
@@ -176,7 +180,9 @@ void TForm1::ImportFavorites()
 
 void TForm1::ImportClipboard()
 {
+    const size_t categoriesBefore = categories.size();
     const RipResult result = RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
+    ShowRipCategories(categoriesBefore);
     ModalHost::Current().Inform(this, Text::ToQString(result.message),
                                 QStringLiteral("Clipboard Import"));
 }
@@ -202,7 +208,9 @@ bool TForm1::HandleAppMessage(QEvent* event)
     std::vector<std::string> paths;
     if (!GetDroppedFiles(drop->mimeData(), paths))
         return false;
+    const size_t categoriesBefore = categories.size();
     ImportDroppedFiles(paths);
+    ShowRipCategories(categoriesBefore);
     drop->acceptProposedAction();
     return true;
 }
