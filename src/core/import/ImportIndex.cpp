@@ -9,7 +9,7 @@ ImportScope::ImportScope(ZDdocument& doc_)
     if (doc.importIndex)
         return;
     owned = std::make_unique<ImportIndex>();
-    owned->urls.reserve(doc.links.size() * 2 + 64);
+    owned->urls.reserve(doc.links.size());
     for (const auto& link : doc.links) {
         if (link->active)
             owned->urls.insert(link->url);
@@ -33,7 +33,7 @@ namespace ImportSteps {
 bool KnowsUrl(const ZDdocument& doc, const std::string& url)
 {
     if (doc.importIndex)
-        return doc.importIndex->urls.count(url) > 0;
+        return doc.importIndex->urls.contains(url);
     return doc.FindLinkByUrl(url) >= 0;
 }
 
@@ -44,7 +44,7 @@ void EnsureCategory(ZDdocument& doc, const std::string& code)
         doc.EnsureCategory(code);
         return;
     }
-    if (index->categoryCodes.count(code))
+    if (index->categoryCodes.contains(code))
         return;
     const size_t before = doc.categories.size();
     doc.EnsureCategory(code);
