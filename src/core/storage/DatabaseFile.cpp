@@ -6,10 +6,11 @@
 #include "core/platform/Paths.h"
 #include "core/storage/DatabaseReading.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 
 namespace {
@@ -266,9 +267,16 @@ ZDstatus ZDdocument::SaveDatabase()
 
 QByteArray ZDdocument::FileDigest(std::string_view bytes)
 {
-    return QCryptographicHash::hash(
-        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-        QCryptographicHash::Sha256);
+    // Only ever compared within one run, never stored: the size and two fast 64-bit hashes tell
+    // one version of a file from another, at a small part of the cost of a load.
+    QByteArray digest;
+    const std::array<quint64, 3> parts{
+        static_cast<quint64>(bytes.size()),
+        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c31u)),
+        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c32u))};
+    digest.append(reinterpret_cast<const char*>(parts.data()),
+                  static_cast<qsizetype>(sizeof(parts)));
+    return digest;
 }
 
 bool ZDdocument::DiskDigest(QByteArray& digest) const
