@@ -4,6 +4,7 @@
 #include "core/platform/FileCopy.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QFileInfo>
 
@@ -61,17 +62,28 @@ void ForEachLinkInScope(const ZDdocument& doc, const ReportIndex& index, const s
     }
 }
 
+// Reports are UTF-8 and say so; a database may hold UTF-8 and Windows-1252 texts side by side.
+constexpr const char* kCharsetLine =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">";
+
+// A field as the window shows it, in UTF-8, escaped.
+std::string Html(std::string_view text)
+{
+    if (Text::IsValidUtf8(text))
+        return ZDdocument::HtmlEscape(text);
+    return ZDdocument::HtmlEscape(Text::Cp1252ToUtf8(text));
+}
+
 std::string AnchorLine(const ZDlink& link, const char* end)
 {
-    return "<A HREF=\"" + ZDdocument::HtmlEscape(link.url) + "\">" +
-           ZDdocument::HtmlEscape(link.description) + "</A>" + end;
+    return "<A HREF=\"" + Html(link.url) + "\">" + Html(link.description) + "</A>" + end;
 }
 
 // The closing lines of the list and the table reports.
 void AppendExportDate(std::vector<std::string>& lines)
 {
     lines.push_back("<center>");
-    lines.push_back("<i>File Exported on " + ZDdocument::HtmlEscape(Clock::Today()) + "</i>");
+    lines.push_back("<i>File Exported on " + Html(Clock::Today()) + "</i>");
     lines.push_back("</center>");
     lines.push_back("</BODY>");
     lines.push_back("</HTML>");
@@ -122,12 +134,13 @@ std::vector<std::string> ZDdocument::BookmarkReportLines() const
                                       "<!-- This is an automatically generated file.",
                                       "It will be read and overwritten.",
                                       "Do Not Edit! -->",
+                                      kCharsetLine,
                                       "<TITLE>Bookmarks for Zendrel</TITLE>",
                                       "<H1>Bookmarks for Zendrel</H1>",
                                       "",
                                       "<DL><p>"};
     for (const ZDcategory* category : Exported(*this, index)) {
-        lines.push_back("    <DT><H3 FOLDED>" + HtmlEscape(category->code) + "</H3>");
+        lines.push_back("    <DT><H3 FOLDED>" + Html(category->code) + "</H3>");
         lines.push_back("<DD>");
         lines.push_back("    <DL><p>");
         ForEachLinkInScope(*this, index, category->code, [&](const ZDlink& link) {
@@ -145,6 +158,7 @@ std::vector<std::string> ZDdocument::ListReportLines() const
     const ReportIndex index = BuildIndex(*this);
     std::vector<std::string> lines = {"<HTML>",
                                       "<HEAD>",
+                                      kCharsetLine,
                                       "<TITLE>",
                                       "Zendrel Database - List Export",
                                       "</TITLE>",
@@ -157,7 +171,7 @@ std::vector<std::string> ZDdocument::ListReportLines() const
                                       "<!-- Reference Page created by ZENDREL --> ",
                                       "</CENTER>"};
     for (const ZDcategory* category : Exported(*this, index)) {
-        lines.push_back("<H3>" + HtmlEscape(category->code) + "</H3><p>");
+        lines.push_back("<H3>" + Html(category->code) + "</H3><p>");
         ForEachLinkInScope(*this, index, category->code,
                            [&](const ZDlink& link) { lines.push_back(AnchorLine(link, "<p>")); });
     }
@@ -172,6 +186,7 @@ std::vector<std::string> ZDdocument::TableReportLines() const
     std::vector<std::string> lines = {
         "<HTML>",
         "<HEAD>",
+        kCharsetLine,
         "<TITLE>",
         "Zendrel Database - Table Export",
         "</TITLE>",
@@ -189,7 +204,7 @@ std::vector<std::string> ZDdocument::TableReportLines() const
         "<TR>"};
     size_t k = 0;
     for (const ZDcategory* category : exported) {
-        const std::string code = HtmlEscape(category->code);
+        const std::string code = Html(category->code);
         lines.push_back("<TH><a href=\"#" + code + "\">" + code + "</a></TH>");
         if (++k % 3 == 0) {
             lines.push_back("</TR>");
@@ -218,7 +233,7 @@ std::vector<std::string> ZDdocument::TableReportLines() const
                              "</TR>"})
         lines.emplace_back(line);
     for (const ZDcategory* category : exported) {
-        const std::string code = HtmlEscape(category->code);
+        const std::string code = Html(category->code);
         lines.push_back("<TR ALIGN=LEFT>");
         lines.push_back("<TH VALIGN=TOP>");
         lines.push_back("<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>");
