@@ -3,8 +3,12 @@
 #include "core/import/ImportIndex.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <optional>
 
 using namespace BookmarkText;
 
@@ -38,7 +42,7 @@ void ZDdocument::ParseFolderLine(std::string_view line)
     // "<DT><H3 FOLDED" and the plain header name their folder by the same rule.
     const size_t header = line.find(kFolderHeader);
     if (header != std::string_view::npos) {
-        folderStack.push_back(FolderName(line, header));
+        folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, header)));
         return;
     }
     if (Contains(line, "</DL>") && !folderStack.empty())
@@ -47,6 +51,13 @@ void ZDdocument::ParseFolderLine(std::string_view line)
 
 void ZDdocument::ParseBookmarkLine(std::string_view line)
 {
+    // New text is stored as UTF-8: a line that is not UTF-8 is read as Windows-1252, so a decoded
+    // reference never stands beside bytes of another encoding in one field.
+    std::string converted;
+    if (!Text::IsValidUtf8(line)) {
+        converted = Text::Cp1252ToUtf8(line);
+        line = converted;
+    }
     if (Contains(line, kFolderHeader) || Contains(line, "</DL><p>"))
         ParseFolderLine(line);
     const std::string* category = &defaultCategory;
@@ -80,6 +91,11 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
     ImportScope scope(*this);
     LineSplitter splitter;
     const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
+    // A UTF-16 file (it begins with its byte order mark) is converted to UTF-8 before it is
+    // split into lines; a UTF-8 mark is dropped.
+    std::optional<QStringDecoder> utf16;
+    QString pendingHalf;
+    bool first = true;
     // Read in pieces: a bookmark file with icons can be large, and only its lines matter.
     std::string piece(1 << 20, '\0');
     for (;;) {
@@ -88,9 +104,39 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
             return failure();
         if (got == 0)
             break;
-        if (!splitter.Feed(std::string_view(piece.data(), static_cast<size_t>(got)), onLine))
+        std::string_view bytes(piece.data(), static_cast<size_t>(got));
+        if (first) {
+            first = false;
+            const Text::Bom bom = Text::DetectBom(bytes);
+            if (bom == Text::Bom::Utf8) {
+                bytes.remove_prefix(3);
+            } else if (bom != Text::Bom::None) {
+                utf16.emplace(bom == Text::Bom::Utf16LE ? QStringConverter::Utf16LE
+                                                        : QStringConverter::Utf16BE,
+                              QStringConverter::Flag::ConvertInitialBom);
+                bytes.remove_prefix(2);
+            }
+        }
+        std::string utf8;
+        if (utf16) {
+            // The decoder gives the first half of a pair that the piece cuts at once: it waits
+            // for the second half of the next piece.
+            QString text =
+                pendingHalf +
+                (*utf16)(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            pendingHalf.clear();
+            if (!text.isEmpty() && text.back().isHighSurrogate()) {
+                pendingHalf = text.back();
+                text.chop(1);
+            }
+            utf8 = Text::FromQString(text);
+            bytes = utf8;
+        }
+        if (!splitter.Feed(bytes, onLine))
             break;
     }
+    if (!pendingHalf.isEmpty())
+        splitter.Feed(Text::FromQString(pendingHalf), onLine);
     splitter.Finish(onLine);
     return ZDstatus::Ok();
 }
@@ -98,6 +144,11 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
 void ZDdocument::ImportText(std::string_view text)
 {
     ImportScope scope(*this);
+    std::string utf8;
+    if (Text::DetectBom(text) != Text::Bom::None) {
+        utf8 = Text::WithoutBom(text);
+        text = utf8;
+    }
     // Clipboard text: only LF ends a line and every CR is left out wherever it stands, so text
     // with lone CRs is one line.
     text = text.substr(0, text.find('\0'));

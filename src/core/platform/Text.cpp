@@ -22,16 +22,23 @@ inline char AsciiUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
-// The length of the ASCII run at the start of the bytes, eight at a time: most texts are ASCII,
+// The length of the ASCII run at the start of the bytes, many at a time: most texts are ASCII,
 // and every line of a rip is checked.
 size_t AsciiPrefix(std::string_view bytes)
 {
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
     size_t i = 0;
     const size_t n = bytes.size();
+    for (; i + 32 <= n; i += 32) {
+        uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHigh)
+            break;
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
-        if (word & 0x8080808080808080ULL)
+        if (word & kHigh)
             break;
     }
     while (i < n && (static_cast<unsigned char>(bytes[i]) & 0x80) == 0)
