@@ -86,6 +86,48 @@ private Q_SLOTS:
         }
     }
 
+    void writingCommandsKeepTheDatabaseBeforeThemAsBackup_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("backupWritable");
+        for (const char* command : {"import", "import-text", "convert"}) {
+            QTest::addRow("%s", command) << QString::fromLatin1(command) << true;
+            QTest::addRow("%s, backup cannot be written", command)
+                << QString::fromLatin1(command) << false;
+        }
+    }
+    void writingCommandsKeepTheDatabaseBeforeThemAsBackup()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, backupWritable);
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("bookmarks.html"), kBookmarks);
+        const QString db = work.QPath("links.zdd");
+        // Lone LF line ends: what the command writes back differs from it byte for byte.
+        const std::string before = "ZENDREL DATABASE 5.0.0\n1\nOld\nhttp://old.example/\n0\n"
+                                   "\n\n0\n\n\n0\n0\n0\n0\n";
+        TestSupport::WriteAll(db, before);
+        if (!backupWritable)
+            QVERIFY(QDir().mkdir(db + QStringLiteral(".bak")));
+        QStringList arguments{command, db};
+        if (command != QLatin1String("convert"))
+            arguments << work.QPath("bookmarks.html");
+        Outcome outcome = Run(arguments);
+        if (backupWritable) {
+            QCOMPARE(outcome.err, std::string());
+            QCOMPARE(outcome.status, 0);
+            QCOMPARE(TestSupport::ReadAll(db + QStringLiteral(".bak")), before);
+            QVERIFY(TestSupport::ReadAll(db) != before);
+            QVERIFY(Stored(db).contains(QStringLiteral("|http://old.example/|Old|0")));
+        } else {
+            QCOMPARE(outcome.status, 1);
+            QVERIFY2(outcome.err.rfind("zendrel-cli: The database was not saved", 0) == 0 &&
+                         outcome.err.find("links.zdd.bak") != std::string::npos,
+                     outcome.err.c_str());
+            QCOMPARE(TestSupport::ReadAll(db), before);
+        }
+    }
+
     void wrongArgumentsGiveTheUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -135,8 +135,12 @@ public:
 
     // The lines of the 5.0.0 layout for the active records, built-in entries left out.
     std::vector<std::string> DatabaseLines() const;
-    // Writes to dbPath through a temporary file; only a complete write clears `modified`.
+    // Writes to dbPath through a temporary file; only a complete write clears `modified`. A file
+    // already at dbPath is first copied to SaveBackupPath(dbPath); when that copy fails, nothing
+    // is written and the error says so.
     ZDstatus SaveDatabase();
+    // Where a save keeps the file it replaces: "links.zdd" -> "links.zdd.bak".
+    static std::string SaveBackupPath(const std::string& path);
     // Reads dbPath. A file that fails to read changes nothing; a read file replaces all records
     // and rebuilds the view.
     LoadResult LoadDatabase();

@@ -180,9 +180,28 @@ std::vector<std::string> ZDdocument::DatabaseLines() const
     return lines;
 }
 
+std::string ZDdocument::SaveBackupPath(const std::string& path)
+{
+    return path + ".bak";
+}
+
 ZDstatus ZDdocument::SaveDatabase()
 {
-    ZDstatus status = LineFile::WriteLinesAtomic(Paths::ToQt(dbPath), DatabaseLines());
+    const QString target = Paths::ToQt(dbPath);
+    // The file as it was is kept beside it before it is replaced. Without a backup the save does
+    // not go on: the one copy on disk stays the old one.
+    if (LineFile::Exists(target)) {
+        std::string previous;
+        ZDstatus status = LineFile::ReadBytes(target, previous);
+        if (status)
+            status = LineFile::WriteBytesAtomic(Paths::ToQt(SaveBackupPath(dbPath)), previous);
+        if (!status)
+            return ZDstatus::Error(
+                QStringLiteral("The database was not saved, because its backup could not be "
+                               "written: %1")
+                    .arg(status.message()));
+    }
+    ZDstatus status = LineFile::WriteLinesAtomic(target, DatabaseLines());
     if (status)
         SetModified(false);
     return status;

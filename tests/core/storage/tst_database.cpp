@@ -535,6 +535,61 @@ private Q_SLOTS:
         QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), existing ? 1 : 0);
     }
 
+    void saveKeepsTheReplacedFileAsBackup()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = work.Path("links.zdd");
+        // A first save has nothing to keep.
+        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(!QFile::exists(work.QPath("links.zdd.bak")));
+
+        // Bytes no save of ours would write (lone LF, no end, Windows-1252) must come back as
+        // they were.
+        const std::string before = "ZENDREL DATABASE 5.0.0\n0\r0\r\n0\n0\xe9";
+        TestSupport::WriteAll(work.QPath("links.zdd"), before);
+        QVERIFY(doc.SaveDatabase().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), before);
+        QCOMPARE(TestSupport::Lines(work.QPath("links.zdd")), ExampleLines());
+
+        // The next save replaces the backup by the file the last save wrote.
+        const std::string saved = TestSupport::ReadAll(work.QPath("links.zdd"));
+        doc.links.front()->description = "Changed";
+        QVERIFY(doc.SaveDatabase().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), saved);
+        QVERIFY(TestSupport::ReadAll(work.QPath("links.zdd")).find("Changed") != std::string::npos);
+    }
+
+    void saveWithoutBackupLeavesTheDatabaseAndSaysSo_data()
+    {
+        QTest::addColumn<QString>("name");
+        // A folder in the backup's place stops the rename over it, also for root.
+        QTest::newRow("a folder where the backup would be") << QStringLiteral("links.zdd");
+        // Room for the database's name but not for the backup's.
+        QTest::newRow("backup name too long") << QString(251, QLatin1Char('b'));
+    }
+    void saveWithoutBackupLeavesTheDatabaseAndSaysSo()
+    {
+        QFETCH(QString, name);
+        TestSupport::WorkFolder work;
+        QDir().mkdir(work.QPath(name + QStringLiteral(".bak")));
+        const std::string old = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
+        TestSupport::WriteAll(work.QPath(name), old);
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = Paths::FromQt(work.QPath(name));
+        doc.SetModified(true);
+        const ZDstatus status = doc.SaveDatabase();
+        QVERIFY(!status.ok());
+        QVERIFY2(status.message().contains(QStringLiteral("not saved")) &&
+                     status.message().contains(QStringLiteral("backup")),
+                 qPrintable(status.message()));
+        QVERIFY(doc.modified);
+        QCOMPARE(TestSupport::ReadAll(work.QPath(name)), old);
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{name});
+    }
+
     void copyFileBytesCopiesEveryByte_data()
     {
         QTest::addColumn<int>("size");

@@ -341,6 +341,39 @@ private Q_SLOTS:
         s.form.SetModified(false);
     }
 
+    void saveKeepsTheFileBeforeItAsBackup()
+    {
+        Session s;
+        s.AddLink("First");
+        s.form.save_icon->click();
+        const std::string before = TestSupport::ReadAll(s.work.QPath("links.zdd"));
+        QVERIFY(before.find("First") != std::string::npos);
+        s.AddLink("Second");
+        s.form.save_icon->click();
+        QVERIFY(s.host->boxes.empty());
+        QCOMPARE(TestSupport::ReadAll(s.work.QPath("links.zdd.bak")), before);
+        QVERIFY(s.FileHolds(QStringLiteral("links.zdd"), "Second"));
+    }
+
+    void saveWithoutBackupShowsWhyAndLeavesTheFile()
+    {
+        Session s;
+        s.AddLink("First");
+        s.form.save_icon->click();
+        const std::string before = TestSupport::ReadAll(s.work.QPath("links.zdd"));
+        QVERIFY(QDir().mkdir(s.work.QPath("links.zdd.bak")));
+        s.AddLink("Second");
+        s.form.save_icon->click();
+        QCOMPARE(s.host->boxes.size(), size_t(1));
+        QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
+        QVERIFY2(s.host->boxes[0].text.contains(QStringLiteral("backup")),
+                 qPrintable(s.BoxTexts()));
+        QCOMPARE(TestSupport::ReadAll(s.work.QPath("links.zdd")), before);
+        QVERIFY(s.form.modified);
+        QVERIFY(s.form.save_icon->isEnabled());
+        s.form.SetModified(false);
+    }
+
     void startupInAnEmptyFolderCreatesANewDatabaseAndWritesOptions()
     {
         TestSupport::WorkFolder work;
