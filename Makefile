@@ -43,7 +43,7 @@ test-asan: build-asan
 # Formatting by the project's .clang-format, and includes that keep to the layers.
 check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-	CHECK_LAYERS_LIBS="core" tools/check_layers.sh
+	CHECK_LAYERS_LIBS="core gui" tools/check_layers.sh
 
 test: check test-plain test-asan
 

@@ -30,8 +30,7 @@ bool Open(ZDdocument& doc, const QString& db, bool makeBackup, bool createMissin
 {
     doc.startDir = Paths::CurrentDir();
     const std::string path = Paths::FromQt(db);
-    ZDdocument fresh;
-    const ZDdocument::LoadResult result = doc.ReadDatabaseFile(path, fresh, makeBackup);
+    const ZDdocument::LoadResult result = doc.OpenDatabase(path, makeBackup);
     switch (result.outcome) {
     case ZDdocument::LoadOutcome::NotFound:
         if (createMissing) {
@@ -46,7 +45,6 @@ bool Open(ZDdocument& doc, const QString& db, bool makeBackup, bool createMissin
     case ZDdocument::LoadOutcome::Loaded:
         break;
     }
-    doc.AdoptDatabase(fresh, path, result.converted);
     converted = result.converted;
     return true;
 }

@@ -5,12 +5,6 @@
 
 #include <ostream>
 
-namespace {
-
-enum class Kind { List, Table, Bookmarks };
-
-} // namespace
-
 namespace Cli {
 
 int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
@@ -20,6 +14,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     const QString& db = arguments[0];
     const QString& kindName = arguments[1];
     const QString& target = arguments[2];
+    using Kind = ZDdocument::ReportKind;
     Kind kind = Kind::List;
     if (kindName == QLatin1String("list"))
         kind = Kind::List;
@@ -51,20 +46,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
         return 1;
 
     const std::string path = Paths::FromQt(target);
-    ZDstatus status;
-    switch (kind) {
-    case Kind::List:
-        status = doc.WriteListReport(path);
-        break;
-    case Kind::Table:
-        status = doc.WriteTableReport(path);
-        if (status)
-            doc.CopyReportImages(path);
-        break;
-    case Kind::Bookmarks:
-        status = doc.WriteBookmarkReport(path);
-        break;
-    }
+    const ZDstatus status = doc.WriteReport(kind, path);
     if (!status) {
         CliDatabase::Fail(err, status.message());
         return 1;

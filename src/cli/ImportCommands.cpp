@@ -1,10 +1,7 @@
 #include "cli/CliDatabase.h"
 
-#include "core/import/ImportIndex.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
-
-#include <QFileInfo>
 
 #include <iostream>
 #include <iterator>
@@ -33,28 +30,23 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
     ZDdocument doc;
     if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
-    const size_t before = doc.links.size();
-    {
-        ImportScope scope(doc);
-        for (const QString& file : arguments.mid(1)) {
-            if (ZDstatus status = doc.ImportHtmlFile(Paths::FromQt(file)); !status) {
-                CliDatabase::Fail(err, status.message());
-                return 1;
-            }
-        }
+    std::vector<std::string> paths;
+    for (const QString& file : arguments.mid(1))
+        paths.push_back(Paths::FromQt(file));
+    const ZDdocument::RipResult result = doc.RipHtmlFiles(paths);
+    if (!result.status) {
+        CliDatabase::Fail(err, result.status.message());
+        return 1;
     }
-    const int added = static_cast<int>(doc.links.size() - before);
-    return SaveAndReport(
-        doc, ZDdocument::HtmlImportMessage(added, static_cast<int>(arguments.size() - 1)), out,
-        err);
+    return SaveAndReport(doc, result.message, out, err);
 }
 
 int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.size() != 2)
         return CliDatabase::WrongArguments(err);
-    const QFileInfo folder(arguments[1]);
-    if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
+    const std::string folder = Paths::FromQt(arguments[1]);
+    if (!ZDdocument::IsFavoritesFolder(folder)) {
         CliDatabase::Fail(err, arguments[1] +
                                    QStringLiteral(": Cannot locate your Favorites directory."));
         return 1;
@@ -62,10 +54,7 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
     ZDdocument doc;
     if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
-    const size_t before = doc.links.size();
-    doc.ImportFavoritesFolder(Paths::FromQt(arguments[1]), "default");
-    const int added = static_cast<int>(doc.links.size() - before);
-    return SaveAndReport(doc, ZDdocument::FavoritesImportMessage(added), out, err);
+    return SaveAndReport(doc, doc.RipFavorites(folder).message, out, err);
 }
 
 int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& err)
@@ -85,12 +74,7 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
     if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;
     // Text with nothing in it is what an empty clipboard is to the desktop program.
-    if (text.empty() || text.front() == '\0')
-        return SaveAndReport(doc, "No data in Clipboard", out, err);
-    const size_t before = doc.links.size();
-    doc.ImportText(text);
-    const int added = static_cast<int>(doc.links.size() - before);
-    return SaveAndReport(doc, ZDdocument::ClipboardImportMessage(added), out, err);
+    return SaveAndReport(doc, doc.RipText(text).message, out, err);
 }
 
 } // namespace Cli

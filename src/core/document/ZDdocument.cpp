@@ -31,12 +31,28 @@ std::string ZDdocument::WindowParamsPath() const
 
 void ZDdocument::ClearDatabase()
 {
+    defaultCategoryExport = DefaultCategoryExport();
     OnDatabaseCleared();
     deletedLinks.clear();
     links.clear();
     categories.clear();
     views.clear();
     rules.clear();
+}
+
+std::unique_ptr<ZDcategory> ZDdocument::MakeDefaultCategory() const
+{
+    return std::make_unique<ZDcategory>(defaultCategory, "The Default Category", 1,
+                                        defaultCategoryExport == 1 ? 1 : 0);
+}
+
+int ZDdocument::DefaultCategoryExport() const
+{
+    for (const auto& category : categories) {
+        if (category->active && category->code == defaultCategory)
+            return category->exportFlag == 1 ? 1 : 0;
+    }
+    return defaultCategoryExport == 1 ? 1 : 0;
 }
 
 void ZDdocument::AddBuiltInViews()
@@ -94,6 +110,14 @@ void ZDdocument::EnsureCategory(const std::string& code)
 {
     if (!CategoryExists(code))
         categories.push_back(std::make_unique<ZDcategory>(code, code, 9999, 1));
+}
+
+bool ZDdocument::EnsureCategoryCode(const std::string& code)
+{
+    if (code.empty() || CategoryExists(code))
+        return false;
+    EnsureCategory(code);
+    return true;
 }
 
 ZDlink& ZDdocument::AppendLink(std::unique_ptr<ZDlink> link)

@@ -5,6 +5,7 @@
 #include "core/model/ZDlink.h"
 #include "core/model/ZDrule.h"
 #include "core/model/ZDview.h"
+#include "core/platform/WindowPlace.h"
 #include "core/platform/ZDstatus.h"
 
 #include <QRect>
@@ -54,6 +55,9 @@ public:
     std::string dbPath;
     std::string favoritesPath;
     std::string sortColumn;
+    // The default category is never stored in a database: each load and New makes it anew, and
+    // its Export box is kept with the options instead (1 ticked, 0 not).
+    int defaultCategoryExport = 0;
 
     // The view mode and search text as the document alone knows them (zendrel-cli, tests); the
     // main window answers the hooks below from its controls instead.
@@ -74,6 +78,8 @@ public:
     virtual void StoreColumnWidths() {}
     virtual QRect WindowRect() const { return windowRect; }
     virtual void SetWindowRect(const QRect& rect) { windowRect = rect; }
+    // The place the window-parameter file holds, unchecked; the window fits it to a screen.
+    virtual void SetWindowPlace(const WindowPlace& place) { SetWindowRect(SaturatedRect(place)); }
     // The whole window after a load or New. The document's part: columns sorted by position,
     // `modified` cleared.
     virtual void RebuildMainView();
@@ -150,6 +156,12 @@ public:
     LoadResult ReadDatabaseFile(const std::string& path, ZDdocument& fresh,
                                 bool makeBackup = true) const;
     void AdoptDatabase(ZDdocument& fresh, const std::string& path, bool converted);
+    // Open as both programs run it: `path` is read completely first, and only a file that read
+    // takes the place of the open database (after OnDatabaseOpening). A missing file or one that
+    // fails to read changes nothing; a converted one is left modified for the caller to tell.
+    LoadResult OpenDatabase(const std::string& path, bool makeBackup = true);
+    // A database that OpenDatabase read is about to replace the open one.
+    virtual void OnDatabaseOpening() {}
     void StartNewDatabase(const std::string& path);
     std::string BackupPath() const;
 
@@ -170,6 +182,24 @@ public:
     std::string DropCategory() const;
     // The paths of one drop become links (known ones are skipped); answers how many were added.
     int ImportDroppedFiles(const std::vector<std::string>& paths);
+    // One rip as both programs run it: the error that stopped it, the links it added, and its
+    // count message (set when it did not stop).
+    struct RipResult
+    {
+        ZDstatus status;
+        int added = 0;
+        std::string message;
+    };
+    // Page and bookmark files in the order given, in one import scope. The first file that fails
+    // ends the rip with its error; the links of the files before it stay.
+    RipResult RipHtmlFiles(const std::vector<std::string>& paths);
+    // The Favorites folder counts as found when it is an existing folder that can be listed.
+    static bool IsFavoritesFolder(const std::string& path);
+    // The Favorites walk of that folder into the default category.
+    RipResult RipFavorites(const std::string& folder);
+    // Text ripped as clipboard text is. Text with nothing in it (or a first byte 0, where the
+    // clipboard's text ends) adds nothing: "No data in Clipboard".
+    RipResult RipText(std::string_view text);
     // The count messages the imports show, and zendrel-cli prints.
     static std::string HtmlImportMessage(int added, int files);
     static std::string FavoritesImportMessage(int added);
@@ -179,8 +209,8 @@ public:
     ImportIndex* importIndex = nullptr;
 
     // ---- reports (export/) ------------------------------------------------------------------
-    // Categories a report lists: active, with an active link, export flag 1; in list order.
-    std::vector<const ZDcategory*> ExportedCategories() const;
+    // The three kinds of report, in the order the Reports dialog lists them.
+    enum class ReportKind { List, Table, Bookmarks };
     // The lines of each report. With exportCurrentView only links IsLinkShown shows are listed.
     std::vector<std::string> ListReportLines() const;
     std::vector<std::string> TableReportLines() const;
@@ -190,6 +220,8 @@ public:
     ZDstatus WriteBookmarkReport(const std::string& path) const;
     // Copies the pictures of the table report from startDir beside it, where they are missing.
     void CopyReportImages(const std::string& path) const;
+    // Writes a report of that kind; a table report gets its pictures beside it once written.
+    ZDstatus WriteReport(ReportKind kind, const std::string& path) const;
     // & < > and " as entities: a link's text never becomes markup in the report.
     static std::string HtmlEscape(std::string_view text);
 
@@ -211,6 +243,10 @@ public:
     void ClearDatabase();
     virtual void OnDatabaseCleared() {}
     void AddBuiltInViews();
+    // The default category as a load or New makes it, its export flag the user's last choice.
+    std::unique_ptr<ZDcategory> MakeDefaultCategory() const;
+    // That choice: the open database's default category when it has one, else the kept value.
+    int DefaultCategoryExport() const;
 
     // ---- categories and links -------------------------------------------------------------
     // Addresses are the same when they read the same: a database written on Windows holds
@@ -229,6 +265,56 @@ public:
     // The append pattern: append, give it a row when it is shown, count it, mark modified.
     ZDlink& AppendLink(std::unique_ptr<ZDlink> link);
     int ActiveLinkCount() const;
+    // Makes a category for a code no active one has (an empty code makes none); true when made.
+    bool EnsureCategoryCode(const std::string& code);
+
+    // ---- editing links (document/LinkEdits.cpp) --------------------------------------------
+    // The fields of Link Properties as a new link takes them.
+    struct NewLinkFields
+    {
+        std::string description;
+        std::string url;
+        int visits = 0;
+        std::string category1;
+        std::string category2;
+        int favorite = 0;
+        std::vector<std::string> notes;
+    };
+    // Appends a new link of those fields, modified today; with both categories empty it goes to
+    // the default category. Each code no active category has gets a category (madeCategory
+    // tells). Marks the database modified; the row is the caller's.
+    ZDlink& AddLinkRecord(const NewLinkFields& fields, bool& madeCategory);
+
+    // An edit of one or several links in Link Properties: the fields' values and which of them
+    // the edit sets (a field that shows the several links' different values sets nothing).
+    struct LinkEdit
+    {
+        QString description;
+        bool setDescription = false;
+        QString url; // set for a single link only
+        bool setUrl = false;
+        int visits = 0;
+        bool setVisits = false;
+        std::string category1;
+        bool setCategory1 = false;
+        std::string category2;
+        bool setCategory2 = false;
+        int favorite = 0;
+        bool setFavorite = false;
+        std::vector<std::string> notes;
+        bool setNotes = false;
+    };
+    // Applies the edit to every link and dates them today. A text that still shows the stored
+    // bytes keeps them; both categories set empty give the default category; a new code gets its
+    // category once, the first category's first. True when a category was made.
+    bool ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdit& edit);
+    // Deletes the links (they become inactive) and keeps them for undo, the last first; an undo
+    // list of an earlier delete is dropped.
+    void DeleteLinkRecords(const std::vector<ZDlink*>& gone);
+    // Brings back the links of the last delete; false when there is nothing to undo.
+    bool UndoDeleteLinks();
+    // A visit: one more, dated today.
+    void VisitLinkRecord(ZDlink& link);
 
 private:
     QRect windowRect;

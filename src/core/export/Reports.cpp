@@ -122,11 +122,6 @@ std::string ZDdocument::HtmlEscape(std::string_view text)
     return out;
 }
 
-std::vector<const ZDcategory*> ZDdocument::ExportedCategories() const
-{
-    return Exported(*this, BuildIndex(*this));
-}
-
 std::vector<std::string> ZDdocument::BookmarkReportLines() const
 {
     const ReportIndex index = BuildIndex(*this);
@@ -274,4 +269,20 @@ void ZDdocument::CopyReportImages(const std::string& path) const
         if (!LineFile::Exists(Paths::ToQt(target)))
             CopyFileBytes(Paths::Join(startDir, name), target);
     }
+}
+
+ZDstatus ZDdocument::WriteReport(ReportKind kind, const std::string& path) const
+{
+    switch (kind) {
+    case ReportKind::List:
+        return WriteListReport(path);
+    case ReportKind::Table:
+        if (ZDstatus status = WriteTableReport(path); !status)
+            return status;
+        CopyReportImages(path);
+        return ZDstatus::Ok();
+    case ReportKind::Bookmarks:
+        break;
+    }
+    return WriteBookmarkReport(path);
 }

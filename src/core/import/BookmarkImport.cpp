@@ -29,6 +29,12 @@ std::string FolderName(std::string_view line, size_t header)
     return DecodeEntities(rest.substr(0, lt));
 }
 
+// A folder's list ends with "</DL><p>"; KDE and other tools write "</DL><P>".
+bool HasListClose(std::string_view line)
+{
+    return Contains(line, "</DL><p>") || Contains(line, "</DL><P>");
+}
+
 bool IsLinkLine(std::string_view line)
 {
     return Contains(line, kUpperAnchor) || Contains(line, kLowerAnchor) ||
@@ -58,7 +64,7 @@ void ZDdocument::ParseBookmarkLine(std::string_view line)
         converted = Text::Cp1252ToUtf8(line);
         line = converted;
     }
-    if (Contains(line, kFolderHeader) || Contains(line, "</DL><p>"))
+    if (Contains(line, kFolderHeader) || HasListClose(line))
         ParseFolderLine(line);
     const std::string* category = &defaultCategory;
     if (!folderStack.empty()) {
@@ -181,4 +187,36 @@ std::string ZDdocument::ClipboardImportMessage(int added)
     if (added <= 0)
         return "No new links found in clipboard.";
     return std::to_string(added) + " New links imported from the clipboard.";
+}
+
+ZDdocument::RipResult ZDdocument::RipHtmlFiles(const std::vector<std::string>& paths)
+{
+    RipResult result;
+    const size_t before = links.size();
+    {
+        ImportScope scope(*this);
+        for (const std::string& path : paths) {
+            result.status = ImportHtmlFile(path);
+            if (!result.status)
+                break;
+        }
+    }
+    result.added = static_cast<int>(links.size() - before);
+    if (result.status)
+        result.message = HtmlImportMessage(result.added, static_cast<int>(paths.size()));
+    return result;
+}
+
+ZDdocument::RipResult ZDdocument::RipText(std::string_view text)
+{
+    RipResult result;
+    if (text.empty() || text.front() == '\0') {
+        result.message = "No data in Clipboard";
+        return result;
+    }
+    const size_t before = links.size();
+    ImportText(text);
+    result.added = static_cast<int>(links.size() - before);
+    result.message = ClipboardImportMessage(result.added);
+    return result;
 }

@@ -25,6 +25,14 @@ char32_t NamedCharacter(std::string_view name);
 // Position of the first "http://" or "https://", whichever comes first; npos when neither.
 size_t FindAddress(std::string_view line);
 
+// The address that begins a text: up to a blank, a quote or a tag, without an unpaired closing
+// bracket and the punctuation that ends a sentence.
+std::string_view BareAddress(std::string_view from);
+
+// Where the text of an anchor's start tag ends (its ">"), in the text behind the anchor marker;
+// closingQuote is the address's closing quote in it, or npos.
+size_t AnchorTextStart(std::string_view rest, size_t closingQuote);
+
 // Splits text fed in pieces into lines: CR LF, a lone LF and a lone CR each end a line, a last
 // line without an end counts, and a zero byte ends the text.
 class LineSplitter

@@ -82,3 +82,20 @@ std::string ZDdocument::FavoritesImportMessage(int added)
         return "No new links found in Favorites folder.";
     return std::to_string(added) + " New links imported from MSIE Favorites folder.";
 }
+
+bool ZDdocument::IsFavoritesFolder(const std::string& path)
+{
+    // Asked of the folder itself: the process's current directory stays as it is.
+    const QFileInfo info(Paths::ToQt(path));
+    return !path.empty() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+ZDdocument::RipResult ZDdocument::RipFavorites(const std::string& folder)
+{
+    RipResult result;
+    const size_t before = links.size();
+    ImportFavoritesFolder(folder, "default");
+    result.added = static_cast<int>(links.size() - before);
+    result.message = FavoritesImportMessage(result.added);
+    return result;
+}

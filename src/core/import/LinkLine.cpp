@@ -9,6 +9,8 @@ namespace BookmarkText {
 
 namespace {
 
+constexpr auto npos = std::string_view::npos;
+
 void AppendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -96,6 +98,47 @@ size_t FindAddress(std::string_view line)
     return http < https ? http : https;
 }
 
+std::string_view BareAddress(std::string_view from)
+{
+    std::string_view address = from.substr(0, from.find_first_of(" \t\"'<>"));
+    // A closing bracket without its opening partner inside the address belongs to the text
+    // around it: "(see http://a.com/x)" or "[http://a.com/]".
+    int parens = 0;
+    int brackets = 0;
+    for (size_t i = 0; i < address.size(); ++i) {
+        const char c = address[i];
+        if (c == '(') {
+            ++parens;
+        } else if (c == '[') {
+            ++brackets;
+        } else if ((c == ')' && parens-- == 0) || (c == ']' && brackets-- == 0)) {
+            address = address.substr(0, i);
+            break;
+        }
+    }
+    // So does the punctuation that ends the sentence it stands in.
+    while (!address.empty() && std::string_view(".,;:!?").find(address.back()) != npos)
+        address.remove_suffix(1);
+    return address;
+}
+
+size_t AnchorTextStart(std::string_view rest, size_t closingQuote)
+{
+    // The start tag ends at the first ">" outside double-quoted values: TITLE="a > b" does not
+    // end it. Without the address's closing quote, or with a value left open, the first ">"
+    // ends it as it always did.
+    if (closingQuote != npos) {
+        bool quoted = false;
+        for (size_t i = closingQuote + 1; i < rest.size(); ++i) {
+            if (rest[i] == '"')
+                quoted = !quoted;
+            else if (rest[i] == '>' && !quoted)
+                return i;
+        }
+    }
+    return rest.find('>');
+}
+
 } // namespace BookmarkText
 
 ZDlink::ZDlink(std::string_view line)
@@ -116,12 +159,12 @@ ZDlink::ZDlink(std::string_view line, std::string today)
         const size_t quote = rest.find('"');
         if (quote != npos)
             url = DecodeEntities(rest.substr(0, quote));
-        // The anchor's text: behind the first ">" of the rest, up to its closing tag.
+        // The anchor's text: behind the end of its start tag, up to its closing tag.
         size_t close = rest.find("</A>");
         if (close == npos)
             close = rest.find("</a>");
         if (close != npos) {
-            const size_t gt = rest.find('>');
+            const size_t gt = AnchorTextStart(rest, quote);
             const size_t textStart = gt == npos ? 0 : gt + 1;
             if (close > textStart)
                 description = DecodeEntities(rest.substr(textStart, close - textStart));
@@ -131,8 +174,7 @@ ZDlink::ZDlink(std::string_view line, std::string today)
     }
     const size_t address = FindAddress(line);
     if (address != npos) {
-        const std::string_view from = line.substr(address);
-        url = std::string(from.substr(0, from.find_first_of(" \t\"<>")));
+        url = std::string(BareAddress(line.substr(address)));
         visits = 2;
     }
 }

@@ -23,8 +23,7 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
                            const QString& fileName)
 {
     DatabaseLineReader in(lines, fileName, 1);
-    doc.categories.push_back(
-        std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+    doc.categories.push_back(doc.MakeDefaultCategory());
 
     size_t count = 0;
     if (in.Count(count, "the number of links"))
@@ -220,6 +219,7 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     if (!LineFile::Exists(qpath))
         return result;
     fresh.defaultCategory = defaultCategory;
+    fresh.defaultCategoryExport = DefaultCategoryExport();
     fresh.allLinksName = allLinksName;
     std::vector<std::string> lines;
     result.status = LineFile::ReadLines(qpath, lines);
@@ -271,11 +271,21 @@ ZDdocument::LoadResult ZDdocument::LoadDatabase()
     return result;
 }
 
+ZDdocument::LoadResult ZDdocument::OpenDatabase(const std::string& path, bool makeBackup)
+{
+    ZDdocument fresh;
+    LoadResult result = ReadDatabaseFile(path, fresh, makeBackup);
+    if (result.outcome == LoadOutcome::Loaded) {
+        OnDatabaseOpening();
+        AdoptDatabase(fresh, path, result.converted);
+    }
+    return result;
+}
+
 void ZDdocument::StartNewDatabase(const std::string& path)
 {
     dbPath = path;
-    categories.push_back(
-        std::make_unique<ZDcategory>(defaultCategory, "The Default Category", 1, 0));
+    categories.push_back(MakeDefaultCategory());
     AddBuiltInViews();
     startTabIndex = 1;
     RebuildMainView();

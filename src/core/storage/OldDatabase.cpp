@@ -9,8 +9,7 @@ namespace OldDatabase {
 ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& fileName)
 {
     DatabaseLineReader in(lines, fileName);
-    doc.categories.push_back(
-        std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+    doc.categories.push_back(doc.MakeDefaultCategory());
 
     size_t count = 0;
     if (in.Count(count, "the number of links"))

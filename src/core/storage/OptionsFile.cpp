@@ -35,6 +35,7 @@ void ZDdocument::ApplyDefaultOptions()
     viewModeIndex = 0;
     favoritesPath = kDefaultFavorites;
     promptToSave = 1;
+    defaultCategoryExport = 0;
     columnDefs.Clear();
     AddDefaultColumns();
 }
@@ -65,6 +66,13 @@ ZDstatus ZDdocument::ParseOptions(const std::vector<std::string>& lines, const Q
             promptToSave = ask == 1 ? 1 : 0;
         in.Text(sortColumn, "the sort column");
         in.Number(sortDescending, "the sort direction");
+        // Files written before the default category's Export box was kept end here.
+        defaultCategoryExport = 0;
+        if (!in.Failed() && !in.AtEnd()) {
+            int exported = 0;
+            if (in.Number(exported, "the default category's export flag"))
+                defaultCategoryExport = exported == 1 ? 1 : 0;
+        }
         return in.Error();
     }
 
@@ -95,6 +103,7 @@ ZDstatus ZDdocument::ParseOptions(const std::vector<std::string>& lines, const Q
     }
     sortColumn = "Description";
     sortDescending = 0;
+    defaultCategoryExport = 0;
     return in.Error();
 }
 
@@ -129,6 +138,7 @@ std::vector<std::string> ZDdocument::OptionsLines()
     lines.push_back(promptToSave == 1 ? "1" : "0");
     lines.push_back(sortColumn);
     lines.push_back(Numbers::ToText(sortDescending));
+    lines.push_back(Numbers::ToText(DefaultCategoryExport()));
     return lines;
 }
 
@@ -153,7 +163,7 @@ ZDstatus ZDdocument::ReadWindowParams()
     int height = 0;
     if (in.Number(left, "the window's left edge") && in.Number(top, "the window's top edge") &&
         in.Number(width, "the window's width") && in.Number(height, "the window's height"))
-        SetWindowRect(QRect(left, top, width, height));
+        SetWindowPlace(WindowPlace{left, top, width, height});
     return in.Error();
 }
 

@@ -1,11 +1,11 @@
 #include "gui/dialogs/TFilter.h"
 
+#include "core/document/ZDdocument.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/DialogSupport.h"
 #include "gui/dialogs/TForm7.h"
 #include "gui/dialogs/TRules.h"
 #include "gui/platform/ModalHost.h"
-#include "gui/window/TForm1.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,9 +24,9 @@ int SelectedPosition(const QListWidget& box)
 
 } // namespace
 
-TFilter::TFilter(TForm1& form1_, QWidget* parent)
+TFilter::TFilter(ZDdocument& document_, QWidget* parent)
     : QDialog(parent)
-    , form1(form1_)
+    , document(document_)
 {
     setObjectName(QStringLiteral("Filter"));
     setWindowTitle(QStringLiteral("Custom View Builder"));
@@ -55,10 +55,16 @@ TFilter::TFilter(TForm1& form1_, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+void TFilter::UseDialogs(TRules& rules_, TForm7& prompt_)
+{
+    rulesDialog = &rules_;
+    namePrompt = &prompt_;
+}
+
 void TFilter::FillViewList()
 {
     viewlist->clear();
-    for (const std::string& name : form1.ActiveViewNames()) {
+    for (const std::string& name : document.ActiveViewNames()) {
         auto* item = new QListWidgetItem(Text::ToQString(name), viewlist);
         item->setData(Qt::UserRole, ItemBytes(name));
     }
@@ -67,22 +73,22 @@ void TFilter::FillViewList()
 
 void TFilter::NEW_VIEWClick()
 {
-    TRules& rules = *form1.Rules;
+    TRules& rules = *rulesDialog;
     rules.setWindowTitle(QStringLiteral("Create a New View"));
     rules.rulelist->clear();
     if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
         return;
-    TForm7& prompt = *form1.Form7;
+    TForm7& prompt = *namePrompt;
     prompt.newviewname->clear();
     if (ModalHost::Current().ExecDialog(prompt) != QDialog::Accepted)
         return;
     // Neither trimmed nor checked: an empty name or one already in use is taken.
     const std::string name = Text::FromQString(prompt.newviewname->text());
-    form1.AddView(name);
-    form1.StoreViewRules(rules.Rows(), name);
+    document.AddView(name);
+    document.StoreViewRules(rules.Rows(), name);
     auto* item = new QListWidgetItem(prompt.newviewname->text(), viewlist);
     item->setData(Qt::UserRole, ItemBytes(name));
-    form1.SetModified(true);
+    document.SetModified(true);
 }
 
 void TFilter::EditSelectedView()
@@ -92,14 +98,14 @@ void TFilter::EditSelectedView()
         return;
     const QString shown = viewlist->item(position)->text();
     const std::string name = BytesOfItem(viewlist->item(position)->data(Qt::UserRole));
-    TRules& rules = *form1.Rules;
+    TRules& rules = *rulesDialog;
     rules.setWindowTitle(QStringLiteral("Editing View ") + shown);
-    rules.SetRows(form1.ViewRuleRows(name));
+    rules.SetRows(document.ViewRuleRows(name));
     if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
         return;
     // Stored even when nothing changed: the database then counts as modified.
-    form1.StoreViewRules(rules.Rows(), name);
-    form1.SetModified(true);
+    document.StoreViewRules(rules.Rows(), name);
+    document.SetModified(true);
 }
 
 void TFilter::DELETE_VIEWClick()
@@ -107,8 +113,8 @@ void TFilter::DELETE_VIEWClick()
     const int position = SelectedPosition(*viewlist);
     if (position < 2)
         return;
-    form1.DeleteViewByName(BytesOfItem(viewlist->item(position)->data(Qt::UserRole)));
-    form1.SetModified(true);
+    document.DeleteViewByName(BytesOfItem(viewlist->item(position)->data(Qt::UserRole)));
+    document.SetModified(true);
     // Only this entry goes; another of the same name stays until the list is filled again.
     delete viewlist->takeItem(position);
     viewlist->setFocus();

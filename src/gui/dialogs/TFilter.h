@@ -4,7 +4,9 @@
 
 class QListWidget;
 class QPushButton;
-class TForm1;
+class TForm7;
+class TRules;
+class ZDdocument;
 
 // "Custom View Builder": the list of views, from which views are created, edited and deleted.
 // The first two entries (the all-links view and "My Favorites") are never edited or deleted.
@@ -13,7 +15,10 @@ class TFilter : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFilter(TForm1& form1, QWidget* parent = nullptr);
+    explicit TFilter(ZDdocument& document, QWidget* parent = nullptr);
+
+    // The rules dialog and the view-name prompt, created after this dialog.
+    void UseDialogs(TRules& rules, TForm7& prompt);
 
     // The names of the active views, the first selected.
     void FillViewList();
@@ -31,5 +36,7 @@ public:
     QPushButton* Button1 = nullptr; // Close
 
 private:
-    TForm1& form1;
+    ZDdocument& document;
+    TRules* rulesDialog = nullptr;
+    TForm7* namePrompt = nullptr;
 };

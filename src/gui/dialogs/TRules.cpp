@@ -5,7 +5,6 @@
 #include "gui/dialogs/DialogSupport.h"
 #include "gui/dialogs/TForm5.h"
 #include "gui/platform/ModalHost.h"
-#include "gui/window/TForm1.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -39,9 +38,9 @@ ZDdocument::RuleRow RowOf(const QTreeWidgetItem& item)
 
 } // namespace
 
-TRules::TRules(TForm1& form1_, QWidget* parent)
+TRules::TRules(TForm5& editor_, QWidget* parent)
     : QDialog(parent)
-    , form1(form1_)
+    , editor(editor_)
 {
     setObjectName(QStringLiteral("Rules"));
     setWindowTitle(QStringLiteral("Create a New View"));
@@ -113,7 +112,6 @@ void TRules::SetRows(const std::vector<ZDdocument::RuleRow>& rows)
 
 void TRules::NEW_RULEClick()
 {
-    TForm5& editor = *form1.Form5;
     editor.setWindowTitle(QStringLiteral("Add Rule"));
     editor.ResetCodes(0);
     editor.value->setEnabled(true);
@@ -133,7 +131,6 @@ void TRules::EditSelectedRule()
     const std::string& code = current.ruleCode;
     const QString rowValue = Text::ToQString(current.value);
 
-    TForm5& editor = *form1.Form5;
     editor.setWindowTitle(QStringLiteral("Edit Rule"));
     editor.ResetCodes(CodeIndex(RuleCodes::kDescriptionContains));
     if (const int index = CodeIndex(code); index >= 0)

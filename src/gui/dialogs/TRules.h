@@ -9,7 +9,7 @@
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TForm1;
+class TForm5;
 
 // The rules of one view. Its rows are the working copy of the rules while it is open; the
 // document changes only when the chain that opened it ends with OK.
@@ -18,7 +18,8 @@ class TRules : public QDialog
     Q_OBJECT
 
 public:
-    explicit TRules(TForm1& form1, QWidget* parent = nullptr);
+    // `editor` edits one rule for New Rule and Edit Rule.
+    explicit TRules(TForm5& editor, QWidget* parent = nullptr);
 
     std::vector<ZDdocument::RuleRow> Rows() const;
     void SetRows(const std::vector<ZDdocument::RuleRow>& rows);
@@ -38,5 +39,5 @@ public:
     QPushButton* Button1 = nullptr; // Cancel
 
 private:
-    TForm1& form1;
+    TForm5& editor;
 };

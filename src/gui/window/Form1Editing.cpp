@@ -1,10 +1,28 @@
 #include "gui/window/TForm1.h"
 
+#include "core/platform/CountText.h"
+#include "core/platform/Text.h"
+#include "gui/dialogs/TCategories.h"
+#include "gui/dialogs/TForm3.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/platform/ModalHost.h"
+
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,4 +67,271 @@ void TForm1::ConnectEditingEvents()
     connect(FlatButton10, &QToolButton::clicked, this, &TForm1::OpenCategories);
     connect(Categories1, &QAction::triggered, this, &TForm1::OpenCategories);
     ListView1->installEventFilter(new ListKeyFilter(*this));
+}
+
+namespace {
+
+int ShownCount(const QLabel& label)
+{
+    return label.text().toInt();
+}
+
+QString JoinNotes(const std::vector<std::string>& notes)
+{
+    QStringList lines;
+    for (const std::string& line : notes)
+        lines << Text::ToQString(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What the desktop is handed for a link: the URL when it names a scheme, else an existing local
+// file. A one-letter scheme is a drive letter.
+QUrl OpenTarget(const std::string& text)
+{
+    const QString shown = Text::ToQString(text);
+    QUrl url(shown, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().size() > 1)
+        return url;
+    if (!shown.isEmpty() && QFileInfo::exists(shown))
+        return QUrl::fromLocalFile(QFileInfo(shown).absoluteFilePath());
+    return {};
+}
+
+void SelectOnlyRow(QTreeView& view, int row)
+{
+    const QModelIndex index = view.model()->index(row, 0);
+    view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+void TForm1::FillCategoryBoxes()
+{
+    QStringList codes;
+    for (const auto& category : categories) {
+        if (category->active)
+            codes << Text::ToQString(category->code);
+    }
+    std::stable_sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    for (QComboBox* box : {Form3->cat1, Form3->cat2}) {
+        const QString shown = box->currentText();
+        box->clear();
+        box->addItems(codes);
+        box->setCurrentIndex(-1);
+        box->setEditText(shown);
+    }
+}
+
+void TForm1::AddLink()
+{
+    TForm3& dialog = *Form3;
+    const int shownCount = ShownCount(*numlinks);
+    dialog.url->clear();
+    dialog.desc->clear();
+    dialog.numvisits->setText(QStringLiteral("0"));
+    for (QComboBox* box : {dialog.cat1, dialog.cat2}) {
+        box->clear();
+        box->setEditText(QString());
+    }
+    dialog.SetFavorite(false);
+    dialog.notes->clear();
+    dialog.url->setEnabled(true);
+    dialog.notes->setEnabled(true);
+    dialog.date_mod->clear();
+    dialog.date_access->clear();
+
+    if (ViewModeIndex() != 0)
+        dialog.cat1->setEditText(Text::ToQString(defaultCategory));
+    else if (currentTab != allLinksName)
+        dialog.cat1->setEditText(Text::ToQString(currentTab));
+
+    FillCategoryBoxes();
+    dialog.setWindowTitle(TForm3::kAddCaption);
+    if (ModalHost::Current().ExecDialog(dialog) != QDialog::Accepted)
+        return;
+
+    NewLinkFields fields;
+    fields.description = Text::FromQString(dialog.desc->text());
+    fields.url = Text::FromQString(dialog.url->text());
+    CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), fields.visits);
+    fields.category1 = Text::FromQString(dialog.cat1->currentText());
+    fields.category2 = Text::FromQString(dialog.cat2->currentText());
+    fields.favorite = dialog.favorite->isChecked() ? 1 : 0;
+    for (const QString& line : dialog.NotesLines())
+        fields.notes.push_back(Text::FromQString(line));
+    bool madeCategory = false;
+    ZDlink& link = AddLinkRecord(fields, madeCategory);
+    if (madeCategory)
+        RefreshTabs();
+    numlinks->setText(QString::number(shownCount + 1));
+    if (!IsLinkShown(static_cast<int>(links.size()) - 1))
+        return;
+    AddLinkRow(link);
+    // In a long sorted list the new row would be out of sight: select it and scroll to it.
+    if (const int row = listModel->RowOf(&link); row >= 0) {
+        SelectOnlyRow(*ListView1, row);
+        ListView1->scrollTo(listModel->index(row, 0));
+    }
+}
+
+void TForm1::EditLinks()
+{
+    const std::vector<ZDlink*> selected = SelectedLinks();
+    if (selected.empty())
+        return;
+    TForm3& dialog = *Form3;
+    const QString& marker = TForm3::kDifferentValues;
+    const bool several = selected.size() > 1;
+    const ZDlink& first = *selected.front();
+
+    dialog.desc->setText(Text::ToQString(first.description));
+    dialog.numvisits->setText(QString::number(first.visits));
+    dialog.cat1->setEditText(Text::ToQString(first.category1));
+    dialog.cat2->setEditText(Text::ToQString(first.category2));
+    dialog.date_mod->setText(Text::ToQString(first.dateModified));
+    dialog.date_access->setText(Text::ToQString(first.lastAccessed));
+    dialog.SetFavorite(first.favorite > 0);
+    if (several) {
+        dialog.url->setText(marker);
+        dialog.url->setEnabled(false);
+        dialog.notes->setPlainText(marker);
+        dialog.notes->setEnabled(false);
+        dialog.setWindowTitle(TForm3::kEditMultipleCaption);
+    } else {
+        dialog.url->setText(Text::ToQString(first.url));
+        dialog.url->setEnabled(true);
+        dialog.notes->setPlainText(JoinNotes(first.notes));
+        dialog.notes->setEnabled(true);
+        dialog.setWindowTitle(TForm3::kEditCaption);
+    }
+
+    for (size_t i = 1; i < selected.size(); ++i) {
+        const ZDlink& link = *selected[i];
+        if (dialog.desc->text() != Text::ToQString(link.description))
+            dialog.desc->setText(marker);
+        int shownVisits = 0;
+        if (dialog.numvisits->text() != QLatin1String("*") &&
+            (!CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), shownVisits) ||
+             shownVisits != link.visits))
+            dialog.numvisits->setText(QStringLiteral("*"));
+        if (dialog.cat1->currentText() != Text::ToQString(link.category1))
+            dialog.cat1->setEditText(marker);
+        if (dialog.cat2->currentText() != Text::ToQString(link.category2))
+            dialog.cat2->setEditText(marker);
+        const bool checked = dialog.favorite->checkState() == Qt::Checked;
+        if ((checked && link.favorite == 0) || (!checked && link.favorite == 1))
+            dialog.SetFavoriteGrayed();
+    }
+
+    FillCategoryBoxes();
+    if (ModalHost::Current().ExecDialog(dialog) != QDialog::Accepted)
+        return;
+
+    LinkEdit edit;
+    edit.description = dialog.desc->text();
+    edit.setDescription = edit.description != marker;
+    edit.url = dialog.url->text();
+    edit.setUrl = !several;
+    const QString visitsText = dialog.numvisits->text();
+    edit.setVisits = visitsText != QLatin1String("*") &&
+                     CountText::ParseCount(Text::FromQString(visitsText), edit.visits);
+    const QString cat1Text = dialog.cat1->currentText();
+    const QString cat2Text = dialog.cat2->currentText();
+    edit.category1 = Text::FromQString(cat1Text);
+    edit.setCategory1 = cat1Text != marker;
+    edit.category2 = Text::FromQString(cat2Text);
+    edit.setCategory2 = cat2Text != marker;
+    edit.favorite = dialog.favorite->isChecked() ? 1 : 0;
+    edit.setFavorite = !dialog.FavoriteGrayed();
+    edit.setNotes = !several && dialog.notes->toPlainText() != marker;
+    for (const QString& line : dialog.NotesLines())
+        edit.notes.push_back(Text::FromQString(line));
+    if (ApplyLinkEdit(selected, edit))
+        RefreshTabs();
+    RefreshList();
+}
+
+void TForm1::DeleteLinks()
+{
+    const std::vector<ZDlink*> selected = SelectedLinks();
+    if (selected.empty())
+        return;
+    if (ModalHost::Current().MessageBox(this, QStringLiteral("Are you sure?"),
+                                        QStringLiteral("Delete"),
+                                        ModalHost::Buttons::OkCancel) != ModalHost::Button::Ok)
+        return;
+    const int shownCount = ShownCount(*numlinks) - static_cast<int>(selected.size());
+    const int firstRow = listModel->RowOf(selected.front());
+    DeleteLinkRecords(selected);
+    RemoveLinkRows(selected);
+    numlinks->setText(QString::number(shownCount));
+    ListView1->setFocus();
+    const int remaining = listModel->rowCount();
+    if (remaining > 0)
+        SelectOnlyRow(*ListView1, firstRow < remaining ? firstRow : remaining - 1);
+}
+
+void TForm1::UndoDelete()
+{
+    if (!UndoDeleteLinks()) {
+        ModalHost::Current().Inform(this, QStringLiteral("Nothing to Undo!"),
+                                    QStringLiteral("Undo Delete"));
+        return;
+    }
+    FillList();
+}
+
+void TForm1::VisitLink()
+{
+    const std::vector<ZDlink*> selected = SelectedLinks();
+    if (selected.size() != 1)
+        return;
+    ZDlink& link = *selected.front();
+    VisitLinkRecord(link);
+    UpdateLinkRow(&link);
+    // Whether anything opened is not looked at: the visit is counted either way.
+    if (const QUrl target = OpenTarget(link.url); !target.isEmpty())
+        ModalHost::Current().OpenUrl(target);
+}
+
+bool TForm1::ListView1KeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Delete:
+        DeleteLinks();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        VisitLink();
+        return true;
+    case Qt::Key_F5:
+        EditLinks();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::OpenCategories()
+{
+    previousTabIndex = TabControl1->TabIndex();
+    Categories->FillRows();
+    ModalHost::Current().ExecDialog(*Categories);
+    Categories->sortKey = TCategories::OrderColumn;
+
+    RefreshTabs();
+    const int found = FindTab(currentTab);
+    if (found >= 0) {
+        TabControl1->SetTabIndex(found);
+        return;
+    }
+    // The shown category is gone from the tabs (deleted, or its order set to 0).
+    int index = previousTabIndex;
+    if (index >= TabControl1->Count())
+        --index;
+    TabControl1->SetTabIndex(index);
+    RefreshList();
 }

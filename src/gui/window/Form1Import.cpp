@@ -1,10 +1,207 @@
 #include "gui/window/TForm1.h"
 
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
+#include "gui/dialogs/TImport.h"
+#include "gui/list/ZDTabControl.h"
+#include "gui/platform/ModalHost.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QToolButton>
+#include <QUrl>
+#include <QWidget>
+
+#include <string>
+#include <vector>
 
 void TForm1::ConnectImportEvents()
 {
     connect(FlatButton4, &QToolButton::clicked, this, &TForm1::RipLinks);
     connect(Import1, &QAction::triggered, this, &TForm1::RipLinks);
+}
+
+namespace {
+
+// The hourglass for the length of an import; the cursor before it comes back on every way out.
+class BusyCursor
+{
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Whether a drag carries local files, the only drops the main window takes.
+bool HasDroppedFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return true;
+    }
+    return false;
+}
+
+// Fills the list afresh with the local paths of a drop, in the order the drop lists them, and
+// answers whether there was any.
+bool GetDroppedFiles(const QMimeData* data, std::vector<std::string>& list)
+{
+    list.clear();
+    if (data) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile())
+                list.push_back(Paths::FromQt(url.toLocalFile()));
+        }
+    }
+    return !list.empty();
+}
+
+// Installed on the application, so a drop anywhere on the main window reaches
+// TForm1::HandleAppMessage, whichever of its widgets lies under the mouse.
+class DropHook : public QObject
+{
+public:
+    explicit DropHook(TForm1& form_)
+        : QObject(&form_)
+        , form(form_)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == &form)
+                return form.HandleAppMessage(event);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1& form;
+};
+
+} // namespace
+
+void TForm1::RipLinks()
+{
+    if (ModalHost::Current().ExecDialog(*Import) != QDialog::Accepted)
+        return;
+    switch (Import->ItemIndex()) {
+    case 0:
+        ImportHtmlFiles();
+        break;
+    case 1:
+        ImportFavorites();
+        break;
+    case 2:
+        ImportClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::ImportHtmlFiles()
+{
+    ModalHost::FileDialogSettings settings;
+    settings.defaultExt = QStringLiteral("HTM");
+    settings.fileName = QStringLiteral("*.htm");
+    settings.title = QStringLiteral("Import HTML File");
+    settings.multiSelect = true;
+    settings.mustExist = true;
+    settings.overwritePrompt = false;
+    settings.filter = QStringLiteral("HTM files (*.htm)|*.htm|All files (*.*)|*.*");
+    settings.filterIndex = 1;
+    settings.initialDir = Paths::ToQt(startDir);
+    const QStringList files = ModalHost::Current().OpenFiles(this, settings);
+    if (files.isEmpty())
+        return;
+
+    std::vector<std::string> paths;
+    for (const QString& file : files)
+        paths.push_back(Paths::FromQt(file));
+    BusyCursor busy;
+    const RipResult result = RipHtmlFiles(paths);
+    if (!result.status) {
+        ShowError(result.status);
+        return;
+    }
+    ModalHost::Current().Inform(this, Text::ToQString(result.message),
+                                QStringLiteral("Import HTML files"));
+}
+
+void TForm1::ImportFavorites()
+{
+    while (!IsFavoritesFolder(favoritesPath)) {
+        const auto answer = ModalHost::Current().MessageBox(
+            this,
+            QStringLiteral("Cannot locate your Favorites directory.  Please locate it so the "
+                           "Import process can continue."),
+            QStringLiteral("Error"), ModalHost::Buttons::OkCancel);
+        if (answer != ModalHost::Button::Ok)
+            return;
+        ShowOptions();
+    }
+    const RipResult result = RipFavorites(favoritesPath);
+    const QString caption = QStringLiteral("MSIE Import");
+    if (result.added <= 0) {
+        ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
+        return;
+    }
+    RefreshTabs();
+    ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
+    TabControl1->SetTabIndex(1);
+    if (TabControl1->TabIndex() >= 0)
+        currentTab = TabControl1->CaptionBytes(TabControl1->TabIndex());
+    FillList();
+    SortRows();
+}
+
+void TForm1::ImportClipboard()
+{
+    const RipResult result = RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
+    ModalHost::Current().Inform(this, Text::ToQString(result.message),
+                                QStringLiteral("Clipboard Import"));
+}
+
+void TForm1::InstallDropHook()
+{
+    setAcceptDrops(true);
+    qApp->installEventFilter(new DropHook(*this));
+}
+
+bool TForm1::HandleAppMessage(QEvent* event)
+{
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!HasDroppedFiles(drag->mimeData()))
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    if (event->type() != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    std::vector<std::string> paths;
+    if (!GetDroppedFiles(drop->mimeData(), paths))
+        return false;
+    ImportDroppedFiles(paths);
+    drop->acceptProposedAction();
+    return true;
 }

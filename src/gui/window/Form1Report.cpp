@@ -55,20 +55,7 @@ void TForm1::MakeReport()
         return;
 
     const std::string path = Paths::FromQt(chosen);
-    ZDstatus status;
-    switch (kind) {
-    case 0:
-        status = WriteListReport(path);
-        break;
-    case 1:
-        status = WriteTableReport(path);
-        if (status)
-            CopyReportImages(path);
-        break;
-    default:
-        status = WriteBookmarkReport(path);
-        break;
-    }
+    const ZDstatus status = WriteReport(static_cast<ReportKind>(kind), path);
     // A report that could not be written is not opened: the browser would show an old file or
     // nothing at all.
     if (!status) {

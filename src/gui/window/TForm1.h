@@ -27,8 +27,9 @@ class TRules;
 class TForm7;
 class TCustomColumns;
 
-// The main window. It holds the whole state of the program through ZDdocument; the operations of
-// each subsystem live in that subsystem's folder, all members of this class.
+// The main window. It holds the whole state of the program through ZDdocument, whose functions do
+// the record part of every command; the window's commands of one subsystem (with their connects)
+// live in one Form1<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog.
 class TForm1 : public QMainWindow, public ZDdocument
 {
     Q_OBJECT
@@ -56,26 +57,28 @@ public:
     int CurrentTabIndex() const override;
     void OnModifiedChanged() override;
     void OnDatabaseCleared() override;
+    // An opened database shows all its links: the quick search ends.
+    void OnDatabaseOpening() override;
     QRect WindowRect() const override;
     void SetWindowRect(const QRect& rect) override;
 
     // ---- components -----------------------------------------------------------------------
     QWidget* client = nullptr;
-    QToolButton* FlatButton1 = nullptr;
-    QToolButton* FlatButton2 = nullptr;
-    QToolButton* save_icon = nullptr;
-    QToolButton* FlatButton4 = nullptr;
-    QToolButton* FlatButton5 = nullptr;
-    QToolButton* FlatButton6 = nullptr;
-    QToolButton* FlatButton7 = nullptr;
-    QToolButton* FlatButton8 = nullptr;
-    QToolButton* FlatButton9 = nullptr;
-    QToolButton* FlatButton3 = nullptr;
-    QToolButton* FlatButton10 = nullptr;
-    QToolButton* FlatButton11 = nullptr;
-    QToolButton* FlatButton12 = nullptr;
-    QToolButton* help_button = nullptr;
-    QToolButton* about_button = nullptr;
+    QToolButton* FlatButton1 = nullptr;  // New (Form1Database)
+    QToolButton* FlatButton2 = nullptr;  // Open (Form1Database)
+    QToolButton* save_icon = nullptr;    // Save (Form1Database)
+    QToolButton* FlatButton4 = nullptr;  // Rip: the Rip Links dialog (Form1Import)
+    QToolButton* FlatButton5 = nullptr;  // Make Reports (Form1Report)
+    QToolButton* FlatButton6 = nullptr;  // Add a link (Form1Editing)
+    QToolButton* FlatButton7 = nullptr;  // Delete the selected links (Form1Editing)
+    QToolButton* FlatButton8 = nullptr;  // Edit the selected links (Form1Editing)
+    QToolButton* FlatButton9 = nullptr;  // Views: the view builder (Form1View)
+    QToolButton* FlatButton3 = nullptr;  // Options (Form1Dialog)
+    QToolButton* FlatButton10 = nullptr; // Categories dialog (Form1Editing)
+    QToolButton* FlatButton11 = nullptr; // Columns: Customize Columns (Form1List)
+    QToolButton* FlatButton12 = nullptr; // Exit (TForm1)
+    QToolButton* help_button = nullptr;  // Help page (Form1Dialog)
+    QToolButton* about_button = nullptr; // About (Form1Dialog)
     QLabel* Label1 = nullptr;
     QLineEdit* quicksearch = nullptr;
     QToolButton* SearchButton = nullptr;
@@ -113,20 +116,20 @@ public:
     QAction* Delete1 = nullptr;
 
     // ---- the dialogs, created once after the main window (CreateForms) ----------------------
-    TFilter* Filter = nullptr;
-    TForm3* Form3 = nullptr;
-    TCatAdd* CatAdd = nullptr;
-    TImport* Import = nullptr;
-    TExport* Export = nullptr;
-    TAbout* About = nullptr;
-    TCategories* Categories = nullptr;
-    TOptions* Options = nullptr;
-    TForm5* Form5 = nullptr;
-    TRules* Rules = nullptr;
-    TForm7* Form7 = nullptr;
-    TCustomColumns* CustomColumns = nullptr;
+    TFilter* Filter = nullptr;               // Custom View Builder: the list of views
+    TForm3* Form3 = nullptr;                 // Link Properties: add or edit links
+    TCatAdd* CatAdd = nullptr;               // Add/Edit Category, under Categories
+    TImport* Import = nullptr;               // Rip Links: the source of a rip
+    TExport* Export = nullptr;               // Reports: the kind and the links
+    TAbout* About = nullptr;                 // About
+    TCategories* Categories = nullptr;       // the Categories dialog (the records: categories)
+    TOptions* Options = nullptr;             // Options
+    TForm5* Form5 = nullptr;                 // the rule editor, under Rules
+    TRules* Rules = nullptr;                 // the rules of one view, under Filter
+    TForm7* Form7 = nullptr;                 // Enter View Name, under Filter
+    TCustomColumns* CustomColumns = nullptr; // Customize Columns
 
-    // ---- link list (listview/) ------------------------------------------------------------
+    // ---- link list, tabs, sorting, quick search, columns (Form1List) -----------------------
     // The rows of ListView1; owned by the window.
     ZDLinkListModel* listModel = nullptr;
     // Off at start-up; the first header click turns it on for good. While on, an added row takes
@@ -168,7 +171,7 @@ public:
     // False once a row was added or changed out of order since the last sort.
     bool rowsInOrder = false;
 
-    // ---- database commands (storage/) -----------------------------------------------------
+    // ---- database commands (Form1Database) -------------------------------------------------
     enum class SaveAnswer { Cancel, Yes, No };
     SaveAnswer AskSaveChanges();
     // The save question and, after Yes, the save (Save As while untitled). False when the
@@ -179,12 +182,13 @@ public:
     // Both answer whether the database was written; a failure has been shown.
     bool Save1Click();
     bool SaveAs1Click();
-    // Start-up steps 10 and 11: the default database, then links.zdd in startDir, else new.
+    // The database of the start: the one the options name, else links.zdd in startDir, else a
+    // new one of that name (which the options then name).
     ZDstatus OpenFirstDatabase();
     // The "Upgrade" box after a load converted an older file.
     void TellConverted();
 
-    // ---- editing (editing/) ---------------------------------------------------------------
+    // ---- editing links and categories (Form1Editing) ---------------------------------------
     void AddLink();
     void EditLinks();
     void DeleteLinks();
@@ -192,19 +196,16 @@ public:
     void VisitLink();
     void OpenCategories();
     void FillCategoryBoxes();
-    // Makes a category for the code typed into a category box when no active one has it, and
-    // then rebuilds the tabs so that its tab shows.
-    void EnsureCategoryBox(const QComboBox& box);
     // A key pressed in the list: true when it ran a command (Delete, Enter, F5).
     bool ListView1KeyDown(int key);
 
-    // ---- views (views/) -------------------------------------------------------------------
+    // ---- views (Form1View) -----------------------------------------------------------------
     // The Custom View Builder; afterwards the tabs and rows follow what changed.
     void OpenViewBuilder();
     void CustomViews1Click() { OpenViewBuilder(); }
     void FlatButton9Click() { OpenViewBuilder(); }
 
-    // ---- import (import/) -----------------------------------------------------------------
+    // ---- import (Form1Import) --------------------------------------------------------------
     void RipLinks();
     void ImportHtmlFiles();
     void ImportFavorites();
@@ -215,12 +216,12 @@ public:
     // Takes drags and drops of local files; answers whether the event was taken.
     bool HandleAppMessage(QEvent* event);
 
-    // ---- reports (export/) ----------------------------------------------------------------
+    // ---- reports (Form1Report) -------------------------------------------------------------
     // Asks for the kind, the links and the file, writes the report and opens it.
     void MakeReport();
     void OpenInShell(const std::string& path);
 
-    // ---- options, help, about (dialogs/) --------------------------------------------------
+    // ---- options, help, about (Form1Dialog) ------------------------------------------------
     void ShowOptions();
     void ShowHelp();
     void ShowAbout();
@@ -233,7 +234,7 @@ private:
     void CreateComponents();
     void CreateMenus();
     void ConnectEvents();
-    // Each subsystem connects the events of the operations it owns (in its own folder).
+    // Each subsystem connects the events of the commands it owns, in its Form1<Subsystem>.cpp.
     void ConnectListEvents();
     void ConnectDatabaseEvents();
     void ConnectEditingEvents();
@@ -246,5 +247,5 @@ private:
     bool closed = false;
 };
 
-// Creates the dialogs in their fixed order after the main window.
+// Creates the dialogs in their fixed order after the main window (TForm1.cpp).
 void CreateForms(TForm1& form1);

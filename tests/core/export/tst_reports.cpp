@@ -336,6 +336,46 @@ private Q_SLOTS:
                  doc.TableReportLines());
     }
 
+    // The report by kind as both programs write it: the kind's writer, and the table's pictures.
+    void reportOfEachKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("list") << int(ZDdocument::ReportKind::List) << false;
+        QTest::newRow("table") << int(ZDdocument::ReportKind::Table) << true;
+        QTest::newRow("bookmarks") << int(ZDdocument::ReportKind::Bookmarks) << false;
+    }
+    void reportOfEachKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, pictures);
+        TestSupport::WorkFolder work;
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("out")));
+        WriteFile(work.QPath(QStringLiteral("zendrel_back.jpg")), "back");
+        WriteFile(work.QPath(QStringLiteral("up.jpg")), "arrow");
+        ZDdocument doc;
+        FillSample(doc);
+        doc.startDir = Paths::FromQt(work.path());
+        const auto reportKind = static_cast<ZDdocument::ReportKind>(kind);
+        const std::vector<std::string> expected =
+            reportKind == ZDdocument::ReportKind::List    ? doc.ListReportLines()
+            : reportKind == ZDdocument::ReportKind::Table ? doc.TableReportLines()
+                                                          : doc.BookmarkReportLines();
+
+        QVERIFY(doc.WriteReport(reportKind, work.Path(QStringLiteral("out/report.htm"))).ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/report.htm"))),
+                 TestSupport::CrLf(expected));
+        QCOMPARE(QFile::exists(work.QPath(QStringLiteral("out/zendrel_back.jpg"))), pictures);
+        QCOMPARE(QFile::exists(work.QPath(QStringLiteral("out/up.jpg"))), pictures);
+
+        // A report that cannot be written gives its error and brings no pictures.
+        const ZDstatus status =
+            doc.WriteReport(reportKind, work.Path(QStringLiteral("missing/report.htm")));
+        QVERIFY(!status.ok());
+        QVERIFY(status.message().contains(QStringLiteral("report.htm")));
+        QVERIFY(!QFile::exists(work.QPath(QStringLiteral("missing"))));
+    }
+
     void writerFailsWhenTheFileCannotBeCreated()
     {
         TestSupport::WorkFolder work;

@@ -4,6 +4,7 @@
 #include "core/import/ImportIndex.h"
 #include "core/platform/Clock.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <random>
@@ -99,6 +100,12 @@ private Q_SLOTS:
                            "<DT><A HREF=\"http://c.com/\">C</A>"}
             << QStringList{"Inner|http://a.com/|A|0", "Outer|http://b.com/|B|0",
                            "default|http://c.com/|C|0"};
+        QTest::newRow("</DL><P> in capitals, as KDE writes it, closes the folder too")
+            << QStringList{"<DT><H3>Outer</H3>", "<DL><p>",
+                           "<DT><H3>Inner</H3>", "<DL><P>",
+                           "</DL><P>",           a,
+                           "    </DL><P>",       "<DT><A HREF=\"http://b.com/\">B</A>"}
+            << QStringList{"Outer|http://a.com/|A|0", "default|http://b.com/|B|0"};
         QTest::newRow("</DL> without <p> closes nothing")
             << QStringList{"<DT><H3>News</H3>", "</DL>", a}
             << QStringList{"News|http://a.com/|A|0"};
@@ -145,6 +152,29 @@ private Q_SLOTS:
             << QStringList{"<td>http://c.com/x</td>", "x=\"http://d.com/y\"", "http://e.com/z\tq"}
             << QStringList{"default|http://c.com/x||2", "default|http://d.com/y||2",
                            "default|http://e.com/z||2"};
+        QTest::newRow("a > inside a quoted attribute does not cut the anchor's text")
+            << QStringList{"<DT><A HREF=\"http://t.com/\" TITLE=\"a > b\" ADD_DATE=\"1\">Tea "
+                           "&gt; coffee</A>",
+                           "<a href=\"http://u.com/\" title=\"x>y\">U</a>"}
+            << QStringList{"default|http://t.com/|Tea > coffee|0", "default|http://u.com/|U|0"};
+        QTest::newRow("an attribute value left open falls back to the first >")
+            << QStringList{"<A HREF=\"http://o.com/\" TITLE=\"open>O</A>"}
+            << QStringList{"default|http://o.com/|O|0"};
+        QTest::newRow("a single-quoted anchor address ends before its quote")
+            << QStringList{"<a href='http://s.com/q'>S</a>"}
+            << QStringList{"default|http://s.com/q||2"};
+        QTest::newRow("an unpaired closing bracket ends a bare address")
+            << QStringList{"(see https://example.com/paren)", "[http://sq.com/x] and",
+                           "(http://w.org/wiki/Foo_(bar))", "http://arr.com/a[1]/b"}
+            << QStringList{"default|https://example.com/paren||2", "default|http://sq.com/x||2",
+                           "default|http://w.org/wiki/Foo_(bar)||2",
+                           "default|http://arr.com/a[1]/b||2"};
+        QTest::newRow("sentence punctuation after a bare address is not part of it")
+            << QStringList{"Go to http://p1.com/x.", "http://p2.com/?!", "http://p3.com/a.b;c=d:e,",
+                           "(at http://p4.com/y).", "http://p5.com/z:"}
+            << QStringList{"default|http://p1.com/x||2", "default|http://p2.com/||2",
+                           "default|http://p3.com/a.b;c=d:e||2", "default|http://p4.com/y||2",
+                           "default|http://p5.com/z||2"};
         QTest::newRow("a repeated URL gives one link")
             << QStringList{a, "<DT><A HREF=\"http://a.com/\">Again</A>", "http://a.com/"}
             << QStringList{"default|http://a.com/|A|0"};
@@ -514,6 +544,73 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(ZDdocument::HtmlImportMessage(added, 2)), html);
         QCOMPARE(QString::fromStdString(ZDdocument::FavoritesImportMessage(added)), favorites);
         QCOMPARE(QString::fromStdString(ZDdocument::ClipboardImportMessage(added)), clipboard);
+    }
+
+    // The rip of several files, as both programs run it.
+    void ripOfFilesCountsThemAndStopsAtTheFirstThatFails()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(
+            work.QPath("one.htm"),
+            "<DT><A HREF=\"http://a/\">A</A>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n");
+        TestSupport::WriteAll(work.QPath("two.htm"), "<DT><A HREF=\"http://c/\">C</A>\r\n");
+        ZDdocument doc;
+        Prepare(doc);
+
+        // A missing file is passed over but counts among the files chosen.
+        ZDdocument::RipResult result =
+            doc.RipHtmlFiles({work.Path("one.htm"), work.Path("missing.htm")});
+        QVERIFY(result.status.ok());
+        QCOMPARE(result.added, 2);
+        QCOMPARE(result.message, ZDdocument::HtmlImportMessage(2, 2));
+        QCOMPARE(result.message, std::string("2 New links imported from 2 HTML files."));
+        QVERIFY(doc.importIndex == nullptr);
+
+        // Known links come to nothing new.
+        result = doc.RipHtmlFiles({work.Path("one.htm")});
+        QCOMPARE(result.added, 0);
+        QCOMPARE(result.message, std::string("No new links found."));
+
+        // One that cannot be read ends the rip: the files after it are not read, the links of
+        // those before stay, and there is no count message. (This process's memory file opens
+        // but fails at its first read.)
+        doc.links.clear();
+        result = doc.RipHtmlFiles({work.Path("one.htm"), "/proc/self/mem", work.Path("two.htm")});
+        QVERIFY(!result.status.ok());
+        QVERIFY(result.status.message().contains(QStringLiteral("/proc/self/mem")));
+        QCOMPARE(result.added, 2);
+        QVERIFY(result.message.empty());
+        QCOMPARE(LinkRows(doc), (QStringList{"default|http://a/|A|0", "default|http://b/|B|0"}));
+        QVERIFY(doc.importIndex == nullptr);
+    }
+
+    void ripOfTextHasItsMessageAndEmptyTextNone_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QByteArray() << 0 << "No data in Clipboard";
+        QTest::newRow("ends at once")
+            << QByteArray("\0http://a/\n", 12) << 0 << "No data in Clipboard";
+        QTest::newRow("two links") << QByteArray("http://a/\nhttp://b/\n") << 2
+                                   << QString::fromStdString(ZDdocument::ClipboardImportMessage(2));
+        QTest::newRow("no link") << QByteArray("just words\n") << 0
+                                 << QString::fromStdString(ZDdocument::ClipboardImportMessage(0));
+    }
+    void ripOfTextHasItsMessageAndEmptyTextNone()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, added);
+        QFETCH(QString, message);
+        ZDdocument doc;
+        Prepare(doc);
+        const ZDdocument::RipResult result =
+            doc.RipText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        QVERIFY(result.status.ok());
+        QCOMPARE(result.added, added);
+        QCOMPARE(static_cast<int>(doc.links.size()), added);
+        QCOMPARE(QString::fromStdString(result.message), message);
+        QCOMPARE(doc.modified, added > 0);
     }
 };
 

@@ -186,6 +186,37 @@ private Q_SLOTS:
         QVERIFY(doc.modified);
     }
 
+    void favoritesFolderIsAnExistingFolder()
+    {
+        TestSupport::WorkFolder work;
+        QVERIFY(QDir(work.path()).mkdir("Favs"));
+        TestSupport::WriteAll(work.QPath("file"), "x");
+        QVERIFY(ZDdocument::IsFavoritesFolder(work.Path("Favs")));
+        QVERIFY(!ZDdocument::IsFavoritesFolder(work.Path("file")));
+        QVERIFY(!ZDdocument::IsFavoritesFolder(work.Path("missing")));
+        QVERIFY(!ZDdocument::IsFavoritesFolder(""));
+        QCOMPARE(QDir::currentPath(), work.path());
+    }
+
+    void ripOfFavoritesCountsItsLinks()
+    {
+        TestSupport::WorkFolder work;
+        QVERIFY(QDir(work.path()).mkpath("Favs/News"));
+        Shortcut(work.QPath("Favs/A.url"), "http://a/");
+        Shortcut(work.QPath("Favs/News/B.url"), "http://b/");
+        ZDdocument doc;
+        doc.categories.push_back(std::make_unique<ZDcategory>("default", "", 1, 0));
+        ZDdocument::RipResult result = doc.RipFavorites(work.Path("Favs"));
+        QVERIFY(result.status.ok());
+        QCOMPARE(result.added, 2);
+        QCOMPARE(result.message, ZDdocument::FavoritesImportMessage(2));
+        QCOMPARE(SortedLinks(doc), (QStringList{"News|B|http://b/|0", "default|A|http://a/|0"}));
+
+        result = doc.RipFavorites(work.Path("Favs"));
+        QCOMPARE(result.added, 0);
+        QCOMPARE(result.message, ZDdocument::FavoritesImportMessage(0));
+    }
+
     void onlyFoldersThatGaveALinkBecomeCategories()
     {
         TestSupport::WorkFolder work;

@@ -352,6 +352,53 @@ private Q_SLOTS:
         QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::NotFound);
     }
 
+    // Open as both programs run it: read first, and only a file that read replaces the records.
+    void openReplacesTheRecordsOnlyAfterACompleteRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("missing") << "none.zdd" << int(ZDdocument::LoadOutcome::NotFound);
+        QTest::newRow("damaged") << "damaged.zdd" << int(ZDdocument::LoadOutcome::Failed);
+        QTest::newRow("read") << "example.zdd" << int(ZDdocument::LoadOutcome::Loaded);
+    }
+    void openReplacesTheRecordsOnlyAfterACompleteRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, outcome);
+        // Counts the links the document holds when it is told a read file is taking over.
+        struct Watched : ZDdocument
+        {
+            void OnDatabaseOpening() override { linksWhenTold.push_back(links.size()); }
+            std::vector<size_t> linksWhenTold;
+        };
+        TestSupport::WorkFolder work;
+        const QString fixture = TestSupport::Fixture(file);
+        const QString path = QFile::exists(fixture) ? fixture : work.QPath(file);
+        Watched doc;
+        FillExample(doc);
+        doc.links.push_back(std::make_unique<ZDlink>("Mine", "http://mine/", 0, "", "", 0, "", ""));
+        doc.dbPath = work.Path("mine.zdd");
+        doc.SetModified(true);
+
+        const ZDdocument::LoadResult result = doc.OpenDatabase(Paths::FromQt(path));
+        QCOMPARE(int(result.outcome), outcome);
+        QCOMPARE(result.status.ok(), result.outcome != ZDdocument::LoadOutcome::Failed);
+        if (result.outcome != ZDdocument::LoadOutcome::Loaded) {
+            QCOMPARE(doc.links.size(), size_t(2));
+            QCOMPARE(doc.links[1]->url, std::string("http://mine/"));
+            QCOMPARE(doc.dbPath, work.Path("mine.zdd"));
+            QVERIFY(doc.modified);
+            QVERIFY(doc.linksWhenTold.empty());
+            return;
+        }
+        QCOMPARE(doc.linksWhenTold, std::vector<size_t>{2});
+        QCOMPARE(doc.dbPath, Paths::FromQt(path));
+        QVERIFY(!doc.modified);
+        QVERIFY(!doc.links.empty());
+        for (const auto& link : doc.links)
+            QVERIFY(link->url != "http://mine/");
+    }
+
     void headerThatDiffersGoesToTheConversion_data()
     {
         QTest::addColumn<std::string>("header");

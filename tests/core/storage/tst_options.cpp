@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using Lines = std::vector<std::string>;
 Q_DECLARE_METATYPE(Lines)
 
@@ -93,14 +95,15 @@ private Q_SLOTS:
         QCOMPARE(doc.sortColumn, std::string("URL"));
         QCOMPARE(doc.sortDescending, 1);
 
-        // Written back (the document's current tab is startTabIndex): all 32 lines unchanged.
+        // Written back (the document's current tab is startTabIndex): the 32 lines unchanged,
+        // and the default category's export flag after them.
         QVERIFY(std::remove(work.Path("zdoptions.dat").c_str()) == 0);
         QVERIFY(doc.WriteOptions().ok());
+        Lines expected = CurrentOptions();
+        expected.push_back("0");
         const Lines written = TestSupport::Lines(work.QPath("zdoptions.dat"));
-        QCOMPARE(written.size(), size_t(32));
-        QCOMPARE(written, CurrentOptions());
-        QCOMPARE(TestSupport::ReadAll(work.QPath("zdoptions.dat")),
-                 TestSupport::CrLf(CurrentOptions()));
+        QCOMPARE(written, expected);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("zdoptions.dat")), TestSupport::CrLf(expected));
     }
 
     void saveQuestionIsOnOnlyForOne_data()
@@ -181,6 +184,61 @@ private Q_SLOTS:
         QCOMPARE(doc.promptToSave, prompt);
         QCOMPARE(doc.sortColumn, std::string("Description"));
         QCOMPARE(doc.sortDescending, 0);
+    }
+
+    void defaultCategoryKeepsItsExportBox_data()
+    {
+        QTest::addColumn<QStringList>("line33");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("a file of 32 lines, as older versions wrote") << QStringList{} << true << 0;
+        QTest::newRow("ticked") << QStringList{"1"} << true << 1;
+        QTest::newRow("not ticked") << QStringList{"0"} << true << 0;
+        QTest::newRow("another number is not ticked") << QStringList{"7"} << true << 0;
+        QTest::newRow("a word is an error") << QStringList{"yes"} << false << 0;
+    }
+    void defaultCategoryKeepsItsExportBox()
+    {
+        QFETCH(QStringList, line33);
+        QFETCH(bool, readable);
+        QFETCH(int, flag);
+        TestSupport::WorkFolder work;
+        Lines lines = CurrentOptions();
+        for (const QString& line : line33)
+            lines.push_back(line.toStdString());
+        TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(lines));
+        ZDdocument doc;
+        doc.startDir = Paths::CurrentDir();
+        doc.defaultCategoryExport = 1; // what an earlier file left must not stay
+        const ZDstatus status = doc.ReadOptions();
+        QCOMPARE(status.ok(), readable);
+        if (!readable) {
+            QVERIFY(status.message().startsWith(QStringLiteral("zdoptions.dat, line 33:")));
+            return;
+        }
+        // A new database and a loaded one both make the default category with the kept flag.
+        doc.StartNewDatabase("new.zdd");
+        QCOMPARE(doc.categories.at(0)->code, std::string("default"));
+        QCOMPARE(doc.categories.at(0)->exportFlag, flag);
+        doc.links.push_back(
+            std::make_unique<ZDlink>("A", "http://a.com/", 0, "default", "", 0, "", ""));
+        doc.dbPath = work.Path("links.zdd");
+        QVERIFY(doc.SaveDatabase().ok());
+        doc.ClearDatabase();
+        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(doc.categories.at(0)->exportFlag, flag);
+        const std::vector<std::string> report = doc.ListReportLines();
+        const bool listed =
+            std::find(report.begin(), report.end(), "<H3>default</H3><p>") != report.end();
+        QCOMPARE(listed, flag == 1);
+
+        // The user's change of the box is what the next options file keeps, and what the next
+        // New starts with.
+        doc.categories.at(0)->exportFlag = 1 - flag;
+        QCOMPARE(doc.OptionsLines().back(), std::to_string(1 - flag));
+        doc.ClearDatabase();
+        doc.StartNewDatabase("again.zdd");
+        QCOMPARE(doc.categories.at(0)->exportFlag, 1 - flag);
     }
 
     void brokenCurrentLayout_data()

@@ -121,6 +121,7 @@ private Q_SLOTS:
                               TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
         s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
 
+        const std::string pathBefore = s.form.dbPath;
         s.form.show();
         bool closed = false;
         if (command == QLatin1String("New"))
@@ -144,8 +145,8 @@ private Q_SLOTS:
                 QCOMPARE(s.form.dbPath, std::string("Untitled.zdd"));
         } else if (command == QLatin1String("Open")) {
             QCOMPARE(s.host->openDialogs.size(), size_t(wentOn ? 1 : 0));
-            QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd")
-                                           : (saved ? s.work.Path(target) : s.form.dbPath));
+            // A command that stopped keeps the open database where it was.
+            QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd") : pathBefore);
             QCOMPARE(s.form.links.size(), size_t(1));
             QCOMPARE(s.form.links[0]->description, std::string(wentOn ? "Example" : "Added"));
         } else {

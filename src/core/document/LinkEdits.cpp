@@ -1,0 +1,100 @@
+#include "core/document/ZDdocument.h"
+#include "core/platform/Clock.h"
+#include "core/platform/Text.h"
+
+namespace {
+
+// Keeps the stored bytes when they still show as the text, so an untouched text written in
+// another encoding is not rewritten as UTF-8.
+void AssignText(std::string& field, const QString& text)
+{
+    if (Text::ToQString(field) != text)
+        field = Text::FromQString(text);
+}
+
+void SetNotes(ZDlink& link, const std::vector<std::string>& notes)
+{
+    link.ClearNotes();
+    for (const std::string& line : notes)
+        link.AddNote(line);
+}
+
+} // namespace
+
+ZDlink& ZDdocument::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)
+{
+    const bool noCategory = fields.category1.empty() && fields.category2.empty();
+    links.push_back(std::make_unique<ZDlink>(fields.description, fields.url, fields.visits,
+                                             noCategory ? defaultCategory : fields.category1,
+                                             fields.category2, fields.favorite, Clock::Today(),
+                                             std::string()));
+    ZDlink& link = *links.back();
+    madeCategory = EnsureCategoryCode(link.category1);
+    madeCategory = EnsureCategoryCode(link.category2) || madeCategory;
+    SetNotes(link, fields.notes);
+    SetModified(true);
+    return link;
+}
+
+bool ZDdocument::ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdit& edit)
+{
+    bool made = false;
+    // Ensuring a code gives the same categories for every link, so it is done once.
+    if (edit.setCategory1)
+        made = EnsureCategoryCode(edit.category1);
+    if (edit.setCategory2)
+        made = EnsureCategoryCode(edit.category2) || made;
+    const bool noCategory =
+        edit.setCategory1 && edit.category1.empty() && edit.setCategory2 && edit.category2.empty();
+    const std::string today = Clock::Today();
+    for (ZDlink* link : edited) {
+        if (edit.setDescription)
+            AssignText(link->description, edit.description);
+        if (edit.setUrl)
+            AssignText(link->url, edit.url);
+        if (edit.setVisits)
+            link->visits = edit.visits;
+        if (edit.setCategory1)
+            link->category1 = edit.category1;
+        if (edit.setNotes)
+            SetNotes(*link, edit.notes);
+        if (edit.setCategory2)
+            link->category2 = edit.category2;
+        if (noCategory)
+            link->category1 = defaultCategory;
+        if (edit.setFavorite)
+            link->favorite = edit.favorite;
+        link->dateModified = today;
+    }
+    SetModified(true);
+    return made;
+}
+
+void ZDdocument::DeleteLinkRecords(const std::vector<ZDlink*>& gone)
+{
+    deletedLinks.clear();
+    deletedLinks.reserve(gone.size());
+    for (auto link = gone.rbegin(); link != gone.rend(); ++link) {
+        deletedLinks.push_back(*link);
+        (*link)->active = false;
+    }
+    SetModified(true);
+}
+
+bool ZDdocument::UndoDeleteLinks()
+{
+    if (deletedLinks.empty())
+        return false;
+    for (ZDlink* link : deletedLinks)
+        link->active = true;
+    deletedLinks.clear();
+    SetModified(true);
+    return true;
+}
+
+void ZDdocument::VisitLinkRecord(ZDlink& link)
+{
+    ++link.visits;
+    link.lastAccessed = Clock::Today();
+    SetModified(true);
+}
