@@ -139,8 +139,8 @@ public:
         bool converted = false; // a pre-5.0.0 file was converted; the caller tells the user
     };
 
-    // The lines of the 5.0.0 layout for the active records, built-in entries left out.
-    std::vector<std::string> DatabaseLines() const;
+    // The bytes of the 5.0.0 layout for the active records, built-in entries left out.
+    std::string DatabaseText() const;
     // Writes to dbPath through a temporary file; only a complete write clears `modified`. A file
     // already at dbPath is first copied to SaveBackupPath(dbPath); when that copy fails, nothing
     // is written and the error says so.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/LineFile.h"
+
 #include <string>
 #include <string_view>
 
@@ -59,10 +61,9 @@ template <class OnLine> bool LineSplitter::Feed(std::string_view piece, OnLine&&
     const size_t zero = piece.find('\0', i);
     const size_t end = zero == std::string_view::npos ? piece.size() : zero;
     size_t start = i;
-    for (; i < end; ++i) {
+    const std::string_view text = piece.substr(0, end);
+    for (; (i = LineFile::FindLineEnd(text, i)) < end; ++i) {
         const char c = piece[i];
-        if (c != '\r' && c != '\n')
-            continue;
         const std::string_view tail = piece.substr(start, i - start);
         if (partial.empty()) {
             onLine(tail);

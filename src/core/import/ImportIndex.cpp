@@ -10,7 +10,7 @@ ImportScope::ImportScope(ZDdocument& doc_)
     if (doc.importIndex)
         return;
     owned = std::make_unique<ImportIndex>();
-    owned->urls.reserve(doc.links.size() * 2 + 64);
+    owned->urls.reserve(doc.links.size());
     for (const auto& link : doc.links) {
         if (link->active)
             owned->urls.insert(link->url);
@@ -35,15 +35,15 @@ bool KnowsUrl(const ZDdocument& doc, const std::string& url)
 {
     if (!doc.importIndex)
         return doc.FindLinkByUrl(url) >= 0;
-    const auto& urls = doc.importIndex->urls;
-    if (urls.count(url) > 0)
+    const StringViewSet& urls = doc.importIndex->urls;
+    if (urls.contains(url))
         return true;
     if (Text::IsAscii(url))
         return false;
     // The forms that read as the same address, as FindLinkByUrl compares.
     const Text::ShownText shown(Text::ToQString(url));
-    return urls.count(shown.Utf8()) > 0 ||
-           (!shown.Cp1252().empty() && urls.count(shown.Cp1252()) > 0);
+    return urls.contains(shown.Utf8()) ||
+           (!shown.Cp1252().empty() && urls.contains(shown.Cp1252()));
 }
 
 void EnsureCategory(ZDdocument& doc, const std::string& code)
@@ -53,7 +53,7 @@ void EnsureCategory(ZDdocument& doc, const std::string& code)
         doc.EnsureCategory(code);
         return;
     }
-    if (index->categoryCodes.count(code))
+    if (index->categoryCodes.contains(code))
         return;
     const size_t before = doc.categories.size();
     doc.EnsureCategory(code);
@@ -67,7 +67,7 @@ std::string KnownCode(const ZDdocument& doc, const std::string& code)
 {
     if (Text::IsAscii(code))
         return code;
-    if (doc.importIndex ? doc.importIndex->categoryCodes.count(code) > 0 : doc.CategoryExists(code))
+    if (doc.importIndex ? doc.importIndex->categoryCodes.contains(code) : doc.CategoryExists(code))
         return code;
     const Text::ShownText shown(Text::ToQString(code));
     for (const auto& category : doc.categories) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/platform/StringViewSet.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 class ZDdocument;
 class ZDlink;
@@ -14,8 +15,8 @@ class ZDlink;
 // and CategoryExists; the imports keep the sets up to date as they append.
 struct ImportIndex
 {
-    std::unordered_set<std::string_view> urls;
-    std::unordered_set<std::string_view> categoryCodes;
+    StringViewSet urls;
+    StringViewSet categoryCodes;
     std::string today;
 };
 

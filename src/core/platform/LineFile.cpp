@@ -8,41 +8,77 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace LineFile {
 
+size_t FindLineEnd(std::string_view bytes, size_t from)
+{
+    const char* const data = bytes.data();
+    const size_t size = bytes.size();
+    size_t i = from;
+    // Eight bytes at a time: a byte equal to CR or LF becomes a zero byte of `w ^ pattern`, and
+    // the lowest set bit of the zero-byte test marks the first of them (later bits may be false
+    // hits, never earlier ones).
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101ull;
+        constexpr uint64_t highs = 0x8080808080808080ull;
+        constexpr uint64_t crs = ones * '\r';
+        constexpr uint64_t lfs = ones * '\n';
+        for (; i + 8 <= size; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, data + i, 8);
+            const uint64_t cr = w ^ crs;
+            const uint64_t lf = w ^ lfs;
+            const uint64_t hits = ((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs);
+            if (hits)
+                return i + static_cast<size_t>(std::countr_zero(hits) / 8);
+        }
+    }
+    for (; i < size; ++i) {
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    }
+    return size;
+}
+
 std::vector<std::string> SplitLines(std::string_view bytes)
 {
     std::vector<std::string> lines;
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
     // Files of one kind of line end are the rule: reserve for them, grow for mixed ones.
-    size_t ends = static_cast<size_t>(std::count(begin, end, '\n'));
+    size_t ends = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     if (ends == 0)
-        ends = static_cast<size_t>(std::count(begin, end, '\r'));
+        ends = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
     lines.reserve(ends + 1);
-    const char* start = begin;
-    while (start < end) {
-        const auto* lf =
-            static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
-        const char* stop = lf ? lf : end;
-        const auto* cr =
-            static_cast<const char*>(std::memchr(start, '\r', static_cast<size_t>(stop - start)));
-        if (cr) {
-            lines.emplace_back(start, static_cast<size_t>(cr - start));
-            start = cr + 1;
-            if (start == lf)
-                ++start;
-        } else if (lf) {
-            lines.emplace_back(start, static_cast<size_t>(lf - start));
-            start = lf + 1;
-        } else {
-            lines.emplace_back(start, static_cast<size_t>(end - start));
-            start = end;
-        }
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = FindLineEnd(bytes, start);
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = NextLineStart(bytes, end);
     }
     return lines;
+}
+
+void LineText::Append(std::string_view piece)
+{
+    const size_t at = out.size();
+    out.append(piece);
+    // Without a branch per byte the loop vectorizes; most texts hold no line break at all.
+    char* const data = out.data();
+    for (size_t i = at; i < out.size(); ++i) {
+        const char c = data[i];
+        data[i] = (c == '\r' || c == '\n') ? ' ' : c;
+    }
+}
+
+void LineText::AppendNumber(int value)
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<size_t>(result.ptr - digits));
 }
 
 std::string JoinLines(const std::vector<std::string>& lines)
@@ -50,18 +86,11 @@ std::string JoinLines(const std::vector<std::string>& lines)
     size_t total = 0;
     for (const auto& line : lines)
         total += line.size() + 2;
-    std::string out;
+    LineText out;
     out.reserve(total);
-    for (const auto& line : lines) {
-        const size_t at = out.size();
-        out += line;
-        for (size_t i = at; i < out.size(); ++i) {
-            if (out[i] == '\r' || out[i] == '\n')
-                out[i] = ' ';
-        }
-        out += "\r\n";
-    }
-    return out;
+    for (const auto& line : lines)
+        out.Line(line);
+    return out.Take();
 }
 
 bool Exists(const QString& path)
@@ -75,10 +104,26 @@ ZDstatus ReadBytes(const QString& path, std::string& bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    // Straight into the string: the file's size first, then whatever a growing file still holds.
+    bytes.clear();
+    const qint64 expected = file.size();
+    bytes.resize(static_cast<size_t>(std::max<qint64>(expected, 0)) + 1);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2 + 4096);
+        const qint64 got =
+            file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
+        if (got < 0) {
+            bytes.clear();
+            return ZDstatus::Error(
+                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    bytes.resize(filled);
     return ZDstatus::Ok();
 }
 
@@ -121,19 +166,26 @@ LineReader::LineReader(const std::vector<std::string>& lines_, QString fileName_
 {
 }
 
-bool LineReader::Fail(const char* what, const std::string* found)
+ZDstatus LineReader::LineError(const QString& fileName, size_t lineNumber, const char* what,
+                               const std::string_view* found)
 {
-    if (!error.ok())
-        return false;
     QString message = QStringLiteral("%1, line %2: expected %3")
                           .arg(fileName)
-                          .arg(next + 1)
+                          .arg(lineNumber)
                           .arg(QString::fromUtf8(what));
     if (found)
         message += QStringLiteral(", found \"%1\"").arg(Text::ToQString(*found));
     else
         message += QStringLiteral(", found the end of the file");
-    error = ZDstatus::Error(message);
+    return ZDstatus::Error(message);
+}
+
+bool LineReader::Fail(const char* what, const std::string* found)
+{
+    if (!error.ok())
+        return false;
+    const std::string_view text = found ? std::string_view(*found) : std::string_view();
+    error = LineError(fileName, next + 1, what, found ? &text : nullptr);
     return false;
 }
 

@@ -10,12 +10,52 @@
 
 namespace LineFile {
 
+// Where the line that starts at `from` ends: the first CR or LF at or after it, else the size.
+size_t FindLineEnd(std::string_view bytes, size_t from);
+// Where the next line starts after a line that ends at `end`: past its CR, LF or CR LF.
+inline size_t NextLineStart(std::string_view bytes, size_t end)
+{
+    if (end >= bytes.size())
+        return bytes.size();
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
 // Splits bytes into lines: CR LF, a lone CR and a lone LF each end a line; a last line without
 // an end counts, an end at the very end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
 // Joins lines, each ended with CR LF. CR and LF inside a line are written as blanks.
 std::string JoinLines(const std::vector<std::string>& lines);
+
+// A line file built in one buffer: texts are appended as they are, CR and LF inside them written
+// as blanks, and End() closes each line with CR LF. What JoinLines writes for the same lines.
+class LineText
+{
+public:
+    void reserve(size_t size) { out.reserve(size); }
+    // A piece of the current line.
+    void Append(std::string_view piece);
+    void AppendNumber(int value);
+    void End() { out += "\r\n"; }
+    void Line(std::string_view text)
+    {
+        Append(text);
+        End();
+    }
+    void NumberLine(int value)
+    {
+        AppendNumber(value);
+        End();
+    }
+    size_t size() const { return out.size(); }
+    const std::string& bytes() const { return out; }
+    std::string Take() { return std::move(out); }
+
+private:
+    std::string out;
+};
 
 bool Exists(const QString& path);
 ZDstatus ReadBytes(const QString& path, std::string& bytes);
@@ -48,6 +88,11 @@ public:
 
     const ZDstatus& Error() const { return error; }
     bool Failed() const { return !error.ok(); }
+
+    // The reader's error text: the file, the line number (from 1) and what was expected there,
+    // and what stood there instead, or the end of the file when `found` is null.
+    static ZDstatus LineError(const QString& fileName, size_t lineNumber, const char* what,
+                              const std::string_view* found);
 
 private:
     bool Fail(const char* what, const std::string* found);

@@ -19,15 +19,15 @@ QString FileNameOf(const std::string& path)
     return QFileInfo(Paths::ToQt(path)).fileName();
 }
 
-ZDstatus ReadCurrentLayout(ZDdocument& doc, std::vector<std::string>& lines,
-                           const QString& fileName)
+ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
 {
-    DatabaseLineReader in(lines, fileName, 1);
+    DatabaseLineReader in(bytes, fileName, 1);
     doc.categories.push_back(doc.MakeDefaultCategory());
 
     size_t count = 0;
+    // A link takes nine lines, each at least its line end: a damaged count reserves no more.
     if (in.Count(count, "the number of links"))
-        doc.links.reserve(std::min(count, lines.size() / 9));
+        doc.links.reserve(std::min(count, bytes.size() / 9));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
         std::string description;
         std::string url;
@@ -108,75 +108,76 @@ void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc)
     }
 }
 
-std::vector<std::string> ZDdocument::DatabaseLines() const
+std::string ZDdocument::DatabaseText() const
 {
-    size_t total = 5;
-    for (const auto& link : links)
-        total += 9 + link->notes.size();
-    total += 4 * categories.size() + views.size() + 3 * rules.size();
-    std::vector<std::string> lines;
-    lines.reserve(total);
+    size_t total = 64;
+    for (const auto& link : links) {
+        total += link->description.size() + link->url.size() + link->category1.size() +
+                 link->category2.size() + link->dateModified.size() + link->lastAccessed.size() +
+                 40;
+        for (const std::string& note : link->notes)
+            total += note.size() + 2;
+    }
+    total += 32 * categories.size() + 16 * views.size() + 48 * rules.size();
+    LineFile::LineText out;
+    out.reserve(total);
 
-    lines.emplace_back(kDatabaseHeader);
-    lines.push_back(Numbers::ToText(ActiveLinkCount()));
+    out.Line(kDatabaseHeader);
+    out.NumberLine(ActiveLinkCount());
     for (const auto& link : links) {
         if (!link->active)
             continue;
-        lines.push_back(link->description);
-        lines.push_back(link->url);
-        lines.push_back(Numbers::ToText(link->visits));
-        lines.push_back(link->category1);
-        lines.push_back(link->category2);
-        lines.push_back(Numbers::ToText(link->favorite));
-        lines.push_back(link->dateModified);
-        lines.push_back(link->lastAccessed);
-        lines.push_back(Numbers::ToText(static_cast<int>(link->notes.size())));
-        lines.insert(lines.end(), link->notes.begin(), link->notes.end());
+        out.Line(link->description);
+        out.Line(link->url);
+        out.NumberLine(link->visits);
+        out.Line(link->category1);
+        out.Line(link->category2);
+        out.NumberLine(link->favorite);
+        out.Line(link->dateModified);
+        out.Line(link->lastAccessed);
+        out.NumberLine(static_cast<int>(link->notes.size()));
+        for (const std::string& note : link->notes)
+            out.Line(note);
     }
 
     // The built-in entries (default category, the all-links view and "My Favorites" with its
     // rule) are recreated by every load and never stored.
-    auto countAt = [&lines]() {
-        lines.emplace_back();
-        return lines.size() - 1;
-    };
-    size_t at = countAt();
     int count = 0;
+    for (size_t i = 1; i < categories.size(); ++i)
+        count += categories[i]->active ? 1 : 0;
+    out.NumberLine(count);
     for (size_t i = 1; i < categories.size(); ++i) {
         const ZDcategory& category = *categories[i];
         if (!category.active)
             continue;
-        ++count;
-        lines.push_back(category.code);
-        lines.push_back(category.description);
-        lines.push_back(Numbers::ToText(category.order));
-        lines.push_back(Numbers::ToText(category.exportFlag));
+        out.Line(category.code);
+        out.Line(category.description);
+        out.NumberLine(category.order);
+        out.NumberLine(category.exportFlag);
     }
-    lines[at] = Numbers::ToText(count);
 
-    at = countAt();
     count = 0;
+    for (size_t i = 2; i < views.size(); ++i)
+        count += views[i]->active ? 1 : 0;
+    out.NumberLine(count);
     for (size_t i = 2; i < views.size(); ++i) {
-        if (!views[i]->active)
-            continue;
-        ++count;
-        lines.push_back(views[i]->name);
+        if (views[i]->active)
+            out.Line(views[i]->name);
     }
-    lines[at] = Numbers::ToText(count);
 
-    at = countAt();
     count = 0;
+    for (size_t i = 1; i < rules.size(); ++i)
+        count += rules[i]->active ? 1 : 0;
+    out.NumberLine(count);
     for (size_t i = 1; i < rules.size(); ++i) {
         const ZDrule& rule = *rules[i];
         if (!rule.active)
             continue;
-        ++count;
-        lines.push_back(rule.viewName);
-        lines.push_back(rule.ruleCode);
-        lines.push_back(rule.value);
+        out.Line(rule.viewName);
+        out.Line(rule.ruleCode);
+        out.Line(rule.value);
     }
-    lines[at] = Numbers::ToText(count);
-    return lines;
+    return out.Take();
 }
 
 std::string ZDdocument::SaveBackupPath(const std::string& path)
@@ -200,7 +201,7 @@ ZDstatus ZDdocument::SaveDatabase()
                                "written: %1")
                     .arg(status.message()));
     }
-    ZDstatus status = LineFile::WriteLinesAtomic(target, DatabaseLines());
+    ZDstatus status = LineFile::WriteBytesAtomic(target, DatabaseText());
     if (status)
         SetModified(false);
     return status;
@@ -221,24 +222,25 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     fresh.defaultCategory = defaultCategory;
     fresh.defaultCategoryExport = DefaultCategoryExport();
     fresh.allLinksName = allLinksName;
-    std::vector<std::string> lines;
-    result.status = LineFile::ReadLines(qpath, lines);
-    if (result.status && lines.empty()) {
+    std::string bytes;
+    result.status = LineFile::ReadBytes(qpath, bytes);
+    if (result.status && bytes.empty()) {
         // An empty file has no first line to tell its layout: it fails there, before any
         // conversion could replace the backup of an older database with it.
-        LineReader in(lines, FileNameOf(path));
+        DatabaseLineReader in(bytes, FileNameOf(path));
         std::string header;
-        in.Text(header, "the database header");
+        in.Take(header, "the database header");
         result.status = in.Error();
     } else if (result.status) {
-        if (lines.front() == kDatabaseHeader) {
-            result.status = ReadCurrentLayout(fresh, lines, FileNameOf(path));
+        const std::string_view first(bytes.data(), LineFile::FindLineEnd(bytes, 0));
+        if (first == kDatabaseHeader) {
+            result.status = ReadCurrentLayout(fresh, bytes, FileNameOf(path));
         } else {
             // Any other first line means an older layout; the file itself stays as it is until
             // the next save, and a failed backup does not stop the conversion.
             if (makeBackup)
                 CopyFileBytes(path, BackupPath());
-            result.status = OldDatabase::Read(fresh, lines, FileNameOf(path));
+            result.status = OldDatabase::Read(fresh, bytes, FileNameOf(path));
             result.converted = true;
         }
     }

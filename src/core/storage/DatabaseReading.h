@@ -1,44 +1,47 @@
 #pragma once
 
 #include "core/platform/LineFile.h"
+#include "core/platform/ZDstatus.h"
+
+#include <QString>
 
 #include <string>
-#include <vector>
+#include <string_view>
 
-// Shared by the 5.0.0 reader and the conversion of older files: the lines are read by position
-// and text fields are moved out of them, since each line is taken once.
-class DatabaseLineReader : public LineReader
+// Reads a database file's lines one after the other straight from its bytes, field by field and
+// by position, numbers converted strictly; the first failure is kept with the file name and line
+// number. Shared by the 5.0.0 reader and the conversion of older files.
+class DatabaseLineReader
 {
 public:
-    DatabaseLineReader(std::vector<std::string>& lines_, QString fileName, size_t firstLine = 0)
-        : LineReader(lines_, std::move(fileName), firstLine)
-        , owned(lines_)
-    {
-    }
+    // Starts at the line of index firstLine (from 0).
+    DatabaseLineReader(std::string_view bytes, QString fileName, size_t firstLine = 0);
 
-    bool Take(std::string& out, const char* what)
-    {
-        if (Failed() || AtEnd())
-            return Text(out, what); // keeps the error
-        out = std::move(owned[Position()]);
-        Seek(Position() + 1);
-        return true;
-    }
+    bool AtEnd() const { return start >= bytes.size(); }
+    // The current line; empty at the end.
+    std::string_view Peek() const { return bytes.substr(start, end - start); }
+    void Skip();
 
+    // Each answers false when the line is missing or not of its form and then keeps the error.
+    bool Take(std::string& out, const char* what);
+    bool Number(int& out, const char* what);
+    // Like Number, but an empty line counts as 0.
+    bool NumberOrEmpty(int& out, const char* what);
     // A count of records that follow; a negative count reads as none, as a loop over it would.
-    bool Count(size_t& out, const char* what)
-    {
-        int value = 0;
-        if (!Number(value, what))
-            return false;
-        out = value > 0 ? static_cast<size_t>(value) : 0;
-        return true;
-    }
+    bool Count(size_t& out, const char* what);
 
-    const std::string& Peek() const { return owned[Position()]; }
+    const ZDstatus& Error() const { return error; }
+    bool Failed() const { return !error.ok(); }
 
 private:
-    std::vector<std::string>& owned;
+    bool Fail(const char* what, bool atEnd);
+
+    std::string_view bytes;
+    QString fileName;
+    size_t start = 0;
+    size_t end = 0;
+    size_t lineNumber = 1;
+    ZDstatus error;
 };
 
 class ZDdocument;
@@ -49,6 +52,6 @@ void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc);
 namespace OldDatabase {
 
 // Reads the pre-5.0.0 layout into an empty document.
-ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& fileName);
+ZDstatus Read(ZDdocument& doc, std::string_view bytes, const QString& fileName);
 
 } // namespace OldDatabase

@@ -6,14 +6,14 @@
 
 namespace OldDatabase {
 
-ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& fileName)
+ZDstatus Read(ZDdocument& doc, std::string_view bytes, const QString& fileName)
 {
-    DatabaseLineReader in(lines, fileName);
+    DatabaseLineReader in(bytes, fileName);
     doc.categories.push_back(doc.MakeDefaultCategory());
 
     size_t count = 0;
     if (in.Count(count, "the number of links"))
-        doc.links.reserve(std::min(count, lines.size() / 8));
+        doc.links.reserve(std::min(count, bytes.size() / 8));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
         std::string description;
         std::string url;
@@ -37,7 +37,7 @@ ZDstatus Read(ZDdocument& doc, std::vector<std::string>& lines, const QString& f
     if (in.Count(count, "the number of categories")) {
         const bool fourLines = !in.AtEnd() && in.Peek() == "CAT4";
         if (fourLines)
-            in.Seek(in.Position() + 1);
+            in.Skip();
         for (size_t i = 0; i < count; ++i) {
             std::string code;
             std::string description;

@@ -3,6 +3,7 @@
 #include "core/platform/LineFile.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Paths.h"
+#include "core/platform/StringViewSet.h"
 #include "core/platform/Text.h"
 
 #include <QDir>
@@ -37,6 +38,54 @@ private Q_SLOTS:
         QFETCH(std::string, bytes);
         QFETCH(Lines, lines);
         QCOMPARE(LineFile::SplitLines(bytes), lines);
+    }
+
+    // The line end search reads eight bytes at a time: a break at any place in a word, bytes
+    // next to CR and LF in value (0x0C, 0x0E, with the high bit 0x8A, 0x8D) and a tail shorter
+    // than a word must give the place a byte-by-byte search gives.
+    void findLineEndAgreesWithAByteScan()
+    {
+        const std::string fillers[] = {"a", "\x0c", "\x0e", "\x8a", "\x8d", "\x01", "\xff"};
+        for (const std::string& filler : fillers) {
+            for (size_t length = 0; length <= 40; ++length) {
+                for (size_t at = 0; at <= length; ++at) {
+                    for (const char stop : {'\r', '\n'}) {
+                        std::string text;
+                        for (size_t i = 0; i < length; ++i)
+                            text += filler;
+                        text.resize(length);
+                        if (at < length)
+                            text[at] = stop;
+                        for (size_t from = 0; from <= at; from += 3) {
+                            size_t expected = from;
+                            while (expected < text.size() && text[expected] != '\r' &&
+                                   text[expected] != '\n')
+                                ++expected;
+                            QCOMPARE(LineFile::FindLineEnd(text, from), expected);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Tens of thousands of texts through a growing table: none lost, none found that was not
+    // put in, and a text put in twice counted once.
+    void stringViewSetKeepsEveryTextThroughGrowth()
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < 20000; ++i)
+            texts.push_back("https://site" + std::to_string(i % 97) + ".example/" +
+                            std::to_string(i));
+        StringViewSet set;
+        for (size_t i = 0; i < texts.size(); i += 2)
+            QVERIFY(set.insert(texts[i]));
+        QVERIFY(!set.insert(std::string(texts[0])));
+        QCOMPARE(set.size(), texts.size() / 2);
+        for (size_t i = 0; i < texts.size(); ++i)
+            QCOMPARE(set.contains(std::string(texts[i])), i % 2 == 0);
+        QVERIFY(!set.contains(""));
+        QVERIFY(!StringViewSet().contains("x"));
     }
 
     void joinLinesEndsEveryLineWithCrLfAndFlattensBreaks()
