@@ -6,11 +6,16 @@ ASAN_BUILD ?= build-asan
 RUN_DIR ?= run
 
 DEBS := cmake g++ make clang-format qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
-        fonts-dejavu-core fonts-liberation2
+        fonts-dejavu-core fonts-liberation2 \
+        desktop-file-utils appstream libxml2-utils shared-mime-info man-db groff-base bash-completion \
+        dpkg-dev file
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-asan run test test-plain test-asan check bench clean
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: deps build build-asan run test test-plain test-asan check bench clean install package
 
 deps:
 	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -49,6 +54,23 @@ test: check test-plain test-asan
 
 bench: build
 	./$(BUILD)/bench/zendrel_bench
+
+# make install [PREFIX=/usr/local] [DESTDIR=staging folder]; asks for sudo only where it must.
+install: build
+	@target="$(DESTDIR)$(PREFIX)"; probe="$$target"; \
+	while [ ! -e "$$probe" ]; do probe=$$(dirname "$$probe"); done; \
+	if [ -w "$$probe" ]; then run=; else run="$(SUDO)"; fi; \
+	DESTDIR="$(DESTDIR)" $$run cmake --install $(BUILD) --prefix "$(PREFIX)" && \
+	if [ -z "$(DESTDIR)" ]; then \
+	  $$run update-mime-database "$(PREFIX)/share/mime" 2>/dev/null || true; \
+	  $$run update-desktop-database "$(PREFIX)/share/applications" 2>/dev/null || true; \
+	  $$run gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" 2>/dev/null || true; \
+	fi
+
+# The Debian package, build/zendrel_<version>_<arch>.deb; install it with apt install ./build/zendrel_*.deb
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls -1 $(BUILD)/zendrel_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -29,6 +29,10 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
         out << Usage();
         return 0;
     }
+    if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
+        out << "zendrel-cli " << ZENDREL_VERSION << '\n';
+        return 0;
+    }
     if (!arguments.isEmpty()) {
         const QString& command = arguments[0];
         if (command == QLatin1String("list"))

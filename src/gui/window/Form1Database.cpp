@@ -154,6 +154,19 @@ ZDstatus TForm1::OpenFirstDatabase()
     return ZDstatus::Ok();
 }
 
+ZDstatus TForm1::OpenGivenDatabase(const std::string& path)
+{
+    dbPath = path;
+    const LoadResult result = LoadDatabase();
+    if (result.outcome == LoadOutcome::NotFound)
+        StartNewDatabase(path);
+    if (result.outcome == LoadOutcome::Failed)
+        return result.status;
+    if (result.converted)
+        TellConverted();
+    return ZDstatus::Ok();
+}
+
 void TForm1::TellConverted()
 {
     ModalHost::Current().Inform(

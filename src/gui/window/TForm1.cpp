@@ -307,6 +307,11 @@ void TForm1::ConnectEvents()
 
 ZDstatus TForm1::Startup()
 {
+    return Startup(Paths::CurrentDir(), std::string());
+}
+
+ZDstatus TForm1::Startup(const std::string& folder, const std::string& database)
+{
     // Everything starts empty, then the fixed names, the working folder and the two settings
     // files, then the first database.
     ClearDatabase();
@@ -318,14 +323,14 @@ ZDstatus TForm1::Startup()
     allLinksName = "All Links";
     currentTab = allLinksName;
     viewselect2->setCurrentIndex(0);
-    startDir = Paths::CurrentDir();
+    startDir = folder;
     if (ZDstatus status = ReadWindowParams(); !status)
         return status;
     if (ZDstatus status = ReadOptions(); !status)
         return status;
     viewselect2->setCurrentIndex(viewModeIndex);
     UpdateCaption();
-    return OpenFirstDatabase();
+    return database.empty() ? OpenFirstDatabase() : OpenGivenDatabase(database);
 }
 
 void TForm1::UpdateCaption()

@@ -41,6 +41,9 @@ public:
     // The start-up after the widgets exist: empty state, the working folder, the window and options
     // files, the first database. A failure here ends the program after its message.
     ZDstatus Startup();
+    // The same with startDir set to folder; a database path given opens that database instead of
+    // the default one, which stays the option it was.
+    ZDstatus Startup(const std::string& folder, const std::string& database);
 
     void UpdateCaption();
     void FormResize();
@@ -185,6 +188,8 @@ public:
     // The database of the start: the one the options name, else links.zdd in startDir, else a
     // new one of that name (which the options then name).
     ZDstatus OpenFirstDatabase();
+    // The database named at start: loaded, or started new under that name when it is missing.
+    ZDstatus OpenGivenDatabase(const std::string& path);
     // The "Upgrade" box after a load converted an older file.
     void TellConverted();
 
