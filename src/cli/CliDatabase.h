@@ -52,5 +52,6 @@ int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int Import(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& err);
+int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace Cli
