@@ -43,8 +43,10 @@ TImport::TImport(QWidget* parent)
     ProfileList->setSelectionMode(QAbstractItemView::NoSelection);
     ProfileList->setHeaderLabels(
         {QStringLiteral("Browser"), QStringLiteral("Profile"), QStringLiteral("Bookmarks")});
-    ProfileList->setColumnWidth(0, 130);
-    ProfileList->setColumnWidth(1, 150);
+    ProfileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ProfileList->header()->setMinimumSectionSize(40);
+    ProfileList->setColumnWidth(0, 120);
+    ProfileList->setColumnWidth(1, 140);
     ProfileList->header()->setStretchLastSection(true);
     ProfileList->setEnabled(false);
     connect(RadioGroup1Items[3], &QRadioButton::toggled, this, [this](bool checked) {
@@ -108,7 +110,6 @@ void TImport::SetProfiles(const std::vector<BrowserProfile>& found)
              status ? QString::number(CountLinks(bookmarks)) : QStringLiteral("unreadable")});
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         row->setCheckState(0, untickedPaths.count(profile.path) ? Qt::Unchecked : Qt::Checked);
-        row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         const QString where = QDir::toNativeSeparators(profile.path);
         for (int column = 0; column < 3; ++column)
             row->setToolTip(column, status ? where : status.message());
