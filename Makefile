@@ -5,7 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR ?= run
 
-DEBS := cmake g++ make clang-format qt6-base-dev libgl-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
+DEBS := cmake g++ make clang-format qt6-base-dev libgl-dev libsqlite3-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
         fonts-dejavu-core fonts-liberation2 \
         desktop-file-utils appstream libxml2-utils shared-mime-info man-db groff-base bash-completion \
         dpkg-dev file

@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include "common/PlacesWriter.h"
+
 #include <random>
 
 namespace Generator {
@@ -50,7 +52,24 @@ void FillDocument(ZDdocument& doc, const DatabaseShape& shape)
 
 namespace Generator {
 
-std::string BookmarkFile(const BookmarkShape& shape)
+namespace {
+
+// One generated bookmark, its texts as a browser stores them (no entities).
+struct GeneratedLink
+{
+    std::string url;
+    std::string title;
+    std::string icon; // base64 after the PNG header, empty when the link has no icon
+    long date = 0;
+    int index = 0;
+};
+
+// The bookmarks of a shape, folder by folder: onFolder(name, date) before each folder's links,
+// onLink(link) for each, onFolderEnd() after them. The HTML file and the places database of
+// one shape hold the same bookmarks.
+template <class OnFolder, class OnLink, class OnFolderEnd>
+void WalkBookmarks(const BookmarkShape& shape, OnFolder onFolder, OnLink onLink,
+                   OnFolderEnd onFolderEnd)
 {
     std::mt19937 random(shape.seed);
     std::uniform_real_distribution<double> share(0.0, 1.0);
@@ -59,6 +78,61 @@ std::string BookmarkFile(const BookmarkShape& shape)
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::uniform_int_distribution<int> base64(0, 63);
 
+    std::vector<std::string> urls;
+    urls.reserve(static_cast<size_t>(shape.links));
+    const int folders = shape.folders > 0 ? shape.folders : 1;
+    long date = 1600000000;
+    int index = 0;
+    GeneratedLink link;
+    for (int folder = 0; folder < folders; ++folder) {
+        onFolder(folder % 10 == 0 ? "Tools & Tips " + std::to_string(folder)
+                                  : "Folder " + std::to_string(folder),
+                 date);
+        const int end = static_cast<int>(static_cast<long>(shape.links) * (folder + 1) / folders);
+        for (; index < end; ++index) {
+            if (!urls.empty() && share(random) < shape.repeatedShare) {
+                link.url = urls[static_cast<size_t>(random() % urls.size())];
+            } else {
+                link.url = "https://www.site" + std::to_string(index % 4999) +
+                           ".example.com/articles/" + std::to_string(index);
+                if (index % 3 == 0)
+                    link.url += "?id=" + std::to_string(index) + "&ref=bookmarks&lang=en";
+            }
+            urls.push_back(link.url);
+            link.icon.clear();
+            if (share(random) < shape.iconShare) {
+                const int length = iconLength(random);
+                for (int i = 0; i < length; ++i)
+                    link.icon += kBase64[base64(random)];
+            }
+            link.title = "Article " + std::to_string(index);
+            if (index % 5 == 0)
+                link.title += " & comments \xe2\x80\x93 caf\xc3\xa9";
+            link.date = date + index;
+            link.index = index;
+            onLink(link);
+        }
+        onFolderEnd();
+        date += 86400;
+    }
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string BookmarkFile(const BookmarkShape& shape)
+{
     std::string out;
     out.reserve(static_cast<size_t>(shape.links) * 1000);
     out += "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
@@ -69,49 +143,41 @@ std::string BookmarkFile(const BookmarkShape& shape)
            "<TITLE>Bookmarks</TITLE>\n"
            "<H1>Bookmarks</H1>\n"
            "<DL><p>\n";
-    std::vector<std::string> urls;
-    urls.reserve(static_cast<size_t>(shape.links));
-    const int folders = shape.folders > 0 ? shape.folders : 1;
-    long date = 1600000000;
-    int link = 0;
-    for (int folder = 0; folder < folders; ++folder) {
-        const std::string name = folder % 10 == 0 ? "Tools &amp; Tips " + std::to_string(folder)
-                                                  : "Folder " + std::to_string(folder);
-        out += "    <DT><H3 ADD_DATE=\"" + std::to_string(date) + "\" LAST_MODIFIED=\"" +
-               std::to_string(date + 7) + "\">" + name + "</H3>\n    <DL><p>\n";
-        const int end = static_cast<int>(static_cast<long>(shape.links) * (folder + 1) / folders);
-        for (; link < end; ++link) {
-            std::string url;
-            if (!urls.empty() && share(random) < shape.repeatedShare) {
-                url = urls[static_cast<size_t>(random() % urls.size())];
-            } else {
-                url = "https://www.site" + std::to_string(link % 4999) + ".example.com/articles/" +
-                      std::to_string(link);
-                if (link % 3 == 0)
-                    url += "?id=" + std::to_string(link) + "&amp;ref=bookmarks&amp;lang=en";
-            }
-            urls.push_back(url);
-            out += "        <DT><A HREF=\"" + url + "\" ADD_DATE=\"" + std::to_string(date + link) +
-                   "\" LAST_MODIFIED=\"" + std::to_string(date + link + 60) + "\"";
-            if (share(random) < shape.iconShare) {
-                out += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
-                const int length = iconLength(random);
-                for (int i = 0; i < length; ++i)
-                    out += kBase64[base64(random)];
-                out += "==\"";
-            }
-            out += ">Article " + std::to_string(link);
-            if (link % 5 == 0)
-                out += " &amp; comments &#8211; caf\xc3\xa9";
-            out += "</A>\n";
-            if (link % 50 == 0)
-                out += "        <DD>A note on article " + std::to_string(link) + "\n";
-        }
-        out += "    </DL><p>\n";
-        date += 86400;
-    }
+    WalkBookmarks(
+        shape,
+        [&](const std::string& name, long date) {
+            out += "    <DT><H3 ADD_DATE=\"" + std::to_string(date) + "\" LAST_MODIFIED=\"" +
+                   std::to_string(date + 7) + "\">" + Escaped(name) + "</H3>\n    <DL><p>\n";
+        },
+        [&](const GeneratedLink& link) {
+            out += "        <DT><A HREF=\"" + Escaped(link.url) + "\" ADD_DATE=\"" +
+                   std::to_string(link.date) + "\" LAST_MODIFIED=\"" +
+                   std::to_string(link.date + 60) + "\"";
+            if (!link.icon.empty())
+                out += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ" +
+                       link.icon + "==\"";
+            std::string title = Escaped(link.title);
+            if (const size_t dash = title.find("\xe2\x80\x93"); dash != std::string::npos)
+                title.replace(dash, 3, "&#8211;");
+            out += ">" + title + "</A>\n";
+            if (link.index % 50 == 0)
+                out += "        <DD>A note on article " + std::to_string(link.index) + "\n";
+        },
+        [&] { out += "    </DL><p>\n"; });
     out += "</DL><p>\n";
     return out;
+}
+
+void FirefoxProfile(const QString& placesPath, const BookmarkShape& shape)
+{
+    PlacesWriter places(placesPath);
+    places.Begin();
+    const int64_t menu = places.RootId(PlacesWriter::Root::Menu);
+    int64_t folder = menu;
+    WalkBookmarks(
+        shape, [&](const std::string& name, long) { folder = places.Folder(menu, name); },
+        [&](const GeneratedLink& link) { places.Bookmark(folder, link.title, link.url); }, [] {});
+    places.Commit();
 }
 
 } // namespace Generator

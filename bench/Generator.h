@@ -2,6 +2,8 @@
 
 #include "core/document/ZDdocument.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -38,5 +40,9 @@ struct BookmarkShape
 // &amp; in titles and URLs, folders closed by "</DL><p>". The links are spread evenly over the
 // folders; folder names are unique, so a rip into a new database gives one category per folder.
 std::string BookmarkFile(const BookmarkShape& shape = {});
+
+// A Firefox places database of the same bookmarks, its folders in the bookmarks menu as the
+// browser's export lists them: the rip of either gives the same links.
+void FirefoxProfile(const QString& placesPath, const BookmarkShape& shape = {});
 
 } // namespace Generator

@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include "core/import/BrowserProfiles.h"
 #include "core/platform/LineFile.h"
 
 #include <QTemporaryDir>
@@ -21,6 +22,20 @@ const std::string& BookmarkPath()
     return path;
 }
 
+// A Firefox profile of the same 100,000 bookmarks in 1,000 folders.
+const BrowserProfile& FirefoxProfile()
+{
+    static QTemporaryDir dir;
+    static const BrowserProfile profile = [] {
+        BrowserProfile made;
+        made.browser = QStringLiteral("firefox");
+        made.path = dir.path();
+        Generator::FirefoxProfile(made.BookmarksFile());
+        return made;
+    }();
+    return profile;
+}
+
 } // namespace
 
 // The rip of the whole file into a new database: read, parse, duplicate and category tests.
@@ -37,6 +52,22 @@ static void BM_ImportBookmarkFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImportBookmarkFile)->Unit(benchmark::kMillisecond);
+
+// The rip of a Firefox profile holding the same bookmarks: copy the database, read it through
+// SQLite, rip the tree.
+static void BM_ImportFirefoxProfile(benchmark::State& state)
+{
+    const BrowserProfile& profile = FirefoxProfile();
+    for (auto _ : state) {
+        ZDdocument doc;
+        doc.categories.push_back(
+            std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+        if (!doc.ImportBrowserProfile(profile))
+            state.SkipWithError("import failed");
+        state.counters["links"] = static_cast<double>(doc.links.size());
+    }
+}
+BENCHMARK(BM_ImportFirefoxProfile)->Unit(benchmark::kMillisecond);
 
 // The same file ripped into a database that already holds every one of its links.
 static void BM_ImportKnownBookmarkFile(benchmark::State& state)

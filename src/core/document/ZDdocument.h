@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+struct BookmarkItem;
+struct BrowserProfile;
 struct ImportIndex;
 
 // All state of a running program and every operation on it that needs no widget. The main window
@@ -188,6 +190,8 @@ public:
         ZDstatus status;
         int added = 0;
         std::string message;
+        // Sources that could not be read, each with its error; the rip went on without them.
+        std::vector<ZDstatus> skipped;
     };
     // Page and bookmark files in the order given, in one import scope. The first file that fails
     // ends the rip with its error; the links of the files before it stay.
@@ -199,7 +203,17 @@ public:
     // Text ripped as clipboard text is. Text with nothing in it (or a first byte 0, where the
     // clipboard's text ends) adds nothing: "No data in Clipboard".
     RipResult RipText(std::string_view text);
+    // The steps of a browser profile or an XBEL file, ripped as the lines of a bookmark file are:
+    // on a folder stack starting empty, the category by the innermost folder, known URLs skipped.
+    void ImportBookmarkItems(const std::vector<BookmarkItem>& items);
+    // Reads a browser profile whole before anything is added: a profile that cannot be read
+    // gives its error and changes nothing.
+    ZDstatus ImportBrowserProfile(const BrowserProfile& profile);
+    // The profiles in the order given, in one import scope; one that cannot be read is skipped
+    // with its error and the others go on. No profile at all is an error.
+    RipResult RipBrowserProfiles(const std::vector<BrowserProfile>& profiles);
     // The count messages the imports show, and zendrel-cli prints.
+    static std::string BrowserImportMessage(int added, int profiles);
     static std::string HtmlImportMessage(int added, int files);
     static std::string FavoritesImportMessage(int added);
     static std::string ClipboardImportMessage(int added);
@@ -208,15 +222,18 @@ public:
     ImportIndex* importIndex = nullptr;
 
     // ---- reports (export/) ------------------------------------------------------------------
-    // The three kinds of report, in the order the Reports dialog lists them.
-    enum class ReportKind { List, Table, Bookmarks };
+    // The kinds of report, in the order the Reports dialog lists them.
+    enum class ReportKind { List, Table, Bookmarks, Xbel };
     // The lines of each report. With exportCurrentView only links IsLinkShown shows are listed.
     std::vector<std::string> ListReportLines() const;
     std::vector<std::string> TableReportLines() const;
     std::vector<std::string> BookmarkReportLines() const;
+    // XBEL 1.0 in UTF-8: the exported categories as folders with their links.
+    std::vector<std::string> XbelReportLines() const;
     ZDstatus WriteListReport(const std::string& path) const;
     ZDstatus WriteTableReport(const std::string& path) const;
     ZDstatus WriteBookmarkReport(const std::string& path) const;
+    ZDstatus WriteXbelReport(const std::string& path) const;
     // Copies the pictures of the table report from startDir beside it, where they are missing.
     void CopyReportImages(const std::string& path) const;
     // Writes a report of that kind; a table report gets its pictures beside it once written.

@@ -4,6 +4,7 @@
 #include "core/platform/FileCopy.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QFileInfo>
 
@@ -83,6 +84,48 @@ std::string FolderOf(const std::string& path)
     return Paths::FromQt(QFileInfo(Paths::ToQt(path)).absolutePath());
 }
 
+// A text for an XBEL file: UTF-8 (a text of a database written on Windows is converted), the
+// markup characters as entities, line ends and tabs as references so they survive attribute
+// values, and the control characters XML cannot hold left out.
+std::string XmlText(std::string_view bytes)
+{
+    std::string out;
+    const QString text = Text::ToQString(bytes);
+    out.reserve(static_cast<size_t>(text.size()));
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case 0xFFFE:
+        case 0xFFFF:
+            break;
+        default:
+            if (c.unicode() >= 0x20)
+                out += QString(c).toStdString();
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string ZDdocument::HtmlEscape(std::string_view text)
@@ -132,6 +175,34 @@ std::vector<std::string> ZDdocument::BookmarkReportLines() const
         lines.push_back("    </DL><p>");
     }
     lines.push_back("</DL><p>");
+    return lines;
+}
+
+std::vector<std::string> ZDdocument::XbelReportLines() const
+{
+    const ReportIndex index = BuildIndex(*this);
+    std::vector<std::string> lines = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                      "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark "
+                                      "Exchange Language 1.0//EN//XML\" "
+                                      "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">",
+                                      "<xbel version=\"1.0\">",
+                                      "  <title>Bookmarks for Zendrel</title>"};
+    for (const ZDcategory* category : Exported(*this, index)) {
+        lines.push_back("  <folder>");
+        lines.push_back("    <title>" + XmlText(category->code) + "</title>");
+        ForEachLinkInScope(*this, index, category->code, [&](const ZDlink& link) {
+            lines.push_back("    <bookmark href=\"" + XmlText(link.url) + "\">");
+            lines.push_back("      <title>" + XmlText(link.description) + "</title>");
+            std::string notes;
+            for (size_t i = 0; i < link.notes.size(); ++i)
+                notes += (i ? "\n" : "") + link.notes[i];
+            if (!notes.empty())
+                lines.push_back("      <desc>" + XmlText(notes) + "</desc>");
+            lines.push_back("    </bookmark>");
+        });
+        lines.push_back("  </folder>");
+    }
+    lines.push_back("</xbel>");
     return lines;
 }
 
@@ -245,6 +316,11 @@ ZDstatus ZDdocument::WriteBookmarkReport(const std::string& path) const
     return LineFile::WriteLinesAtomic(Paths::ToQt(path), BookmarkReportLines());
 }
 
+ZDstatus ZDdocument::WriteXbelReport(const std::string& path) const
+{
+    return LineFile::WriteLinesAtomic(Paths::ToQt(path), XbelReportLines());
+}
+
 void ZDdocument::CopyReportImages(const std::string& path) const
 {
     const std::string folder = FolderOf(path);
@@ -266,6 +342,8 @@ ZDstatus ZDdocument::WriteReport(ReportKind kind, const std::string& path) const
             return status;
         CopyReportImages(path);
         return ZDstatus::Ok();
+    case ReportKind::Xbel:
+        return WriteXbelReport(path);
     case ReportKind::Bookmarks:
         break;
     }

@@ -1,9 +1,11 @@
 #include "core/document/ZDdocument.h"
 #include "core/import/BookmarkText.h"
 #include "core/import/ImportIndex.h"
+#include "core/import/XbelReader.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace BookmarkText;
@@ -88,13 +90,28 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
     const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
     // Read in pieces: a bookmark file with icons can be large, and only its lines matter.
     std::string piece(1 << 20, '\0');
-    for (;;) {
+    for (bool first = true;; first = false) {
         const qint64 got = file.read(piece.data(), static_cast<qint64>(piece.size()));
         if (got < 0)
             return failure();
         if (got == 0)
             break;
-        if (!splitter.Feed(std::string_view(piece.data(), static_cast<size_t>(got)), onLine))
+        const std::string_view bytes(piece.data(), static_cast<size_t>(got));
+        // An XBEL file is read as XML, whole, and adds nothing unless all of it reads.
+        if (first && XbelReader::IsXbel(bytes)) {
+            std::string whole(bytes);
+            const QByteArray rest = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                return failure();
+            whole.append(rest.constData(), static_cast<size_t>(rest.size()));
+            BookmarkItems items;
+            if (ZDstatus status = XbelReader::Parse(whole, QDir::toNativeSeparators(qpath), items);
+                !status)
+                return status;
+            ImportBookmarkItems(items);
+            return ZDstatus::Ok();
+        }
+        if (!splitter.Feed(bytes, onLine))
             break;
     }
     splitter.Finish(onLine);

@@ -1,0 +1,79 @@
+#include "core/document/ZDdocument.h"
+#include "core/import/BookmarkItem.h"
+#include "core/import/BookmarkText.h"
+#include "core/import/BrowserProfiles.h"
+#include "core/import/ImportIndex.h"
+#include "core/platform/LineFile.h"
+
+void ZDdocument::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
+{
+    ImportScope scope(*this);
+    folderStack.clear();
+    for (const BookmarkItem& item : items) {
+        switch (item.kind) {
+        case BookmarkItem::Kind::FolderOpen:
+            // A folder's category exists from its header on, even when it holds no link.
+            folderStack.push_back(item.title);
+            ImportSteps::EnsureCategory(*this, item.title);
+            break;
+        case BookmarkItem::Kind::FolderClose:
+            if (!folderStack.empty())
+                folderStack.pop_back();
+            break;
+        case BookmarkItem::Kind::Link: {
+            // The same tests as a link line of a bookmark file.
+            if (BookmarkText::Contains(item.url, "file:") || ImportSteps::KnowsUrl(*this, item.url))
+                break;
+            const std::string& category =
+                folderStack.empty() ? defaultCategory : folderStack.back();
+            auto link = std::make_unique<ZDlink>(item.title, item.url, 0, category, "", 0,
+                                                 ImportSteps::Today(*this), "");
+            if (!item.note.empty()) {
+                for (const std::string& line : LineFile::SplitLines(item.note))
+                    link->AddNote(line);
+            }
+            ImportSteps::Append(*this, std::move(link));
+            break;
+        }
+        }
+    }
+}
+
+ZDstatus ZDdocument::ImportBrowserProfile(const BrowserProfile& profile)
+{
+    BookmarkItems items;
+    if (ZDstatus status = BrowserProfiles::Read(profile, items); !status)
+        return status;
+    ImportBookmarkItems(items);
+    return ZDstatus::Ok();
+}
+
+ZDdocument::RipResult ZDdocument::RipBrowserProfiles(const std::vector<BrowserProfile>& profiles)
+{
+    RipResult result;
+    if (profiles.empty()) {
+        result.status = ZDstatus::Error(QStringLiteral("No browser profile found."));
+        return result;
+    }
+    const size_t before = links.size();
+    {
+        ImportScope scope(*this);
+        for (const BrowserProfile& profile : profiles) {
+            if (ZDstatus status = ImportBrowserProfile(profile); !status)
+                result.skipped.push_back(std::move(status));
+        }
+    }
+    result.added = static_cast<int>(links.size() - before);
+    // The profiles that were read count, as the files chosen count for a file rip.
+    result.message = BrowserImportMessage(
+        result.added, static_cast<int>(profiles.size() - result.skipped.size()));
+    return result;
+}
+
+std::string ZDdocument::BrowserImportMessage(int added, int profiles)
+{
+    if (added <= 0)
+        return "No new links found.";
+    return std::to_string(added) + " New links imported from " + std::to_string(profiles) +
+           " browser profiles.";
+}
