@@ -19,6 +19,10 @@ const char* Usage()
            "  zendrel-cli list DB [SCOPE] [--sort CAPTION [--descending]]\n"
            "  zendrel-cli convert DB                 read DB (an older layout is backed up and "
            "converted), save it\n"
+           "  zendrel-cli check DB [SCOPE] [--jobs N] [--timeout S]\n"
+           "                                         ask every http and https link whether it "
+           "still answers\n"
+           "  zendrel-cli duplicates DB [SCOPE]      links whose URLs lead to the same address\n"
            "SCOPE: --category CODE | --view NAME | --search TEXT\n";
 }
 
@@ -47,6 +51,10 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return ImportFavorites(arguments.mid(1), out, err);
         if (command == QLatin1String("import-text"))
             return ImportText(arguments.mid(1), out, err);
+        if (command == QLatin1String("check"))
+            return Check(arguments.mid(1), out, err);
+        if (command == QLatin1String("duplicates"))
+            return Duplicates(arguments.mid(1), out, err);
     }
     err << Usage();
     return 2;

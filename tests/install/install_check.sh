@@ -201,6 +201,12 @@ check_completion "a scope option" "$(printf -- '--category\n--descending\n--sear
     "$CLI" zendrel-cli list links.zdd --category news -
 check_completion "the scope of a report" "$(printf -- '--category\n--search\n--view')" \
     "$CLI" zendrel-cli export links.zdd table out.html --
+# A command's own options come from its usage line, those taking a value included.
+if grep -qx check "$WORK/commands"; then
+    check_completion "the options of check" \
+        "$(printf -- '--category\n--jobs\n--search\n--timeout\n--view')" \
+        "$CLI" zendrel-cli check links.zdd --jobs 4 --
+fi
 check_completion "the database after an option's value" "$(printf 'folder\nlinks.zdd')" \
     "$CLI" zendrel-cli list --category news ""
 check_completion "the desktop program's folder" "folder" "$COMPLETIONS/zendrel" zendrel --dir ""

@@ -277,6 +277,9 @@ void TForm1::CreateMenus()
     Tools1->setObjectName(QStringLiteral("Tools1"));
     Options1 = action(Tools1, "Options1", QStringLiteral("Options"));
     Categories1 = action(Tools1, "Categories1", QStringLiteral("Categories"));
+    Tools1->addSeparator();
+    CheckLinks1 = action(Tools1, "CheckLinks1", QStringLiteral("Check Links\u2026"));
+    FindDuplicates1 = action(Tools1, "FindDuplicates1", QStringLiteral("Find Duplicates\u2026"));
 
     Help1 = menuBar()->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -303,6 +306,7 @@ void TForm1::ConnectEvents()
     ConnectImportEvents();
     ConnectReportEvents();
     ConnectDialogEvents();
+    ConnectHealthEvents();
 }
 
 ZDstatus TForm1::Startup()

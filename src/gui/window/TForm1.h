@@ -111,6 +111,8 @@ public:
     QMenu* Tools1 = nullptr;
     QAction* Options1 = nullptr;
     QAction* Categories1 = nullptr;
+    QAction* CheckLinks1 = nullptr;
+    QAction* FindDuplicates1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -231,6 +233,16 @@ public:
     void ShowHelp();
     void ShowAbout();
 
+    // ---- link health (Form1Health.cpp) -----------------------------------------------------
+    // Asks the selected rows' links, or every row's when none is selected, whether they still
+    // answer; shows the progress, then the links that are dead or moved.
+    void CheckLinks();
+    // The rows whose URLs lead to the same address.
+    void FindDuplicates();
+    // Selects exactly the rows of these links (links without a row are passed over) and shows
+    // the first of them.
+    void SelectLinkRows(const std::vector<ZDlink*>& chosen);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -247,6 +259,7 @@ private:
     void ConnectImportEvents();
     void ConnectReportEvents();
     void ConnectDialogEvents();
+    void ConnectHealthEvents();
     QToolButton* MakeButton(const char* name, const QString& caption, const QString& hint,
                             const QRect& place, const char* icon);
     bool closed = false;

@@ -119,7 +119,9 @@ private Q_SLOTS:
         QCOMPARE(items(form.Edit1),
                  (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties"}));
         QCOMPARE(items(form.View1), QStringList{"Custom Views"});
-        QCOMPARE(items(form.Tools1), (QStringList{"Options", "Categories"}));
+        QCOMPARE(items(form.Tools1),
+                 (QStringList{"Options", "Categories", QStringLiteral("Check Links\u2026"),
+                              QStringLiteral("Find Duplicates\u2026")}));
         QCOMPARE(items(form.Help1), QStringList{"About"});
         QCOMPARE(items(form.PopupMenu1),
                  (QStringList{"Edit Properties", "Visit this URL", "Delete"}));

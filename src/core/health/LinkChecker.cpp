@@ -1,0 +1,341 @@
+#include "core/health/LinkChecker.h"
+
+#include "core/platform/Text.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Cookies are neither sent nor stored: a check must not log anyone in or out, nor leave traces.
+class NoCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+bool IsCheckedScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool IsRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Names under .invalid never resolve (RFC 6761), so they are answered without asking a resolver
+// that may take seconds to say so.
+bool IsReservedInvalidHost(const QString& host)
+{
+    return host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"));
+}
+
+LinkCheckResult::Outcome OutcomeOfError(QNetworkReply::NetworkError error)
+{
+    using Outcome = LinkCheckResult::Outcome;
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return Outcome::HostNotFound;
+    case QNetworkReply::ConnectionRefusedError:
+        return Outcome::Refused;
+    case QNetworkReply::TimeoutError:
+        return Outcome::Timeout;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Outcome::Tls;
+    default:
+        return Outcome::Error;
+    }
+}
+
+} // namespace
+
+LinkChecker::LinkChecker(QObject* parent)
+    : LinkChecker(Settings(), parent)
+{
+}
+
+LinkChecker::LinkChecker(const Settings& settings, QObject* parent)
+    : QObject(parent)
+    , settings(settings)
+{
+    this->settings.jobs = std::max(1, settings.jobs);
+    this->settings.jobsPerHost = std::max(1, settings.jobsPerHost);
+    this->settings.maxRedirects = std::max(0, settings.maxRedirects);
+}
+
+LinkChecker::~LinkChecker()
+{
+    // The replies belong to the network manager; nothing may call back into a half-destroyed
+    // checker while it goes.
+    for (auto& entry : active)
+        DropReply(*entry.second);
+}
+
+void LinkChecker::Start(const std::vector<std::string>& urls)
+{
+    if (running)
+        Cancel();
+    ++generation;
+    // A fresh manager per check: no connection, authentication or redirect cache from before.
+    network = std::make_unique<QNetworkAccessManager>();
+    network->setCookieJar(new NoCookieJar(network.get()));
+    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+
+    results.assign(urls.size(), LinkCheckResult());
+    hosts.clear();
+    hostIndex.clear();
+    readyHosts.clear();
+    decided.clear();
+    active.clear();
+    done = 0;
+    dead = 0;
+    cancelled = false;
+    running = true;
+
+    for (size_t i = 0; i < urls.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const QUrl url(Text::ToQString(urls[i]).trimmed(), QUrl::TolerantMode);
+        results[i].finalUrl = urls[i];
+        LinkCheckResult early;
+        early.finalUrl = urls[i];
+        if (!IsCheckedScheme(url.scheme())) {
+            early.outcome = LinkCheckResult::Outcome::Skipped;
+        } else if (!url.isValid() || url.host().isEmpty()) {
+            early.outcome = LinkCheckResult::Outcome::Invalid;
+        } else if (IsReservedInvalidHost(url.host())) {
+            early.outcome = LinkCheckResult::Outcome::HostNotFound;
+        } else {
+            auto [place, added] = hostIndex.try_emplace(url.host(), static_cast<int>(hosts.size()));
+            if (added)
+                hosts.emplace_back();
+            hosts[place->second].pending.push_back(index);
+            MarkReady(place->second);
+            continue;
+        }
+        decided.emplace_back(index, std::move(early));
+    }
+
+    const unsigned started = generation;
+    QTimer::singleShot(0, this, [this, started] {
+        if (started == generation && running)
+            Pump();
+    });
+}
+
+void LinkChecker::Cancel()
+{
+    if (!running)
+        return;
+    ++generation;
+    running = false;
+    cancelled = true;
+    for (auto& entry : active)
+        DropReply(*entry.second);
+    active.clear();
+    readyHosts.clear();
+    decided.clear();
+    hosts.clear();
+    Q_EMIT Finished();
+}
+
+void LinkChecker::MarkReady(int host)
+{
+    Host& h = hosts[host];
+    if (!h.ready && !h.pending.empty() && h.active < settings.jobsPerHost) {
+        h.ready = true;
+        readyHosts.push_back(host);
+    }
+}
+
+void LinkChecker::Pump()
+{
+    const unsigned current = generation;
+    // Links decided without a request are reported first, all in one go.
+    std::vector<std::pair<int, LinkCheckResult>> known;
+    known.swap(decided);
+    for (auto& [index, result] : known) {
+        Complete(index, std::move(result));
+        if (current != generation)
+            return;
+    }
+    while (running && static_cast<int>(active.size()) < settings.jobs && !readyHosts.empty()) {
+        const int host = readyHosts.front();
+        readyHosts.pop_front();
+        Host& h = hosts[host];
+        h.ready = false;
+        const int index = h.pending.front();
+        h.pending.pop_front();
+        ++h.active;
+        // Round robin: the host goes to the back of the line while it has room for more.
+        MarkReady(host);
+        Launch(host, index);
+    }
+    if (running && done == Total()) {
+        running = false;
+        Q_EMIT Finished();
+    }
+}
+
+void LinkChecker::Launch(int host, int index)
+{
+    auto job = std::make_unique<Job>();
+    job->index = index;
+    job->host = host;
+    job->url = QUrl(Text::ToQString(results[index].finalUrl).trimmed(), QUrl::TolerantMode);
+    job->result.finalUrl = results[index].finalUrl;
+    job->timer = new QTimer(this);
+    job->timer->setSingleShot(true);
+    Job& ref = *job;
+    connect(job->timer, &QTimer::timeout, this, [this, &ref] { OnTimeout(ref); });
+    job->timer->start(settings.timeoutMs);
+    active.emplace(index, std::move(job));
+    SendRequest(ref);
+}
+
+void LinkChecker::SendRequest(Job& job)
+{
+    QNetworkRequest request(job.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Zendrel/5.0 (link check)"));
+    QNetworkReply* reply = job.get ? network->get(request) : network->head(request);
+    job.reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, &job, reply] { OnAnswer(job, reply); });
+    if (job.get) {
+        // The status line is all a check needs: the body is never read.
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, &job, reply] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                OnAnswer(job, reply);
+        });
+    }
+}
+
+void LinkChecker::DropReply(Job& job)
+{
+    if (job.timer) {
+        job.timer->stop();
+        job.timer->disconnect(this);
+        job.timer->deleteLater();
+        job.timer = nullptr;
+    }
+    if (QNetworkReply* reply = job.reply) {
+        job.reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void LinkChecker::OnAnswer(Job& job, QNetworkReply* reply)
+{
+    if (reply != job.reply)
+        return;
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    LinkCheckResult& result = job.result;
+    if (result.redirects > 0)
+        result.finalUrl = Text::FromQString(job.url.toString(QUrl::FullyEncoded));
+    if (!statusAttribute.isValid()) {
+        result.outcome = OutcomeOfError(reply->error());
+        if (result.outcome == LinkCheckResult::Outcome::Error)
+            result.errorText = reply->errorString();
+        FinishJob(job);
+        return;
+    }
+    const int status = statusAttribute.toInt();
+    result.outcome = LinkCheckResult::Outcome::Http;
+    result.status = status;
+    result.reason = QString::fromLatin1(
+        reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+
+    if (!job.get && (status == 405 || status == 501)) {
+        reply->disconnect(this);
+        reply->deleteLater();
+        job.reply = nullptr;
+        job.get = true;
+        SendRequest(job);
+        return;
+    }
+    if (IsRedirect(status)) {
+        const QByteArray location = reply->rawHeader("Location").trimmed();
+        if (location.isEmpty()) {
+            result.redirectEnd = LinkCheckResult::RedirectEnd::NoLocation;
+            FinishJob(job);
+            return;
+        }
+        const QUrl target = job.url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+        result.finalUrl = Text::FromQString(target.toString(QUrl::FullyEncoded));
+        if (target.scheme() != job.url.scheme() || !target.isValid() || target.host().isEmpty()) {
+            result.redirectEnd = LinkCheckResult::RedirectEnd::OtherScheme;
+            FinishJob(job);
+            return;
+        }
+        if (result.redirects >= settings.maxRedirects) {
+            result.redirectEnd = LinkCheckResult::RedirectEnd::TooMany;
+            FinishJob(job);
+            return;
+        }
+        ++result.redirects;
+        if (status == 301 || status == 308)
+            result.permanent = true;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        job.reply = nullptr;
+        job.url = target;
+        SendRequest(job);
+        return;
+    }
+    FinishJob(job);
+}
+
+void LinkChecker::OnTimeout(Job& job)
+{
+    LinkCheckResult timedOut;
+    timedOut.outcome = LinkCheckResult::Outcome::Timeout;
+    timedOut.redirects = job.result.redirects;
+    timedOut.permanent = job.result.permanent;
+    timedOut.finalUrl = timedOut.redirects > 0
+                            ? Text::FromQString(job.url.toString(QUrl::FullyEncoded))
+                            : results[job.index].finalUrl;
+    job.result = std::move(timedOut);
+    FinishJob(job);
+}
+
+void LinkChecker::FinishJob(Job& job)
+{
+    DropReply(job);
+    const int index = job.index;
+    const int host = job.host;
+    LinkCheckResult result = std::move(job.result);
+    active.erase(index); // job is gone from here on
+    --hosts[host].active;
+    MarkReady(host);
+    // Whoever hears of this link may cancel or start another check.
+    const unsigned current = generation;
+    Complete(index, std::move(result));
+    if (current == generation && running)
+        Pump();
+}
+
+void LinkChecker::Complete(int index, LinkCheckResult result)
+{
+    results[index] = std::move(result);
+    ++done;
+    if (HealthOf(results[index]) == LinkHealth::Dead)
+        ++dead;
+    Q_EMIT LinkChecked(index);
+}

@@ -1,0 +1,100 @@
+#include "gui/dialogs/TLinkCheckProgress.h"
+
+#include "core/health/LinkChecker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TLinkCheckProgress::TLinkCheckProgress(LinkChecker& checker, QWidget* parent)
+    : QDialog(parent)
+    , checker(checker)
+{
+    setObjectName(QStringLiteral("LinkCheckProgress"));
+    setWindowTitle(QStringLiteral("Check Links"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    CheckedLabel = new QLabel(this);
+    CheckedLabel->setObjectName(QStringLiteral("CheckedLabel"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setMinimumWidth(360);
+    DeadLabel = new QLabel(this);
+    DeadLabel->setObjectName(QStringLiteral("DeadLabel"));
+    ElapsedLabel = new QLabel(this);
+    ElapsedLabel->setObjectName(QStringLiteral("ElapsedLabel"));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(DeadLabel);
+    counts->addStretch();
+    counts->addWidget(ElapsedLabel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CheckedLabel);
+    layout->addWidget(ProgressBar1);
+    layout->addLayout(counts);
+    layout->addLayout(buttons);
+
+    ticker = new QTimer(this);
+    ticker->setInterval(200);
+    connect(ticker, &QTimer::timeout, this, &TLinkCheckProgress::UpdateLabels);
+    connect(CancelButton, &QPushButton::clicked, this, &TLinkCheckProgress::CancelButtonClick);
+    connect(&checker, &LinkChecker::Finished, this, [this] {
+        ticker->stop();
+        UpdateLabels();
+        if (this->checker.WasCancelled())
+            QDialog::reject();
+        else
+            accept();
+    });
+    clock.start();
+    UpdateLabels();
+}
+
+void TLinkCheckProgress::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (checker.IsRunning())
+        ticker->start();
+}
+
+void TLinkCheckProgress::reject()
+{
+    ticker->stop();
+    // Cancel ends in Finished, which closes the dialog; a check already done closes it here.
+    if (checker.IsRunning())
+        checker.Cancel();
+    else
+        QDialog::reject();
+}
+
+QString TLinkCheckProgress::ElapsedText(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 % 60;
+    const QString secondsText = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (hours > 0)
+        return QStringLiteral("%1:%2:%3")
+            .arg(hours)
+            .arg(minutes, 2, 10, QLatin1Char('0'))
+            .arg(secondsText);
+    return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
+}
+
+void TLinkCheckProgress::UpdateLabels()
+{
+    const int total = checker.Total();
+    CheckedLabel->setText(QStringLiteral("Checked %1 of %2 links").arg(checker.Done()).arg(total));
+    ProgressBar1->setRange(0, std::max(total, 1));
+    ProgressBar1->setValue(checker.Done());
+    DeadLabel->setText(QStringLiteral("Dead so far: %1").arg(checker.DeadCount()));
+    ElapsedLabel->setText(QStringLiteral("Elapsed: %1").arg(ElapsedText(clock.elapsed())));
+}

@@ -1,0 +1,138 @@
+#include "gui/dialogs/TLinkCheckResults.h"
+
+#include "core/health/LinkChecker.h"
+#include "core/platform/Text.h"
+#include "gui/dialogs/HealthDialogSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TLinkCheckResults::TLinkCheckResults(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LinkCheckResults"));
+    setWindowTitle(QStringLiteral("Check Links"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(900, 440);
+
+    SummaryLabel = new QLabel(this);
+    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
+    ResultList = new QTreeWidget(this);
+    ResultList->setObjectName(QStringLiteral("ResultList"));
+    ResultList->setHeaderLabels(
+        {QStringLiteral("Description"), QStringLiteral("URL"), QStringLiteral("Result")});
+    ResultList->setRootIsDecorated(false);
+    ResultList->setUniformRowHeights(true);
+    ResultList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Rows come in the order of the list; a header click sorts them, a second one reverses.
+    ResultList->header()->setSectionsClickable(true);
+    ResultList->header()->setSortIndicatorShown(true);
+    ResultList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(ResultList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const Qt::SortOrder order = ResultList->header()->sortIndicatorOrder();
+        ResultList->sortItems(column, order);
+    });
+    ResultList->header()->resizeSection(0, 220);
+    ResultList->header()->resizeSection(1, 320);
+    SelectButton = new QPushButton(QStringLiteral("Select in List"), this);
+    SelectButton->setObjectName(QStringLiteral("SelectButton"));
+    CopyButton = new QPushButton(QStringLiteral("Copy"), this);
+    CopyButton->setObjectName(QStringLiteral("CopyButton"));
+    CloseButton = new QPushButton(QStringLiteral("Close"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SelectButton);
+    buttons->addWidget(CopyButton);
+    buttons->addStretch();
+    buttons->addWidget(CloseButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SummaryLabel);
+    layout->addWidget(ResultList);
+    layout->addLayout(buttons);
+
+    connect(SelectButton, &QPushButton::clicked, this, &TLinkCheckResults::SelectButtonClick);
+    connect(CopyButton, &QPushButton::clicked, this, &TLinkCheckResults::CopyButtonClick);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TLinkCheckResults::SetResults(const std::vector<ZDlink*>& links, const LinkChecker& checker)
+{
+    ResultList->clear();
+    linksToSelect.clear();
+    int moved = 0;
+    int dead = 0;
+    int skipped = 0;
+    QList<QTreeWidgetItem*> items;
+    const auto& results = checker.Results();
+    for (size_t i = 0; i < results.size() && i < links.size(); ++i) {
+        const LinkHealth health = HealthOf(results[i]);
+        if (health == LinkHealth::Skipped)
+            ++skipped;
+        if (health != LinkHealth::Dead && health != LinkHealth::Moved)
+            continue;
+        ++(health == LinkHealth::Dead ? dead : moved);
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, Text::ToQString(links[i]->description));
+        item->setText(1, Text::ToQString(links[i]->url));
+        item->setText(2, DescribeResult(results[i]));
+        SetItemLink(*item, links[i]);
+        items << item;
+    }
+    ResultList->addTopLevelItems(items);
+
+    QString summary = QStringLiteral("Checked %1 of %2 links: %3 dead, %4 moved")
+                          .arg(checker.Done())
+                          .arg(checker.Total())
+                          .arg(dead)
+                          .arg(moved);
+    if (skipped > 0)
+        summary += QStringLiteral(", %1 not checked (not http or https)").arg(skipped);
+    summary +=
+        checker.WasCancelled() ? QStringLiteral(". The check was cancelled.") : QStringLiteral(".");
+    SummaryLabel->setText(summary);
+    SelectButton->setEnabled(!items.isEmpty());
+    CopyButton->setEnabled(!items.isEmpty());
+}
+
+std::vector<ZDlink*> TLinkCheckResults::ChosenLinks() const
+{
+    std::vector<ZDlink*> chosen;
+    const bool all = ResultList->selectedItems().isEmpty();
+    for (int i = 0; i < ResultList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ResultList->topLevelItem(i);
+        if (all || item->isSelected())
+            chosen.push_back(ItemLink(*item));
+    }
+    return chosen;
+}
+
+QString TLinkCheckResults::CopyText() const
+{
+    QString text;
+    const bool all = ResultList->selectedItems().isEmpty();
+    for (int i = 0; i < ResultList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ResultList->topLevelItem(i);
+        if (all || item->isSelected())
+            text += item->text(0) + QLatin1Char('\t') + item->text(1) + QLatin1Char('\t') +
+                    item->text(2) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void TLinkCheckResults::SelectButtonClick()
+{
+    linksToSelect = ChosenLinks();
+    accept();
+}
+
+void TLinkCheckResults::CopyButtonClick()
+{
+    QGuiApplication::clipboard()->setText(CopyText());
+}

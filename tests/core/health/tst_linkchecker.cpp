@@ -1,0 +1,289 @@
+#include "common/LoopbackHttpServer.h"
+#include "core/health/LinkChecker.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+LinkChecker::Settings Limits(int jobs, int jobsPerHost, int timeoutMs)
+{
+    LinkChecker::Settings settings;
+    settings.jobs = jobs;
+    settings.jobsPerHost = jobsPerHost;
+    settings.timeoutMs = timeoutMs;
+    return settings;
+}
+
+std::string Bytes(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Runs a check to its end; false when it did not end in time.
+bool RunCheck(LinkChecker& checker, const std::vector<std::string>& urls)
+{
+    QSignalSpy finished(&checker, &LinkChecker::Finished);
+    checker.Start(urls);
+    return finished.wait(20000) && finished.size() == 1 && !checker.IsRunning();
+}
+
+// A loopback port where nothing listens.
+quint16 ClosedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+QByteArrayList Methods(const LoopbackHttpServer& server)
+{
+    QByteArrayList methods;
+    for (const auto& request : server.requests)
+        methods << request.method + ' ' + request.target;
+    return methods;
+}
+
+} // namespace
+
+class TestLinkChecker : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        server = std::make_unique<LoopbackHttpServer>();
+        QVERIFY(server->Listen());
+        server->AddStandardRoutes();
+        server->SetRoute("/to-https", LoopbackHttpServer::Route::Answer(
+                                          301, "https://127.0.0.1:" +
+                                                   QByteArray::number(server->Port()) + "/ok"));
+        server->SetRoute("/nowhere", LoopbackHttpServer::Route::Answer(302));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>("url"); // %1 stands for the server, %2 for a closed port
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("health");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("finalUrl");
+        QTest::addColumn<int>("requests");
+
+        const int ok = int(LinkHealth::Ok);
+        const int moved = int(LinkHealth::Moved);
+        const int dead = int(LinkHealth::Dead);
+        const int skipped = int(LinkHealth::Skipped);
+        QTest::newRow("live page") << "%1/ok"
+                                   << "200" << ok << "200 OK"
+                                   << "%1/ok" << 1;
+        QTest::newRow("missing page") << "%1/missing"
+                                      << "404" << dead << "404 Not Found"
+                                      << "%1/missing" << 1;
+        QTest::newRow("moved permanently to a live page") << "%1/moved"
+                                                          << "200" << moved << "moved to %1/ok"
+                                                          << "%1/ok" << 2;
+        QTest::newRow("moved temporarily to a live page") << "%1/found"
+                                                          << "200" << ok << "200 OK"
+                                                          << "%1/ok" << 2;
+        QTest::newRow("moved to a missing page") << "%1/moved-dead"
+                                                 << "404" << dead << "404 Not Found"
+                                                 << "%1/missing" << 2;
+        QTest::newRow("redirect loop: five followed, then given up")
+            << "%1/loop"
+            << "302" << dead << "too many redirects"
+            << "%1/loop" << 6;
+        QTest::newRow("redirect to another scheme is not followed")
+            << "%1/to-https"
+            << "301" << moved << "moved to https://127.0.0.1:%3/ok"
+            << "https://127.0.0.1:%3/ok" << 1;
+        QTest::newRow("redirect without a location") << "%1/nowhere"
+                                                     << "302" << dead << "302 Found"
+                                                     << "%1/nowhere" << 1;
+        QTest::newRow("HEAD refused, GET answers") << "%1/nohead"
+                                                   << "200" << ok << "200 OK"
+                                                   << "%1/nohead" << 2;
+        QTest::newRow("password wanted, none given") << "%1/private"
+                                                     << "401" << dead << "401 Unauthorized"
+                                                     << "%1/private" << 1;
+        QTest::newRow("server never answers") << "%1/silent"
+                                              << "timeout" << dead << "timed out"
+                                              << "%1/silent" << 1;
+        QTest::newRow("nothing listens at the port") << "http://127.0.0.1:%2/ok"
+                                                     << "refused" << dead << "connection refused"
+                                                     << "http://127.0.0.1:%2/ok" << 0;
+        QTest::newRow("host that does not resolve") << "http://no-such-host.invalid/"
+                                                    << "dns" << dead << "host not found"
+                                                    << "http://no-such-host.invalid/" << 0;
+        QTest::newRow("ftp is not checked") << "ftp://127.0.0.1:%2/file"
+                                            << "skipped" << skipped << "skipped (not http or https)"
+                                            << "ftp://127.0.0.1:%2/file" << 0;
+        QTest::newRow("file is not checked")
+            << "file:///etc/hostname"
+            << "skipped" << skipped << "skipped (not http or https)"
+            << "file:///etc/hostname" << 0;
+        QTest::newRow("no host") << "http:///path"
+                                 << "invalid" << dead << "not a valid address"
+                                 << "http:///path" << 0;
+    }
+
+    void outcomes()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, word);
+        QFETCH(int, health);
+        QFETCH(QString, description);
+        QFETCH(QString, finalUrl);
+        QFETCH(int, requests);
+        const quint16 closed = ClosedPort();
+        const QString base = server->Url(QString());
+        auto fill = [&](QString text) {
+            return text.replace(QLatin1String("%1"), base)
+                .replace(QLatin1String("%2"), QString::number(closed))
+                .replace(QLatin1String("%3"), QString::number(server->Port()));
+        };
+        server->requests.clear();
+
+        LinkChecker checker(Limits(16, 2, 300));
+        QVERIFY(RunCheck(checker, {Bytes(fill(url))}));
+        const LinkCheckResult& result = checker.Results().at(0);
+        QCOMPARE(QString::fromStdString(OutcomeWord(result)), word);
+        QCOMPARE(int(HealthOf(result)), health);
+        QCOMPARE(DescribeResult(result), fill(description));
+        QCOMPARE(QString::fromStdString(result.finalUrl), fill(finalUrl));
+        QCOMPARE(int(server->requests.size()), requests);
+        QCOMPARE(checker.Done(), 1);
+        QCOMPARE(checker.DeadCount(), health == int(LinkHealth::Dead) ? 1 : 0);
+    }
+
+    void headRefusedIsAskedAgainWithGet()
+    {
+        server->requests.clear();
+        LinkChecker checker;
+        QVERIFY(RunCheck(checker, {Bytes(server->Url("/nohead")), Bytes(server->Url("/moved"))}));
+        const QByteArrayList methods = Methods(*server);
+        QCOMPARE(methods.size(), 4);
+        QVERIFY(methods.indexOf("HEAD /nohead") < methods.indexOf("GET /nohead"));
+        QVERIFY(methods.contains("HEAD /moved"));
+        QVERIFY(methods.contains("HEAD /ok")); // a live page is never asked for its body
+    }
+
+    void sendsNoCookieAndNoCredentials()
+    {
+        server->requests.clear();
+        LinkChecker checker(Limits(1, 2, 10000));
+        QVERIFY(RunCheck(checker, {Bytes(server->Url("/ok")), Bytes(server->Url("/ok?again")),
+                                   Bytes(server->Url("/moved")), Bytes(server->Url("/private"))}));
+        QCOMPARE(int(server->requests.size()), 5);
+        for (const auto& request : server->requests) {
+            QVERIFY2(request.cookie.isEmpty(), request.target.constData());
+            QVERIFY2(request.authorization.isEmpty(), request.target.constData());
+        }
+    }
+
+    void keepsToTheLimitsOfRequestsAtOnce()
+    {
+        // Three hosts (three loopback addresses), six links each, answers that take a while.
+        LoopbackHttpServer::InFlightCounter counter;
+        std::vector<std::unique_ptr<LoopbackHttpServer>> hosts;
+        std::vector<std::string> urls;
+        for (const char* address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
+            auto host = std::make_unique<LoopbackHttpServer>(QHostAddress(QString(address)));
+            if (!host->Listen())
+                QSKIP("this machine routes only 127.0.0.1 to loopback");
+            host->AddStandardRoutes();
+            host->delayMs = 60;
+            host->sharedCounter = &counter;
+            for (int i = 0; i < 6; ++i)
+                urls.push_back(Bytes(host->Url("/ok?n=" + QString::number(i))));
+            hosts.push_back(std::move(host));
+        }
+        LinkChecker checker(Limits(5, 2, 10000));
+        QVERIFY(RunCheck(checker, urls));
+        QCOMPARE(counter.max, 5);
+        for (const auto& host : hosts)
+            QCOMPARE(host->maxInFlight, 2);
+        for (const LinkCheckResult& result : checker.Results())
+            QCOMPARE(result.status, 200);
+        QCOMPARE(checker.Done(), 18);
+    }
+
+    void cancelStopsEveryRequestAtOnce()
+    {
+        server->requests.clear();
+        std::vector<std::string> urls;
+        for (int i = 0; i < 20; ++i)
+            urls.push_back(Bytes(server->Url("/silent?n=" + QString::number(i))));
+        LinkChecker checker(Limits(6, 6, 60000));
+        QSignalSpy finished(&checker, &LinkChecker::Finished);
+        checker.Start(urls);
+        QTRY_COMPARE(server->inFlight, 6);
+
+        checker.Cancel();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!checker.IsRunning());
+        QVERIFY(checker.WasCancelled());
+        QCOMPARE(checker.InFlight(), 0);
+        QCOMPARE(checker.Done(), 0);
+        for (const LinkCheckResult& result : checker.Results())
+            QCOMPARE(int(result.outcome), int(LinkCheckResult::Outcome::NotChecked));
+        // The connections close, and nothing more is asked.
+        QTRY_COMPARE(server->OpenConnections(), 0);
+        QTest::qWait(100);
+        QCOMPARE(int(server->requests.size()), 6);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void cancelFromAResultStopsTheRest()
+    {
+        std::vector<std::string> urls;
+        for (int i = 0; i < 10; ++i)
+            urls.push_back(Bytes(server->Url("/ok?n=" + QString::number(i))));
+        LinkChecker checker(Limits(2, 2, 10000));
+        QSignalSpy finished(&checker, &LinkChecker::Finished);
+        connect(&checker, &LinkChecker::LinkChecked, &checker, [&checker] {
+            if (checker.Done() == 3)
+                checker.Cancel();
+        });
+        checker.Start(urls);
+        QVERIFY(finished.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(checker.Done(), 3);
+        QCOMPARE(checker.InFlight(), 0);
+    }
+
+    void aSecondStartReplacesTheFirst()
+    {
+        LinkChecker checker(Limits(2, 2, 60000));
+        QSignalSpy finished(&checker, &LinkChecker::Finished);
+        checker.Start({Bytes(server->Url("/silent")), Bytes(server->Url("/silent"))});
+        QTRY_COMPARE(checker.InFlight(), 2);
+        checker.Start({Bytes(server->Url("/ok")), "ftp://example.org/"});
+        QTRY_COMPARE(finished.size(), 2); // the cancelled check, then the new one
+        QCOMPARE(checker.Total(), 2);
+        QCOMPARE(checker.Results()[0].status, 200);
+        QCOMPARE(int(checker.Results()[1].outcome), int(LinkCheckResult::Outcome::Skipped));
+        QVERIFY(!checker.WasCancelled());
+    }
+
+    void nothingToCheckStillFinishes()
+    {
+        LinkChecker checker;
+        QVERIFY(RunCheck(checker, {}));
+        QCOMPARE(checker.Total(), 0);
+    }
+
+private:
+    std::unique_ptr<LoopbackHttpServer> server;
+};
+
+QTEST_GUILESS_MAIN(TestLinkChecker)
+#include "tst_linkchecker.moc"

@@ -1,0 +1,197 @@
+#include "common/LoopbackHttpServer.h"
+#include "core/health/LinkChecker.h"
+#include "core/model/ZDlink.h"
+#include "gui/dialogs/TDuplicates.h"
+#include "gui/dialogs/TLinkCheckProgress.h"
+#include "gui/dialogs/TLinkCheckResults.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ZDlink> Link(const char* description, const std::string& url,
+                             const char* category = "c")
+{
+    return std::make_unique<ZDlink>(description, url, 0, category, "", 0, "", "");
+}
+
+} // namespace
+
+class TestHealthDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        server = std::make_unique<LoopbackHttpServer>();
+        QVERIFY(server->Listen());
+        server->AddStandardRoutes();
+    }
+
+    void progressClosesByItselfWhenDone()
+    {
+        server->delayMs = 50;
+        LinkChecker checker;
+        TLinkCheckProgress progress(checker);
+        checker.Start({server->Url("/ok").toStdString(), server->Url("/missing").toStdString(),
+                       server->Url("/moved-dead").toStdString()});
+        progress.open();
+        QSignalSpy finished(&progress, &QDialog::finished);
+        QVERIFY(finished.wait(10000));
+        server->delayMs = 0;
+        QCOMPARE(progress.result(), int(QDialog::Accepted));
+        QCOMPARE(progress.CheckedLabel->text(), QStringLiteral("Checked 3 of 3 links"));
+        QCOMPARE(progress.DeadLabel->text(), QStringLiteral("Dead so far: 2"));
+        QVERIFY(progress.ElapsedLabel->text().startsWith(QStringLiteral("Elapsed: 0:0")));
+    }
+
+    void progressShowsHowFarWhileRunning()
+    {
+        LinkChecker checker(LinkChecker::Settings{4, 4, 60000, 5});
+        TLinkCheckProgress progress(checker);
+        checker.Start({server->Url("/missing").toStdString(), server->Url("/ok").toStdString(),
+                       server->Url("/silent").toStdString()});
+        progress.open();
+        QTRY_COMPARE(checker.Done(), 2);
+        QTRY_COMPARE(progress.CheckedLabel->text(), QStringLiteral("Checked 2 of 3 links"));
+        QCOMPARE(progress.DeadLabel->text(), QStringLiteral("Dead so far: 1"));
+        QVERIFY(progress.isVisible());
+        progress.CancelButton->click();
+    }
+
+    void cancelStopsEveryRequestAndCloses()
+    {
+        std::vector<std::string> urls;
+        for (int i = 0; i < 12; ++i)
+            urls.push_back(server->Url("/silent?n=" + QString::number(i)).toStdString());
+        LinkChecker checker(LinkChecker::Settings{6, 6, 60000, 5});
+        TLinkCheckProgress progress(checker);
+        checker.Start(urls);
+        progress.open();
+        QTRY_COMPARE(server->inFlight, 6);
+
+        QTest::mouseClick(progress.CancelButton, Qt::LeftButton);
+        QCOMPARE(progress.result(), int(QDialog::Rejected));
+        QVERIFY(!progress.isVisible());
+        QVERIFY(!checker.IsRunning());
+        QCOMPARE(checker.InFlight(), 0);
+        QTRY_COMPARE(server->OpenConnections(), 0);
+    }
+
+    void elapsedText_data()
+    {
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("start") << qint64(0) << "0:00";
+        QTest::newRow("seconds, rounded down") << qint64(7999) << "0:07";
+        QTest::newRow("minutes") << qint64(725000) << "12:05";
+        QTest::newRow("hours") << qint64(3723000) << "1:02:03";
+    }
+
+    void elapsedText()
+    {
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, text);
+        QCOMPARE(TLinkCheckProgress::ElapsedText(milliseconds), text);
+    }
+
+    void resultsListOnlyWhatIsNotOk()
+    {
+        std::vector<std::unique_ptr<ZDlink>> owned;
+        owned.push_back(Link("Live", server->Url("/ok").toStdString()));
+        owned.push_back(Link("Gone", server->Url("/missing").toStdString()));
+        owned.push_back(Link("Archive", "ftp://127.0.0.1/pub"));
+        owned.push_back(Link("Renamed", server->Url("/moved").toStdString()));
+        owned.push_back(Link("Nowhere", "http://nowhere.invalid/"));
+        std::vector<ZDlink*> links;
+        std::vector<std::string> urls;
+        for (const auto& link : owned) {
+            links.push_back(link.get());
+            urls.push_back(link->url);
+        }
+        LinkChecker checker;
+        QSignalSpy finished(&checker, &LinkChecker::Finished);
+        checker.Start(urls);
+        QVERIFY(finished.wait(10000));
+
+        TLinkCheckResults results;
+        results.SetResults(links, checker);
+        QCOMPARE(results.SummaryLabel->text(),
+                 QStringLiteral("Checked 5 of 5 links: 2 dead, 1 moved, 1 not checked (not http "
+                                "or https)."));
+        QTreeWidget& list = *results.ResultList;
+        QCOMPARE(list.topLevelItemCount(), 3);
+        QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("Gone"));
+        QCOMPARE(list.topLevelItem(0)->text(2), QStringLiteral("404 Not Found"));
+        QCOMPARE(list.topLevelItem(1)->text(0), QStringLiteral("Renamed"));
+        QCOMPARE(list.topLevelItem(1)->text(2), QStringLiteral("moved to ") + server->Url("/ok"));
+        QCOMPARE(list.topLevelItem(2)->text(1), QStringLiteral("http://nowhere.invalid/"));
+        QCOMPARE(list.topLevelItem(2)->text(2), QStringLiteral("host not found"));
+
+        // Nothing chosen: Copy and Select in List take every row.
+        results.CopyButton->click();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Gone\t%1\t404 Not Found\nRenamed\t%2\tmoved to %3\nNowhere\t"
+                                "http://nowhere.invalid/\thost not found\n")
+                     .arg(server->Url("/missing"), server->Url("/moved"), server->Url("/ok")));
+        QCOMPARE(results.ChosenLinks(), (std::vector<ZDlink*>{links[1], links[3], links[4]}));
+
+        list.topLevelItem(2)->setSelected(true);
+        results.SelectButton->click();
+        QCOMPARE(results.result(), int(QDialog::Accepted));
+        QCOMPARE(results.linksToSelect, (std::vector<ZDlink*>{links[4]}));
+    }
+
+    void duplicatesChooseCopiesOrWhatIsPicked()
+    {
+        std::vector<std::unique_ptr<ZDlink>> owned;
+        owned.push_back(Link("A first", "http://a.example/"));
+        owned.push_back(Link("B first", "http://b.example/x?q=1"));
+        owned.push_back(Link("A again", "HTTP://A.example:80"));
+        owned.push_back(Link("B again", "http://B.example/x?q=1#top"));
+        owned.push_back(Link("A third", "http://a.example/#x"));
+        std::vector<ZDlink*> links;
+        for (const auto& link : owned)
+            links.push_back(link.get());
+
+        TDuplicates dialog;
+        dialog.SetGroups(DuplicateFinder::FindGroups(links));
+        QTreeWidget& list = *dialog.GroupList;
+        QCOMPARE(list.topLevelItemCount(), 2);
+        QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("http://a.example/"));
+        QCOMPARE(list.topLevelItem(0)->childCount(), 3);
+        QCOMPARE(list.topLevelItem(1)->child(1)->text(0), QStringLiteral("B again"));
+        QVERIFY(dialog.SummaryLabel->text().startsWith(
+            QStringLiteral("2 addresses are shared by 5 links.")));
+
+        // Nothing chosen: the copies after the first of each address.
+        QCOMPARE(dialog.ChosenLinks(), (std::vector<ZDlink*>{links[2], links[4], links[3]}));
+        // A chosen branch stands for all its links, a chosen link for itself.
+        list.topLevelItem(1)->setSelected(true);
+        list.topLevelItem(0)->child(2)->setSelected(true);
+        QCOMPARE(dialog.ChosenLinks(), (std::vector<ZDlink*>{links[4], links[1], links[3]}));
+
+        dialog.CopyButton->click();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("http://a.example/\nHTTP://A.example:80\nhttp://a.example/#x\n\n"
+                                "http://b.example/x?q=1\nhttp://B.example/x?q=1#top\n"));
+        dialog.CloseButton->click();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.linksToSelect.empty());
+    }
+
+private:
+    std::unique_ptr<LoopbackHttpServer> server;
+};
+
+QTEST_MAIN(TestHealthDialogs)
+#include "tst_healthdialogs.moc"

@@ -1,0 +1,180 @@
+#include "EditingFixture.h"
+#include "common/LoopbackHttpServer.h"
+#include "common/ScriptedModalHost.h"
+#include "gui/dialogs/TDuplicates.h"
+#include "gui/dialogs/TLinkCheckProgress.h"
+#include "gui/dialogs/TLinkCheckResults.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using EditingFixture::Window;
+
+namespace {
+
+// Lets the check run until the progress dialog closes by itself.
+int WaitForTheCheck(QDialog& dialog)
+{
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    if (dialog.result() == 0 && !finished.wait(20000))
+        return -1;
+    return dialog.result();
+}
+
+} // namespace
+
+class TestLinkHealth : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        server = std::make_unique<LoopbackHttpServer>();
+        QVERIFY(server->Listen());
+        server->AddStandardRoutes();
+    }
+    void init() { server->requests.clear(); }
+
+    void checksTheSelectedRowsAndSelectsWhatIsNotOk()
+    {
+        Window window;
+        ZDlink& live = window.AddLink("Live", Url("/ok"));
+        ZDlink& gone = window.AddLink("Gone", Url("/missing"));
+        ZDlink& renamed = window.AddLink("Renamed", Url("/moved"), 0, "news");
+        window.AddLink("Archive", "ftp://files.example/pub");
+        window.AddLink("Not selected", Url("/missing?other"));
+        window.Show();
+        window.Select({0, 1, 2, 3});
+        QVERIFY(!window.form.modified);
+
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(WaitForTheCheck);
+        QStringList shown;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            auto& results = dynamic_cast<TLinkCheckResults&>(dialog);
+            for (int i = 0; i < results.ResultList->topLevelItemCount(); ++i)
+                shown << results.ResultList->topLevelItem(i)->text(0) + " | " +
+                             results.ResultList->topLevelItem(i)->text(2);
+            results.SelectButton->click();
+            return dialog.result();
+        });
+        window.form.CheckLinks1->trigger();
+
+        QCOMPARE(host->dialogsShown,
+                 (std::vector<QString>{"LinkCheckProgress", "LinkCheckResults"}));
+        QCOMPARE(shown,
+                 (QStringList{"Gone | 404 Not Found", "Renamed | moved to " + UrlText("/ok")}));
+        QCOMPARE(window.form.SelectedLinks(), (std::vector<ZDlink*>{&gone, &renamed}));
+        QCOMPARE(window.form.ListView1->currentIndex().row(), 1);
+        // Only the selected rows were asked, and nothing changed.
+        for (const auto& request : server->requests)
+            QVERIFY(!request.target.contains("other"));
+        QCOMPARE(live.url, Url("/ok"));
+        QVERIFY(!window.form.modified);
+        QVERIFY(!window.form.save_icon->isEnabled());
+    }
+
+    void withoutSelectionEveryShownRowIsChecked()
+    {
+        Window window;
+        window.AddLink("Default page", Url("/missing?default"));
+        window.AddLink("News page", Url("/missing?news"), 0, "news");
+        window.AddLink("Other news", Url("/ok?news"), 0, "news");
+        window.Show(2); // the "news" tab
+        QCOMPARE(window.Rows(), 2);
+
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(WaitForTheCheck);
+        QString summary;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            summary = dynamic_cast<TLinkCheckResults&>(dialog).SummaryLabel->text();
+            return int(QDialog::Rejected);
+        });
+        window.form.CheckLinks();
+        QCOMPARE(summary, QStringLiteral("Checked 2 of 2 links: 1 dead, 0 moved."));
+        QCOMPARE(int(server->requests.size()), 2);
+        QVERIFY(window.form.SelectedLinks().empty());
+    }
+
+    void cancelStopsTheCheckAtOnce()
+    {
+        Window window;
+        for (int i = 0; i < 6; ++i)
+            window.AddLink("Slow " + std::to_string(i), Url("/silent?n=" + std::to_string(i)));
+        window.Show();
+
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([this](QDialog& dialog) {
+            auto& progress = dynamic_cast<TLinkCheckProgress&>(dialog);
+            if (!QTest::qWaitFor([this] { return server->inFlight == 2; }, 5000))
+                return -1;
+            progress.CancelButton->click();
+            return dialog.result();
+        });
+        QString summary;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            summary = dynamic_cast<TLinkCheckResults&>(dialog).SummaryLabel->text();
+            return int(QDialog::Rejected);
+        });
+        window.form.CheckLinks();
+        QCOMPARE(summary,
+                 QStringLiteral("Checked 0 of 6 links: 0 dead, 0 moved. The check was cancelled."));
+        QTRY_COMPARE(server->OpenConnections(), 0);
+        QCOMPARE(int(server->requests.size()), 2);
+    }
+
+    void findDuplicatesSelectsTheCopies()
+    {
+        Window window;
+        window.AddLink("First", "http://example.com/page");
+        ZDlink& copy = window.AddLink("Copy", "HTTP://Example.com:80/page#top", 0, "news");
+        window.AddLink("Other query", "http://example.com/page?x=1");
+        ZDlink& deleted = window.AddLink("Deleted copy", "http://example.com/page");
+        deleted.active = false;
+        window.Show();
+
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& duplicates = dynamic_cast<TDuplicates&>(dialog);
+            if (duplicates.GroupList->topLevelItemCount() != 1)
+                return -1;
+            duplicates.SelectButton->click();
+            return dialog.result();
+        });
+        window.form.FindDuplicates1->trigger();
+        QCOMPARE(host->dialogsShown, (std::vector<QString>{"Duplicates"}));
+        QCOMPARE(window.form.SelectedLinks(), (std::vector<ZDlink*>{&copy}));
+        QVERIFY(!window.form.modified);
+    }
+
+    void noDuplicatesIsSaidInABox()
+    {
+        Window window;
+        window.AddLink("One", "http://example.com/a");
+        window.AddLink("Two", "http://example.com/b");
+        window.Show();
+        ScopedScriptedHost host;
+        window.form.FindDuplicates();
+        QCOMPARE(host->BoxTexts(), (QStringList{"No duplicate links found."}));
+        QCOMPARE(host->boxes.front().caption, QStringLiteral("Find Duplicates"));
+        QVERIFY(host->dialogsShown.empty());
+    }
+
+private:
+    std::string Url(const std::string& path) const
+    {
+        return server->Url(QString::fromStdString(path)).toStdString();
+    }
+    QString UrlText(const std::string& path) const { return QString::fromStdString(Url(path)); }
+
+    std::unique_ptr<LoopbackHttpServer> server;
+};
+
+QTEST_MAIN(TestLinkHealth)
+#include "tst_linkhealth.moc"
