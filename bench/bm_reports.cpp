@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// The report lines for the generated database with every category exported: 100,000 links
+// The report bytes for the generated database with every category exported: 100,000 links
 // under 1,000 headings, once over all links and once through the show decision of a search.
 static void BM_TableReportAll(benchmark::State& state)
 {
@@ -11,8 +11,8 @@ static void BM_TableReportAll(benchmark::State& state)
     for (const auto& category : doc.categories)
         category->exportFlag = 1;
     for (auto _ : state) {
-        auto lines = doc.TableReportLines();
-        benchmark::DoNotOptimize(lines.data());
+        auto text = doc.TableReportText();
+        benchmark::DoNotOptimize(text.data());
     }
 }
 BENCHMARK(BM_TableReportAll)->Unit(benchmark::kMillisecond);
@@ -26,8 +26,21 @@ static void BM_BookmarkReportSearch(benchmark::State& state)
     doc.exportCurrentView = true;
     doc.searchText = Generator::kAccentedWord;
     for (auto _ : state) {
-        auto lines = doc.BookmarkReportLines();
-        benchmark::DoNotOptimize(lines.data());
+        auto text = doc.BookmarkReportText();
+        benchmark::DoNotOptimize(text.data());
     }
 }
 BENCHMARK(BM_BookmarkReportSearch)->Unit(benchmark::kMillisecond);
+
+static void BM_BookmarkReportAll(benchmark::State& state)
+{
+    ZDdocument doc;
+    Generator::FillDocument(doc);
+    for (const auto& category : doc.categories)
+        category->exportFlag = 1;
+    for (auto _ : state) {
+        auto text = doc.BookmarkReportText();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_BookmarkReportAll)->Unit(benchmark::kMillisecond);

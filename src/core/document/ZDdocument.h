@@ -225,6 +225,10 @@ public:
     // The kinds of report, in the order the Reports dialog lists them.
     enum class ReportKind { List, Table, Bookmarks, Xbel };
     // The lines of each report. With exportCurrentView only links IsLinkShown shows are listed.
+    // Each report as the bytes of its file, and as lines.
+    std::string ListReportText() const;
+    std::string TableReportText() const;
+    std::string BookmarkReportText() const;
     std::vector<std::string> ListReportLines() const;
     std::vector<std::string> TableReportLines() const;
     std::vector<std::string> BookmarkReportLines() const;

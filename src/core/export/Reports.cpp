@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <unordered_map>
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 struct ReportIndex
 {
     // Every active link under each of its codes (a link whose two codes agree, once).
-    std::unordered_map<std::string, std::vector<size_t>> byCode;
+    std::unordered_map<std::string_view, std::vector<size_t>> byCode;
     std::vector<char> inScope;
 };
 
@@ -62,20 +63,66 @@ void ForEachLinkInScope(const ZDdocument& doc, const ReportIndex& index, const s
     }
 }
 
-std::string AnchorLine(const ZDlink& link, const char* end)
+// & < > and " as entities, the rest as it stands.
+template <typename Out> void AppendEscaped(Out& out, std::string_view text)
 {
-    return "<A HREF=\"" + ZDdocument::HtmlEscape(link.url) + "\">" +
-           ZDdocument::HtmlEscape(link.description) + "</A>" + end;
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 256> special{};
+        for (const unsigned char c : {'&', '<', '>', '"'})
+            special[c] = true;
+        return special;
+    }();
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!kSpecial[static_cast<unsigned char>(c)])
+            continue;
+        out.Append(text.substr(start, i - start));
+        out.Append(c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;");
+        start = i + 1;
+    }
+    out.Append(text.substr(start));
 }
 
-// The closing lines of the list and the table reports.
-void AppendExportDate(std::vector<std::string>& lines)
+// A report is built as one text; its lines are only split out for a caller that asks for them.
+class ReportText : public LineFile::LineText
 {
-    lines.push_back("<center>");
-    lines.push_back("<i>File Exported on " + ZDdocument::HtmlEscape(Clock::Today()) + "</i>");
-    lines.push_back("</center>");
-    lines.push_back("</BODY>");
-    lines.push_back("</HTML>");
+public:
+    void Lines(std::initializer_list<std::string_view> lines)
+    {
+        for (const std::string_view line : lines)
+            Line(line);
+    }
+    void Escaped(std::string_view text) { AppendEscaped(*this, text); }
+    void Anchor(const ZDlink& link, std::string_view end)
+    {
+        Append("<A HREF=\"");
+        Escaped(link.url);
+        Append("\">");
+        Escaped(link.description);
+        Append("</A>");
+        Append(end);
+        End();
+    }
+};
+
+// The closing lines of the list and the table reports.
+void AppendExportDate(ReportText& out)
+{
+    out.Line("<center>");
+    out.Append("<i>File Exported on ");
+    out.Escaped(Clock::Today());
+    out.Line("</i>");
+    out.Lines({"</center>", "</BODY>", "</HTML>"});
+}
+
+// Room for a report of every link: the link's texts and the markup around them.
+size_t ReportSize(const ZDdocument& doc)
+{
+    size_t size = 4096 + 64 * doc.categories.size();
+    for (const auto& link : doc.links)
+        size += link->url.size() + link->description.size() + 48;
+    return size;
 }
 
 // The folder a report lies in: the file's folder, or the current one for a bare name.
@@ -130,52 +177,122 @@ std::string XmlText(std::string_view bytes)
 
 std::string ZDdocument::HtmlEscape(std::string_view text)
 {
+    struct ToString
+    {
+        std::string& out;
+        void Append(std::string_view piece) { out.append(piece); }
+    };
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    ToString to{out};
+    AppendEscaped(to, text);
     return out;
 }
 
-std::vector<std::string> ZDdocument::BookmarkReportLines() const
+std::string ZDdocument::BookmarkReportText() const
 {
     const ReportIndex index = BuildIndex(*this);
-    std::vector<std::string> lines = {"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-                                      "<!-- This is an automatically generated file.",
-                                      "It will be read and overwritten.",
-                                      "Do Not Edit! -->",
-                                      "<TITLE>Bookmarks for Zendrel</TITLE>",
-                                      "<H1>Bookmarks for Zendrel</H1>",
-                                      "",
-                                      "<DL><p>"};
+    ReportText out;
+    out.reserve(ReportSize(*this));
+    out.Lines({"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+               "<!-- This is an automatically generated file.", "It will be read and overwritten.",
+               "Do Not Edit! -->", "<TITLE>Bookmarks for Zendrel</TITLE>",
+               "<H1>Bookmarks for Zendrel</H1>", "", "<DL><p>"});
     for (const ZDcategory* category : Exported(*this, index)) {
-        lines.push_back("    <DT><H3 FOLDED>" + HtmlEscape(category->code) + "</H3>");
-        lines.push_back("<DD>");
-        lines.push_back("    <DL><p>");
+        out.Append("    <DT><H3 FOLDED>");
+        out.Escaped(category->code);
+        out.Line("</H3>");
+        out.Lines({"<DD>", "    <DL><p>"});
         ForEachLinkInScope(*this, index, category->code, [&](const ZDlink& link) {
-            lines.push_back("        <DT>" + AnchorLine(link, ""));
-            lines.push_back("<DD>");
+            out.Append("        <DT>");
+            out.Anchor(link, "");
+            out.Line("<DD>");
         });
-        lines.push_back("    </DL><p>");
+        out.Line("    </DL><p>");
     }
-    lines.push_back("</DL><p>");
-    return lines;
+    out.Line("</DL><p>");
+    return out.Take();
+}
+
+std::string ZDdocument::ListReportText() const
+{
+    const ReportIndex index = BuildIndex(*this);
+    ReportText out;
+    out.reserve(ReportSize(*this));
+    out.Lines({"<HTML>", "<HEAD>", "<TITLE>", "Zendrel Database - List Export", "</TITLE>",
+               "</HEAD>", "<body background=\"zendrel_back.jpg\">", "<H1>", "<BR>",
+               "<CENTER>Zendrel Database - List Export", "</H1>",
+               "<!-- Reference Page created by ZENDREL --> ", "</CENTER>"});
+    for (const ZDcategory* category : Exported(*this, index)) {
+        out.Append("<H3>");
+        out.Escaped(category->code);
+        out.Line("</H3><p>");
+        ForEachLinkInScope(*this, index, category->code,
+                           [&](const ZDlink& link) { out.Anchor(link, "<p>"); });
+    }
+    AppendExportDate(out);
+    return out.Take();
+}
+
+std::string ZDdocument::TableReportText() const
+{
+    const ReportIndex index = BuildIndex(*this);
+    const std::vector<const ZDcategory*> exported = Exported(*this, index);
+    ReportText out;
+    out.reserve(ReportSize(*this));
+    out.Lines({"<HTML>", "<HEAD>", "<TITLE>", "Zendrel Database - Table Export", "</TITLE>",
+               "  <STYLE TYPE=\"text/css\"> TD { font-size: 11px; font-family: verdana, arial; }  "
+               "BODY { font-size: 11px; font-family: verdana, arial; } </STYLE></HEAD>",
+               "<body>", "<a name=\"the_top\">", "<H1>", "<BR>",
+               "<CENTER>Zendrel Database - Table Export", "</H1>",
+               "<!-- Reference Page created by ZENDREL -->", "<CENTER>", "<TABLE BORDER=6 NOWRAP>",
+               "<TR>"});
+    size_t k = 0;
+    for (const ZDcategory* category : exported) {
+        out.Append("<TH><a href=\"#");
+        out.Escaped(category->code);
+        out.Append("\">");
+        out.Escaped(category->code);
+        out.Line("</a></TH>");
+        if (++k % 3 == 0)
+            out.Lines({"</TR>", "<TR>"});
+    }
+    out.Lines({"</TR>",
+               "</TABLE>",
+               "</CENTER>",
+               "<P>",
+               "<P>",
+               "<HR>",
+               "<P>",
+               "<P>",
+               "<TABLE BORDER=6 NOWRAP>",
+               "<TR ALIGN=LEFT>",
+               "<TH>Category",
+               "</TH>",
+               "<TH>The Link!!!",
+               "</TH>",
+               "</TR>",
+               "<!-- A blank line at the top -->",
+               "<TR ALIGN=LEFT>",
+               "<TH NOWRAP>",
+               "</TH>",
+               "</TR>"});
+    for (const ZDcategory* category : exported) {
+        out.Lines({"<TR ALIGN=LEFT>", "<TH VALIGN=TOP>",
+                   "<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>"});
+        out.Append("<a name=\"");
+        out.Escaped(category->code);
+        out.Append("\">");
+        out.Escaped(category->code);
+        out.Line("</a>");
+        out.Lines({"</TH>", "<TH>"});
+        ForEachLinkInScope(*this, index, category->code,
+                           [&](const ZDlink& link) { out.Anchor(link, "<p>"); });
+        out.Lines({"</TH>", "</TR>"});
+    }
+    out.Line("</TABLE>");
+    AppendExportDate(out);
+    return out.Take();
 }
 
 std::vector<std::string> ZDdocument::XbelReportLines() const
@@ -208,112 +325,32 @@ std::vector<std::string> ZDdocument::XbelReportLines() const
 
 std::vector<std::string> ZDdocument::ListReportLines() const
 {
-    const ReportIndex index = BuildIndex(*this);
-    std::vector<std::string> lines = {"<HTML>",
-                                      "<HEAD>",
-                                      "<TITLE>",
-                                      "Zendrel Database - List Export",
-                                      "</TITLE>",
-                                      "</HEAD>",
-                                      "<body background=\"zendrel_back.jpg\">",
-                                      "<H1>",
-                                      "<BR>",
-                                      "<CENTER>Zendrel Database - List Export",
-                                      "</H1>",
-                                      "<!-- Reference Page created by ZENDREL --> ",
-                                      "</CENTER>"};
-    for (const ZDcategory* category : Exported(*this, index)) {
-        lines.push_back("<H3>" + HtmlEscape(category->code) + "</H3><p>");
-        ForEachLinkInScope(*this, index, category->code,
-                           [&](const ZDlink& link) { lines.push_back(AnchorLine(link, "<p>")); });
-    }
-    AppendExportDate(lines);
-    return lines;
+    return LineFile::SplitLines(ListReportText());
 }
 
 std::vector<std::string> ZDdocument::TableReportLines() const
 {
-    const ReportIndex index = BuildIndex(*this);
-    const std::vector<const ZDcategory*> exported = Exported(*this, index);
-    std::vector<std::string> lines = {
-        "<HTML>",
-        "<HEAD>",
-        "<TITLE>",
-        "Zendrel Database - Table Export",
-        "</TITLE>",
-        "  <STYLE TYPE=\"text/css\"> TD { font-size: 11px; font-family: verdana, arial; }  BODY { "
-        "font-size: 11px; font-family: verdana, arial; } </STYLE></HEAD>",
-        "<body>",
-        "<a name=\"the_top\">",
-        "<H1>",
-        "<BR>",
-        "<CENTER>Zendrel Database - Table Export",
-        "</H1>",
-        "<!-- Reference Page created by ZENDREL -->",
-        "<CENTER>",
-        "<TABLE BORDER=6 NOWRAP>",
-        "<TR>"};
-    size_t k = 0;
-    for (const ZDcategory* category : exported) {
-        const std::string code = HtmlEscape(category->code);
-        lines.push_back("<TH><a href=\"#" + code + "\">" + code + "</a></TH>");
-        if (++k % 3 == 0) {
-            lines.push_back("</TR>");
-            lines.push_back("<TR>");
-        }
-    }
-    for (const char* line : {"</TR>",
-                             "</TABLE>",
-                             "</CENTER>",
-                             "<P>",
-                             "<P>",
-                             "<HR>",
-                             "<P>",
-                             "<P>",
-                             "<TABLE BORDER=6 NOWRAP>",
-                             "<TR ALIGN=LEFT>",
-                             "<TH>Category",
-                             "</TH>",
-                             "<TH>The Link!!!",
-                             "</TH>",
-                             "</TR>",
-                             "<!-- A blank line at the top -->",
-                             "<TR ALIGN=LEFT>",
-                             "<TH NOWRAP>",
-                             "</TH>",
-                             "</TR>"})
-        lines.emplace_back(line);
-    for (const ZDcategory* category : exported) {
-        const std::string code = HtmlEscape(category->code);
-        lines.push_back("<TR ALIGN=LEFT>");
-        lines.push_back("<TH VALIGN=TOP>");
-        lines.push_back("<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>");
-        lines.push_back("<a name=\"" + code + "\">" + code + "</a>");
-        lines.push_back("</TH>");
-        lines.push_back("<TH>");
-        ForEachLinkInScope(*this, index, category->code,
-                           [&](const ZDlink& link) { lines.push_back(AnchorLine(link, "<p>")); });
-        lines.push_back("</TH>");
-        lines.push_back("</TR>");
-    }
-    lines.push_back("</TABLE>");
-    AppendExportDate(lines);
-    return lines;
+    return LineFile::SplitLines(TableReportText());
+}
+
+std::vector<std::string> ZDdocument::BookmarkReportLines() const
+{
+    return LineFile::SplitLines(BookmarkReportText());
 }
 
 ZDstatus ZDdocument::WriteListReport(const std::string& path) const
 {
-    return LineFile::WriteLinesAtomic(Paths::ToQt(path), ListReportLines());
+    return LineFile::WriteBytesAtomic(Paths::ToQt(path), ListReportText());
 }
 
 ZDstatus ZDdocument::WriteTableReport(const std::string& path) const
 {
-    return LineFile::WriteLinesAtomic(Paths::ToQt(path), TableReportLines());
+    return LineFile::WriteBytesAtomic(Paths::ToQt(path), TableReportText());
 }
 
 ZDstatus ZDdocument::WriteBookmarkReport(const std::string& path) const
 {
-    return LineFile::WriteLinesAtomic(Paths::ToQt(path), BookmarkReportLines());
+    return LineFile::WriteBytesAtomic(Paths::ToQt(path), BookmarkReportText());
 }
 
 ZDstatus ZDdocument::WriteXbelReport(const std::string& path) const

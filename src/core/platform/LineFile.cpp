@@ -66,12 +66,9 @@ void LineText::Append(std::string_view piece)
 {
     const size_t at = out.size();
     out.append(piece);
-    // Without a branch per byte the loop vectorizes; most texts hold no line break at all.
-    char* const data = out.data();
-    for (size_t i = at; i < out.size(); ++i) {
-        const char c = data[i];
-        data[i] = (c == '\r' || c == '\n') ? ' ' : c;
-    }
+    // Most texts hold no line break at all: the search for one reads eight bytes at a time.
+    for (size_t i = FindLineEnd(piece, 0); i < piece.size(); i = FindLineEnd(piece, i + 1))
+        out[at + i] = ' ';
 }
 
 void LineText::AppendNumber(int value)

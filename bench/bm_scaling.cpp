@@ -1,0 +1,156 @@
+#include "Generator.h"
+
+#include "core/platform/LineFile.h"
+#include "gui/list/ZDLinkListModel.h"
+#include "gui/window/TForm1.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+// The large cases at 10,000, 100,000 and 1,000,000 links (1,000 folders or categories), to show
+// how each grows: `--benchmark_filter=BM_Scale`.
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const std::string& BookmarkPath(int links)
+{
+    static std::map<int, std::string> paths;
+    std::string& path = paths[links];
+    if (path.empty()) {
+        Generator::BookmarkShape shape;
+        shape.links = links;
+        path = Folder().filePath(QStringLiteral("bookmarks%1.html").arg(links)).toStdString();
+        if (!LineFile::WriteBytesAtomic(QString::fromStdString(path),
+                                        Generator::BookmarkFile(shape)))
+            std::abort();
+    }
+    return path;
+}
+
+const std::string& DatabasePath(int links)
+{
+    static std::map<int, std::string> paths;
+    std::string& path = paths[links];
+    if (path.empty()) {
+        Generator::DatabaseShape shape;
+        shape.links = links;
+        ZDdocument doc;
+        Generator::FillDocument(doc, shape);
+        doc.dbPath = Folder().filePath(QStringLiteral("links%1.zdd").arg(links)).toStdString();
+        if (!doc.SaveDatabase())
+            std::abort();
+        path = doc.dbPath;
+    }
+    return path;
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+static void BM_ScaleRip(benchmark::State& state)
+{
+    const std::string& path = BookmarkPath(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ZDdocument doc;
+        doc.categories.push_back(doc.MakeDefaultCategory());
+        if (!doc.ImportHtmlFile(path))
+            state.SkipWithError("import failed");
+        benchmark::DoNotOptimize(doc.links.size());
+    }
+}
+BENCHMARK(BM_ScaleRip)->Apply(Sizes);
+
+static void BM_ScaleLoad(benchmark::State& state)
+{
+    const std::string& path = DatabasePath(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ZDdocument doc;
+        doc.dbPath = path;
+        if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(doc.links.size());
+    }
+}
+BENCHMARK(BM_ScaleLoad)->Apply(Sizes);
+
+static void BM_ScaleSave(benchmark::State& state)
+{
+    ZDdocument doc;
+    doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
+    if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+        state.SkipWithError("load failed");
+    for (auto _ : state) {
+        if (!doc.SaveDatabase())
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_ScaleSave)->Apply(Sizes);
+
+namespace {
+
+// A shown main window over a loaded database.
+struct LoadedWindow
+{
+    TForm1 form;
+    explicit LoadedWindow(int links)
+    {
+        form.AddDefaultColumns();
+        form.dbPath = DatabasePath(links);
+        form.startTabIndex = 0;
+        form.show();
+        if (form.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+            std::abort();
+    }
+};
+
+} // namespace
+
+static void BM_ScaleFillList(benchmark::State& state)
+{
+    LoadedWindow w(static_cast<int>(state.range(0)));
+    w.form.currentTab = w.form.allLinksName;
+    for (auto _ : state) {
+        w.form.FillList();
+        benchmark::DoNotOptimize(w.form.listModel->rowCount());
+    }
+    state.counters["rows"] = w.form.listModel->rowCount();
+}
+BENCHMARK(BM_ScaleFillList)->Apply(Sizes);
+
+static void BM_ScaleRefreshSorted(benchmark::State& state)
+{
+    LoadedWindow w(static_cast<int>(state.range(0)));
+    w.form.sortColumn = "Description";
+    w.form.sortDescending = 0;
+    for (auto _ : state) {
+        w.form.RefreshList();
+        benchmark::DoNotOptimize(w.form.listModel->rowCount());
+    }
+    state.counters["rows"] = w.form.listModel->rowCount();
+}
+BENCHMARK(BM_ScaleRefreshSorted)->Apply(Sizes);
+
+static void BM_ScaleBookmarkReport(benchmark::State& state)
+{
+    ZDdocument doc;
+    doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
+    if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+        state.SkipWithError("load failed");
+    for (auto _ : state) {
+        auto text = doc.BookmarkReportText();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_ScaleBookmarkReport)->Apply(Sizes);
