@@ -147,6 +147,47 @@ private Q_SLOTS:
         QCOMPARE(host->openedUrls[0], QUrl::fromLocalFile(work.QPath("Help.html")));
     }
 
+    void whatNoProgramOpensIsSaid_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("the help page") << "help"
+                                       << "Help";
+        QTest::newRow("the About box's mail address") << "mail"
+                                                      << "About";
+        QTest::newRow("the About box's home page") << "home"
+                                                   << "About";
+    }
+    void whatNoProgramOpensIsSaid()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, caption);
+        TestSupport::WorkFolder work;
+        Window window(work);
+        ScopedScriptedHost host;
+        host->openUrlResult = false;
+        TestSupport::WriteAll(work.QPath("Help.html"), "<html></html>");
+        QUrl expected;
+        if (what == QLatin1String("help")) {
+            window.form.help_button->click();
+            expected = QUrl::fromLocalFile(work.QPath("Help.html"));
+        } else if (what == QLatin1String("mail")) {
+            window.form.About->my_emailClick();
+            expected = QUrl("mailto:" + TAbout::EmailAddress());
+        } else {
+            window.form.About->Label1Click();
+            expected = QUrl(TAbout::HomePage());
+        }
+        QCOMPARE(host->openedUrls, std::vector<QUrl>{expected});
+        QCOMPARE(host->boxes.size(), size_t(1));
+        QCOMPARE(host->boxes[0].caption, caption);
+        // The box names what could not be opened.
+        const QString named = expected.isLocalFile()
+                                  ? QDir::toNativeSeparators(expected.toLocalFile())
+                                  : expected.toString();
+        QVERIFY2(host->boxes[0].text.contains(named), qPrintable(host->boxes[0].text));
+    }
+
     void aboutShowsTheTitleAndOpensItsAddresses()
     {
         TestSupport::WorkFolder work;

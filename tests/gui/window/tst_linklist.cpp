@@ -360,7 +360,9 @@ private Q_SLOTS:
         Choose(form.GoToCategory2, 0); // "zero", which has no tab
         QCOMPARE(form.currentTab, std::string("news"));
         QCOMPARE(Descriptions(form), before);
-        QCOMPARE(form.TabControl1->TabIndex(), 0); // the rebuild selected the first tab
+        // The rebuilt strip highlights the tab whose rows still show.
+        QCOMPARE(form.TabControl1->TabIndex(), 2);
+        QCOMPARE(form.TabControl1->CaptionBytes(2), std::string("news"));
     }
 
     void headerClicksSortByBytesAndVisitsNumerically_data()

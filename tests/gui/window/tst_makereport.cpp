@@ -122,6 +122,28 @@ private Q_SLOTS:
         QVERIFY(host->unexpected.isEmpty());
     }
 
+    void aReportNoProgramOpensSaysWhereItWasWritten()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        host->openUrlResult = false;
+        TForm1 form;
+        CreateForms(form);
+        FillSample(form);
+        const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("list.htm")));
+        host->dialogScripts.push_back(Choose(*form.Export, 0, 1));
+        host->saveAnswers.push_back(target);
+        form.MakeReport();
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(host->openedUrls, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+        QCOMPARE(host->boxes.size(), size_t(1));
+        QCOMPARE(host->boxes[0].caption, QStringLiteral("Reports"));
+        QCOMPARE(host->boxes[0].text,
+                 QStringLiteral("The report was written to %1, but no program on this desktop "
+                                "could open it.")
+                     .arg(target));
+    }
+
     void cancelInEitherDialogWritesAndOpensNothing()
     {
         TestSupport::WorkFolder work;

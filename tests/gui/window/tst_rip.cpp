@@ -118,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(settings.title, QStringLiteral("Import HTML File"));
         QCOMPARE(settings.defaultExt, QStringLiteral("HTM"));
         QCOMPARE(settings.fileName, QStringLiteral("*.htm"));
-        QCOMPARE(settings.filter, QStringLiteral("HTM files (*.htm)|*.htm|All files (*.*)|*.*"));
+        QCOMPARE(settings.filter,
+                 QStringLiteral("HTM files (*.htm *.html)|*.htm;*.html|All files (*.*)|*.*"));
         QCOMPARE(settings.filterIndex, 1);
         QCOMPARE(settings.initialDir, work.path());
         QVERIFY(settings.multiSelect && settings.mustExist && !settings.overwritePrompt);
@@ -126,11 +127,13 @@ private Q_SLOTS:
         QCOMPARE(host->BoxTexts(), QStringList{"2 New links imported from 2 HTML files."});
         QCOMPARE(Captions(*host), QStringList{"Import HTML files"});
         QCOMPARE(Links(window.form), (QStringList{"News|http://a/", "News|http://b/"}));
-        // The rows came with the links; the tab strip waits for the next rebuild.
+        // The rows came with the links; the folder's tab and Go To entry come at once.
         QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
         QCOMPARE(window.form.numlinks->text(), QStringLiteral("2"));
         QVERIFY(window.form.save_icon->isEnabled());
-        QCOMPARE(window.form.TabControl1->Captions(), (QStringList{"All Links", "default"}));
+        QCOMPARE(window.form.TabControl1->Captions(),
+                 (QStringList{"All Links", "default", "News"}));
+        QCOMPARE(window.form.GoToCategory2->findText(QStringLiteral("News")), 1);
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // The same file again brings nothing new, though its folder is there.
