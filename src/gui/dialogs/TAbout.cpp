@@ -142,10 +142,18 @@ TAbout::TAbout(QWidget* parent)
 
 void TAbout::my_emailClick()
 {
-    ModalHost::Current().OpenUrl(QUrl(QStringLiteral("mailto:") + EmailAddress()));
+    const QUrl address(QStringLiteral("mailto:") + EmailAddress());
+    ModalHost::Current().OpenUrlOrSay(
+        this, address,
+        QStringLiteral("No program on this desktop could open %1.").arg(address.toString()),
+        QStringLiteral("About"));
 }
 
 void TAbout::Label1Click()
 {
-    ModalHost::Current().OpenUrl(QUrl(HomePage()));
+    const QUrl address(HomePage());
+    ModalHost::Current().OpenUrlOrSay(
+        this, address,
+        QStringLiteral("No program on this desktop could open %1.").arg(address.toString()),
+        QStringLiteral("About"));
 }

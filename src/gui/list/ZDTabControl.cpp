@@ -1,20 +1,28 @@
 #include "gui/list/ZDTabControl.h"
 
 #include "core/platform/Text.h"
+#include "gui/list/ZDTabControlAccessible.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 ZDTabControl::ZDTabControl(QWidget* parent)
     : QWidget(parent)
     , leftButton(new QToolButton(this))
     , rightButton(new QToolButton(this))
 {
-    setFocusPolicy(Qt::NoFocus);
+    ZDTabControlAccessible::InstallFactory();
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_KeyCompression, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     leftButton->setArrowType(Qt::LeftArrow);
     rightButton->setArrowType(Qt::RightArrow);
@@ -25,6 +33,20 @@ ZDTabControl::ZDTabControl(QWidget* parent)
     }
     connect(leftButton, &QToolButton::clicked, this, [this] { Scroll(-1); });
     connect(rightButton, &QToolButton::clicked, this, [this] { Scroll(1); });
+
+    // Whatever has the focus in the window, as a tab widget takes these keys. X sends
+    // Ctrl+Shift+Tab as Backtab, other systems as Tab with Shift: both are one shortcut, and an
+    // event that matches both forms counts once.
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    auto* previous = new QShortcut(this);
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+    for (QShortcut* shortcut : {next, previous})
+        shortcut->setContext(Qt::WindowShortcut);
+    connect(next, &QShortcut::activated, this, [this] { ClickNextTab(1); });
+    connect(next, &QShortcut::activatedAmbiguously, this, [this] { ClickNextTab(1); });
+    connect(previous, &QShortcut::activated, this, [this] { ClickNextTab(-1); });
+    connect(previous, &QShortcut::activatedAmbiguously, this, [this] { ClickNextTab(-1); });
 }
 
 void ZDTabControl::SetTabCaptions(const std::vector<std::string>& captions)
@@ -70,6 +92,23 @@ void ZDTabControl::SetTabIndex(int index)
     current = index;
     ShowTab(index);
     update();
+    TellAccessibility();
+}
+
+void ZDTabControl::TellAccessibility()
+{
+    if (!QAccessible::isActive() || current < 0)
+        return;
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* tab = strip ? strip->child(current) : nullptr;
+    if (!tab)
+        return;
+    QAccessibleEvent selection(tab, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(tab, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 QString ZDTabControl::Caption(int index) const
@@ -103,6 +142,15 @@ void ZDTabControl::ClickTab(int index)
     SetTabIndex(index);
     if (changed)
         Q_EMIT Change();
+}
+
+void ZDTabControl::ClickNextTab(int step)
+{
+    const int count = Count();
+    if (count == 0)
+        return;
+    const int from = current < 0 ? (step > 0 ? -1 : 0) : current;
+    ClickTab(((from + step) % count + count) % count);
 }
 
 QRect ZDTabControl::TabRect(int index) const
@@ -246,8 +294,15 @@ void ZDTabControl::paintEvent(QPaintEvent*)
         x += w;
     }
     // The selected tab last, over its neighbours.
-    if (!selected.isEmpty())
+    if (!selected.isEmpty()) {
         drawTab(current, selected);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = selected.adjusted(3, 2, -3, -3);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
 }
 
 void ZDTabControl::mousePressEvent(QMouseEvent* event)
@@ -266,6 +321,72 @@ void ZDTabControl::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
+}
+
+void ZDTabControl::keyPressEvent(QKeyEvent* event)
+{
+    const int count = Count();
+    const bool reversed = layoutDirection() == Qt::RightToLeft;
+    int target = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = reversed ? current + 1 : current - 1;
+        break;
+    case Qt::Key_Right:
+        target = reversed ? current - 1 : current + 1;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = count - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Past either end nothing changes, as in a tab bar.
+    if (count > 0 && target >= 0 && target < count)
+        ClickTab(target);
+    event->accept();
+}
+
+void ZDTabControl::wheelEvent(QWheelEvent* event)
+{
+    // Turned down or to the right shows later tabs; a turn is 120 units, a touchpad gives less
+    // at a time.
+    const QPoint delta = event->angleDelta();
+    const int units = std::abs(delta.y()) >= std::abs(delta.x()) ? delta.y() : delta.x();
+    wheelRest += units;
+    const int steps = wheelRest / 120;
+    wheelRest -= steps * 120;
+    // Later tabs only while some lie beyond the right edge, as the right button has it.
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (steps > 0 && first > 0)
+            Scroll(-1);
+        else if (steps < 0 && rightButton->isVisible() && rightButton->isEnabled())
+            Scroll(1);
+    }
+    event->accept();
+}
+
+void ZDTabControl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (current >= 0)
+        ShowTab(current);
+    update();
+    TellAccessibility();
+}
+
+void ZDTabControl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ZDTabControl::resizeEvent(QResizeEvent* event)

@@ -13,6 +13,9 @@ class QToolButton;
 // index that has no tab changes nothing; selecting from code never emits Change, only the user's
 // choice does. It draws its tabs itself: a thousand categories make a thousand tabs, and
 // replacing them must cost one pass, not one layout of every tab per tab added.
+// As a tab bar does, it takes the focus by Tab; Left, Right, Home and End choose a tab while it
+// has the focus, Ctrl+Tab and Ctrl+Shift+Tab anywhere in its window, each as a click does; the
+// wheel scrolls the tabs; each tab is named for assistive tools by its caption.
 class ZDTabControl : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,9 @@ public:
 
     // The user's choice of a tab, as a click makes it: selects it and emits Change.
     void ClickTab(int index);
+    // The next (1) or previous (-1) tab, as Ctrl+Tab and Ctrl+Shift+Tab choose it: past the last
+    // tab comes the first again.
+    void ClickNextTab(int step);
     // Where a tab is drawn now (empty when it is scrolled out of sight or missing).
     QRect TabRect(int index) const;
     int FirstShownTab() const { return first; }
@@ -47,6 +53,10 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -55,6 +65,7 @@ private:
     void ShowTab(int index);
     void Scroll(int by);
     void UpdateScrollButtons();
+    void TellAccessibility();
     int TabHeight() const;
     int ButtonsWidth() const;
 
@@ -63,7 +74,8 @@ private:
     std::vector<QString> drawn;
     std::vector<int> widths;
     int current = -1;
-    int first = 0; // the first tab drawn; earlier ones are scrolled away to the left
+    int first = 0;     // the first tab drawn; earlier ones are scrolled away to the left
+    int wheelRest = 0; // the part of a wheel turn not yet taken as a step
     QToolButton* leftButton;
     QToolButton* rightButton;
 };

@@ -14,6 +14,15 @@ ModalHost& ModalHost::Current()
     return real;
 }
 
+bool ModalHost::OpenUrlOrSay(QWidget* owner, const QUrl& url, const QString& failure,
+                             const QString& caption)
+{
+    if (OpenUrl(url))
+        return true;
+    Inform(owner, failure, caption);
+    return false;
+}
+
 void ModalHost::Install(ModalHost* host)
 {
     installed = host;

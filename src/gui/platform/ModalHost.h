@@ -57,6 +57,11 @@ public:
         MessageBox(owner, text, caption, Buttons::Ok);
     }
 
+    // Opens a URL; where the desktop has no program for it, shows `failure` in a box, so that
+    // a click never ends in silence. Answers whether it opened.
+    bool OpenUrlOrSay(QWidget* owner, const QUrl& url, const QString& failure,
+                      const QString& caption);
+
     static ModalHost& Current();
     // Installs a host for the whole program (tests); nullptr brings back the real one.
     static void Install(ModalHost* host);

@@ -1,5 +1,7 @@
 #include "gui/platform/QtModalHost.h"
 
+#include "gui/platform/ZDFolderDialog.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -139,20 +141,10 @@ QString QtModalHost::SaveFile(QWidget* owner, const FileDialogSettings& settings
 QString QtModalHost::ChooseFolder(QWidget* owner, const FolderDialogSettings& settings)
 {
     const KeepActiveWindow keep;
-    for (;;) {
-        const QString folder = QFileDialog::getExistingDirectory(
-            owner, settings.title, settings.startDir,
-            settings.createMissing ? QFileDialog::Options() : QFileDialog::ShowDirsOnly);
-        if (folder.isEmpty())
-            return {};
-        if (QFileInfo(folder).isDir() || !settings.createMissing)
-            return QDir::toNativeSeparators(folder);
-        const auto answer =
-            MessageBox(owner, QStringLiteral("The specified directory does not exist. Create it?"),
-                       settings.title, Buttons::YesNo);
-        if (answer == Button::Yes && QDir().mkpath(folder))
-            return QDir::toNativeSeparators(folder);
-    }
+    ZDFolderDialog dialog(owner, settings.title, settings.startDir, settings.createMissing);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.Folder();
 }
 
 int QtModalHost::ExecDialog(QDialog& dialog)

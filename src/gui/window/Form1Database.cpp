@@ -47,7 +47,27 @@ bool TForm1::SaveChangesFirst()
         break;
     }
     // Unsaved changes are never dropped silently: a cancelled or failed save stops the command.
-    return Save1Click();
+    if (Save1Click())
+        return true;
+    if (promptToSave == 1)
+        return false;
+    // Saved unasked, and the save did not happen (its Save As cancelled, or the write failed):
+    // stopping here for good would leave a window that can never close. The question that was
+    // skipped is asked now, so that No goes on without saving.
+    for (;;) {
+        switch (ModalHost::Current().MessageBox(this, QStringLiteral("Save Changes to Database?"),
+                                                QStringLiteral("Save"),
+                                                ModalHost::Buttons::YesNoCancel)) {
+        case ModalHost::Button::Yes:
+            if (Save1Click())
+                return true;
+            break;
+        case ModalHost::Button::No:
+            return true;
+        default:
+            return false;
+        }
+    }
 }
 
 void TForm1::New1Click()
@@ -121,8 +141,13 @@ bool TForm1::SaveAs1Click()
     const QString chosen = ModalHost::Current().SaveFile(this, settings);
     if (chosen.isEmpty())
         return false;
+    // A failed save leaves the name it was given: the next Save, New or close must not write
+    // there again without asking.
+    const std::string previous = dbPath;
     dbPath = Paths::FromQt(chosen);
     if (ZDstatus status = SaveDatabase(); !status) {
+        dbPath = previous;
+        UpdateCaption();
         ShowError(status);
         return false;
     }

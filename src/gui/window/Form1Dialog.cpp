@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QUrl>
@@ -36,8 +37,15 @@ void TForm1::ShowOptions()
 void TForm1::ShowHelp()
 {
     const std::string path = Paths::Join(startDir, "Help.html");
-    if (LineFile::Exists(Paths::ToQt(path)))
-        ModalHost::Current().OpenUrl(QUrl::fromLocalFile(Paths::ToQt(path)));
+    // No help page: nothing to open, and nothing to say.
+    const QString file = Paths::ToQt(path);
+    if (LineFile::Exists(file)) {
+        ModalHost::Current().OpenUrlOrSay(
+            this, QUrl::fromLocalFile(file),
+            QStringLiteral("No program on this desktop could open the help page %1.")
+                .arg(QDir::toNativeSeparators(file)),
+            QStringLiteral("Help"));
+    }
 }
 
 void TForm1::ShowAbout()

@@ -1,5 +1,7 @@
 #include "gui/window/TForm1.h"
 
+#include "core/platform/LinkTarget.h"
+
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/TCategories.h"
@@ -84,19 +86,6 @@ QString JoinNotes(const std::vector<std::string>& notes)
     return lines.join(QLatin1Char('\n'));
 }
 
-// What the desktop is handed for a link: the URL when it names a scheme, else an existing local
-// file. A one-letter scheme is a drive letter.
-QUrl OpenTarget(const std::string& text)
-{
-    const QString shown = Text::ToQString(text);
-    QUrl url(shown, QUrl::StrictMode);
-    if (url.isValid() && url.scheme().size() > 1)
-        return url;
-    if (!shown.isEmpty() && QFileInfo::exists(shown))
-        return QUrl::fromLocalFile(QFileInfo(shown).absoluteFilePath());
-    return {};
-}
-
 void SelectOnlyRow(QTreeView& view, int row)
 {
     const QModelIndex index = view.model()->index(row, 0);
@@ -164,8 +153,10 @@ void TForm1::AddLink()
         fields.notes.push_back(Text::FromQString(line));
     bool madeCategory = false;
     ZDlink& link = AddLinkRecord(fields, madeCategory);
-    if (madeCategory)
+    if (madeCategory) {
         RefreshTabs();
+        SelectShownTab();
+    }
     numlinks->setText(QString::number(shownCount + 1));
     if (!IsLinkShown(static_cast<int>(links.size()) - 1))
         return;
@@ -249,8 +240,10 @@ void TForm1::EditLinks()
     edit.setNotes = !several && dialog.notes->toPlainText() != marker;
     for (const QString& line : dialog.NotesLines())
         edit.notes.push_back(Text::FromQString(line));
-    if (ApplyLinkEdit(selected, edit))
+    if (ApplyLinkEdit(selected, edit)) {
         RefreshTabs();
+        SelectShownTab();
+    }
     RefreshList();
 }
 
@@ -292,9 +285,20 @@ void TForm1::VisitLink()
     ZDlink& link = *selected.front();
     VisitLinkRecord(link);
     UpdateLinkRow(&link);
-    // Whether anything opened is not looked at: the visit is counted either way.
-    if (const QUrl target = OpenTarget(link.url); !target.isEmpty())
-        ModalHost::Current().OpenUrl(target);
+    // The visit is counted either way; what could not be opened is said.
+    const QUrl target = LinkTarget(link.url);
+    if (target.isEmpty()) {
+        ModalHost::Current().Inform(
+            this,
+            QStringLiteral("Cannot open \"%1\": it is neither a web address nor an existing file.")
+                .arg(Text::ToQString(link.url)),
+            QStringLiteral("Error"));
+        return;
+    }
+    ModalHost::Current().OpenUrlOrSay(
+        this, target,
+        QStringLiteral("No program on this desktop could open \"%1\".").arg(target.toString()),
+        QStringLiteral("Error"));
 }
 
 bool TForm1::ListView1KeyDown(int key)

@@ -126,7 +126,8 @@ void TForm1::ImportHtmlFiles()
     settings.multiSelect = true;
     settings.mustExist = true;
     settings.overwritePrompt = false;
-    settings.filter = QStringLiteral("HTM files (*.htm)|*.htm|All files (*.*)|*.*");
+    // Windows matches ".html" with "*.htm"; elsewhere the filter names both.
+    settings.filter = QStringLiteral("HTM files (*.htm *.html)|*.htm;*.html|All files (*.*)|*.*");
     settings.filterIndex = 1;
     settings.initialDir = Paths::ToQt(startDir);
     const QStringList files = ModalHost::Current().OpenFiles(this, settings);
@@ -137,7 +138,10 @@ void TForm1::ImportHtmlFiles()
     for (const QString& file : files)
         paths.push_back(Paths::FromQt(file));
     BusyCursor busy;
+    const size_t categoriesBefore = categories.size();
     const RipResult result = RipHtmlFiles(paths);
+    // The folders of the files read before a failure stay, and so do their tabs.
+    ShowRipCategories(categoriesBefore);
     if (!result.status) {
         ShowError(result.status);
         return;
@@ -165,6 +169,7 @@ void TForm1::ImportFavorites()
         return;
     }
     RefreshTabs();
+    FillGoToBox();
     ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
     TabControl1->SetTabIndex(1);
     if (TabControl1->TabIndex() >= 0)
@@ -175,7 +180,9 @@ void TForm1::ImportFavorites()
 
 void TForm1::ImportClipboard()
 {
+    const size_t categoriesBefore = categories.size();
     const RipResult result = RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
+    ShowRipCategories(categoriesBefore);
     ModalHost::Current().Inform(this, Text::ToQString(result.message),
                                 QStringLiteral("Clipboard Import"));
 }
@@ -201,7 +208,9 @@ bool TForm1::HandleAppMessage(QEvent* event)
     std::vector<std::string> paths;
     if (!GetDroppedFiles(drop->mimeData(), paths))
         return false;
+    const size_t categoriesBefore = categories.size();
     ImportDroppedFiles(paths);
+    ShowRipCategories(categoriesBefore);
     drop->acceptProposedAction();
     return true;
 }

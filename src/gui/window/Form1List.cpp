@@ -124,16 +124,28 @@ void TForm1::FillList()
     if (selfSorting)
         SortLinkRows(rows);
     rowsInOrder = selfSorting;
-    // The header keeps its sections (and the widths the user dragged) through the reset.
+    // The header keeps its sections (and the widths the user dragged) through the reset; the
+    // view would keep its scroll position too, far down a list that may now be short.
     listModel->ResetRows(std::move(rows));
+    ListView1->scrollToTop();
     numlinks->setText(QString::number(ActiveLinkCount()));
+    UpdateSortIndicator();
+}
+
+bool TForm1::RowBelongsAfter(const ZDlink& a, const ZDlink& b) const
+{
+    // The comparison answers 1 both ways for equal keys in descending order; a row belongs
+    // after another only when the reverse does not hold as well.
+    return CompareRows(a, b) == 1 && CompareRows(b, a) == 0;
 }
 
 void TForm1::AddLinkRow(ZDlink& link)
 {
+    const std::vector<ZDlink*>& rows = listModel->Rows();
     if (!selfSorting) {
+        rowsInOrder = rowsInOrder && (rows.empty() || !RowBelongsAfter(*rows.back(), link));
         listModel->AppendRow(&link);
-        rowsInOrder = false;
+        UpdateSortIndicator();
         return;
     }
     if (!rowsInOrder) {
@@ -141,7 +153,7 @@ void TForm1::AddLinkRow(ZDlink& link)
         SortRows();
         return;
     }
-    listModel->InsertRow(SortedInsertPosition(listModel->Rows(), link), &link);
+    listModel->InsertRow(SortedInsertPosition(rows, link), &link);
 }
 
 void TForm1::RebuildColumns()
@@ -152,6 +164,7 @@ void TForm1::RebuildColumns()
             shown.push_back(columnDefs.Get(i));
     }
     listModel->SetColumns(shown);
+    widened = {};
     QHeaderView* header = ListView1->header();
     for (size_t i = 0; i < shown.size(); ++i)
         header->resizeSection(static_cast<int>(i), shown[i].width);
@@ -164,6 +177,15 @@ void TForm1::RebuildMainView()
         startTabIndex = 1;
     TabControl1->SetTabIndex(startTabIndex);
     RefreshList();
+    FillGoToBox();
+    UpdateCaption();
+    ZDdocument::RebuildMainView();
+    RebuildColumns();
+    SortRows();
+}
+
+void TForm1::FillGoToBox()
+{
     GoToCategory2->clear();
     for (const auto& category : categories) {
         if (category->active)
@@ -172,10 +194,24 @@ void TForm1::RebuildMainView()
     }
     // A filled box shows no choice until the user makes one.
     GoToCategory2->setCurrentIndex(-1);
-    UpdateCaption();
-    ZDdocument::RebuildMainView();
-    RebuildColumns();
-    SortRows();
+}
+
+void TForm1::SelectShownTab()
+{
+    if (!quicksearch->text().isEmpty() || !TabControl1->isEnabledTo(this))
+        return;
+    if (const int tab = FindTab(currentTab); tab >= 0)
+        TabControl1->SetTabIndex(tab);
+}
+
+void TForm1::ShowRipCategories(size_t categoriesBefore)
+{
+    if (categories.size() == categoriesBefore)
+        return;
+    // The rows stay as they are: every new link the mode shows got its row as it came in.
+    RefreshTabs();
+    SelectShownTab();
+    FillGoToBox();
 }
 
 void TForm1::OnLinkAppended()
@@ -189,8 +225,11 @@ void TForm1::StoreColumnWidths()
     const auto& shown = listModel->Columns();
     for (int i = 0; i < header->count() && i < static_cast<int>(shown.size()); ++i) {
         const int index = columnDefs.IndexOfCaption(shown[static_cast<size_t>(i)].caption);
-        if (index >= 0)
-            columnDefs.Get(index).width = header->sectionSize(i);
+        if (index < 0)
+            continue;
+        // A column widened only to show the sort arrow keeps the width the user gave it.
+        const bool arrowOnly = i == widened.section && header->sectionSize(i) == widened.to;
+        columnDefs.Get(index).width = arrowOnly ? widened.from : header->sectionSize(i);
     }
 }
 
@@ -209,8 +248,11 @@ void TForm1::GoToCategory2Change(int index)
     TabControl1->setEnabled(true);
     RefreshTabs();
     const int tab = FindTab(code);
-    if (tab == -1)
+    if (tab == -1) {
+        // The rows stay, and so does the tab that shows them.
+        SelectShownTab();
         return;
+    }
     TabControl1->SetTabIndex(tab);
     currentTab = code;
     RefreshList();
@@ -262,7 +304,18 @@ void TForm1::RemoveLinkRows(const std::vector<ZDlink*>& gone)
 void TForm1::UpdateLinkRow(ZDlink* link)
 {
     listModel->UpdateRow(link);
-    rowsInOrder = false;
+    // Only a row that now stands out of order with its neighbours breaks the order.
+    const std::vector<ZDlink*>& rows = listModel->Rows();
+    const int row = listModel->RowOf(link);
+    if (rowsInOrder && row >= 0) {
+        const auto at = static_cast<size_t>(row);
+        if ((at > 0 && RowBelongsAfter(*rows[at - 1], *link)) ||
+            (at + 1 < rows.size() && RowBelongsAfter(*link, *rows[at + 1])))
+            rowsInOrder = false;
+    } else {
+        rowsInOrder = false;
+    }
+    UpdateSortIndicator();
 }
 
 void TForm1::ListView1ColumnClick(int column)
@@ -292,18 +345,41 @@ void TForm1::SortRows()
     // order keeps rows with equal keys in their order too.
     listModel->Reorder([this](std::vector<ZDlink*>& rows) { SortLinkRows(rows); });
     rowsInOrder = true;
-    // The header shows which column orders the rows, and which way.
+    UpdateSortIndicator();
+}
+
+void TForm1::UpdateSortIndicator()
+{
+    // The header marks the column the rows are in the order of, and which way; rows refilled
+    // or added out of that order leave no column marked.
     int section = -1;
     const auto& shown = listModel->Columns();
     for (size_t i = 0; i < shown.size(); ++i) {
         if (shown[i].caption == sortColumn)
             section = static_cast<int>(i);
     }
+    if (!rowsInOrder)
+        section = -1;
     QHeaderView* header = ListView1->header();
+    // A column widened for the arrow gets its own width back once the arrow leaves it.
+    if (widened.section >= 0 && widened.section != section) {
+        if (widened.section < header->count() && header->sectionSize(widened.section) == widened.to)
+            header->resizeSection(widened.section, widened.from);
+        widened = {};
+    }
     header->setSortIndicatorShown(section >= 0);
-    if (section >= 0)
-        header->setSortIndicator(section,
-                                 sortDescending == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (section < 0)
+        return;
+    header->setSortIndicator(section,
+                             sortDescending == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The arrow takes room from the caption: a narrow column ("fav") is widened until its whole
+    // caption shows beside it.
+    const int needed = header->sectionSizeHint(section);
+    const int width = header->sectionSize(section);
+    if (width < needed && widened.section != section) {
+        widened = {section, width, needed};
+        header->resizeSection(section, needed);
+    }
 }
 
 void TForm1::quicksearchKeyDown(int key)

@@ -6,6 +6,7 @@
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
+#include <QDir>
 #include <QToolButton>
 #include <QUrl>
 
@@ -62,10 +63,16 @@ void TForm1::MakeReport()
         ShowError(status);
         return;
     }
-    OpenInShell(path);
+    if (!OpenInShell(path)) {
+        host.Inform(this,
+                    QStringLiteral("The report was written to %1, but no program on this desktop "
+                                   "could open it.")
+                        .arg(QDir::toNativeSeparators(chosen)),
+                    QStringLiteral("Reports"));
+    }
 }
 
-void TForm1::OpenInShell(const std::string& path)
+bool TForm1::OpenInShell(const std::string& path)
 {
-    ModalHost::Current().OpenUrl(QUrl::fromLocalFile(Paths::ToQt(path)));
+    return ModalHost::Current().OpenUrl(QUrl::fromLocalFile(Paths::ToQt(path)));
 }

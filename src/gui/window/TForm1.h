@@ -142,6 +142,13 @@ public:
     bool selfSorting = false;
 
     void RefreshTabs();
+    // After a rebuild of the tabs: the tab of the shown rows (currentTab) is selected again
+    // where it still has one, so that the highlighted tab is always the one whose rows show.
+    void SelectShownTab();
+    // The Go To box: the codes of the active categories, no choice shown.
+    void FillGoToBox();
+    // After a rip that made categories: their tabs and Go To entries, the shown tab kept.
+    void ShowRipCategories(size_t categoriesBefore);
     // The last tab whose caption equals `caption` byte for byte, or -1.
     int FindTab(const std::string& caption) const;
     void RefreshList();
@@ -175,6 +182,17 @@ public:
     void UpdateLinkRow(ZDlink* link);
     // False once a row was added or changed out of order since the last sort.
     bool rowsInOrder = false;
+    // Whether link A's row belongs after B's in the current order (equal keys never do).
+    bool RowBelongsAfter(const ZDlink& a, const ZDlink& b) const;
+    // The header's sort arrow: on the sort column while the rows are in its order, else none.
+    void UpdateSortIndicator();
+    // A column the arrow made wider, with the width it had before (section -1: none).
+    struct WidenedColumn
+    {
+        int section = -1;
+        int from = 0;
+        int to = 0;
+    } widened;
 
     // ---- database commands (Form1Database) -------------------------------------------------
     enum class SaveAnswer { Cancel, Yes, No };
@@ -226,7 +244,8 @@ public:
     // ---- reports (Form1Report) -------------------------------------------------------------
     // Asks for the kind, the links and the file, writes the report and opens it.
     void MakeReport();
-    void OpenInShell(const std::string& path);
+    // Answers whether the desktop had a program that took the file.
+    bool OpenInShell(const std::string& path);
 
     // ---- options, help, about (Form1Dialog) ------------------------------------------------
     void ShowOptions();

@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/TAbout.h"
 #include "gui/dialogs/TOptions.h"
@@ -20,11 +21,11 @@ struct Window
 {
     explicit Window(const TestSupport::WorkFolder& work)
     {
-        form.startDir = Paths::FromQt(work.path());
+        TestWindow(form).InFolder(work);
         form.defaultDbPath = "/old/links.zdd";
         form.favoritesPath = "/old/favs";
         form.promptToSave = 1;
-        CreateForms(form);
+        TestWindow(form).Dialogs();
     }
     TForm1 form;
 };
@@ -145,6 +146,47 @@ private Q_SLOTS:
         window.form.help_button->click();
         QCOMPARE(host->openedUrls.size(), size_t(1));
         QCOMPARE(host->openedUrls[0], QUrl::fromLocalFile(work.QPath("Help.html")));
+    }
+
+    void whatNoProgramOpensIsSaid_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("the help page") << "help"
+                                       << "Help";
+        QTest::newRow("the About box's mail address") << "mail"
+                                                      << "About";
+        QTest::newRow("the About box's home page") << "home"
+                                                   << "About";
+    }
+    void whatNoProgramOpensIsSaid()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, caption);
+        TestSupport::WorkFolder work;
+        Window window(work);
+        ScopedScriptedHost host;
+        host->openUrlResult = false;
+        TestSupport::WriteAll(work.QPath("Help.html"), "<html></html>");
+        QUrl expected;
+        if (what == QLatin1String("help")) {
+            window.form.help_button->click();
+            expected = QUrl::fromLocalFile(work.QPath("Help.html"));
+        } else if (what == QLatin1String("mail")) {
+            window.form.About->my_emailClick();
+            expected = QUrl("mailto:" + TAbout::EmailAddress());
+        } else {
+            window.form.About->Label1Click();
+            expected = QUrl(TAbout::HomePage());
+        }
+        QCOMPARE(host->openedUrls, std::vector<QUrl>{expected});
+        QCOMPARE(host->boxes.size(), size_t(1));
+        QCOMPARE(host->boxes[0].caption, caption);
+        // The box names what could not be opened.
+        const QString named = expected.isLocalFile()
+                                  ? QDir::toNativeSeparators(expected.toLocalFile())
+                                  : expected.toString();
+        QVERIFY2(host->boxes[0].text.contains(named), qPrintable(host->boxes[0].text));
     }
 
     void aboutShowsTheTitleAndOpensItsAddresses()

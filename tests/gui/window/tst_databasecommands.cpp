@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/window/TForm1.h"
@@ -27,11 +28,7 @@ struct Session
     ScopedScriptedHost host;
     TForm1 form;
 
-    Session()
-    {
-        if (!form.Startup())
-            qFatal("start-up failed");
-    }
+    Session() { TestWindow(form).StartedUp(true); }
 
     void AddLink(const char* description = "Added")
     {
@@ -90,7 +87,10 @@ private Q_SLOTS:
             row("not asked", false, 0, "", "", true, true);
             row("untitled, Yes, Save As to a name", true, 1, "Yes", "chosen.zdd", true, true);
             row("untitled, Yes, Save As cancelled", true, 1, "Yes", "", false, false);
-            row("untitled, not asked, Save As cancelled", true, 0, "", "", false, false);
+            // Saving unasked and failing: the question comes after all, and No goes on.
+            row("untitled, not asked, Save As cancelled, then No", true, 0, "No", "", false, true);
+            row("untitled, not asked, Save As cancelled, then Cancel", true, 0, "Cancel", "", false,
+                false);
         }
     }
     void saveQuestionDecidesForNewOpenAndClose()
@@ -119,7 +119,9 @@ private Q_SLOTS:
             s.host->saveAnswers.push_back(saveAsTo.isEmpty() ? QString() : s.work.QPath(saveAsTo));
         TestSupport::WriteAll(s.work.QPath("other.zdd"),
                               TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
-        s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
+        // The Open dialog comes only when the command goes on past the save question.
+        if (command == QLatin1String("Open") && wentOn)
+            s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
 
         const std::string pathBefore = s.form.dbPath;
         s.form.show();
@@ -333,13 +335,55 @@ private Q_SLOTS:
         QVERIFY(s.form.modified);
         QVERIFY(s.form.save_icon->isEnabled());
 
-        // Closing then fails to save as well: the window stays open.
+        // Closing with the question off fails to save as well; the question then comes, and
+        // Cancel keeps the window open, No closes it without saving.
         s.form.show();
         s.form.promptToSave = 0;
+        s.host->answers.push_back(Button::Cancel);
         QVERIFY(!s.form.close());
         QVERIFY(s.form.isVisible());
         QVERIFY(s.form.modified);
-        s.form.SetModified(false);
+        QCOMPARE(s.host->boxes.size(), size_t(3));
+        QCOMPARE(s.host->boxes[1].caption, QStringLiteral("Error"));
+        QCOMPARE(s.host->boxes[2].text, kSaveQuestion);
+        s.host->answers.push_back(Button::No);
+        QVERIFY(s.form.close());
+        QVERIFY(!s.form.isVisible());
+        QVERIFY(s.host->unexpected.isEmpty());
+    }
+
+    void failedSaveAsKeepsTheNameBefore_data()
+    {
+        QTest::addColumn<bool>("untitled");
+        QTest::newRow("an untitled database") << true;
+        QTest::newRow("a database with a name") << false;
+    }
+    void failedSaveAsKeepsTheNameBefore()
+    {
+        QFETCH(bool, untitled);
+        Session s;
+        if (untitled)
+            s.form.FlatButton1->click();
+        s.AddLink();
+        const std::string before = s.form.dbPath;
+        const QString caption = s.form.windowTitle();
+        s.host->saveAnswers.push_back(s.work.QPath("missing/db.zdd"));
+        QVERIFY(!s.form.SaveAs1Click());
+        QCOMPARE(s.host->boxes.size(), size_t(1));
+        QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
+        QCOMPARE(s.form.dbPath, before);
+        QCOMPARE(s.form.windowTitle(), caption);
+        QVERIFY(s.form.modified);
+
+        // The next Save goes where the database was before: an untitled one asks for a name
+        // again, a named one writes its own file.
+        s.host->saveAnswers.push_back(s.work.QPath("chosen.zdd"));
+        s.form.save_icon->click();
+        QCOMPARE(s.host->saveDialogs.size(), size_t(untitled ? 2 : 1));
+        QVERIFY(s.FileHolds(untitled ? QStringLiteral("chosen.zdd") : QStringLiteral("links.zdd"),
+                            "http://added.example/"));
+        QVERIFY(!QFile::exists(s.work.QPath("missing")));
+        QVERIFY(!s.form.modified);
     }
 
     void saveKeepsTheFileBeforeItAsBackup()

@@ -591,17 +591,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("isLocalFile");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("web address") << "http://site.example/page?q=1" << false << true;
-        QTest::newRow("mail address") << "mailto:me@example.org" << false << true;
-        QTest::newRow("existing local file") << "page.html" << true << true;
-        QTest::newRow("text that names nothing") << "not a link" << false << false;
+        QTest::addColumn<bool>("desktopOpens");
+        QTest::addColumn<QString>("handed"); // encoded; empty: nothing is handed over
+        QTest::addColumn<QString>("box");    // the start of the message shown; empty: none
+        const QString noProgram = QStringLiteral("No program on this desktop could open");
+        QTest::newRow("web address") << "http://site.example/page?q=1" << false << true
+                                     << "http://site.example/page?q=1" << QString();
+        QTest::newRow("mail address")
+            << "mailto:me@example.org" << false << true << "mailto:me@example.org" << QString();
+        QTest::newRow("existing local file") << "page.html" << true << true << "" << QString();
+        QTest::newRow("a space in the path") << "http://site.example/my page.html" << false << true
+                                             << "http://site.example/my%20page.html" << QString();
+        QTest::newRow("| { } and ^ in the query")
+            << "http://site.example/q?a=1|2&b={x}^y" << false << true
+            << "http://site.example/q?a=1%7C2&b=%7Bx%7D%5Ey" << QString();
+        QTest::newRow("a stray %") << "http://site.example/100%_sure" << false << true
+                                   << "http://site.example/100%25_sure" << QString();
+        QTest::newRow("blanks around the address") << "  http://site.example/x \t" << false << true
+                                                   << "http://site.example/x" << QString();
+        QTest::newRow("the desktop has no program for it")
+            << "http://site.example/page" << false << false << "http://site.example/page"
+            << noProgram;
+        QTest::newRow("text that names nothing")
+            << "not a link" << false << true << "" << QStringLiteral("Cannot open \"not a link\"");
     }
     void visitCountsAndOpens()
     {
         QFETCH(QString, url);
         QFETCH(bool, isLocalFile);
-        QFETCH(bool, opens);
+        QFETCH(bool, desktopOpens);
+        QFETCH(QString, handed);
+        QFETCH(QString, box);
         Window w;
         if (isLocalFile)
             TestSupport::WriteAll(w.work.QPath(url), "<html></html>");
@@ -609,7 +629,7 @@ private Q_SLOTS:
         w.AddLink("other", "http://other/");
         w.Show();
         ScopedScriptedHost host;
-        host->openUrlResult = false;
+        host->openUrlResult = desktopOpens;
 
         w.Select({0, 1});
         w.form.VisitLink();
@@ -618,18 +638,28 @@ private Q_SLOTS:
 
         w.Select({0});
         w.form.VisitLink();
+        // The visit is counted first, whatever opens.
         QCOMPARE(link.visits, 42);
         QCOMPARE(link.lastAccessed, Clock::Today());
         QCOMPARE(link.dateModified, std::string("1/1/2020"));
         QVERIFY(w.form.modified);
         const int visitsColumn = 2;
         QCOMPARE(w.form.listModel->index(0, visitsColumn).data().toString(), QStringLiteral("42"));
-        QCOMPARE(host->openedUrls.size(), size_t(opens ? 1 : 0));
-        if (opens) {
-            const QUrl expected = isLocalFile ? QUrl::fromLocalFile(w.work.QPath(url)) : QUrl(url);
-            QCOMPARE(host->openedUrls.front(), expected);
+        if (isLocalFile) {
+            QCOMPARE(host->openedUrls, std::vector<QUrl>{QUrl::fromLocalFile(w.work.QPath(url))});
+        } else if (handed.isEmpty()) {
+            QVERIFY(host->openedUrls.empty());
+        } else {
+            QCOMPARE(host->openedUrls.size(), size_t(1));
+            QCOMPARE(QString::fromLatin1(host->openedUrls.front().toEncoded()), handed);
         }
-        QVERIFY(host->boxes.empty());
+        if (box.isEmpty()) {
+            QVERIFY(host->boxes.empty());
+        } else {
+            QCOMPARE(host->boxes.size(), size_t(1));
+            QVERIFY2(host->boxes[0].text.startsWith(box), qPrintable(host->boxes[0].text));
+            QCOMPARE(host->boxes[0].caption, QStringLiteral("Error"));
+        }
     }
 
     void keysInTheListRunTheirCommands()
@@ -666,7 +696,7 @@ private Q_SLOTS:
         w.Show();
         w.Select({0});
         ScopedScriptedHost host;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 5; ++i)
             host->dialogScripts.push_back(ClickCancel());
         w.form.FlatButton6->click();
         w.form.AddURL1->trigger();

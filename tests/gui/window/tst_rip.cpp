@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/TImport.h"
 #include "gui/dialogs/TOptions.h"
@@ -26,14 +27,13 @@ struct Window
 {
     explicit Window(const TestSupport::WorkFolder& work)
     {
-        form.startDir = Paths::FromQt(work.path());
-        form.categories.push_back(
-            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
-        form.AddBuiltInViews();
-        form.AddDefaultColumns();
-        form.startTabIndex = 0;
-        CreateForms(form);
-        form.RebuildMainView();
+        TestWindow(form)
+            .InFolder(work)
+            .Category("default", "The Default Category", 1, 0)
+            .BuiltInViews()
+            .DefaultColumns()
+            .Dialogs()
+            .Show(0);
     }
     TForm1 form;
 };
@@ -118,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(settings.title, QStringLiteral("Import HTML File"));
         QCOMPARE(settings.defaultExt, QStringLiteral("HTM"));
         QCOMPARE(settings.fileName, QStringLiteral("*.htm"));
-        QCOMPARE(settings.filter, QStringLiteral("HTM files (*.htm)|*.htm|All files (*.*)|*.*"));
+        QCOMPARE(settings.filter,
+                 QStringLiteral("HTM files (*.htm *.html)|*.htm;*.html|All files (*.*)|*.*"));
         QCOMPARE(settings.filterIndex, 1);
         QCOMPARE(settings.initialDir, work.path());
         QVERIFY(settings.multiSelect && settings.mustExist && !settings.overwritePrompt);
@@ -126,11 +127,13 @@ private Q_SLOTS:
         QCOMPARE(host->BoxTexts(), QStringList{"2 New links imported from 2 HTML files."});
         QCOMPARE(Captions(*host), QStringList{"Import HTML files"});
         QCOMPARE(Links(window.form), (QStringList{"News|http://a/", "News|http://b/"}));
-        // The rows came with the links; the tab strip waits for the next rebuild.
+        // The rows came with the links; the folder's tab and Go To entry come at once.
         QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
         QCOMPARE(window.form.numlinks->text(), QStringLiteral("2"));
         QVERIFY(window.form.save_icon->isEnabled());
-        QCOMPARE(window.form.TabControl1->Captions(), (QStringList{"All Links", "default"}));
+        QCOMPARE(window.form.TabControl1->Captions(),
+                 (QStringList{"All Links", "default", "News"}));
+        QCOMPARE(window.form.GoToCategory2->findText(QStringLiteral("News")), 1);
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // The same file again brings nothing new, though its folder is there.
@@ -221,11 +224,16 @@ private Q_SLOTS:
         QCOMPARE(window.form.listModel->Rows().size(), size_t(1));
         QCOMPARE(window.form.listModel->Rows()[0]->url, std::string("http://a/"));
 
-        // Nothing new the second time.
+        // Nothing new the second time, started on All Links: the tab and its rows stay.
+        window.form.TabControl1->ClickTab(0);
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
         host->dialogScripts.push_back(ChooseSource(1));
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts().last(),
                  QStringLiteral("No new links found in Favorites folder."));
+        QCOMPARE(window.form.TabControl1->TabIndex(), 0);
+        QCOMPARE(window.form.currentTab, std::string("All Links"));
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
     }
 
     void favoritesLocateCancelledStops()

@@ -1,0 +1,93 @@
+#include "gui/platform/ZDFolderDialog.h"
+
+#include "gui/platform/ModalHost.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+ZDFolderDialog::ZDFolderDialog(QWidget* owner, const QString& title, const QString& startDir,
+                               bool createMissing)
+    : QFileDialog(owner, title, startDir)
+    , createMissing(createMissing)
+{
+    setFileMode(QFileDialog::Directory);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setOption(QFileDialog::ShowDirsOnly, true);
+    // A desktop's own dialog would refuse the missing folder before this one could ask.
+    if (!createMissing)
+        return;
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    WatchChooseButton();
+}
+
+void ZDFolderDialog::WatchChooseButton()
+{
+    if (!createMissing || chooseButton)
+        return;
+    // Qt greys its button out whenever the typed folder does not exist; here that folder is a
+    // choice like any other, so the button comes back on each time.
+    auto* box = findChild<QDialogButtonBox*>();
+    nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!box || !nameEdit)
+        return;
+    chooseButton = box->button(QDialogButtonBox::Open);
+    if (chooseButton)
+        chooseButton->installEventFilter(this);
+}
+
+void ZDFolderDialog::showEvent(QShowEvent* event)
+{
+    WatchChooseButton();
+    QFileDialog::showEvent(event);
+}
+
+bool ZDFolderDialog::TypedFolderIsMissing() const
+{
+    if (!nameEdit || nameEdit->text().trimmed().isEmpty())
+        return false;
+    const QString typed = QDir(directory()).absoluteFilePath(nameEdit->text().trimmed());
+    return !QFileInfo::exists(typed);
+}
+
+bool ZDFolderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chooseButton && event->type() == QEvent::EnabledChange &&
+        !chooseButton->isEnabled() && TypedFolderIsMissing())
+        chooseButton->setEnabled(true);
+    return QFileDialog::eventFilter(watched, event);
+}
+
+QString ZDFolderDialog::Folder() const
+{
+    if (result() != QDialog::Accepted || selectedFiles().isEmpty())
+        return {};
+    return QDir::toNativeSeparators(selectedFiles().constFirst());
+}
+
+void ZDFolderDialog::accept()
+{
+    const QStringList chosen = selectedFiles();
+    if (createMissing && !chosen.isEmpty()) {
+        const QString folder = chosen.constFirst();
+        const QFileInfo info(folder);
+        if (!info.exists()) {
+            const auto answer = ModalHost::Current().MessageBox(
+                this, QStringLiteral("The specified directory does not exist. Create it?"),
+                windowTitle(), ModalHost::Buttons::YesNo);
+            if (answer != ModalHost::Button::Yes)
+                return;
+            if (!QDir().mkpath(folder)) {
+                ModalHost::Current().Inform(this,
+                                            QStringLiteral("Cannot create the folder %1.")
+                                                .arg(QDir::toNativeSeparators(folder)),
+                                            windowTitle());
+                return;
+            }
+        }
+    }
+    QFileDialog::accept();
+}
