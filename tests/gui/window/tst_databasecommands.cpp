@@ -377,7 +377,8 @@ private Q_SLOTS:
 
         // The next Save goes where the database was before: an untitled one asks for a name
         // again, a named one writes its own file.
-        s.host->saveAnswers.push_back(s.work.QPath("chosen.zdd"));
+        if (untitled)
+            s.host->saveAnswers.push_back(s.work.QPath("chosen.zdd"));
         s.form.save_icon->click();
         QCOMPARE(s.host->saveDialogs.size(), size_t(untitled ? 2 : 1));
         QVERIFY(s.FileHolds(untitled ? QStringLiteral("chosen.zdd") : QStringLiteral("links.zdd"),
