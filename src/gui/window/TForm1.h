@@ -13,6 +13,7 @@ class QToolButton;
 class QTreeView;
 class ZDTabControl;
 class ZDLinkListModel;
+class LinkChecker;
 
 class TFilter;
 class TForm3;
@@ -261,6 +262,10 @@ public:
     // Selects exactly the rows of these links (links without a row are passed over) and shows
     // the first of them.
     void SelectLinkRows(const std::vector<ZDlink*>& chosen);
+    // The check under way: the window stays usable while it runs, and a database cleared
+    // meanwhile (New, Open, closing) ends it without its results.
+    LinkChecker* runningCheck = nullptr;
+    bool checkAbandoned = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
