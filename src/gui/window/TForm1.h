@@ -236,6 +236,8 @@ public:
     void ImportHtmlFiles();
     void ImportFavorites();
     void ImportClipboard();
+    // The profiles ticked in the Rip dialog's browser list.
+    void ImportBrowsers();
     // Set up while the window is built: the window takes drops, and a hook on the application
     // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
     void InstallDropHook();
