@@ -128,12 +128,21 @@ size_t AnchorTextStart(std::string_view rest, size_t closingQuote)
     // end it. Without the address's closing quote, or with a value left open, the first ">"
     // ends it as it always did.
     if (closingQuote != npos) {
-        bool quoted = false;
-        for (size_t i = closingQuote + 1; i < rest.size(); ++i) {
-            if (rest[i] == '"')
-                quoted = !quoted;
-            else if (rest[i] == '>' && !quoted)
-                return i;
+        // From quote to quote: a browser's ICON value alone can be kilobytes long.
+        size_t gt = rest.find('>', closingQuote + 1);
+        size_t i = closingQuote + 1;
+        for (;;) {
+            const size_t open = rest.find('"', i);
+            if (gt < open)
+                return gt;
+            if (open == npos)
+                break;
+            const size_t close = rest.find('"', open + 1);
+            if (close == npos)
+                break;
+            i = close + 1;
+            if (gt != npos && gt < i)
+                gt = rest.find('>', i);
         }
     }
     return rest.find('>');

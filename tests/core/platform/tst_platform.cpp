@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         const std::string fillers[] = {"a", "\x0c", "\x0e", "\x8a", "\x8d", "\x01", "\xff"};
         for (const std::string& filler : fillers) {
-            for (size_t length = 0; length <= 40; ++length) {
+            for (size_t length = 0; length <= 80; ++length) {
                 for (size_t at = 0; at <= length; ++at) {
                     for (const char stop : {'\r', '\n'}) {
                         std::string text;
