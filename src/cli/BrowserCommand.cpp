@@ -67,6 +67,9 @@ int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream&
         return 1;
     }
 
+    DatabaseLock lock;
+    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
+        return 1;
     ZDdocument doc;
     if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
         return 1;

@@ -6,11 +6,13 @@
 #include "core/storage/DatabaseLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -91,28 +93,57 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(db + QStringLiteral(".bak")));
     }
 
-    void writingGoesOnOnceTheHolderLetsGo()
+    void everyWritingCommandWaitsForTheHolder_data()
     {
+        QTest::addColumn<QStringList>("arguments"); // after the command: @db, then the rest
+        QTest::addColumn<std::string>("added");     // a URL the command adds; empty: none
+        QTest::newRow("import") << QStringList{"import", "@db", "@work/new.html"}
+                                << std::string("http://new.example/0");
+        QTest::newRow("import-text") << QStringList{"import-text", "@db", "@work/new.html"}
+                                     << std::string("http://new.example/0");
+        QTest::newRow("import-favorites") << QStringList{"import-favorites", "@db", "@work/Favs"}
+                                          << std::string("http://fav.example/");
+        QTest::newRow("import-browser")
+            << QStringList{"import-browser", "@db", "--profile", "@work/profile"}
+            << std::string("https://start.example/");
+        QTest::newRow("convert") << QStringList{"convert", "@db"} << std::string();
+    }
+    void everyWritingCommandWaitsForTheHolder()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(std::string, added);
         TestSupport::WorkFolder work;
         const QString db = work.QPath("links.zdd");
-        TestSupport::WriteAll(db, kDatabase);
+        // Lone LF line ends: whatever the command writes differs from it.
+        std::string before = kDatabase;
+        before.erase(std::remove(before.begin(), before.end(), '\r'), before.end());
+        TestSupport::WriteAll(db, before);
         TestSupport::WriteAll(work.QPath("new.html"), Bookmarks("new", 2));
+        QVERIFY(QDir().mkpath(work.QPath("Favs")));
+        TestSupport::WriteAll(work.QPath("Favs/Fav.url"),
+                              "[InternetShortcut]\r\nURL=http://fav.example/\r\n");
+        QVERIFY(QDir().mkpath(work.QPath("profile")));
+        QVERIFY(QFile::copy(TestSupport::Fixture("chromium_Bookmarks.json"),
+                            work.QPath("profile/Bookmarks")));
+        arguments.replaceInStrings(QStringLiteral("@db"), db);
+        arguments.replaceInStrings(QStringLiteral("@work"), work.path());
+
         DatabaseLock holder;
         QCOMPARE(holder.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
-        Outcome import;
-        std::thread command([&] {
-            import = TestSupport::RunCli({"import", db, work.QPath("new.html")});
-        });
+        Outcome run;
+        std::thread command([&] { run = TestSupport::RunCli(arguments); });
         QTest::qSleep(700);
         // Still waiting: the database is untouched while the lock is held.
-        QCOMPARE(TestSupport::ReadAll(db), kDatabase);
+        QCOMPARE(TestSupport::ReadAll(db), before);
         holder.Unlock();
         command.join();
-        QCOMPARE(import.err, std::string());
-        QCOMPARE(import.status, 0);
-        QCOMPARE(StoredUrls(db),
-                 (std::set<std::string>{"http://old.example/", "http://new.example/0",
-                                        "http://new.example/1"}));
+        QCOMPARE(run.err, std::string());
+        QCOMPARE(run.status, 0);
+        QVERIFY(TestSupport::ReadAll(db) != before);
+        const std::set<std::string> urls = StoredUrls(db);
+        QVERIFY(urls.count("http://old.example/"));
+        if (!added.empty())
+            QVERIFY2(urls.count(added), added.c_str());
         QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
     }
 
