@@ -8,6 +8,7 @@
 #include "core/platform/IniFile.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -247,12 +248,22 @@ std::string Shortcut(std::string_view bytes)
     StartRipTarget(doc);
     const size_t before = doc.links.size();
     doc.ImportShortcutFile(WorkFile("input.url", bytes), "Favs");
-    const bool known = url == "http://known.example/";
-    const size_t expected = before + (url == "<FAIL>" || known ? 0 : 1);
-    if (doc.links.size() != expected)
-        return Describe("the shortcut file and its text give different links", url);
-    if (doc.links.size() > before && doc.links.back()->url != url)
-        return Describe("the link's URL is not the shortcut's", doc.links.back()->url);
+    if (doc.links.size() > before + 1)
+        return Describe("one shortcut gave more than one link");
+    if (doc.links.size() > before && !Text::IsValidUtf8(doc.links.back()->url))
+        return Describe("a shortcut's URL is not stored as UTF-8", doc.links.back()->url);
+    // Plain ASCII without the Unicode section: the file's value is the link's URL as it stands.
+    const bool plain =
+        Text::IsAscii(bytes) && QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))
+                                        .toLower()
+                                        .indexOf("shortcut.w") < 0;
+    if (plain) {
+        const bool expected = url != "<FAIL>" && url != "http://known.example/";
+        if ((doc.links.size() > before) != expected)
+            return Describe("the shortcut file and its text give different links", url);
+        if (expected && doc.links.back()->url != url)
+            return Describe("the link's URL is not the shortcut's", doc.links.back()->url);
+    }
     return CheckRipped(doc);
 }
 
