@@ -74,11 +74,15 @@ static void BM_ImportKnownBookmarkFile(benchmark::State& state)
 {
     const std::string& path = BookmarkPath();
     ZDdocument doc;
-    doc.ImportHtmlFile(path);
+    if (!doc.ImportHtmlFile(path)) {
+        state.SkipWithError("import failed");
+        return;
+    }
     for (auto _ : state) {
         const size_t before = doc.links.size();
-        doc.ImportHtmlFile(path);
-        if (doc.links.size() != before)
+        if (!doc.ImportHtmlFile(path))
+            state.SkipWithError("import failed");
+        else if (doc.links.size() != before)
             state.SkipWithError("known links imported again");
     }
 }

@@ -1,6 +1,7 @@
 #include "common/ScriptedModalHost.h"
 
 #include <QDialog>
+#include <QTest>
 
 namespace {
 
@@ -74,4 +75,45 @@ QStringList ScriptedModalHost::BoxTexts() const
     for (const auto& box : boxes)
         texts << box.text;
     return texts;
+}
+
+QStringList ScriptedModalHost::Misses() const
+{
+    QStringList misses;
+    for (const QString& question : unexpected)
+        misses << QStringLiteral("no answer for ") + question;
+    auto unused = [&misses](size_t count, const char* what) {
+        if (count > 0)
+            misses << QStringLiteral("%1 unused %2").arg(count).arg(QLatin1String(what));
+    };
+    unused(answers.size(), "box answer(s)");
+    unused(openAnswers.size(), "open dialog answer(s)");
+    unused(saveAnswers.size(), "save dialog answer(s)");
+    unused(folderAnswers.size(), "folder dialog answer(s)");
+    unused(dialogScripts.size(), "dialog script(s)");
+    return misses;
+}
+
+void ScriptedModalHost::ClearMisses()
+{
+    unexpected.clear();
+    answers.clear();
+    openAnswers.clear();
+    saveAnswers.clear();
+    folderAnswers.clear();
+    dialogScripts.clear();
+}
+
+ScopedScriptedHost::~ScopedScriptedHost()
+{
+    ModalHost::Install(nullptr);
+    // A test that failed already has said why; its leftovers would only repeat it.
+    if (!QTest::currentTestFunction() || QTest::currentTestFailed())
+        return;
+    const QStringList misses = host.Misses();
+    if (!misses.isEmpty()) {
+        const QByteArray message =
+            ("The scripted host: " + misses.join(QStringLiteral("; "))).toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    }
 }

@@ -8,7 +8,8 @@
 
 // A host for tests. Boxes with only an OK button answer OK by themselves; every other box, file
 // and folder choice and dialog takes the next answer queued for it. What was shown is recorded.
-// A question without a queued answer is recorded in `unexpected` and answered with Cancel.
+// A question without a queued answer is recorded in `unexpected` and answered with Cancel; the
+// test then fails when its host goes (ScopedScriptedHost), as it does for an answer left unused.
 class ScriptedModalHost : public ModalHost
 {
 public:
@@ -48,14 +49,20 @@ public:
     QStringList unexpected;
 
     QStringList BoxTexts() const;
+    // The questions that came without an answer, then the answers that no question took.
+    QStringList Misses() const;
+    // Forgets both, for a test that looked at them itself.
+    void ClearMisses();
 };
 
-// Installs a scripted host for the life of a test and removes it afterwards.
+// Installs a scripted host for the life of a test and removes it afterwards. Outside a test
+// function (the benchmarks) its misses are not checked.
 class ScopedScriptedHost
 {
 public:
     ScopedScriptedHost() { ModalHost::Install(&host); }
-    ~ScopedScriptedHost() { ModalHost::Install(nullptr); }
+    // Fails the running test when a question came without an answer or an answer was left.
+    ~ScopedScriptedHost();
     ScopedScriptedHost(const ScopedScriptedHost&) = delete;
     ScopedScriptedHost& operator=(const ScopedScriptedHost&) = delete;
 

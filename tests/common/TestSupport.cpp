@@ -63,4 +63,20 @@ QString Fixture(const QString& name)
     return QDir(qEnvironmentVariable("ZENDREL_FIXTURES")).filePath(name);
 }
 
+ZDlink& AddLink(ZDdocument& doc, const std::string& description, const std::string& url, int visits,
+                const std::string& category1, const std::string& category2, int favorite,
+                const std::string& dateModified, const std::string& lastAccessed)
+{
+    doc.links.push_back(std::make_unique<ZDlink>(description, url, visits, category1, category2,
+                                                 favorite, dateModified, lastAccessed));
+    return *doc.links.back();
+}
+
+ZDcategory& AddCategory(ZDdocument& doc, const std::string& code, const std::string& description,
+                        int order, int exportFlag)
+{
+    doc.categories.push_back(std::make_unique<ZDcategory>(code, description, order, exportFlag));
+    return *doc.categories.back();
+}
+
 } // namespace TestSupport

@@ -35,4 +35,13 @@ std::vector<std::string> Lines(const QString& path);
 std::string CrLf(const std::vector<std::string>& lines);
 QString Fixture(const QString& name);
 
+// Test records, appended to the document as a load leaves them: the link's fields in the order
+// of ZDlink's constructor, dated as given.
+ZDlink& AddLink(ZDdocument& doc, const std::string& description, const std::string& url,
+                int visits = 0, const std::string& category1 = "default",
+                const std::string& category2 = "", int favorite = 0,
+                const std::string& dateModified = "", const std::string& lastAccessed = "");
+ZDcategory& AddCategory(ZDdocument& doc, const std::string& code, const std::string& description,
+                        int order, int exportFlag);
+
 } // namespace TestSupport

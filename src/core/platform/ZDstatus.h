@@ -4,7 +4,7 @@
 
 // The outcome of an operation that can fail: success, or an error with its message
 // (for a file: which file, which line, what was expected there).
-class ZDstatus
+class [[nodiscard]] ZDstatus
 {
 public:
     static ZDstatus Ok() { return ZDstatus(); }

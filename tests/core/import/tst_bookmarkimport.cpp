@@ -240,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(LinkRows(doc),
                  (QStringList{"First|http://1.com/|1|0", "default|http://2.com/|2|0"}));
         // Text ripped afterwards lands where the last file left the stack: here, nowhere.
-        doc.ImportHtmlFile(work.Path("one.htm"));
+        QVERIFY(doc.ImportHtmlFile(work.Path("one.htm")).ok());
         doc.ImportText("http://3.com/");
         QCOMPARE(LinkRows(doc, 2), QStringList{"First|http://3.com/||2"});
     }

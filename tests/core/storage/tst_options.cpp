@@ -146,6 +146,13 @@ private Q_SLOTS:
         }
         const Lines eight{"/db.zdd", "2", "301", "201", "61", "81", "82", "31"};
         QTest::newRow("8 lines") << eight << true << 2 << 201 << 0 << def << 1;
+        Lines nine = eight;
+        nine.push_back("1");
+        QTest::newRow("9 lines: the view mode") << nine << true << 2 << 201 << 1 << def << 1;
+        Lines ten = nine;
+        ten.push_back("/favs");
+        QTest::newRow("10 lines: the Favorites folder")
+            << ten << true << 2 << 201 << 1 << "/favs" << 1;
         Lines eleven = eight;
         eleven.insert(eleven.end(), {"1", "/favs", "0"});
         QTest::newRow("11 lines, 0 on line 11") << eleven << true << 2 << 201 << 1 << "/favs" << 0;

@@ -1,4 +1,5 @@
 #include "common/ScriptedModalHost.h"
+#include "common/TestWindow.h"
 #include "gui/dialogs/TCustomColumns.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
@@ -171,12 +172,10 @@ private Q_SLOTS:
     {
         ScopedScriptedHost host;
         TForm1 form;
-        CreateForms(form);
-        form.AddDefaultColumns();
-        form.categories.push_back(std::make_unique<ZDcategory>("default", "", 1, 0));
+        TestWindow window(form);
+        window.Dialogs().DefaultColumns().Category("default", "", 1, 0);
         for (const char* description : {"b", "c", "a"})
-            form.links.push_back(
-                std::make_unique<ZDlink>(description, "http://x/", 1, "default", "", 0, "", ""));
+            window.Link(description, "http://x/", 1);
         form.sortColumn = "Description";
         form.RebuildMainView();
         form.ListView1->header()->resizeSection(0, 77);

@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/TAbout.h"
 #include "gui/dialogs/TOptions.h"
@@ -20,11 +21,11 @@ struct Window
 {
     explicit Window(const TestSupport::WorkFolder& work)
     {
-        form.startDir = Paths::FromQt(work.path());
+        TestWindow(form).InFolder(work);
         form.defaultDbPath = "/old/links.zdd";
         form.favoritesPath = "/old/favs";
         form.promptToSave = 1;
-        CreateForms(form);
+        TestWindow(form).Dialogs();
     }
     TForm1 form;
 };

@@ -1,4 +1,5 @@
 #include "common/ScriptedModalHost.h"
+#include "common/TestWindow.h"
 #include "gui/dialogs/TFilter.h"
 #include "gui/dialogs/TForm5.h"
 #include "gui/dialogs/TForm7.h"
@@ -31,12 +32,10 @@ struct Fixture
 
     Fixture()
     {
-        CreateForms(form);
-        form.AddBuiltInViews();
+        TestWindow(form).Dialogs().BuiltInViews();
         for (const char* code : {"gamma", "alpha", "Beta"})
-            form.categories.push_back(std::make_unique<ZDcategory>(code, code, 1, 1));
-        form.categories.push_back(std::make_unique<ZDcategory>("old", "old", 1, 1));
-        form.categories.back()->active = false;
+            TestSupport::AddCategory(form, code, code, 1, 1);
+        TestSupport::AddCategory(form, "old", "old", 1, 1).active = false;
         AddLink("First", "http://a.example/", "alpha", 0);
         AddLink("Second", "http://b.example/", "Beta", 1);
         AddLink("Third", "http://c.example/", "gamma", 0);
@@ -44,8 +43,7 @@ struct Fixture
 
     void AddLink(const char* description, const char* url, const char* cat, int favorite)
     {
-        form.links.push_back(
-            std::make_unique<ZDlink>(description, url, 0, cat, "", favorite, "d", "d"));
+        TestSupport::AddLink(form, description, url, 0, cat, "", favorite, "d", "d");
     }
 
     void AddView(const std::string& name, std::vector<ZDdocument::RuleRow> rows)

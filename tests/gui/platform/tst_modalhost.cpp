@@ -35,6 +35,38 @@ private Q_SLOTS:
         QCOMPARE(current.OpenFiles(nullptr, settings), QStringList{QStringLiteral("/tmp/a.zdd")});
         QCOMPARE(host->openDialogs.back().title, settings.title);
         QVERIFY(current.SaveFile(nullptr, settings).isEmpty());
+
+        // Answers nothing asked for are misses too, after the questions without one.
+        host->answers.push_back(ModalHost::Button::Yes);
+        host->folderAnswers.push_back(QStringLiteral("/tmp"));
+        host->folderAnswers.push_back(QStringLiteral("/var"));
+        QCOMPARE(host->Misses(),
+                 (QStringList{"no answer for box: Again?",
+                              "no answer for save dialog: Import Zendrel Database",
+                              "1 unused box answer(s)", "2 unused folder dialog answer(s)"}));
+        host->ClearMisses();
+        QVERIFY(host->Misses().isEmpty());
+    }
+
+    // The scoped host fails the test it lives in on a miss of either kind; a test without one
+    // passes (every other test here).
+    void scopedHostFailsTheTestOnAMiss_data()
+    {
+        QTest::addColumn<bool>("askUnanswered");
+        QTest::newRow("a question without an answer") << true;
+        QTest::newRow("an answer left unused") << false;
+    }
+    void scopedHostFailsTheTestOnAMiss()
+    {
+        QFETCH(bool, askUnanswered);
+        ScopedScriptedHost host;
+        if (askUnanswered)
+            ModalHost::Current().MessageBox(nullptr, QStringLiteral("Sure?"),
+                                            QStringLiteral("Delete"), ModalHost::Buttons::OkCancel);
+        else
+            host->dialogScripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        // The failure comes as the host goes, at the end of this scope.
+        QEXPECT_FAIL("", "the host reports its miss", Continue);
     }
 
     void scriptedDialogClicksRealButtons()
@@ -53,6 +85,7 @@ private Q_SLOTS:
         // Without a script the dialog is rejected and the miss is noted.
         QCOMPARE(ModalHost::Current().ExecDialog(dialog), int(QDialog::Rejected));
         QCOMPARE(host->unexpected.size(), 1);
+        host->ClearMisses();
     }
 
     void filtersBecomeQtFilters()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Clock.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
@@ -26,15 +27,14 @@ public:
     Window()
     {
         Clock::SetFixedDate(kToday);
-        QVERIFY2(form.Startup().ok(), "start-up");
         // Start-up opens a new database; the tests put their own in its place.
-        form.ClearDatabase();
-        form.categories.push_back(
-            std::make_unique<ZDcategory>("default", "The Default Category", 1, 1));
-        form.categories.push_back(std::make_unique<ZDcategory>("news", "", 2, 1));
-        form.categories.push_back(std::make_unique<ZDcategory>("tools", "", 3, 0));
-        form.AddBuiltInViews();
-        CreateForms(form);
+        TestWindow(form)
+            .StartedUp()
+            .Category("default", "The Default Category", 1, 1)
+            .Category("news", "", 2, 1)
+            .Category("tools", "", 3, 0)
+            .BuiltInViews()
+            .Dialogs();
     }
     ~Window() { Clock::SetFixedDate(std::nullopt); }
     Window(const Window&) = delete;
@@ -44,17 +44,12 @@ public:
                     const std::string& cat1 = "default", const std::string& cat2 = "",
                     int favorite = 0)
     {
-        form.links.push_back(std::make_unique<ZDlink>(description, url, visits, cat1, cat2,
-                                                      favorite, "1/1/2020", "2/2/2020"));
-        return *form.links.back();
+        return TestSupport::AddLink(form, description, url, visits, cat1, cat2, favorite,
+                                    "1/1/2020", "2/2/2020");
     }
 
     // Shows what is loaded, as after opening a database, on the tab given.
-    void Show(int tab = 0)
-    {
-        form.startTabIndex = tab;
-        form.RebuildMainView();
-    }
+    void Show(int tab = 0) { TestWindow(form).Show(tab); }
 
     int Rows() const { return form.listModel->rowCount(); }
     ZDlink* Row(int row) const { return form.listModel->LinkAt(row); }

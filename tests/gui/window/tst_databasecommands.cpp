@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/window/TForm1.h"
@@ -27,11 +28,7 @@ struct Session
     ScopedScriptedHost host;
     TForm1 form;
 
-    Session()
-    {
-        if (!form.Startup())
-            qFatal("start-up failed");
-    }
+    Session() { TestWindow(form).StartedUp(true); }
 
     void AddLink(const char* description = "Added")
     {
@@ -122,7 +119,9 @@ private Q_SLOTS:
             s.host->saveAnswers.push_back(saveAsTo.isEmpty() ? QString() : s.work.QPath(saveAsTo));
         TestSupport::WriteAll(s.work.QPath("other.zdd"),
                               TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
-        s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
+        // The Open dialog comes only when the command goes on past the save question.
+        if (command == QLatin1String("Open") && wentOn)
+            s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
 
         const std::string pathBefore = s.form.dbPath;
         s.form.show();
@@ -378,7 +377,8 @@ private Q_SLOTS:
 
         // The next Save goes where the database was before: an untitled one asks for a name
         // again, a named one writes its own file.
-        s.host->saveAnswers.push_back(s.work.QPath("chosen.zdd"));
+        if (untitled)
+            s.host->saveAnswers.push_back(s.work.QPath("chosen.zdd"));
         s.form.save_icon->click();
         QCOMPARE(s.host->saveDialogs.size(), size_t(untitled ? 2 : 1));
         QVERIFY(s.FileHolds(untitled ? QStringLiteral("chosen.zdd") : QStringLiteral("links.zdd"),

@@ -696,7 +696,7 @@ private Q_SLOTS:
         w.Show();
         w.Select({0});
         ScopedScriptedHost host;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 5; ++i)
             host->dialogScripts.push_back(ClickCancel());
         w.form.FlatButton6->click();
         w.form.AddURL1->trigger();

@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "gui/list/ZDLinkListModel.h"
 #include "gui/list/ZDTabControl.h"
 #include "gui/window/TForm1.h"
@@ -18,31 +19,25 @@
 
 namespace {
 
-void AddLink(ZDdocument& doc, const std::string& description, const std::string& url, int visits,
-             const std::string& cat1, const std::string& cat2 = "", int favorite = 0)
-{
-    doc.links.push_back(
-        std::make_unique<ZDlink>(description, url, visits, cat1, cat2, favorite, "", ""));
-}
+using TestSupport::AddLink;
 
 // A window with the default columns (unless it has some), three categories, the built-in views and
 // five links (one deleted), rebuilt as after a load.
 void Fill(TForm1& form, int startTab = 1)
 {
+    TestWindow window(form);
     if (form.columnDefs.Count() == 0)
-        form.AddDefaultColumns();
-    form.startTabIndex = startTab;
-    form.categories.push_back(std::make_unique<ZDcategory>("default", "Default", 1, 0));
-    form.categories.push_back(std::make_unique<ZDcategory>("news", "News", 2, 1));
-    form.categories.push_back(std::make_unique<ZDcategory>("food", "Food", 3, 1));
-    form.AddBuiltInViews();
-    AddLink(form, "banana", "http://b.example/", 10, "food");
-    AddLink(form, "Zebra", "http://z.example/", 9, "news", "food", 1);
-    AddLink(form, "apple", "http://a.example/news", 2, "default");
-    AddLink(form, "gone", "http://g.example/", 5, "news");
+        window.DefaultColumns();
+    window.Category("default", "Default", 1, 0)
+        .Category("news", "News", 2, 1)
+        .Category("food", "Food", 3, 1)
+        .BuiltInViews()
+        .Link("banana", "http://b.example/", 10, "food")
+        .Link("Zebra", "http://z.example/", 9, "news", "food", 1)
+        .Link("apple", "http://a.example/news", 2, "default")
+        .Link("gone", "http://g.example/", 5, "news");
     form.links.back()->active = false;
-    AddLink(form, "Daily News", "http://d.example/", 0, "news");
-    form.RebuildMainView();
+    window.Link("Daily News", "http://d.example/", 0, "news").Show(startTab);
 }
 
 QStringList Column(const TForm1& form, int column)
@@ -501,19 +496,29 @@ private Q_SLOTS:
         QVERIFY(host->boxes.empty());
     }
 
+    void quickSearchRoundTripBringsTheTabBack_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("a word, case ignored") << "NEWS" << QStringList{"apple", "Daily News"};
+        // Blanks are searched for as they are, not trimmed away.
+        QTest::newRow("only a blank") << " " << QStringList{"Daily News"};
+    }
     void quickSearchRoundTripBringsTheTabBack()
     {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
         TForm1 form;
         Fill(form);
         ChooseTab(form, 2); // news
-        QTest::keyClicks(form.quicksearch, QStringLiteral("NEWS"));
+        QTest::keyClicks(form.quicksearch, typed);
         QCOMPARE(form.previousTabIndex, 2);
         QCOMPARE(form.TabControl1->Count(), 4); // typed, not yet shown
         QTest::keyClick(form.quicksearch, Qt::Key_Return);
         QCOMPARE(form.TabControl1->Count(), 0);
         QVERIFY(!form.TabControl1->isEnabled());
         QCOMPARE(form.currentTab, std::string("news"));
-        QCOMPARE(Descriptions(form), (QStringList{"apple", "Daily News"}));
+        QCOMPARE(Descriptions(form), found);
         QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
 
         QTest::mouseClick(form.SearchButton, Qt::LeftButton);

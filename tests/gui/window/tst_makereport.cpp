@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/TExport.h"
@@ -17,12 +18,12 @@ namespace {
 
 void FillSample(ZDdocument& doc)
 {
-    doc.categories.push_back(std::make_unique<ZDcategory>("news", "News", 1, 1));
-    doc.categories.push_back(std::make_unique<ZDcategory>("tech", "Tech", 2, 1));
-    doc.links.push_back(std::make_unique<ZDlink>("News site", "http://n.example/", 0, "news", "", 0,
-                                                 "1/1/24", "1/1/24"));
-    doc.links.push_back(std::make_unique<ZDlink>("Tech site", "http://t.example/", 0, "tech", "", 0,
-                                                 "1/1/24", "1/1/24"));
+    TestSupport::AddCategory(doc, "news", "News", 1, 1);
+    TestSupport::AddCategory(doc, "tech", "Tech", 2, 1);
+    TestSupport::AddLink(doc, "News site", "http://n.example/", 0, "news", "", 0, "1/1/24",
+                         "1/1/24");
+    TestSupport::AddLink(doc, "Tech site", "http://t.example/", 0, "tech", "", 0, "1/1/24",
+                         "1/1/24");
 }
 
 // Picks the items in the report dialog and presses one of its buttons.
@@ -46,7 +47,7 @@ private Q_SLOTS:
     void dialogStartsWithListAndExportAll()
     {
         TForm1 form;
-        CreateForms(form);
+        TestWindow(form).Dialogs();
         TExport& dialog = *form.Export;
         QCOMPARE(dialog.objectName(), QStringLiteral("Export"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Reports"));
@@ -95,7 +96,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath(QStringLiteral("zendrel_back.jpg")), "back");
         ScopedScriptedHost host;
         TForm1 form;
-        CreateForms(form);
+        TestWindow(form).Dialogs();
         form.startDir = Paths::FromQt(work.path());
         FillSample(form);
         const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("out/r.htm")));
@@ -149,7 +150,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
         TForm1 form;
-        CreateForms(form);
+        TestWindow(form).Dialogs();
         FillSample(form);
         host->dialogScripts.push_back(Choose(*form.Export, 2, 1, false));
         form.MakeReport();
@@ -168,7 +169,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
         TForm1 form;
-        CreateForms(form);
+        TestWindow(form).Dialogs();
         FillSample(form);
         form.currentTab = "tech";
         const QString target = work.QPath(QStringLiteral("b.htm"));
@@ -193,7 +194,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
         TForm1 form;
-        CreateForms(form);
+        TestWindow(form).Dialogs();
         FillSample(form);
         host->dialogScripts.push_back(Choose(*form.Export, 1, 1));
         host->saveAnswers.push_back(work.QPath(QStringLiteral("missing/Table.htm")));

@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "gui/dialogs/TCatAdd.h"
 #include "gui/dialogs/TCategories.h"
 #include "gui/dialogs/TForm3.h"
@@ -40,8 +41,7 @@ private Q_SLOTS:
         desktop.setPixelSize(12);
         QApplication::setFont(desktop);
         TForm1 form;
-        QVERIFY(form.Startup());
-        CreateForms(form);
+        TestWindow(form).StartedUp(true).Dialogs();
         QList<QWidget*> windows{&form};
         for (QDialog* dialog : form.findChildren<QDialog*>())
             windows << dialog;
@@ -134,8 +134,7 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder folder;
         TForm1 form;
-        QVERIFY(form.Startup());
-        CreateForms(form);
+        TestWindow(form).StartedUp(true).Dialogs();
         for (int i = 0; i < 40; ++i)
             form.EnsureCategory("cat" + std::to_string(i));
         ScopedScriptedHost host;
@@ -175,12 +174,10 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder folder;
         TForm1 form;
-        QVERIFY(form.Startup());
-        CreateForms(form);
+        TestWindow(form).StartedUp(true).Dialogs();
         for (int i = 0; i < 500; ++i) {
             const std::string n = std::to_string(1000 + i);
-            form.links.push_back(std::make_unique<ZDlink>("link " + n, "https://example.org/" + n,
-                                                          0, "default", "", 0, "", ""));
+            TestSupport::AddLink(form, "link " + n, "https://example.org/" + n);
         }
         form.TabControl1->SetTabIndex(0);
         form.RefreshList();

@@ -1,5 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
+#include "common/TestWindow.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/TImport.h"
 #include "gui/dialogs/TOptions.h"
@@ -26,14 +27,13 @@ struct Window
 {
     explicit Window(const TestSupport::WorkFolder& work)
     {
-        form.startDir = Paths::FromQt(work.path());
-        form.categories.push_back(
-            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
-        form.AddBuiltInViews();
-        form.AddDefaultColumns();
-        form.startTabIndex = 0;
-        CreateForms(form);
-        form.RebuildMainView();
+        TestWindow(form)
+            .InFolder(work)
+            .Category("default", "The Default Category", 1, 0)
+            .BuiltInViews()
+            .DefaultColumns()
+            .Dialogs()
+            .Show(0);
     }
     TForm1 form;
 };
@@ -224,11 +224,16 @@ private Q_SLOTS:
         QCOMPARE(window.form.listModel->Rows().size(), size_t(1));
         QCOMPARE(window.form.listModel->Rows()[0]->url, std::string("http://a/"));
 
-        // Nothing new the second time.
+        // Nothing new the second time, started on All Links: the tab and its rows stay.
+        window.form.TabControl1->ClickTab(0);
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
         host->dialogScripts.push_back(ChooseSource(1));
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts().last(),
                  QStringLiteral("No new links found in Favorites folder."));
+        QCOMPARE(window.form.TabControl1->TabIndex(), 0);
+        QCOMPARE(window.form.currentTab, std::string("All Links"));
+        QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
     }
 
     void favoritesLocateCancelledStops()

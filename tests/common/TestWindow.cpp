@@ -1,0 +1,61 @@
+#include "common/TestWindow.h"
+
+#include "core/platform/Paths.h"
+
+#include <QTest>
+
+TestWindow& TestWindow::StartedUp(bool keepDatabase)
+{
+    if (const ZDstatus status = form.Startup(); !status)
+        QTest::qFail(qPrintable(QStringLiteral("start-up failed: ") + status.message()), __FILE__,
+                     __LINE__);
+    if (!keepDatabase)
+        form.ClearDatabase();
+    return *this;
+}
+
+TestWindow& TestWindow::InFolder(const TestSupport::WorkFolder& work)
+{
+    form.startDir = Paths::FromQt(work.path());
+    return *this;
+}
+
+TestWindow& TestWindow::Dialogs()
+{
+    CreateForms(form);
+    return *this;
+}
+
+TestWindow& TestWindow::DefaultColumns()
+{
+    form.AddDefaultColumns();
+    return *this;
+}
+
+TestWindow& TestWindow::BuiltInViews()
+{
+    form.AddBuiltInViews();
+    return *this;
+}
+
+TestWindow& TestWindow::Category(const std::string& code, const std::string& description, int order,
+                                 int exportFlag)
+{
+    TestSupport::AddCategory(form, code, description, order, exportFlag);
+    return *this;
+}
+
+TestWindow& TestWindow::Link(const std::string& description, const std::string& url, int visits,
+                             const std::string& category1, const std::string& category2,
+                             int favorite)
+{
+    TestSupport::AddLink(form, description, url, visits, category1, category2, favorite);
+    return *this;
+}
+
+TestWindow& TestWindow::Show(int tab)
+{
+    form.startTabIndex = tab;
+    form.RebuildMainView();
+    return *this;
+}
