@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include "common/BrowserHome.h"
+
 #include "core/platform/LineFile.h"
 #include "core/platform/Numbers.h"
 
@@ -55,8 +57,14 @@ int main(int argc, char* argv[])
         Generator::FirefoxProfile(QDir(folder).filePath(QStringLiteral("places.sqlite")), shape);
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "browser-home") == 0) {
+        // A home folder with a Firefox and a Chrome profile, for trying the browser rip.
+        BrowserHome::Write(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
     std::fprintf(stderr, "usage: zendrel-gen db OUT [LINKS]\n"
                          "       zendrel-gen bookmarks OUT [LINKS]\n"
-                         "       zendrel-gen firefox PROFILE_DIR [LINKS]\n");
+                         "       zendrel-gen firefox PROFILE_DIR [LINKS]\n"
+                         "       zendrel-gen browser-home HOME_DIR\n");
     return 2;
 }

@@ -15,7 +15,10 @@ const char* Usage()
            "into DB\n"
            "  zendrel-cli import-text DB [FILE|-]    rip text the way clipboard text is ripped "
            "(default: stdin)\n"
-           "  zendrel-cli export DB KIND OUT [SCOPE] KIND: list | table | bookmarks\n"
+           "  zendrel-cli import-browser DB [--browser NAME] [--profile DIR]\n"
+           "                                         rip the bookmarks of the installed browsers\n"
+           "  zendrel-cli import-browser --list      the browser profiles found, one per line\n"
+           "  zendrel-cli export DB KIND OUT [SCOPE] KIND: list | table | bookmarks | xbel\n"
            "  zendrel-cli list DB [SCOPE] [--sort CAPTION [--descending]]\n"
            "  zendrel-cli convert DB                 read DB (an older layout is backed up and "
            "converted), save it\n"
@@ -23,7 +26,8 @@ const char* Usage()
            "                                         ask every http and https link whether it "
            "still answers\n"
            "  zendrel-cli duplicates DB [SCOPE]      links whose URLs lead to the same address\n"
-           "SCOPE: --category CODE | --view NAME | --search TEXT\n";
+           "SCOPE: --category CODE | --view NAME | --search TEXT\n"
+           "NAME: firefox | chromium | chrome | brave | edge | vivaldi\n";
 }
 
 int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
@@ -51,6 +55,8 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return ImportFavorites(arguments.mid(1), out, err);
         if (command == QLatin1String("import-text"))
             return ImportText(arguments.mid(1), out, err);
+        if (command == QLatin1String("import-browser"))
+            return ImportBrowser(arguments.mid(1), out, err);
         if (command == QLatin1String("check"))
             return Check(arguments.mid(1), out, err);
         if (command == QLatin1String("duplicates"))

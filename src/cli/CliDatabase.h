@@ -52,6 +52,7 @@ int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int Import(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& err);
+int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream& err);
 // Link health: neither changes DB.
 int Check(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& err);

@@ -22,6 +22,8 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
         kind = Kind::Table;
     else if (kindName == QLatin1String("bookmarks"))
         kind = Kind::Bookmarks;
+    else if (kindName == QLatin1String("xbel"))
+        kind = Kind::Xbel;
     else
         return CliDatabase::WrongArguments(err);
     QString scope;

@@ -74,6 +74,8 @@ private Q_SLOTS:
                                 "<!-- This is an automatically generated file.",
                                 "It will be read and overwritten.",
                                 "Do Not Edit! -->",
+                                "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                                "charset=UTF-8\">",
                                 "<TITLE>Bookmarks for Zendrel</TITLE>",
                                 "<H1>Bookmarks for Zendrel</H1>",
                                 "",

@@ -199,6 +199,16 @@ check_completion "a sort column with a blank" "$(printf 'Cat\\ 1\nCat\\ 2')" \
     "$CLI" zendrel-cli list links.zdd --sort Ca
 check_completion "a scope option" "$(printf -- '--category\n--descending\n--search\n--sort\n--view')" \
     "$CLI" zendrel-cli list links.zdd --category news -
+check_completion "the scope of a report" "$(printf -- '--category\n--search\n--view')" \
+    "$CLI" zendrel-cli export links.zdd table out.html --
+# A command's own options come from its usage line, those taking a value included.
+if grep -qx check "$WORK/commands"; then
+    check_completion "the options of check" \
+        "$(printf -- '--category\n--jobs\n--search\n--timeout\n--view')" \
+        "$CLI" zendrel-cli check links.zdd --jobs 4 --
+fi
+check_completion "the database after an option's value" "$(printf 'folder\nlinks.zdd')" \
+    "$CLI" zendrel-cli list --category news ""
 check_completion "the desktop program's folder" "folder" "$COMPLETIONS/zendrel" zendrel --dir ""
 check_completion "the desktop program's database" "$(printf 'folder\nlinks.zdd')" \
     "$COMPLETIONS/zendrel" zendrel ""

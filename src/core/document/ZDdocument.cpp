@@ -1,6 +1,7 @@
 #include "core/document/ZDdocument.h"
 
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 ZDdocument::ZDdocument() = default;
 
@@ -63,8 +64,16 @@ void ZDdocument::AddBuiltInViews()
 
 int ZDdocument::FindLinkByUrl(const std::string& url) const
 {
+    if (Text::IsAscii(url)) {
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (links[i]->active && links[i]->url == url)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    const Text::ShownText shown(Text::ToQString(url));
     for (size_t i = 0; i < links.size(); ++i) {
-        if (links[i]->active && links[i]->url == url)
+        if (links[i]->active && shown.IsShownBy(links[i]->url))
             return static_cast<int>(i);
     }
     return -1;

@@ -9,6 +9,7 @@
 #include "core/platform/ZDstatus.h"
 
 #include <QRect>
+#include <QString>
 
 #include <memory>
 #include <string>
@@ -269,11 +270,19 @@ public:
     int DefaultCategoryExport() const;
 
     // ---- categories and links -------------------------------------------------------------
+    // Addresses are the same when they read the same: a database written on Windows holds
+    // Windows-1252, what is typed or ripped today is UTF-8.
     int FindLinkByUrl(const std::string& url) const;
     bool CategoryExists(const std::string& code) const;
     bool CategoryHasLinks(const std::string& code) const;
     bool CategoryInRules(const std::string& code) const;
     void EnsureCategory(const std::string& code);
+    // Text from a category box or a "Category Equals" value back to bytes: the stored bytes while
+    // the box still shows them, else the code of the first active category that reads as the
+    // text, else UTF-8. So an untouched or retyped code never becomes a second category.
+    std::string CategoryCodeFromText(const QString& text, std::string_view stored = {}) const;
+    // The same for a view name, over the active views.
+    std::string ViewNameFromText(const QString& text, std::string_view stored = {}) const;
     // The append pattern: append, give it a row when it is shown, count it, mark modified.
     ZDlink& AppendLink(std::unique_ptr<ZDlink> link);
     int ActiveLinkCount() const;

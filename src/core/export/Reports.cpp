@@ -84,6 +84,10 @@ template <typename Out> void AppendEscaped(Out& out, std::string_view text)
     out.Append(text.substr(start));
 }
 
+// Reports are UTF-8 and say so, where browsers look for it.
+constexpr std::string_view kCharsetLine =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">";
+
 // A report is built as one text; its lines are only split out for a caller that asks for them.
 class ReportText : public LineFile::LineText
 {
@@ -93,7 +97,15 @@ public:
         for (const std::string_view line : lines)
             Line(line);
     }
-    void Escaped(std::string_view text) { AppendEscaped(*this, text); }
+    // A field as the window shows it, in UTF-8: a text of a database written on Windows is
+    // converted, so a report of both encodings is UTF-8 throughout.
+    void Escaped(std::string_view text)
+    {
+        if (Text::IsValidUtf8(text))
+            AppendEscaped(*this, text);
+        else
+            AppendEscaped(*this, Text::Cp1252ToUtf8(text));
+    }
     void Anchor(const ZDlink& link, std::string_view end)
     {
         Append("<A HREF=\"");
@@ -196,7 +208,7 @@ std::string ZDdocument::BookmarkReportText() const
     out.reserve(ReportSize(*this));
     out.Lines({"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
                "<!-- This is an automatically generated file.", "It will be read and overwritten.",
-               "Do Not Edit! -->", "<TITLE>Bookmarks for Zendrel</TITLE>",
+               "Do Not Edit! -->", kCharsetLine, "<TITLE>Bookmarks for Zendrel</TITLE>",
                "<H1>Bookmarks for Zendrel</H1>", "", "<DL><p>"});
     for (const ZDcategory* category : Exported(*this, index)) {
         out.Append("    <DT><H3 FOLDED>");
@@ -219,8 +231,8 @@ std::string ZDdocument::ListReportText() const
     const ReportIndex index = BuildIndex(*this);
     ReportText out;
     out.reserve(ReportSize(*this));
-    out.Lines({"<HTML>", "<HEAD>", "<TITLE>", "Zendrel Database - List Export", "</TITLE>",
-               "</HEAD>", "<body background=\"zendrel_back.jpg\">", "<H1>", "<BR>",
+    out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - List Export",
+               "</TITLE>", "</HEAD>", "<body background=\"zendrel_back.jpg\">", "<H1>", "<BR>",
                "<CENTER>Zendrel Database - List Export", "</H1>",
                "<!-- Reference Page created by ZENDREL --> ", "</CENTER>"});
     for (const ZDcategory* category : Exported(*this, index)) {
@@ -240,7 +252,8 @@ std::string ZDdocument::TableReportText() const
     const std::vector<const ZDcategory*> exported = Exported(*this, index);
     ReportText out;
     out.reserve(ReportSize(*this));
-    out.Lines({"<HTML>", "<HEAD>", "<TITLE>", "Zendrel Database - Table Export", "</TITLE>",
+    out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - Table Export",
+               "</TITLE>",
                "  <STYLE TYPE=\"text/css\"> TD { font-size: 11px; font-family: verdana, arial; }  "
                "BODY { font-size: 11px; font-family: verdana, arial; } </STYLE></HEAD>",
                "<body>", "<a name=\"the_top\">", "<H1>", "<BR>",

@@ -4,9 +4,13 @@
 #include "core/import/XbelReader.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+
+#include <optional>
 
 using namespace BookmarkText;
 
@@ -46,7 +50,7 @@ void ZDdocument::ParseFolderLine(std::string_view line)
     // "<DT><H3 FOLDED" and the plain header name their folder by the same rule.
     const size_t header = line.find(kFolderHeader);
     if (header != std::string_view::npos) {
-        folderStack.push_back(FolderName(line, header));
+        folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, header)));
         return;
     }
     if (Contains(line, "</DL>") && !folderStack.empty())
@@ -55,6 +59,13 @@ void ZDdocument::ParseFolderLine(std::string_view line)
 
 void ZDdocument::ParseBookmarkLine(std::string_view line)
 {
+    // New text is stored as UTF-8: a line that is not UTF-8 is read as Windows-1252, so a decoded
+    // reference never stands beside bytes of another encoding in one field.
+    std::string converted;
+    if (!Text::IsValidUtf8(line)) {
+        converted = Text::Cp1252ToUtf8(line);
+        line = converted;
+    }
     if (Contains(line, kFolderHeader) || HasListClose(line))
         ParseFolderLine(line);
     const std::string* category = &defaultCategory;
@@ -88,6 +99,10 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
     ImportScope scope(*this);
     LineSplitter splitter;
     const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
+    // A UTF-16 file (it begins with its byte order mark) is converted to UTF-8 before it is
+    // split into lines; a UTF-8 mark is dropped.
+    std::optional<QStringDecoder> utf16;
+    QString pendingHalf;
     // Read in pieces: a bookmark file with icons can be large, and only its lines matter.
     std::string piece(1 << 20, '\0');
     for (bool first = true;; first = false) {
@@ -96,7 +111,7 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
             return failure();
         if (got == 0)
             break;
-        const std::string_view bytes(piece.data(), static_cast<size_t>(got));
+        std::string_view bytes(piece.data(), static_cast<size_t>(got));
         // An XBEL file is read as XML, whole, and adds nothing unless all of it reads.
         if (first && XbelReader::IsXbel(bytes)) {
             std::string whole(bytes);
@@ -111,9 +126,37 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
             ImportBookmarkItems(items);
             return ZDstatus::Ok();
         }
+        if (first) {
+            const Text::Bom bom = Text::DetectBom(bytes);
+            if (bom == Text::Bom::Utf8) {
+                bytes.remove_prefix(3);
+            } else if (bom != Text::Bom::None) {
+                utf16.emplace(bom == Text::Bom::Utf16LE ? QStringConverter::Utf16LE
+                                                        : QStringConverter::Utf16BE,
+                              QStringConverter::Flag::ConvertInitialBom);
+                bytes.remove_prefix(2);
+            }
+        }
+        std::string utf8;
+        if (utf16) {
+            // The decoder gives the first half of a pair that the piece cuts at once: it waits
+            // for the second half of the next piece.
+            QString text =
+                pendingHalf +
+                (*utf16)(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            pendingHalf.clear();
+            if (!text.isEmpty() && text.back().isHighSurrogate()) {
+                pendingHalf = text.back();
+                text.chop(1);
+            }
+            utf8 = Text::FromQString(text);
+            bytes = utf8;
+        }
         if (!splitter.Feed(bytes, onLine))
             break;
     }
+    if (!pendingHalf.isEmpty())
+        splitter.Feed(Text::FromQString(pendingHalf), onLine);
     splitter.Finish(onLine);
     return ZDstatus::Ok();
 }
@@ -121,6 +164,11 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
 void ZDdocument::ImportText(std::string_view text)
 {
     ImportScope scope(*this);
+    std::string utf8;
+    if (Text::DetectBom(text) != Text::Bom::None) {
+        utf8 = Text::WithoutBom(text);
+        text = utf8;
+    }
     // Clipboard text: only LF ends a line and every CR is left out wherever it stands, so text
     // with lone CRs is one line.
     text = text.substr(0, text.find('\0'));

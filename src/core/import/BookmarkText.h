@@ -18,9 +18,11 @@ inline bool Contains(std::string_view text, std::string_view marker)
     return text.find(marker) != std::string_view::npos;
 }
 
-// Decodes &amp; &lt; &gt; &quot; &#39; &apos; and numeric references (&#NNN; &#xHH;, written as
-// UTF-8); anything else is left as it stands.
+// Decodes the named references of HTML 4 and &apos;, and numeric references (&#NNN; &#xHH;),
+// written as UTF-8; a reference without its ";", or of a name not known, is left as it stands.
 std::string DecodeEntities(std::string_view text);
+// The character of a reference's name ("eacute"), or 0 when it names none.
+char32_t NamedCharacter(std::string_view name);
 
 // Position of the first "http://" or "https://", whichever comes first; npos when neither.
 size_t FindAddress(std::string_view line);

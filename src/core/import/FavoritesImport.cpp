@@ -28,6 +28,23 @@ std::string ShortcutDescription(const std::string& path)
     return Text::FromQString(name);
 }
 
+// The address of an Internet shortcut, "<FAIL>" when it has none. Windows writes the address in
+// the code page under [InternetShortcut], with "?" for what the page lacks, and whole, in UTF-7,
+// under [InternetShortcut.W]: that one is taken when it is there.
+std::string ShortcutUrl(const std::string& path)
+{
+    std::string text;
+    if (!IniFile::ReadText(Paths::ToQt(path), text))
+        return "<FAIL>";
+    const std::string url = IniFile::ReadStringFromText(text, "InternetShortcut", "URL", "<FAIL>");
+    if (url == "<FAIL>")
+        return url;
+    const std::string unicode = IniFile::ReadStringFromText(text, "InternetShortcut.W", "URL", "");
+    if (!unicode.empty())
+        return Text::Utf7ToUtf8(unicode);
+    return Text::ToUtf8(url);
+}
+
 } // namespace
 
 void ZDdocument::ImportFavoritesFolder(const std::string& folder, const std::string& category)
@@ -48,15 +65,15 @@ void ZDdocument::ImportFavoritesFolder(const std::string& folder, const std::str
 
 void ZDdocument::ImportShortcutFile(const std::string& path, const std::string& category)
 {
-    const std::string url =
-        IniFile::ReadString(Paths::ToQt(path), "InternetShortcut", "URL", "<FAIL>");
+    const std::string url = ShortcutUrl(path);
     if (url == "<FAIL>")
         return;
     if (ImportSteps::KnowsUrl(*this, url))
         return;
-    ImportSteps::EnsureCategory(*this, category);
-    ImportSteps::Append(*this, std::make_unique<ZDlink>(ShortcutDescription(path), url, 0, category,
-                                                        "", 0, ImportSteps::Today(*this), ""));
+    const std::string code = ImportSteps::KnownCode(*this, category);
+    ImportSteps::EnsureCategory(*this, code);
+    ImportSteps::Append(*this, std::make_unique<ZDlink>(ShortcutDescription(path), url, 0, code, "",
+                                                        0, ImportSteps::Today(*this), ""));
 }
 
 std::string ZDdocument::FavoritesImportMessage(int added)

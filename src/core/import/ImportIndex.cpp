@@ -2,6 +2,7 @@
 
 #include "core/document/ZDdocument.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Text.h"
 
 ImportScope::ImportScope(ZDdocument& doc_)
     : doc(doc_)
@@ -32,9 +33,17 @@ namespace ImportSteps {
 
 bool KnowsUrl(const ZDdocument& doc, const std::string& url)
 {
-    if (doc.importIndex)
-        return doc.importIndex->urls.contains(url);
-    return doc.FindLinkByUrl(url) >= 0;
+    if (!doc.importIndex)
+        return doc.FindLinkByUrl(url) >= 0;
+    const StringViewSet& urls = doc.importIndex->urls;
+    if (urls.contains(url))
+        return true;
+    if (Text::IsAscii(url))
+        return false;
+    // The forms that read as the same address, as FindLinkByUrl compares.
+    const Text::ShownText shown(Text::ToQString(url));
+    return urls.contains(shown.Utf8()) ||
+           (!shown.Cp1252().empty() && urls.contains(shown.Cp1252()));
 }
 
 void EnsureCategory(ZDdocument& doc, const std::string& code)
@@ -52,6 +61,20 @@ void EnsureCategory(ZDdocument& doc, const std::string& code)
         if (doc.categories[i]->active)
             index->categoryCodes.insert(doc.categories[i]->code);
     }
+}
+
+std::string KnownCode(const ZDdocument& doc, const std::string& code)
+{
+    if (Text::IsAscii(code))
+        return code;
+    if (doc.importIndex ? doc.importIndex->categoryCodes.contains(code) : doc.CategoryExists(code))
+        return code;
+    const Text::ShownText shown(Text::ToQString(code));
+    for (const auto& category : doc.categories) {
+        if (category->active && shown.IsShownBy(category->code))
+            return category->code;
+    }
+    return code;
 }
 
 void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link)

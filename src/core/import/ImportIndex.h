@@ -39,6 +39,10 @@ namespace ImportSteps {
 
 bool KnowsUrl(const ZDdocument& doc, const std::string& url);
 void EnsureCategory(ZDdocument& doc, const std::string& code);
+// The code of an active category that reads as `code` (a folder's name): `code` itself when a
+// category has exactly these bytes or none reads the same. So a folder "Caf\u00e9" ripped as UTF-8
+// files its links under the "Caf\u00e9" a database written on Windows holds.
+std::string KnownCode(const ZDdocument& doc, const std::string& code);
 // Appends by the append pattern and enters the URL in the index.
 void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link);
 std::string Today(const ZDdocument& doc);

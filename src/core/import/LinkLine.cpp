@@ -33,19 +33,17 @@ void AppendUtf8(std::string& out, char32_t cp)
 // The reference that begins at text[0] ('&'): its length with the ';' and what it stands for.
 bool DecodeOne(std::string_view text, size_t& length, std::string& out)
 {
-    struct Named
-    {
-        std::string_view name;
-        char value;
-    };
-    static constexpr Named kNamed[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    for (const Named& named : kNamed) {
-        if (text.substr(0, named.name.size()) == named.name) {
-            length = named.name.size();
-            out += named.value;
-            return true;
-        }
+    if (text.size() >= 3 && text[1] != '#') {
+        // A name of at most eight letters and digits ("thetasym"), ended by its ";".
+        const size_t semicolon = text.substr(0, 10).find(';');
+        if (semicolon == std::string_view::npos || semicolon < 2)
+            return false;
+        const char32_t cp = NamedCharacter(text.substr(1, semicolon - 1));
+        if (cp == 0)
+            return false;
+        length = semicolon + 1;
+        AppendUtf8(out, cp);
+        return true;
     }
     if (text.size() < 4 || text[1] != '#')
         return false;
@@ -130,12 +128,21 @@ size_t AnchorTextStart(std::string_view rest, size_t closingQuote)
     // end it. Without the address's closing quote, or with a value left open, the first ">"
     // ends it as it always did.
     if (closingQuote != npos) {
-        bool quoted = false;
-        for (size_t i = closingQuote + 1; i < rest.size(); ++i) {
-            if (rest[i] == '"')
-                quoted = !quoted;
-            else if (rest[i] == '>' && !quoted)
-                return i;
+        // From quote to quote: a browser's ICON value alone can be kilobytes long.
+        size_t gt = rest.find('>', closingQuote + 1);
+        size_t i = closingQuote + 1;
+        for (;;) {
+            const size_t open = rest.find('"', i);
+            if (gt < open)
+                return gt;
+            if (open == npos)
+                break;
+            const size_t close = rest.find('"', open + 1);
+            if (close == npos)
+                break;
+            i = close + 1;
+            if (gt != npos && gt < i)
+                gt = rest.find('>', i);
         }
     }
     return rest.find('>');

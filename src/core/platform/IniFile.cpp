@@ -19,11 +19,30 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
+std::string_view Unquote(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 } // namespace
 
 std::string ReadStringFromText(std::string_view text, std::string_view section,
                                std::string_view key, const std::string& defaultValue)
 {
+    std::string converted;
+    switch (Text::DetectBom(text)) {
+    case Text::Bom::Utf8:
+        text.remove_prefix(3);
+        break;
+    case Text::Bom::Utf16LE:
+        converted = Text::WithoutBom(text);
+        text = converted;
+        break;
+    default:
+        break;
+    }
     bool inSection = false;
     for (const std::string& raw : LineFile::SplitLines(text)) {
         const std::string_view line = Trim(raw);
@@ -45,18 +64,21 @@ std::string ReadStringFromText(std::string_view text, std::string_view section,
         if (equals == std::string_view::npos)
             continue;
         if (Text::EqualsCaseIgnored(Trim(line.substr(0, equals)), key))
-            return std::string(Trim(line.substr(equals + 1)));
+            return std::string(Unquote(Trim(line.substr(equals + 1))));
     }
     return defaultValue;
+}
+
+bool ReadText(const QString& path, std::string& text)
+{
+    return QFileInfo(path).isFile() && LineFile::ReadBytes(path, text).ok();
 }
 
 std::string ReadString(const QString& path, std::string_view section, std::string_view key,
                        const std::string& defaultValue)
 {
-    if (!QFileInfo(path).isFile())
-        return defaultValue;
     std::string bytes;
-    if (!LineFile::ReadBytes(path, bytes))
+    if (!ReadText(path, bytes))
         return defaultValue;
     return ReadStringFromText(bytes, section, key, defaultValue);
 }

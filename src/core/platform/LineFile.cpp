@@ -20,6 +20,9 @@ size_t FindLineEnd(std::string_view bytes, size_t from)
     const char* const data = bytes.data();
     const size_t size = bytes.size();
     size_t i = from;
+    // Short lines (a database's fields) are searched here; past the first 32 bytes a long line
+    // (a page, a bookmark file's icons) goes to memchr, which reads a vector at a time.
+    const size_t near = std::min(size, from + 32);
     // Eight bytes at a time: a byte equal to CR or LF becomes a zero byte of `w ^ pattern`, and
     // the lowest set bit of the zero-byte test marks the first of them (later bits may be false
     // hits, never earlier ones).
@@ -28,7 +31,7 @@ size_t FindLineEnd(std::string_view bytes, size_t from)
         constexpr uint64_t highs = 0x8080808080808080ull;
         constexpr uint64_t crs = ones * '\r';
         constexpr uint64_t lfs = ones * '\n';
-        for (; i + 8 <= size; i += 8) {
+        for (; i + 8 <= near; i += 8) {
             uint64_t w;
             std::memcpy(&w, data + i, 8);
             const uint64_t cr = w ^ crs;
@@ -38,11 +41,16 @@ size_t FindLineEnd(std::string_view bytes, size_t from)
                 return i + static_cast<size_t>(std::countr_zero(hits) / 8);
         }
     }
-    for (; i < size; ++i) {
+    for (; i < near; ++i) {
         if (data[i] == '\r' || data[i] == '\n')
             return i;
     }
-    return size;
+    if (i >= size)
+        return size;
+    const auto* lf = static_cast<const char*>(std::memchr(data + i, '\n', size - i));
+    const size_t stop = lf ? static_cast<size_t>(lf - data) : size;
+    const auto* cr = static_cast<const char*>(std::memchr(data + i, '\r', stop - i));
+    return cr ? static_cast<size_t>(cr - data) : stop;
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes)

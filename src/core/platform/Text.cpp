@@ -1,7 +1,11 @@
 #include "core/platform/Text.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace Text {
 
@@ -18,17 +22,89 @@ inline char AsciiUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
+// The length of the ASCII run at the start of the bytes, many at a time: most texts are ASCII,
+// and every line of a rip is checked.
+size_t AsciiPrefix(std::string_view bytes)
+{
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    size_t i = 0;
+    const size_t n = bytes.size();
+    for (; i + 32 <= n; i += 32) {
+        uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHigh)
+            break;
+    }
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & kHigh)
+            break;
+    }
+    while (i < n && (static_cast<unsigned char>(bytes[i]) & 0x80) == 0)
+        ++i;
+    return i;
+}
+
+// The Windows-1252 byte of a character, or 0 when the page has none (or it is U+0000).
+unsigned char Cp1252Byte(char16_t c)
+{
+    if (c == 0)
+        return 0;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    for (size_t i = 0; i < kCp1252High.size(); ++i) {
+        if (kCp1252High[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    }
+    return 0;
+}
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+int Base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+std::string ToStdString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
 } // namespace
 
 bool IsAscii(std::string_view bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    return AsciiPrefix(bytes) == bytes.size();
 }
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    size_t i = 0;
+    size_t i = AsciiPrefix(bytes);
     const size_t n = bytes.size();
     while (i < n) {
         const auto c = static_cast<unsigned char>(bytes[i]);
@@ -84,8 +160,130 @@ QString ToQString(std::string_view bytes)
 
 std::string FromQString(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+    return ToStdString(text);
+}
+
+std::string ToUtf8(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    return Cp1252ToUtf8(bytes);
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80)
+            out += ch;
+        else
+            AppendUtf8(out, c <= 0x9F ? kCp1252High[c - 0x80] : c);
+    }
+    return out;
+}
+
+ShownText::ShownText(const QString& text)
+    : utf8(ToStdString(text))
+{
+    if (IsAscii(utf8))
+        return;
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    for (const QChar c : text) {
+        const unsigned char byte = Cp1252Byte(c.unicode());
+        if (byte == 0)
+            return;
+        bytes += static_cast<char>(byte);
+    }
+    if (!IsValidUtf8(bytes))
+        cp1252 = std::move(bytes);
+}
+
+std::string ShownText::Keep(std::string_view stored) const
+{
+    return IsShownBy(stored) ? std::string(stored) : utf8;
+}
+
+std::string FromWidget(const QString& text, std::string_view stored)
+{
+    return ShownText(text).Keep(stored);
+}
+
+bool ShowSame(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return true;
+    if (IsAscii(a) && IsAscii(b))
+        return false;
+    return ShownText(ToQString(b)).IsShownBy(a);
+}
+
+Bom DetectBom(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return Bom::Utf8;
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return Bom::Utf16LE;
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return Bom::Utf16BE;
+    return Bom::None;
+}
+
+std::string WithoutBom(std::string_view bytes)
+{
+    switch (DetectBom(bytes)) {
+    case Bom::None:
+        break;
+    case Bom::Utf8:
+        return std::string(bytes.substr(3));
+    case Bom::Utf16LE:
+    case Bom::Utf16BE: {
+        QStringDecoder decoder(DetectBom(bytes) == Bom::Utf16LE ? QStringConverter::Utf16LE
+                                                                : QStringConverter::Utf16BE,
+                               QStringConverter::Flag::ConvertInitialBom);
+        const QString text =
+            decoder(QByteArrayView(bytes.data() + 2, static_cast<qsizetype>(bytes.size() - 2)));
+        return ToStdString(text);
+    }
+    }
+    return std::string(bytes);
+}
+
+std::string Utf7ToUtf8(std::string_view text)
+{
+    std::u16string units;
+    units.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const char c = text[i++];
+        if (c != '+') {
+            units += static_cast<char16_t>(static_cast<unsigned char>(c));
+            continue;
+        }
+        if (i < n && text[i] == '-') {
+            units += u'+';
+            ++i;
+            continue;
+        }
+        // A run of modified base64 holding UTF-16 units; a "-" behind it is absorbed, any other
+        // character ends it and stands for itself. Bits left over at its end are padding.
+        uint32_t bits = 0;
+        int count = 0;
+        for (int value; i < n && (value = Base64Value(text[i])) >= 0; ++i) {
+            bits = ((bits << 6) | static_cast<uint32_t>(value)) & 0x3FFFFF;
+            count += 6;
+            if (count >= 16) {
+                count -= 16;
+                units += static_cast<char16_t>((bits >> count) & 0xFFFF);
+            }
+        }
+        if (i < n && text[i] == '-')
+            ++i;
+    }
+    return ToStdString(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
 }
 
 std::string ToUpper(std::string_view bytes)

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -20,97 +19,45 @@ QString FileNameOf(const std::string& path)
     return QFileInfo(Paths::ToQt(path)).fileName();
 }
 
-// One link's lines from its first: checked already, so nothing here can fail.
-std::unique_ptr<ZDlink> BuildLink(std::string_view bytes, size_t offset)
-{
-    DatabaseLineReader in(bytes, QString(), offset, DatabaseLineReader::AtOffset);
-    auto text = [&in] {
-        std::string out(in.Peek());
-        in.Skip();
-        return out;
-    };
-    auto number = [&in] {
-        int value = 0;
-        Numbers::ParseInt(in.Peek(), value);
-        in.Skip();
-        return value;
-    };
-    std::string description = text();
-    std::string url = text();
-    const int visits = number();
-    std::string category1 = text();
-    std::string category2 = text();
-    const int favorite = number();
-    std::string dateModified = text();
-    std::string lastAccessed = text();
-    auto link = std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
-                                         std::move(category1), std::move(category2), favorite,
-                                         std::move(dateModified), std::move(lastAccessed));
-    for (int notes = number(); notes > 0; --notes)
-        link->AddNote(text());
-    return link;
-}
-
-// Builds the links whose first lines start at `starts`, in their order. A large file is shared
-// out among threads by ranges of links, each filling its own slots.
-void BuildLinks(std::vector<std::unique_ptr<ZDlink>>& links, std::string_view bytes,
-                const std::vector<size_t>& starts)
-{
-    const size_t first = links.size();
-    links.resize(first + starts.size());
-    auto build = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            links[first + i] = BuildLink(bytes, starts[i]);
-    };
-    constexpr size_t kLinksPerThread = 16384;
-    const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
-                                             starts.size() / kLinksPerThread + 1});
-    if (threads <= 1) {
-        build(0, starts.size());
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(threads - 1);
-    const size_t share = (starts.size() + threads - 1) / threads;
-    for (size_t t = 1; t < threads; ++t)
-        workers.emplace_back(build, std::min(t * share, starts.size()),
-                             std::min((t + 1) * share, starts.size()));
-    build(0, std::min(share, starts.size()));
-    for (std::thread& worker : workers)
-        worker.join();
-}
-
 ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName, 1);
     doc.categories.push_back(doc.MakeDefaultCategory());
 
-    // First every link's lines are checked in file order, so an error names the first bad
-    // line; then the links are built from where each one starts.
     size_t count = 0;
-    std::vector<size_t> starts;
     // A link takes nine lines, each at least its line end: a damaged count reserves no more.
     if (in.Count(count, "the number of links"))
-        starts.reserve(std::min(count, bytes.size() / 9));
-    int number = 0;
+        doc.links.reserve(std::min(count, bytes.size() / 9));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
-        starts.push_back(in.Offset());
+        std::string description;
+        std::string url;
+        std::string category1;
+        std::string category2;
+        std::string dateModified;
+        std::string lastAccessed;
+        int visits = 0;
+        int favorite = 0;
         size_t notes = 0;
-        if (!(in.Pass("a link's description") && in.Pass("a link's URL") &&
-              in.Number(number, "a link's number of visits") &&
-              in.Pass("a link's first category") && in.Pass("a link's second category") &&
-              in.NumberOrEmpty(number, "a link's favorite mark") &&
-              in.Pass("a link's date modified") && in.Pass("a link's last visit date") &&
+        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL") &&
+              in.Number(visits, "a link's number of visits") &&
+              in.Take(category1, "a link's first category") &&
+              in.Take(category2, "a link's second category") &&
+              in.NumberOrEmpty(favorite, "a link's favorite mark") &&
+              in.Take(dateModified, "a link's date modified") &&
+              in.Take(lastAccessed, "a link's last visit date") &&
               in.Count(notes, "the number of note lines")))
             break;
+        auto link = std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
+                                             std::move(category1), std::move(category2), favorite,
+                                             std::move(dateModified), std::move(lastAccessed));
         for (size_t k = 0; k < notes; ++k) {
-            if (!in.Pass("a note line"))
+            std::string note;
+            if (!in.Take(note, "a note line"))
                 break;
+            link->AddNote(std::move(note));
         }
+        doc.links.push_back(std::move(link));
     }
-    if (in.Failed())
-        return in.Error();
-    BuildLinks(doc.links, bytes, starts);
 
     if (in.Count(count, "the number of categories")) {
         for (size_t i = 0; i < count; ++i) {

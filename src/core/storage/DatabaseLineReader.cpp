@@ -1,8 +1,6 @@
 #include "core/platform/Numbers.h"
 #include "core/storage/DatabaseReading.h"
 
-#include <algorithm>
-
 DatabaseLineReader::DatabaseLineReader(std::string_view bytes_, QString fileName_, size_t firstLine)
     : bytes(bytes_)
     , fileName(std::move(fileName_))
@@ -10,15 +8,6 @@ DatabaseLineReader::DatabaseLineReader(std::string_view bytes_, QString fileName
 {
     for (size_t i = 0; i < firstLine && !AtEnd(); ++i)
         Skip();
-}
-
-DatabaseLineReader::DatabaseLineReader(std::string_view bytes_, QString fileName_, size_t offset,
-                                       StartAtOffset)
-    : bytes(bytes_)
-    , fileName(std::move(fileName_))
-    , start(std::min(offset, bytes_.size()))
-    , end(LineFile::FindLineEnd(bytes_, start))
-{
 }
 
 void DatabaseLineReader::Skip()
@@ -42,16 +31,6 @@ bool DatabaseLineReader::Take(std::string& out, const char* what)
     if (AtEnd())
         return Fail(what, true);
     out.assign(Peek());
-    Skip();
-    return true;
-}
-
-bool DatabaseLineReader::Pass(const char* what)
-{
-    if (Failed())
-        return false;
-    if (AtEnd())
-        return Fail(what, true);
     Skip();
     return true;
 }

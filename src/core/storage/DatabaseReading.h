@@ -16,21 +16,14 @@ class DatabaseLineReader
 public:
     // Starts at the line of index firstLine (from 0).
     DatabaseLineReader(std::string_view bytes, QString fileName, size_t firstLine = 0);
-    // Starts at the line that begins at a byte offset; its line numbers count from there.
-    enum StartAtOffset { AtOffset };
-    DatabaseLineReader(std::string_view bytes, QString fileName, size_t offset, StartAtOffset);
 
     bool AtEnd() const { return start >= bytes.size(); }
     // The current line; empty at the end.
     std::string_view Peek() const { return bytes.substr(start, end - start); }
     void Skip();
-    // Where the current line begins in the bytes.
-    size_t Offset() const { return start; }
 
     // Each answers false when the line is missing or not of its form and then keeps the error.
     bool Take(std::string& out, const char* what);
-    // Like Take for a line whose text is not wanted yet.
-    bool Pass(const char* what);
     bool Number(int& out, const char* what);
     // Like Number, but an empty line counts as 0.
     bool NumberOrEmpty(int& out, const char* what);

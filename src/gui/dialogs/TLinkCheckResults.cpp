@@ -75,7 +75,8 @@ void TLinkCheckResults::SetResults(const std::vector<ZDlink*>& links, const Link
         const LinkHealth health = HealthOf(results[i]);
         if (health == LinkHealth::Skipped)
             ++skipped;
-        if (health != LinkHealth::Dead && health != LinkHealth::Moved)
+        // A link deleted while the check ran is no longer of interest.
+        if ((health != LinkHealth::Dead && health != LinkHealth::Moved) || !links[i]->active)
             continue;
         ++(health == LinkHealth::Dead ? dead : moved);
         auto* item = new QTreeWidgetItem;

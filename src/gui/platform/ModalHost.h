@@ -47,6 +47,9 @@ public:
     virtual QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) = 0;
     // Shows one of the program's dialogs modally; answers QDialog::Accepted or Rejected.
     virtual int ExecDialog(QDialog& dialog) = 0;
+    // Shows one of the program's dialogs without blocking the windows behind it, and waits until
+    // it closes; answers as ExecDialog does. The caller guards what may change meanwhile.
+    virtual int RunModeless(QDialog& dialog) { return ExecDialog(dialog); }
     // Hands a URL or local file to the program the desktop opens it with; never a shell line.
     virtual bool OpenUrl(const QUrl& url) = 0;
     virtual QString ClipboardText() = 0;

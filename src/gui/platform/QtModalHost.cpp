@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -151,6 +152,17 @@ int QtModalHost::ExecDialog(QDialog& dialog)
 {
     const KeepActiveWindow keep;
     return dialog.exec();
+}
+
+int QtModalHost::RunModeless(QDialog& dialog)
+{
+    const KeepActiveWindow keep;
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.setModal(false);
+    dialog.show();
+    loop.exec();
+    return dialog.result();
 }
 
 bool QtModalHost::OpenUrl(const QUrl& url)

@@ -12,6 +12,7 @@ public:
     QString SaveFile(QWidget* owner, const FileDialogSettings& settings) override;
     QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) override;
     int ExecDialog(QDialog& dialog) override;
+    int RunModeless(QDialog& dialog) override;
     bool OpenUrl(const QUrl& url) override;
     QString ClipboardText() override;
 

@@ -24,6 +24,8 @@ void TForm1::ConnectHealthEvents()
 
 void TForm1::CheckLinks()
 {
+    if (runningCheck)
+        return;
     std::vector<ZDlink*> chosen = SelectedLinks();
     if (chosen.empty())
         chosen = listModel->Rows();
@@ -34,13 +36,22 @@ void TForm1::CheckLinks()
     for (const ZDlink* link : chosen)
         urls.push_back(link->url);
 
-    // The check only reads the links: nothing is marked modified, nothing is written.
+    // The check only reads the links: nothing is marked modified, nothing is written. The
+    // window stays usable meanwhile (the list scrolls, rows can be chosen); links deleted in the
+    // meantime stay in memory, and a database cleared away abandons the check.
     LinkChecker checker;
     TLinkCheckProgress progress(checker, this);
+    runningCheck = &checker;
+    checkAbandoned = false;
+    CheckLinks1->setEnabled(false);
     checker.Start(urls);
-    ModalHost::Current().ExecDialog(progress);
+    ModalHost::Current().RunModeless(progress);
     // However the dialog went away, no request outlives it.
     checker.Cancel();
+    runningCheck = nullptr;
+    CheckLinks1->setEnabled(true);
+    if (checkAbandoned)
+        return;
 
     TLinkCheckResults results(this);
     results.SetResults(chosen, checker);

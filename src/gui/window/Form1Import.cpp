@@ -100,6 +100,9 @@ private:
 
 void TForm1::RipLinks()
 {
+    // The browser list shows what the profiles hold now.
+    if (Import->ItemIndex() == 3)
+        Import->RefreshProfiles();
     if (ModalHost::Current().ExecDialog(*Import) != QDialog::Accepted)
         return;
     switch (Import->ItemIndex()) {
@@ -111,6 +114,9 @@ void TForm1::RipLinks()
         break;
     case 2:
         ImportClipboard();
+        break;
+    case 3:
+        ImportBrowsers();
         break;
     default:
         break;
@@ -185,6 +191,29 @@ void TForm1::ImportClipboard()
     ShowRipCategories(categoriesBefore);
     ModalHost::Current().Inform(this, Text::ToQString(result.message),
                                 QStringLiteral("Clipboard Import"));
+}
+
+void TForm1::ImportBrowsers()
+{
+    const QString caption = QStringLiteral("Import from browsers");
+    const std::vector<BrowserProfile> ticked = Import->TickedProfiles();
+    if (ticked.empty() && !Import->Profiles().empty()) {
+        ModalHost::Current().Inform(this, QStringLiteral("No browser profile is ticked."), caption);
+        return;
+    }
+    RipResult result;
+    {
+        BusyCursor busy;
+        result = RipBrowserProfiles(ticked);
+    }
+    if (!result.status) {
+        ModalHost::Current().Inform(this, result.status.message(), caption);
+        return;
+    }
+    // A profile that cannot be read is named in a box of its own; the others were ripped.
+    for (const ZDstatus& skipped : result.skipped)
+        ShowError(skipped);
+    ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
 }
 
 void TForm1::InstallDropHook()

@@ -17,12 +17,15 @@ struct ReportKind
     const char* filter;
     const char* title;
     const char* fileName;
+    const char* defaultExt;
 };
 
 constexpr ReportKind kKinds[] = {
-    {"HTML List (*.htm)|*.htm", "Export to HTML List", "List.htm"},
-    {"HTML Table with index (*.htm)|*.htm", "Export", "Table.htm"},
-    {"Netscape Bookmark file (*.htm)|*.htm", "Export Netscape Bookmark File", "bookmark.htm"},
+    {"HTML List (*.htm)|*.htm", "Export to HTML List", "List.htm", "HTM"},
+    {"HTML Table with index (*.htm)|*.htm", "Export", "Table.htm", "HTM"},
+    {"Netscape Bookmark file (*.htm)|*.htm", "Export Netscape Bookmark File", "bookmark.htm",
+     "HTM"},
+    {"XBEL bookmark file (*.xbel)|*.xbel", "Export XBEL Bookmark File", "bookmarks.xbel", "XBEL"},
 };
 
 } // namespace
@@ -45,7 +48,7 @@ void TForm1::MakeReport()
 
     ModalHost::FileDialogSettings settings;
     settings.title = QString::fromLatin1(kKinds[kind].title);
-    settings.defaultExt = QStringLiteral("HTM");
+    settings.defaultExt = QString::fromLatin1(kKinds[kind].defaultExt);
     settings.fileName = QString::fromLatin1(kKinds[kind].fileName);
     settings.filter = QString::fromLatin1(kKinds[kind].filter);
     settings.filterIndex = 1;

@@ -1,5 +1,6 @@
 #include "gui/window/TForm1.h"
 
+#include "core/health/LinkChecker.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/TAbout.h"
@@ -80,6 +81,11 @@ void TForm1::OnDatabaseCleared()
 {
     if (listModel)
         listModel->ResetRows({});
+    // A check still running holds links that are about to go.
+    if (runningCheck) {
+        checkAbandoned = true;
+        runningCheck->Cancel();
+    }
 }
 
 QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const QString& hint,

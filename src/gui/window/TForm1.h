@@ -13,6 +13,7 @@ class QToolButton;
 class QTreeView;
 class ZDTabControl;
 class ZDLinkListModel;
+class LinkChecker;
 
 class TFilter;
 class TForm3;
@@ -235,6 +236,8 @@ public:
     void ImportHtmlFiles();
     void ImportFavorites();
     void ImportClipboard();
+    // The profiles ticked in the Rip dialog's browser list.
+    void ImportBrowsers();
     // Set up while the window is built: the window takes drops, and a hook on the application
     // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
     void InstallDropHook();
@@ -261,6 +264,10 @@ public:
     // Selects exactly the rows of these links (links without a row are passed over) and shows
     // the first of them.
     void SelectLinkRows(const std::vector<ZDlink*>& chosen);
+    // The check under way: the window stays usable while it runs, and a database cleared
+    // meanwhile (New, Open, closing) ends it without its results.
+    LinkChecker* runningCheck = nullptr;
+    bool checkAbandoned = false;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::string)
+
 namespace {
 
 std::unique_ptr<ZDlink> Link(const std::string& url, const std::string& cat1,
@@ -70,6 +72,51 @@ private Q_SLOTS:
         QCOMPARE(doc.FindLinkByUrl("http://caf\xc3\xa9.example/"), 3);
         doc.links[0]->active = false;
         QCOMPARE(doc.FindLinkByUrl("http://a.example/"), -1);
+        // An address written on Windows and the same address typed today read the same.
+        doc.links.push_back(Link("http://cr\xe8me.example/", "default"));
+        QCOMPARE(doc.FindLinkByUrl("http://cr\xc3\xa8me.example/"), 4);
+        QCOMPARE(doc.FindLinkByUrl("http://caf\xe9.example/"), 3);
+        QCOMPARE(doc.FindLinkByUrl("http://CR\xc3\x88ME.example/"), -1);
+    }
+
+    // What a category box or a view name box gives back, on a database with Windows-1252 codes.
+    void textFromABoxTakesTheBytesOfWhatReadsTheSame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::string>("stored");
+        QTest::addColumn<std::string>("code");
+        QTest::addColumn<std::string>("view");
+        QTest::newRow("unchanged keeps what the box showed")
+            << QStringLiteral("Caf\u00e9") << std::string("Caf\xc3\xa9")
+            << std::string("Caf\xc3\xa9") << std::string("Caf\xc3\xa9");
+        QTest::newRow("typed or picked: the first active entry that reads the same")
+            << QStringLiteral("Caf\u00e9") << std::string() << std::string("Caf\xe9")
+            << std::string("Caf\xe9");
+        QTest::newRow("a deleted entry is passed over")
+            << QStringLiteral("Th\u00e9") << std::string() << std::string("Th\xc3\xa9")
+            << std::string("Th\xc3\xa9");
+        QTest::newRow("new text is UTF-8")
+            << QStringLiteral("Cr\u00e8me") << std::string("x") << std::string("Cr\xc3\xa8me")
+            << std::string("Cr\xc3\xa8me");
+        QTest::newRow("other case is other text")
+            << QStringLiteral("CAF\u00c9") << std::string() << std::string("CAF\xc3\x89")
+            << std::string("CAF\xc3\x89");
+    }
+    void textFromABoxTakesTheBytesOfWhatReadsTheSame()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::string, stored);
+        QFETCH(std::string, code);
+        QFETCH(std::string, view);
+        ZDdocument doc;
+        for (const char* bytes : {"Th\xe9", "Caf\xe9", "Caf\xc3\xa9"}) {
+            doc.categories.push_back(std::make_unique<ZDcategory>(bytes, "", 1, 1));
+            doc.views.push_back(std::make_unique<ZDview>(bytes));
+        }
+        doc.categories.front()->active = false;
+        doc.views.front()->active = false;
+        QCOMPARE(doc.CategoryCodeFromText(text, stored), code);
+        QCOMPARE(doc.ViewNameFromText(text, stored), view);
     }
 
     void categoryQueriesLookAtActiveRecordsOnly()

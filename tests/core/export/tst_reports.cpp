@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,10 +44,14 @@ void FillSample(ZDdocument& doc)
     AddLink(doc, "<b>Bold</b> & \"q\"", "http://x.example/\"><script>", "A&B", "gone");
 }
 
+const std::string kCharset =
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">";
+
 const Lines kBookmarkHead = {"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
                              "<!-- This is an automatically generated file.",
                              "It will be read and overwritten.",
                              "Do Not Edit! -->",
+                             kCharset,
                              "<TITLE>Bookmarks for Zendrel</TITLE>",
                              "<H1>Bookmarks for Zendrel</H1>",
                              "",
@@ -54,6 +59,7 @@ const Lines kBookmarkHead = {"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
 
 const Lines kListHead = {"<HTML>",
                          "<HEAD>",
+                         kCharset,
                          "<TITLE>",
                          "Zendrel Database - List Export",
                          "</TITLE>",
@@ -72,6 +78,7 @@ const Lines kFoot = {"<center>", "<i>File Exported on 3/14/24</i>", "</center>",
 const Lines kTableHead = {
     "<HTML>",
     "<HEAD>",
+    kCharset,
     "<TITLE>",
     "Zendrel Database - Table Export",
     "</TITLE>",
@@ -273,6 +280,44 @@ private Q_SLOTS:
         QCOMPARE(doc.ListReportLines(), Concat({kListHead, body, kFoot}));
         doc.exportCurrentView = false;
         QCOMPARE(doc.ListReportLines().size(), kListHead.size() + 8 + kFoot.size());
+    }
+
+    // A database written on Windows (Windows-1252) that has since taken links ripped from browsers
+    // (UTF-8): each field is written as the window shows it, so the whole report is UTF-8.
+    void reportsOfMixedEncodingsAreUtf8Throughout()
+    {
+        ZDdocument doc;
+        AddCategory(doc, "Caf\xe9", 1); // Windows-1252
+        AddCategory(doc, "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8", 1); // UTF-8
+        AddLink(doc,
+                "Cr\xe8me \x96 br\xfbl\xe9"
+                "e \x80",
+                "http://c.example/\xe9", "Caf\xe9", "");
+        AddLink(doc, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", "http://j.example/",
+                "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8", "Caf\xe9");
+        const std::string cafe = "Caf\xc3\xa9";
+        const std::string creme = "<A HREF=\"http://c.example/\xc3\xa9\">Cr\xc3\xa8me \xe2\x80\x93 "
+                                  "br\xc3\xbbl\xc3\xa9"
+                                  "e \xe2\x82\xac</A>";
+        const std::string japanese =
+            "<A HREF=\"http://j.example/\">\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e</A>";
+        const Lines bookmarks = doc.BookmarkReportLines();
+        const Lines list = doc.ListReportLines();
+        const Lines table = doc.TableReportLines();
+        for (const Lines* report : {&bookmarks, &list, &table})
+            QVERIFY(Text::IsValidUtf8(TestSupport::CrLf(*report)));
+        QCOMPARE(list,
+                 Concat({kListHead,
+                         {"<H3>" + cafe + "</H3><p>", creme + "<p>", japanese + "<p>",
+                          "<H3>\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8</H3><p>",
+                          japanese + "<p>"},
+                         kFoot}));
+        QVERIFY(std::find(bookmarks.begin(), bookmarks.end(),
+                          "    <DT><H3 FOLDED>" + cafe + "</H3>") != bookmarks.end());
+        QVERIFY(std::find(table.begin(), table.end(),
+                          "<a name=\"" + cafe + "\">" + cafe + "</a>") != table.end());
+        QVERIFY(std::find(table.begin(), table.end(),
+                          "<TH><a href=\"#" + cafe + "\">" + cafe + "</a></TH>") != table.end());
     }
 
     void writersWriteCrLfLinesAndReplaceTheFile()

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -272,6 +273,23 @@ private Q_SLOTS:
         QCOMPARE(checker.Results()[0].status, 200);
         QCOMPARE(int(checker.Results()[1].outcome), int(LinkCheckResult::Outcome::Skipped));
         QVERIFY(!checker.WasCancelled());
+    }
+
+    void serverThatSpeaksNoTlsIsATlsFailure()
+    {
+        // Plain text where the TLS handshake is due.
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost, 0));
+        connect(&plain, &QTcpServer::newConnection, &plain, [&plain] {
+            while (QTcpSocket* socket = plain.nextPendingConnection())
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+        });
+        const std::string url = "https://127.0.0.1:" + std::to_string(plain.serverPort()) + "/";
+        LinkChecker checker(Limits(16, 2, 5000));
+        QVERIFY(RunCheck(checker, {url}));
+        const LinkCheckResult& result = checker.Results().at(0);
+        QCOMPARE(QString::fromStdString(OutcomeWord(result)), QStringLiteral("tls"));
+        QCOMPARE(DescribeResult(result), QStringLiteral("secure connection failed"));
     }
 
     void nothingToCheckStillFinishes()

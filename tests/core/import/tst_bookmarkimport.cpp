@@ -40,6 +40,12 @@ QStringList CategoryRows(const ZDdocument& doc)
     return rows;
 }
 
+// Bytes that survive a round trip through UTF-16 are UTF-8.
+bool IsUtf8(const std::string& bytes)
+{
+    return QString::fromStdString(bytes).toStdString() == bytes;
+}
+
 std::string Text(const QStringList& lines)
 {
     return lines.join(QLatin1Char('\n')).toStdString();
@@ -129,7 +135,7 @@ private Q_SLOTS:
             << QStringList{"<A HREF=\"http://e.org/?a=1&amp;b=2&#38;c=&#x41;\">Caf&#233; "
                            "&lt;b&gt; &quot;q&quot; &apos;s&#39; &nbsp;&#0;&#xZZ;&</A>"}
             << QStringList{"default|http://e.org/?a=1&b=2&c=A|Caf\u00e9 <b> \"q\" 's' "
-                           "&nbsp;&#0;&#xZZ;&|0"};
+                           "\u00a0&#0;&#xZZ;&|0"};
         QTest::newRow("file: links are dropped")
             << QStringList{"<A HREF=\"file:///C:/page.html\">P</A>",
                            "<A HREF=\"http://x.org/get?file:1\">F</A>"}
@@ -220,6 +226,43 @@ private Q_SLOTS:
         QCOMPARE(LinkRows(doc, 3), QStringList{"default|http://deleted/|d|0"});
     }
 
+    // A database written on Windows holds "Caf\xe9" and an address with "\xe9" in Windows-1252; the
+    // rip reads them in UTF-8. What reads the same is the same, with the index and without.
+    void rippedTextThatReadsAsStoredTextIsTheSame_data()
+    {
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("one import") << true;
+        QTest::newRow("line by line") << false;
+    }
+    void rippedTextThatReadsAsStoredTextIsTheSame()
+    {
+        QFETCH(bool, indexed);
+        ZDdocument doc;
+        Prepare(doc);
+        doc.categories.push_back(std::make_unique<ZDcategory>("Caf\xe9", "", 3, 1));
+        doc.links.push_back(
+            std::make_unique<ZDlink>("K", "http://k.example/caf\xe9", 0, "Caf\xe9", "", 0, "", ""));
+        const std::vector<std::string> lines = {
+            "<DT><H3 ADD_DATE=\"1\">Caf\xc3\xa9</H3>", "<DL><p>",
+            "<DT><A HREF=\"http://k.example/caf\xc3\xa9\">known</A>",
+            "<DT><A HREF=\"http://n.example/\">new</A>", "</DL><p>"};
+        if (indexed) {
+            std::string text;
+            for (const std::string& line : lines)
+                text += line + "\n";
+            doc.ImportText(text);
+        } else {
+            for (const std::string& line : lines)
+                doc.ParseBookmarkLine(line);
+        }
+        QCOMPARE(doc.links.size(), size_t(2));
+        QCOMPARE(doc.links[1]->url, std::string("http://n.example/"));
+        QCOMPARE(doc.links[1]->category1, std::string("Caf\xe9"));
+        QCOMPARE(doc.categories.size(), size_t(2));
+        QCOMPARE(doc.FindLinkByUrl("http://k.example/caf\xc3\xa9"), 0);
+        QCOMPARE(doc.FindLinkByUrl("http://k.example/caf\xc3\xa9s"), -1);
+    }
+
     void eachFileStartsWithAnEmptyFolderStack()
     {
         TestSupport::WorkFolder work;
@@ -303,6 +346,116 @@ private Q_SLOTS:
             << QByteArray("http://a/\n\0http://b/\n", 21) << QStringList{"default|http://a/||2"};
     }
     void clipboardTextEndsLinesAtLfOnly()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, links);
+        ZDdocument doc;
+        Prepare(doc);
+        doc.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        QCOMPARE(LinkRows(doc), links);
+    }
+
+    // Files as browsers and Windows programs write them; every field comes out as UTF-8.
+    void filesInEveryEncodingGiveUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("links");
+        const QString page = QStringLiteral("<DT><H3 ADD_DATE=\"1\">Caf\u00e9</H3>\r\n<DL><p>\r\n"
+                                            "<DT><A HREF=\"http://a.example/\">\u65e5\u672c "
+                                            "\u041d\u043e\u0432\u043e\u0441\u0442\u0438</A>\r\n"
+                                            "</DL><p>\r\nhttp://b.example/\r\n");
+        const QStringList pageLinks = {
+            "Caf\u00e9|http://a.example/|\u65e5\u672c \u041d\u043e\u0432\u043e\u0441\u0442\u0438|0",
+            "default|http://b.example/||2"};
+        QByteArray le("\xff\xfe");
+        QByteArray be("\xfe\xff");
+        for (const QChar c : page) {
+            const char lo = static_cast<char>(c.unicode() & 0xFF);
+            const char hi = static_cast<char>(c.unicode() >> 8);
+            le.append(lo).append(hi);
+            be.append(hi).append(lo);
+        }
+        QTest::newRow("UTF-16LE with its byte order mark") << le << pageLinks;
+        QTest::newRow("UTF-16BE with its byte order mark") << be << pageLinks;
+        QTest::newRow("UTF-8 byte order mark")
+            << QByteArray("\xef\xbb\xbf") + page.toUtf8() << pageLinks;
+        QTest::newRow("UTF-8 mark before a bare address on the first line")
+            << QByteArray("\xef\xbb\xbfhttp://first.example/\r\n")
+            << QStringList{"default|http://first.example/||2"};
+        QTest::newRow("Windows-1252 with a numeric reference beside accented letters")
+            << QByteArray("<DT><H3>Th\xe9 \x96 caf\xe9</H3>\r\n"
+                          "<A HREF=\"http://c.example/cr\xe8me\">Cr\xe8me &#8212; br\xfbl\xe9"
+                          "e \x80</A>\r\n")
+            << QStringList{"Th\u00e9 \u2013 caf\u00e9|http://c.example/cr\u00e8me|"
+                           "Cr\u00e8me \u2014 br\u00fbl\u00e9e \u20ac|0"};
+        QTest::newRow("a UTF-8 line beside a Windows-1252 line")
+            << QByteArray("<A HREF=\"http://u.example/\">\xc3\xa9t\xc3\xa9</A>\r\n"
+                          "<A HREF=\"http://w.example/\">\xe9t\xe9</A>\r\n")
+            << QStringList{"default|http://u.example/|\u00e9t\u00e9|0",
+                           "default|http://w.example/|\u00e9t\u00e9|0"};
+        QTest::newRow("named references of HTML 4")
+            << QByteArray("<A HREF=\"http://n.example/?a=1&amp;b=2\">&Eacute;t&eacute; "
+                          "&copy;&nbsp;&hellip; &euro;&mdash;&lsquo;x&rsquo; &alpha;&Omega; "
+                          "&thetasym;&rArr;&spades; &yuml;&Yuml;</A>\r\n")
+            << QStringList{"default|http://n.example/?a=1&b=2|\u00c9t\u00e9 \u00a9\u00a0\u2026 "
+                           "\u20ac\u2014\u2018x\u2019 \u03b1\u03a9 \u03d1\u21d2\u2660 "
+                           "\u00ff\u0178|0"};
+        QTest::newRow("a name without its ';', in other case or not known stays")
+            << QByteArray("<A HREF=\"http://s.example/\">&eacute caf&EACUTE; &foo; &ampx; "
+                          "&thetasymx; &;</A>\r\n")
+            << QStringList{"default|http://s.example/|&eacute caf&EACUTE; &foo; &ampx; "
+                           "&thetasymx; &;|0"};
+    }
+    void filesInEveryEncodingGiveUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, links);
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("page.htm"), bytes.toStdString());
+        ZDdocument doc;
+        Prepare(doc);
+        QVERIFY(doc.ImportHtmlFile(work.Path("page.htm")).ok());
+        QCOMPARE(LinkRows(doc), links);
+        for (const auto& link : doc.links)
+            QVERIFY(IsUtf8(link->url) && IsUtf8(link->description));
+        for (const auto& category : doc.categories)
+            QVERIFY(IsUtf8(category->code));
+    }
+
+    // A UTF-16 file is converted as it is read, piece by piece: a character whose two halves fall
+    // into two pieces stays one character.
+    void aUtf16FileIsWholeAcrossReadPieces()
+    {
+        QByteArray bytes("\xff\xfe");
+        const QString head = QStringLiteral("<A HREF=\"http://big/\">");
+        QString title(((1 << 20) - 2) / 2 - head.size() - 1, QLatin1Char('t'));
+        title += QString::fromUcs4(U"\U0001F600");
+        const QString text = head + title + QStringLiteral("</A>\r\nhttp://after/\r\n");
+        for (const QChar c : text)
+            bytes.append(static_cast<char>(c.unicode() & 0xFF))
+                .append(static_cast<char>(c.unicode() >> 8));
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("big.htm"), bytes.toStdString());
+        ZDdocument doc;
+        Prepare(doc);
+        QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
+        QCOMPARE(doc.links.size(), size_t(2));
+        QCOMPARE(doc.links[0]->description, title.toStdString());
+        QCOMPARE(doc.links[1]->url, std::string("http://after/"));
+    }
+
+    void clipboardTextWithAByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("UTF-16LE") << QByteArray("\xff\xfeh\0t\0t\0p\0:\0/\0/\0\xe9\0/\0", 20)
+                                  << QStringList{"default|http://\u00e9/||2"};
+        QTest::newRow("UTF-16BE") << QByteArray("\xfe\xff\0h\0t\0t\0p\0:\0/\0/\0\xe9\0/", 20)
+                                  << QStringList{"default|http://\u00e9/||2"};
+        QTest::newRow("UTF-8") << QByteArray("\xef\xbb\xbfhttp://\xc3\xa9/")
+                               << QStringList{"default|http://\u00e9/||2"};
+    }
+    void clipboardTextWithAByteOrderMark()
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, links);

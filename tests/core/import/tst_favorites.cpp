@@ -60,6 +60,14 @@ private Q_SLOTS:
             << "http://d/";
         QTest::newRow("no section") << "URL=http://a/\n"
                                     << "<FAIL>";
+        QTest::newRow("one pair of quotes around the value is removed")
+            << "[InternetShortcut]\nURL= \"\"http://q/\"\" \n"
+            << "\"http://q/\"";
+        QTest::newRow("a quote on one side only stays") << "[InternetShortcut]\nURL=\"http://q/\n"
+                                                        << "\"http://q/";
+        QTest::newRow("quotes inside the value stay")
+            << "[InternetShortcut]\nURL=http://q/?a=\"b\"&c\n"
+            << "http://q/?a=\"b\"&c";
     }
     void profileStrings()
     {
@@ -68,6 +76,60 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(IniFile::ReadStringFromText(
                      text.toStdString(), "InternetShortcut", "URL", "<FAIL>")),
                  value);
+    }
+
+    // Shortcut files as Windows writes them, each in a Favorites folder of its own.
+    void shortcutFilesAsWindowsWritesThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("url");
+        const auto utf16le = [](const QString& text) {
+            QByteArray bytes("\xff\xfe");
+            for (const QChar c : text) {
+                bytes += static_cast<char>(c.unicode() & 0xFF);
+                bytes += static_cast<char>(c.unicode() >> 8);
+            }
+            return bytes;
+        };
+        QTest::newRow("UTF-16LE with its byte order mark")
+            << utf16le(QStringLiteral("[InternetShortcut]\r\nURL=http://w.example/caf\u00e9\r\n"))
+            << QStringLiteral("http://w.example/caf\u00e9");
+        QTest::newRow("UTF-8 byte order mark")
+            << QByteArray("\xef\xbb\xbf[InternetShortcut]\r\nURL=http://bom.example/\r\n")
+            << QStringLiteral("http://bom.example/");
+        QTest::newRow("quoted address")
+            << QByteArray("[InternetShortcut]\r\nURL=\"http://quoted.example/a b\"\r\n")
+            << QStringLiteral("http://quoted.example/a b");
+        QTest::newRow("the UTF-7 address of the .W section is taken")
+            << QByteArray("[InternetShortcut]\r\nURL=http://ja.example/???\r\n"
+                          "[InternetShortcut.W]\r\nURL=http://ja.example/+ZeVnLIqe-\r\n")
+            << QStringLiteral("http://ja.example/\u65e5\u672c\u8a9e");
+        QTest::newRow("an empty .W address is passed over")
+            << QByteArray("[InternetShortcut]\r\nURL=http://plain.example/\r\n"
+                          "[InternetShortcut.W]\r\nURL=\r\n")
+            << QStringLiteral("http://plain.example/");
+        QTest::newRow("a .W section alone is no shortcut")
+            << QByteArray("[InternetShortcut.W]\r\nURL=http://w.example/\r\n") << QString();
+        QTest::newRow("an address in the code page is stored as UTF-8")
+            << QByteArray("[InternetShortcut]\r\nURL=http://cp.example/caf\xe9\r\n")
+            << QStringLiteral("http://cp.example/caf\u00e9");
+    }
+    void shortcutFilesAsWindowsWritesThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, url);
+        TestSupport::WorkFolder work;
+        QVERIFY(QDir(work.path()).mkpath("Favs"));
+        TestSupport::WriteAll(work.QPath("Favs/Site.url"), bytes.toStdString());
+        ZDdocument doc;
+        doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
+        if (url.isNull()) {
+            QVERIFY(doc.links.empty());
+            return;
+        }
+        QCOMPARE(doc.links.size(), size_t(1));
+        QCOMPARE(doc.links[0]->url, url.toStdString());
+        QCOMPARE(doc.links[0]->description, std::string("Site"));
     }
 
     void missingFileGivesTheDefault()

@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         const std::string fillers[] = {"a", "\x0c", "\x0e", "\x8a", "\x8d", "\x01", "\xff"};
         for (const std::string& filler : fillers) {
-            for (size_t length = 0; length <= 40; ++length) {
+            for (size_t length = 0; length <= 80; ++length) {
                 for (size_t at = 0; at <= length; ++at) {
                     for (const char stop : {'\r', '\n'}) {
                         std::string text;
@@ -158,6 +158,117 @@ private Q_SLOTS:
         QVERIFY(!Text::IsValidUtf8("\xe2\x82"));
         QVERIFY(Text::IsValidUtf8("\xf0\x9f\x98\x80"));
         QCOMPARE(Text::FromQString(QStringLiteral("\u00e9")), std::string("\xc3\xa9"));
+    }
+
+    // What a widget gives back: the stored bytes while it shows them unchanged, else UTF-8.
+    void widgetTextKeepsStoredBytes_data()
+    {
+        QTest::addColumn<std::string>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::string>("bytes");
+        QTest::newRow("Windows-1252, unchanged")
+            << std::string("Caf\xe9") << QStringLiteral("Caf\u00e9") << std::string("Caf\xe9");
+        QTest::newRow("Windows-1252 punctuation, unchanged")
+            << std::string("\x80 \x93x\x94") << QStringLiteral("\u20ac \u201cx\u201d")
+            << std::string("\x80 \x93x\x94");
+        QTest::newRow("a byte the page leaves undefined, unchanged")
+            << std::string("a\x81") << QStringLiteral("a\u0081") << std::string("a\x81");
+        QTest::newRow("UTF-8, unchanged")
+            << std::string("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9")
+            << std::string("Caf\xc3\xa9");
+        QTest::newRow("Windows-1252, edited")
+            << std::string("Caf\xe9") << QStringLiteral("Caf\u00e9s")
+            << std::string("Caf\xc3\xa9s");
+        // "\u00c3\u00a9" in Windows-1252 is the bytes C3 A9, which read as UTF-8 "\u00e9".
+        QTest::newRow("Windows-1252 form that reads as UTF-8")
+            << std::string("\xc3\xa9") << QStringLiteral("\u00c3\u00a9")
+            << std::string("\xc3\x83\xc2\xa9");
+        QTest::newRow("a letter the page lacks")
+            << std::string("a") << QStringLiteral("\u0101") << std::string("\xc4\x81");
+        QTest::newRow("emptied") << std::string("Caf\xe9") << QString() << std::string();
+    }
+    void widgetTextKeepsStoredBytes()
+    {
+        QFETCH(std::string, stored);
+        QFETCH(QString, text);
+        QFETCH(std::string, bytes);
+        QCOMPARE(Text::FromWidget(text, stored), bytes);
+        QCOMPARE(Text::ToQString(Text::FromWidget(text, stored)), text);
+        QCOMPARE(Text::ShownText(text).IsShownBy(stored), bytes == stored);
+    }
+
+    void widgetTextTakesTheBytesOfTheFirstEntryThatReadsTheSame()
+    {
+        const std::vector<std::string> codes = {"news", "Caf\xe9", "Caf\xc3\xa9", "Tea"};
+        const auto bytesOf = [](const std::string& code) { return &code; };
+        const Text::ShownText cafe(QStringLiteral("Caf\u00e9"));
+        QCOMPARE(cafe.Keep("", codes, bytesOf), std::string("Caf\xe9"));
+        // What the box showed comes first.
+        QCOMPARE(cafe.Keep("Caf\xc3\xa9", codes, bytesOf), std::string("Caf\xc3\xa9"));
+        const auto skipLatin = [](const std::string& code) {
+            return code == "Caf\xe9" ? nullptr : &code;
+        };
+        QCOMPARE(cafe.Keep("", codes, skipLatin), std::string("Caf\xc3\xa9"));
+        QCOMPARE(Text::ShownText(QStringLiteral("caf\u00e9")).Keep("", codes, bytesOf),
+                 std::string("caf\xc3\xa9"));
+        QVERIFY(Text::ShowSame("Caf\xe9", "Caf\xc3\xa9"));
+        QVERIFY(!Text::ShowSame("Caf\xe9", "caf\xc3\xa9"));
+    }
+
+    void toUtf8ConvertsOnlyWhatIsNotUtf8()
+    {
+        QCOMPARE(Text::ToUtf8("Caf\xc3\xa9 \xe6\x97\xa5"), std::string("Caf\xc3\xa9 \xe6\x97\xa5"));
+        QCOMPARE(Text::ToUtf8("Caf\xe9 \x96 \x80"),
+                 std::string("Caf\xc3\xa9 \xe2\x80\x93 \xe2\x82\xac"));
+        // One stray byte makes the whole text Windows-1252, as the window shows it.
+        QCOMPARE(Text::ToUtf8("\xc3\xa9\xe9"), std::string("\xc3\x83\xc2\xa9\xc3\xa9"));
+    }
+
+    void byteOrderMarks_data()
+    {
+        QTest::addColumn<std::string>("bytes");
+        QTest::addColumn<std::string>("utf8");
+        QTest::newRow("UTF-16LE") << std::string("\xff\xfe<\0\xe9\0\xe5\x65\n\0", 10)
+                                  << std::string("<\xc3\xa9\xe6\x97\xa5\n");
+        QTest::newRow("UTF-16BE") << std::string("\xfe\xff\0<\0\xe9\x65\xe5\0\n", 10)
+                                  << std::string("<\xc3\xa9\xe6\x97\xa5\n");
+        QTest::newRow("UTF-16 surrogate pair")
+            << std::string("\xff\xfe\x3d\xd8\x00\xde", 6) << std::string("\xf0\x9f\x98\x80");
+        QTest::newRow("UTF-8 mark dropped")
+            << std::string("\xef\xbb\xbf<a>\xc3\xa9") << std::string("<a>\xc3\xa9");
+        QTest::newRow("no mark, Windows-1252 kept")
+            << std::string("<a>\xe9") << std::string("<a>\xe9");
+        QTest::newRow("only a mark") << std::string("\xff\xfe") << std::string();
+    }
+    void byteOrderMarks()
+    {
+        QFETCH(std::string, bytes);
+        QFETCH(std::string, utf8);
+        QCOMPARE(Text::WithoutBom(bytes), utf8);
+    }
+
+    void utf7_data()
+    {
+        QTest::addColumn<std::string>("utf7");
+        QTest::addColumn<std::string>("utf8");
+        QTest::newRow("plain ASCII")
+            << std::string("http://a.example/?q=1") << std::string("http://a.example/?q=1");
+        QTest::newRow("accented letters") << std::string("http://a.example/+AOk-t+AOk-")
+                                          << std::string("http://a.example/\xc3\xa9t\xc3\xa9");
+        QTest::newRow("Japanese") << std::string("+ZeVnLIqe-")
+                                  << std::string("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+        QTest::newRow("surrogate pair")
+            << std::string("+2D3eAA-") << std::string("\xf0\x9f\x98\x80");
+        QTest::newRow("plus sign") << std::string("a+-b") << std::string("a+b");
+        QTest::newRow("run ended by another character")
+            << std::string("+AOk.x") << std::string("\xc3\xa9.x");
+        QTest::newRow("run at the end") << std::string("x+AOk") << std::string("x\xc3\xa9");
+    }
+    void utf7()
+    {
+        QFETCH(std::string, utf7);
+        QFETCH(std::string, utf8);
+        QCOMPARE(Text::Utf7ToUtf8(utf7), utf8);
     }
 
     void caseIgnoredComparisons_data()

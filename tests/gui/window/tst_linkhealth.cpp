@@ -1,6 +1,7 @@
 #include "EditingFixture.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/ScriptedModalHost.h"
+#include "core/health/LinkChecker.h"
 #include "gui/dialogs/TDuplicates.h"
 #include "gui/dialogs/TLinkCheckProgress.h"
 #include "gui/dialogs/TLinkCheckResults.h"
@@ -127,6 +128,67 @@ private Q_SLOTS:
                  QStringLiteral("Checked 0 of 6 links: 0 dead, 0 moved. The check was cancelled."));
         QTRY_COMPARE(server->OpenConnections(), 0);
         QCOMPARE(int(server->requests.size()), 2);
+    }
+
+    void theWindowStaysUsableWhileTheCheckRuns()
+    {
+        Window window;
+        window.AddLink("Slow", Url("/silent?usable"));
+        ZDlink& gone = window.AddLink("Gone", Url("/missing?usable"));
+        ZDlink& deletedMeanwhile = window.AddLink("Deleted meanwhile", Url("/missing?deleted"));
+        window.Show();
+
+        ScopedScriptedHost host;
+        bool usable = false;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            auto& progress = dynamic_cast<TLinkCheckProgress&>(dialog);
+            const LinkChecker* checker = window.form.runningCheck;
+            if (!checker || !QTest::qWaitFor([checker] { return checker->Done() == 2; }, 5000))
+                return -1;
+            // The list takes the user's choices; a second check cannot start meanwhile.
+            usable = window.form.ListView1->isEnabled() && !window.form.CheckLinks1->isEnabled();
+            deletedMeanwhile.active = false;
+            progress.CancelButton->click();
+            return dialog.result();
+        });
+        QStringList shown;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            auto& results = dynamic_cast<TLinkCheckResults&>(dialog);
+            for (int i = 0; i < results.ResultList->topLevelItemCount(); ++i)
+                shown << results.ResultList->topLevelItem(i)->text(0);
+            return int(QDialog::Rejected);
+        });
+        window.form.CheckLinks();
+        QVERIFY(usable);
+        QCOMPARE(shown, QStringList{"Gone"});
+        QVERIFY(gone.active);
+        QVERIFY(window.form.CheckLinks1->isEnabled());
+        QVERIFY(window.form.runningCheck == nullptr);
+    }
+
+    void aDatabaseClearedDuringTheCheckEndsIt()
+    {
+        Window window;
+        for (int i = 0; i < 4; ++i)
+            window.AddLink("Slow " + std::to_string(i),
+                           Url("/silent?cleared=" + std::to_string(i)));
+        window.Show();
+
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            if (!QTest::qWaitFor([this] { return server->inFlight == 2; }, 5000))
+                return -1;
+            // What New, Open and closing the window do to the links.
+            QSignalSpy finished(&dialog, &QDialog::finished);
+            window.form.ClearDatabase();
+            if (finished.isEmpty() && !finished.wait(5000))
+                return -1;
+            return dialog.result();
+        });
+        window.form.CheckLinks();
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"LinkCheckProgress"});
+        QTRY_COMPARE(server->OpenConnections(), 0);
+        QVERIFY(window.form.CheckLinks1->isEnabled());
     }
 
     void findDuplicatesSelectsTheCopies()

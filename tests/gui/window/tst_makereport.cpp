@@ -51,9 +51,10 @@ private Q_SLOTS:
         TExport& dialog = *form.Export;
         QCOMPARE(dialog.objectName(), QStringLiteral("Export"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Reports"));
-        QCOMPARE(dialog.size(), QSize(444, 228));
+        QCOMPARE(dialog.size(), QSize(444, 256));
         QCOMPARE(dialog.RadioGroup1->title(), QStringLiteral("Select Destination:"));
-        QCOMPARE(dialog.RadioGroup1->Count(), 3);
+        QCOMPARE(dialog.RadioGroup1->Count(), 4);
+        QCOMPARE(dialog.RadioGroup1->Item(3)->text(), QStringLiteral("XBEL bookmark file"));
         QCOMPARE(dialog.RadioGroup1->Item(1)->text(),
                  QStringLiteral("To HTML Table with Table of Contents"));
         QCOMPARE(dialog.RadioGroup1->ItemIndex(), 0);
@@ -70,18 +71,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("defaultExt");
         QTest::newRow("list") << 0 << "Export to HTML List"
                               << "HTML List (*.htm)|*.htm"
                               << "List.htm"
-                              << "<HTML>";
+                              << "<HTML>"
+                              << "HTM";
         QTest::newRow("table") << 1 << "Export"
                                << "HTML Table with index (*.htm)|*.htm"
                                << "Table.htm"
-                               << "<HTML>";
+                               << "<HTML>"
+                               << "HTM";
         QTest::newRow("bookmarks") << 2 << "Export Netscape Bookmark File"
                                    << "Netscape Bookmark file (*.htm)|*.htm"
                                    << "bookmark.htm"
-                                   << "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
+                                   << "<!DOCTYPE NETSCAPE-Bookmark-file-1>"
+                                   << "HTM";
+        QTest::newRow("xbel") << 3 << "Export XBEL Bookmark File"
+                              << "XBEL bookmark file (*.xbel)|*.xbel"
+                              << "bookmarks.xbel"
+                              << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                              << "XBEL";
     }
     void eachKindAsksWithItsSettingsWritesAndOpens()
     {
@@ -90,6 +100,7 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, fileName);
         QFETCH(QString, firstLine);
+        QFETCH(QString, defaultExt);
         TestSupport::WorkFolder work;
         QDir(work.path()).mkdir(QStringLiteral("out"));
         TestSupport::WriteAll(work.QPath(QStringLiteral("up.jpg")), "arrow");
@@ -110,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(asked.title, title);
         QCOMPARE(asked.filter, filter);
         QCOMPARE(asked.fileName, fileName);
-        QCOMPARE(asked.defaultExt, QStringLiteral("HTM"));
+        QCOMPARE(asked.defaultExt, defaultExt);
         QCOMPARE(asked.filterIndex, 1);
         QCOMPARE(asked.initialDir, work.path());
         QVERIFY(!asked.overwritePrompt);

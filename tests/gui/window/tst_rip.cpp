@@ -151,7 +151,7 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         QCOMPARE(window.form.Import->ItemIndex(), 0);
         QCOMPARE(window.form.Import->windowTitle(), QStringLiteral("Rip Links (import)"));
-        QCOMPARE(window.form.Import->size(), QSize(444, 180));
+        QCOMPARE(window.form.Import->size(), QSize(444, 336));
         host->dialogScripts.push_back(ChooseSource(2));
         int shown = -1;
         host->dialogScripts.push_back([&shown](QDialog& dialog) {

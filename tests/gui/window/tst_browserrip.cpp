@@ -1,0 +1,167 @@
+#include "common/BrowserHome.h"
+#include "common/ScriptedModalHost.h"
+#include "common/TestSupport.h"
+#include "core/platform/Paths.h"
+#include "gui/dialogs/TImport.h"
+#include "gui/window/TForm1.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct Window
+{
+    explicit Window(const TestSupport::WorkFolder& work)
+    {
+        form.startDir = Paths::FromQt(work.path());
+        form.categories.push_back(
+            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+        form.AddBuiltInViews();
+        form.AddDefaultColumns();
+        CreateForms(form);
+        form.RebuildMainView();
+    }
+    TForm1 form;
+};
+
+// The rows of the profile list as the user sees them: tick, browser, profile, bookmarks.
+QStringList ListRows(const TImport& import)
+{
+    QStringList rows;
+    for (int i = 0; i < import.ProfileList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = import.ProfileList->topLevelItem(i);
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(row->checkState(0) == Qt::Checked ? "x" : " ", row->text(0), row->text(1),
+                         row->text(2));
+    }
+    return rows;
+}
+
+QStringList Links(const TForm1& form)
+{
+    QStringList rows;
+    for (const auto& link : form.links)
+        rows << QString::fromStdString(link->category1 + "|" + link->url + "|" + link->description);
+    return rows;
+}
+
+} // namespace
+
+class TestBrowserRip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The fourth source lists the profiles found with their bookmarks, each ticked; the ticked
+    // ones are ripped, and a tick taken away stays away the next time.
+    void tickedProfilesAreRipped()
+    {
+        TestSupport::WorkFolder work;
+        const QString home = work.QPath(QStringLiteral("home"));
+        BrowserHome::Write(home);
+        BrowserHome::Scope scope(home);
+        Window window(work);
+        ScopedScriptedHost host;
+        QStringList listed;
+        bool waitedForItsItem = false;
+        host->dialogScripts.push_back([&listed, &waitedForItsItem](QDialog& dialog) {
+            auto& import = static_cast<TImport&>(dialog);
+            waitedForItsItem = !import.ProfileList->isEnabled() && ListRows(import).isEmpty();
+            import.RadioGroup1Items[3]->click();
+            listed = ListRows(import);
+            import.ProfileList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+            import.Button1->click();
+            return dialog.result();
+        });
+        window.form.FlatButton4->click();
+
+        QVERIFY(waitedForItsItem);
+        QCOMPARE(window.form.Import->RadioGroup1Items[3]->text(),
+                 QStringLiteral("From an installed browser"));
+        QCOMPARE(listed,
+                 (QStringList{"x|Firefox|default-release|3", "x|Google Chrome|Person 1|2"}));
+        QCOMPARE(Links(window.form),
+                 (QStringList{"default|https://zendrel.example.org/|Zendrel home",
+                              "News|https://news.example/|Daily news",
+                              "News|https://weather.example/|Weather"}));
+        QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from 1 browser profiles."});
+        QCOMPARE(host->boxes.back().caption, QStringLiteral("Import from browsers"));
+        QVERIFY(window.form.modified);
+
+        // Shown again on the browser item: the list is read afresh, Chrome still unticked;
+        // ticking it rips only what is new.
+        host->dialogScripts.push_back([&listed](QDialog& dialog) {
+            auto& import = static_cast<TImport&>(dialog);
+            listed = ListRows(import);
+            import.ProfileList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            import.Button1->click();
+            return dialog.result();
+        });
+        window.form.RipLinks();
+        QCOMPARE(listed,
+                 (QStringList{"x|Firefox|default-release|3", " |Google Chrome|Person 1|2"}));
+        QCOMPARE(Links(window.form).mid(3),
+                 QStringList{"Bookmarks bar|https://doc.qt.io/|Qt documentation"});
+        QCOMPARE(host->BoxTexts().last(),
+                 QStringLiteral("1 New links imported from 2 browser profiles."));
+        QVERIFY(host->unexpected.isEmpty());
+    }
+
+    // A profile that cannot be read shows as such, its error names the file, and the other
+    // ticked profile is ripped all the same.
+    void unreadableProfileIsNamedAndTheOthersGoOn()
+    {
+        TestSupport::WorkFolder work;
+        const QString home = work.QPath(QStringLiteral("home"));
+        BrowserHome::Write(home);
+        const QString places = BrowserHome::FirefoxProfile(home) + QStringLiteral("/places.sqlite");
+        TestSupport::WriteAll(places, std::string(4096, 'x'));
+        BrowserHome::Scope scope(home);
+        Window window(work);
+        ScopedScriptedHost host;
+        QStringList listed;
+        host->dialogScripts.push_back([&listed](QDialog& dialog) {
+            auto& import = static_cast<TImport&>(dialog);
+            import.RadioGroup1Items[3]->click();
+            listed = ListRows(import);
+            import.Button1->click();
+            return dialog.result();
+        });
+        window.form.RipLinks();
+        QCOMPARE(listed, (QStringList{"x|Firefox|default-release|unreadable",
+                                      "x|Google Chrome|Person 1|2"}));
+        QCOMPARE(host->boxes.size(), size_t(2));
+        QCOMPARE(host->boxes[0].caption, QStringLiteral("Error"));
+        QVERIFY2(host->boxes[0].text.startsWith(QDir::toNativeSeparators(places) + ": "),
+                 qPrintable(host->boxes[0].text));
+        QCOMPARE(host->boxes[1].text,
+                 QStringLiteral("2 New links imported from 1 browser profiles."));
+        QCOMPARE(window.form.links.size(), size_t(2));
+    }
+
+    void noProfileFoundIsSaid()
+    {
+        TestSupport::WorkFolder work;
+        BrowserHome::Scope scope(work.QPath(QStringLiteral("empty-home")));
+        Window window(work);
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            auto& import = static_cast<TImport&>(dialog);
+            import.RadioGroup1Items[3]->click();
+            import.Button1->click();
+            return dialog.result();
+        });
+        window.form.RipLinks();
+        QCOMPARE(host->BoxTexts(), QStringList{"No browser profile found."});
+        QVERIFY(window.form.links.empty());
+        QVERIFY(!window.form.modified);
+    }
+};
+
+QTEST_MAIN(TestBrowserRip)
+#include "tst_browserrip.moc"
