@@ -65,6 +65,12 @@ public:
     void OnDatabaseOpening() override;
     QRect WindowRect() const override;
     void SetWindowRect(const QRect& rect) override;
+    // A place read from the window-parameter file, fitted to a screen.
+    void SetWindowPlace(const WindowPlace& place) override;
+    // The form's own size, and the least size at which the tool bar, the search row and a few
+    // rows of the list are whole.
+    QSize DesignSize() const;
+    QSize MinimumWindowSize() const;
 
     // ---- components -----------------------------------------------------------------------
     QWidget* client = nullptr;
