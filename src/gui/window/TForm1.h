@@ -30,7 +30,7 @@ class TCustomColumns;
 
 // The main window. It holds the whole state of the program through ZDdocument, whose functions do
 // the record part of every command; the window's commands of one subsystem (with their connects)
-// live in one Form1<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog.
+// live in one Form1<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog, Health.
 class TForm1 : public QMainWindow, public ZDdocument
 {
     Q_OBJECT
