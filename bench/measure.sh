@@ -1,49 +1,64 @@
 #!/usr/bin/env bash
-# Whole-process figures of zendrel-cli and the window start-up: the median of five runs of wall
-# time and peak memory (/usr/bin/time), on files made by zendrel-gen.
+# Whole-process figures of zendrel-cli and the window start-up on files made by zendrel-gen: the
+# median of five runs of wall time, processor time (user + system) and peak memory, from
+# /usr/bin/time.
 #
 #   bench/measure.sh BUILD_DIR DATA_DIR [SIZES...]
+#   AGAINST=OLD_BUILD_DIR bench/measure.sh BUILD_DIR DATA_DIR [SIZES...]
 #
-# BUILD_DIR holds src/zendrel-cli, bench/zendrel-gen and bench/zendrel-startup. DATA_DIR receives
-# the generated files (kept between runs: made once per size). SIZES default to 10000 100000.
+# BUILD_DIR holds src/zendrel-cli, bench/zendrel-gen and bench/zendrel-startup. With AGAINST,
+# each run of a command is followed by the same run of the other build, so both meet the same
+# load on a shared machine, and both columns are printed (new first). DATA_DIR receives the
+# generated files (made once per size). SIZES default to 10000 100000; RUNS to 5.
 set -euo pipefail
-build=$(realpath "$1")
+builds=("$(realpath "$1")")
+[ -n "${AGAINST:-}" ] && builds+=("$(realpath "$AGAINST")")
 data=$2
 shift 2
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000)
-cli=$build/src/zendrel-cli
-gen=$build/bench/zendrel-gen
-startup=$build/bench/zendrel-startup
+gen=${builds[0]}/bench/zendrel-gen
 mkdir -p "$data"
 data=$(realpath "$data")
 runs=${RUNS:-5}
+export QT_QPA_PLATFORM=offscreen
 
-# median TIMES_FILE: the middle of the lines "milliseconds KB", each column on its own.
-median() {
-    local t m
-    t=$(cut -d' ' -f1 "$1" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-    m=$(cut -d' ' -f2 "$1" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-    printf '%6.3f s %5.0f MB' "$(echo "$t / 1000" | bc -l)" "$(echo "$m / 1024" | bc -l)"
+# middle FILE COLUMN: the median of one column.
+middle() {
+    cut -d' ' -f"$2" "$1" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'
 }
 
-# run LABEL PREPARE COMMAND...: PREPARE (a shell snippet) runs untimed before each run.
+# run LABEL PREPARE ARGS...: ARGS with "@cli"/"@startup" standing for each build's program;
+# PREPARE (a shell snippet) runs untimed before each run.
 run() {
     local label=$1 prepare=$2
     shift 2
-    local times
-    times=$(mktemp)
+    local b times line=""
+    for b in "${!builds[@]}"; do : > "/tmp/zdmeasure.$$.$b"; done
     for _ in $(seq "$runs"); do
-        eval "$prepare"
-        local start end rss
-        start=$(date +%s%N)
-        /usr/bin/time -o "$times.one" -f "%M" "$@" > /dev/null 2>&1
-        end=$(date +%s%N)
-        rss=$(tail -n 1 "$times.one")
-        echo "$(( (end - start) / 1000000 )) $rss" >> "$times"
+        for b in "${!builds[@]}"; do
+            local args=() a
+            for a in "$@"; do
+                a=${a//@cli/${builds[$b]}/src/zendrel-cli}
+                args+=("${a//@startup/${builds[$b]}/bench/zendrel-startup}")
+            done
+            eval "$prepare"
+            local start end
+            start=$(date +%s%N)
+            /usr/bin/time -o "/tmp/zdmeasure.$$.one" -f "%U %S %M" "${args[@]}" > /dev/null 2>&1 || true
+            end=$(date +%s%N)
+            read -r user sys rss < <(tail -n 1 "/tmp/zdmeasure.$$.one")
+            echo "$(( (end - start) / 1000000 )) $(echo "($user + $sys) * 1000" | bc) $rss" >> "/tmp/zdmeasure.$$.$b"
+        done
     done
-    printf '%-44s %s\n' "$label" "$(median "$times")"
-    rm -f "$times" "$times.one"
+    for b in "${!builds[@]}"; do
+        times=/tmp/zdmeasure.$$.$b
+        line+=$(printf ' | %5d ms %5.0f ms cpu %4d MB' "$(middle "$times" 1)" "$(middle "$times" 2)" \
+            "$(( $(middle "$times" 3) / 1024 ))")
+        rm -f "$times"
+    done
+    rm -f "/tmp/zdmeasure.$$.one"
+    printf '%-42s%s\n' "$label" "$line"
 }
 
 for n in "${sizes[@]}"; do
@@ -52,26 +67,16 @@ for n in "${sizes[@]}"; do
     [ -f "$db" ] || "$gen" db "$db" "$n"
     [ -f "$bm" ] || "$gen" bookmarks "$bm" "$n"
     work=$data/work$n
-    mkdir -p "$work"
+    mkdir -p "$work/window"
+    cp -n "$db" "$work/window/links.zdd"
     echo "== $n links (database $(du -m "$db" | cut -f1) MB, bookmark file $(du -m "$bm" | cut -f1) MB)"
-    run "rip the bookmark file into a new database" "rm -f $work/new.zdd" "$cli" import "$work/new.zdd" "$bm"
-    run "rip it again into that database (all known)" "" "$cli" import "$work/new.zdd" "$bm"
-    run "export bookmarks" "" "$cli" export "$db" bookmarks "$work/out.htm"
-    run "export table" "" "$cli" export "$db" table "$work/out.htm"
-    run "list (load and print)" "" "$cli" list "$db"
-    run "list --sort Description" "" "$cli" list "$db" --sort Description
-    run "list --search news" "" "$cli" list "$db" --search news
-    run "convert (load and save)" "cp $db $work/conv.zdd" "$cli" convert "$work/conv.zdd"
-    if [ -x "$startup" ]; then
-        mkdir -p "$work/window"
-        cp -n "$db" "$work/window/links.zdd"
-        (cd "$work/window" && QT_QPA_PLATFORM=offscreen "$startup" > /dev/null 2>&1 || true)
-        ms=$(mktemp)
-        for _ in $(seq "$runs"); do
-            (cd "$work/window" && QT_QPA_PLATFORM=offscreen "$startup" 2> /dev/null | awk '{ print $4 }') >> "$ms"
-        done
-        printf '%-44s %s ms (in-process, median)\n' "window shown (offscreen)" "$(sort -n "$ms" | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')"
-        rm -f "$ms"
-        run "window shown, whole process (offscreen)" "" env QT_QPA_PLATFORM=offscreen sh -c "cd $work/window && exec $startup"
-    fi
+    run "rip the bookmark file into a new database" "rm -f $work/new.zdd $work/new.zdd.bak" @cli import "$work/new.zdd" "$bm"
+    run "rip it again (every link known)" "" @cli import "$work/new.zdd" "$bm"
+    run "export bookmarks" "" @cli export "$db" bookmarks "$work/out.htm"
+    run "export table" "" @cli export "$db" table "$work/out.htm"
+    run "list (load and print)" "" @cli list "$db"
+    run "list --sort Description" "" @cli list "$db" --sort Description
+    run "list --search news" "" @cli list "$db" --search news
+    run "convert (load and save)" "cp $db $work/conv.zdd" @cli convert "$work/conv.zdd"
+    run "window shown (offscreen)" "" sh -c "cd $work/window && exec @startup"
 done

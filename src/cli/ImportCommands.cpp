@@ -3,6 +3,8 @@
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
+#include <QFile>
+
 #include <iostream>
 #include <iterator>
 #include <ostream>
@@ -19,6 +21,17 @@ int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out
     return 0;
 }
 
+// A FILE to rip must be there and readable before DB is touched: a typo is an error, not a rip
+// that found nothing (and a new, empty DB).
+bool CanRead(const QString& file, std::ostream& err)
+{
+    QFile probe(file);
+    if (probe.open(QIODevice::ReadOnly))
+        return true;
+    CliDatabase::Fail(err, file + QStringLiteral(": ") + probe.errorString());
+    return false;
+}
+
 } // namespace
 
 namespace Cli {
@@ -27,6 +40,10 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.size() < 2)
         return CliDatabase::WrongArguments(err);
+    for (const QString& file : arguments.mid(1)) {
+        if (!CanRead(file, err))
+            return 1;
+    }
     DatabaseLock lock;
     if (!CliDatabase::LockForWriting(lock, arguments[0], err))
         return 1;
@@ -69,6 +86,8 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
         return CliDatabase::WrongArguments(err);
     std::string text;
     if (arguments.size() == 2 && arguments[1] != QLatin1String("-")) {
+        if (!CanRead(arguments[1], err))
+            return 1;
         if (ZDstatus status = LineFile::ReadBytes(arguments[1], text); !status) {
             CliDatabase::Fail(err, status.message());
             return 1;

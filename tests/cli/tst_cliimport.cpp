@@ -5,6 +5,7 @@
 #include "core/platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <sstream>
@@ -56,8 +57,8 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("bookmarks.html"), kBookmarks);
         const QString db = work.QPath("new.zdd");
-        Outcome first =
-            Run({"import", db, work.QPath("bookmarks.html"), work.QPath("missing.html")});
+        TestSupport::WriteAll(work.QPath("page.htm"), "<p>nothing here</p>\r\n");
+        Outcome first = Run({"import", db, work.QPath("bookmarks.html"), work.QPath("page.htm")});
         QCOMPARE(first.status, 0);
         QCOMPARE(first.out, std::string("2 New links imported from 2 HTML files.\n"));
         QCOMPARE(first.err, std::string());
@@ -68,6 +69,52 @@ private Q_SLOTS:
         QCOMPARE(again.status, 0);
         QCOMPARE(again.out, std::string("No new links found.\n"));
         QCOMPARE(Stored(db).size(), 4);
+    }
+
+    void aFileThatCannotBeReadIsAnError_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<bool>("dbExists");
+        QTest::newRow("import of a missing file, new DB")
+            << "import" << QStringList{"missing.html"} << "missing.html" << false;
+        QTest::newRow("import of a missing file after a good one, existing DB")
+            << "import" << QStringList{"bookmarks.html", "missing.html"} << "missing.html" << true;
+        QTest::newRow("import of a folder")
+            << "import" << QStringList{"folder"} << "folder" << false;
+        QTest::newRow("import-text of a missing file")
+            << "import-text" << QStringList{"missing.txt"} << "missing.txt" << false;
+        QTest::newRow("import-text of a folder, existing DB")
+            << "import-text" << QStringList{"folder"} << "folder" << true;
+    }
+    void aFileThatCannotBeReadIsAnError()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, files);
+        QFETCH(QString, bad);
+        QFETCH(bool, dbExists);
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("bookmarks.html"), kBookmarks);
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("folder")));
+        const QString db = work.QPath("links.zdd");
+        std::string before;
+        if (dbExists) {
+            QCOMPARE(Run({"import-text", db, work.QPath("bookmarks.html")}).status, 0);
+            before = TestSupport::ReadAll(db);
+        }
+        QStringList arguments{command, db};
+        for (const QString& file : files)
+            arguments << work.QPath(file);
+        const Outcome outcome = Run(arguments);
+        QCOMPARE(outcome.status, 1);
+        QCOMPARE(outcome.out, std::string());
+        const std::string prefix = "zendrel-cli: " + work.Path(bad) + ": ";
+        QVERIFY2(outcome.err.rfind(prefix, 0) == 0, outcome.err.c_str());
+        QCOMPARE(QFile::exists(db), dbExists);
+        if (dbExists)
+            QCOMPARE(TestSupport::ReadAll(db), before);
+        QVERIFY(!QFile::exists(db + QStringLiteral(".bak")));
     }
 
     void aDamagedDatabaseIsLeftAsItWas()

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The real program in a real X server: add a link through its dialog, rip a bookmark file, save
 # under a new name, exit; check the files; start again, open the saved database and check that
-# the window shows the links. Bounded in time: every wait gives up, and the whole run is killed
-# after two minutes.
+# the window shows the links. Then start with window parameters nobody could see (0 x 0, four
+# values of 2000000000, 1 x 1): the window comes up on the screen each time, and at 1 x 1 at its
+# least size, where a bookmarks.html is picked from the Rip dialog's list, its folder's tab is
+# there at once (Ctrl+Tab reaches it) and a list refilled while scrolled down opens at its first
+# row. Visits are seen through a stand-in for xdg-open that notes what it was handed. Bounded in
+# time: every wait gives up, and the whole run is killed after two minutes.
 set -euo pipefail
 
 ZENDREL=$(realpath "${1:?path of zendrel}")
@@ -14,7 +18,7 @@ PIDS=()
 
 cleanup() {
     for pid in "${PIDS[@]}"; do pkill -P "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-    rm -rf "$WORK"
+    rm -rf "$WORK" "${BIN:-}"
 }
 trap cleanup EXIT
 # A watchdog ends the run after two minutes (its output closed, so a caller reading ours does
@@ -63,7 +67,22 @@ export DISPLAY=:$(head -n 1 "$WORK/display")
 for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "no X server on $DISPLAY"
 
-cat > "$WORK/bookmarks.htm" <<'HTML'
+# What the program hands the desktop to open is noted, one line each. The stand-in lives
+# outside the work folder, whose file list the Rip dialog must show with no folder in it.
+BIN=$(mktemp -d)
+cat > "$BIN/xdg-open" <<SH
+#!/bin/sh
+printf '%s\\n' "\$1" >> "$WORK/opened.txt"
+SH
+chmod +x "$BIN/xdg-open"
+export PATH="$BIN:$PATH"
+opened() { sed -n "${1}p" "$WORK/opened.txt" 2>/dev/null; }
+wait_opened() {
+    for _ in $(seq 1 50); do [ -n "$(opened "$1")" ] && return 0; sleep 0.1; done
+    return 1
+}
+
+cat > "$WORK/reading.htm" <<'HTML'
 <!DOCTYPE NETSCAPE-Bookmark-file-1>
 <DL><p>
     <DT><H3 ADD_DATE="1700000000" LAST_MODIFIED="1700000001">Reading</H3>
@@ -81,9 +100,11 @@ start_program() {
     MAIN=$(wait_window " Zendrel 5 - .*") || fail "the main window did not appear"
     sleep 0.5
     read -r WX WY WW WH < <(geometry "$MAIN")
-    # The client area is 875 x 408 under the menu bar.
-    MENU=$(( WH - 408 ))
-    [ "$MENU" -gt 0 ] || MENU=20
+    # The client area is 875 x 408 under the menu bar at the form's size, as at the first start.
+    if [ -z "${MENU:-}" ]; then
+        MENU=$(( WH - 408 ))
+        [ "$MENU" -gt 0 ] || MENU=20
+    fi
     CY=$(( WY + MENU ))
 }
 
@@ -108,7 +129,7 @@ RIP=$(wait_window "Rip Links \(import\)") || fail "no rip dialog"
 key Return
 OPEN=$(wait_window "Import HTML File") || { shot rip; fail "no open dialog"; }
 sleep 0.3
-type_text "$WORK/bookmarks.htm"
+type_text "$WORK/reading.htm"
 key Return
 BOX=$(wait_window "Import HTML files") || { shot rip-count; fail "no count message"; }
 shot 3-ripped
@@ -174,4 +195,74 @@ BLUE_LINES=$(convert "$WORK/reopened.png" -crop "${LIST_W}x150+10+$(( MENU + 66 
 click $(( WX + 744 )) $(( CY + 12 ))
 for _ in $(seq 1 50); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end on Exit"
+
+# ---- window parameters nobody could see -------------------------------------------------------
+# The default database is the new one of the first start again (links.zdd, never saved).
+# The screen is 1280 x 900; the least size holds the tool bar (to x 867).
+for params in "0 0 0 0" "2000000000 2000000000 2000000000 2000000000" "-3000 -3000 -1 -1"; do
+    printf '%s\r\n' $params > "$WORK/wparams.dat"
+    start_program
+    xwininfo -id "$MAIN" | grep -q IsViewable || fail "window not mapped with wparams $params"
+    [ "$WX" -ge 0 ] && [ "$WY" -ge 0 ] && [ $(( WX + WW )) -le 1280 ] && [ $(( WY + WH )) -le 900 ] ||
+        fail "window at $WX,$WY ${WW}x$WH is not on the screen with wparams $params"
+    [ "$WW" -ge 869 ] && [ "$WH" -ge 200 ] || fail "window of ${WW}x$WH with wparams $params"
+    kill "$PROGRAM"; wait "$PROGRAM" 2>/dev/null || true
+done
+
+# ---- the least size: rip through the dialog's list, tabs at once, a refill at the top ----------
+cat > "$WORK/bookmarks.html" <<HTML
+<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<DL><p>
+    <DT><A HREF="https://top.example.org/">Top Link</A>
+    <DT><H3 ADD_DATE="1700000000">Many</H3>
+    <DL><P>
+$(for i in $(seq 101 260); do echo "        <DT><A HREF=\"https://many.example.org/$i\">Many $i</A>"; done)
+    </DL><P>
+</DL><P>
+HTML
+printf '%s\r\n' 40 30 1 1 > "$WORK/wparams.dat"
+# Start on the tab at index 1 ("default" of the new database).
+sed -i '3s/.*/1\r/' "$OPTIONS"
+rm -f "$WORK/opened.txt"
+start_program
+[ "$WX $WY" = "40 30" ] || fail "a 1 x 1 window moved to $WX,$WY"
+[ "$WW" -ge 869 ] && [ "$WW" -lt 875 ] || fail "the least window is $WW wide"
+shot 6-least-size
+import -window "$MAIN" "$WORK/least.png"
+[ -n "$SHOTS" ] && cp "$WORK/least.png" "$SHOTS/least-window.png"
+
+# Rip: in the open dialog go to the folder, then take the first file its list shows.
+click $(( WX + 184 )) $(( CY + 12 ))
+wait_window "Rip Links \(import\)" >/dev/null || fail "no rip dialog"
+key Return
+OPEN=$(wait_window "Import HTML File") || fail "no open dialog"
+sleep 0.3
+type_text "$WORK/"
+key Return
+sleep 0.5
+shot 7-rip-dialog
+key shift+Tab End Home
+key Return
+BOX=$(wait_window "Import HTML files") || fail "bookmarks.html was not picked from the dialog"
+key Return
+sleep 0.3
+# The window shows "default"; the folder's tab is there at once, next to it.
+LIST_ROW_Y=$(( CY + 64 + 26 ))
+visit_first_row() { click $(( WX + 60 )) "$LIST_ROW_Y"; key Return; }
+click $(( WX + 60 )) "$LIST_ROW_Y" # the keyboard is the window's again after the message
+key ctrl+Tab
+visit_first_row
+wait_opened 1 || fail "the first row of the folder's tab opened nothing"
+[ "$(opened 1)" = "https://many.example.org/101" ] ||
+    fail "Ctrl+Tab showed '$(opened 1)' first, not the folder's tab"
+# Scrolled to the end of the folder, a refill (Ctrl+Tab comes round to All Links) opens at the top.
+click $(( WX + 60 )) "$LIST_ROW_Y"
+key End
+sleep 0.3
+key ctrl+Tab
+shot 8-refilled
+visit_first_row
+wait_opened 2 || fail "the refilled list's first row opened nothing"
+[ "$(opened 2)" = "https://top.example.org/" ] || fail "the refilled list showed '$(opened 2)' first"
+kill "$PROGRAM"; wait "$PROGRAM" 2>/dev/null || true
 echo "window_e2e: passed"

@@ -260,6 +260,7 @@ if [ "$WINDOW" = 1 ]; then
         sleep 0.5
         xdotool getwindowname "$id" >"$WORK/title"
         xprop -id "$id" WM_CLASS >"$WORK/wmclass"
+        xprop -id "$id" _NET_WM_ICON | head -n 3 >"$WORK/icon"
         read -r x y h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$4}
             /Absolute upper-left Y/{y=$4} /Height:/{h=$2} END{print x, y, h}')
         menu=$((h - 408))
@@ -287,6 +288,8 @@ if [ "$WINDOW" = 1 ]; then
     CLASS=$(sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p' "$WORK/wmclass")
     [ "$CLASS" = "$(key StartupWMClass)" ] ||
         fail "the window's class '$CLASS' is not the menu entry's StartupWMClass"
+
+    grep -q "Icon (16 x 16)" "$WORK/icon" || fail "the window carries no icon: $(cat "$WORK/icon")"
 
     # --dir (relative to the working folder) and a database named on the command line, which
     # opens without becoming the default one. A help page of an older version is replaced; a

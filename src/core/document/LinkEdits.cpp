@@ -8,8 +8,7 @@ namespace {
 // another encoding is not rewritten as UTF-8.
 void AssignText(std::string& field, const QString& text)
 {
-    if (Text::ToQString(field) != text)
-        field = Text::FromQString(text);
+    field = Text::FromWidget(text, field);
 }
 
 void SetNotes(ZDlink& link, const std::vector<std::string>& notes)
@@ -39,15 +38,27 @@ ZDlink& ZDdocument::AddLinkRecord(const NewLinkFields& fields, bool& madeCategor
 bool ZDdocument::ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdit& edit)
 {
     bool made = false;
-    // Ensuring a code gives the same categories for every link, so it is done once.
-    if (edit.setCategory1)
-        made = EnsureCategoryCode(edit.category1);
-    if (edit.setCategory2)
-        made = EnsureCategoryCode(edit.category2) || made;
-    const bool noCategory =
-        edit.setCategory1 && edit.category1.empty() && edit.setCategory2 && edit.category2.empty();
+    // Each link's codes: its own bytes while the box still shows them, else those of the category
+    // that reads the same. The first box's codes are ensured for every link before the second's.
+    const auto codesOf = [&](bool set, const QString& text, std::string ZDlink::*field) {
+        std::vector<std::string> codes;
+        if (!set)
+            return codes;
+        for (const ZDlink* link : edited) {
+            codes.push_back(CategoryCodeFromText(text, link->*field));
+            made = EnsureCategoryCode(codes.back()) || made;
+        }
+        return codes;
+    };
+    const std::vector<std::string> codes1 =
+        codesOf(edit.setCategory1, edit.category1, &ZDlink::category1);
+    const std::vector<std::string> codes2 =
+        codesOf(edit.setCategory2, edit.category2, &ZDlink::category2);
+    const bool noCategory = edit.setCategory1 && edit.category1.isEmpty() && edit.setCategory2 &&
+                            edit.category2.isEmpty();
     const std::string today = Clock::Today();
-    for (ZDlink* link : edited) {
+    for (size_t i = 0; i < edited.size(); ++i) {
+        ZDlink* link = edited[i];
         if (edit.setDescription)
             AssignText(link->description, edit.description);
         if (edit.setUrl)
@@ -55,11 +66,11 @@ bool ZDdocument::ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdi
         if (edit.setVisits)
             link->visits = edit.visits;
         if (edit.setCategory1)
-            link->category1 = edit.category1;
+            link->category1 = codes1[i];
         if (edit.setNotes)
             SetNotes(*link, edit.notes);
         if (edit.setCategory2)
-            link->category2 = edit.category2;
+            link->category2 = codes2[i];
         if (noCategory)
             link->category1 = defaultCategory;
         if (edit.setFavorite)

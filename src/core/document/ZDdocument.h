@@ -324,9 +324,9 @@ public:
         bool setUrl = false;
         int visits = 0;
         bool setVisits = false;
-        std::string category1;
+        QString category1;
         bool setCategory1 = false;
-        std::string category2;
+        QString category2;
         bool setCategory2 = false;
         int favorite = 0;
         bool setFavorite = false;
@@ -334,8 +334,9 @@ public:
         bool setNotes = false;
     };
     // Applies the edit to every link and dates them today. A text that still shows the stored
-    // bytes keeps them; both categories set empty give the default category; a new code gets its
-    // category once, the first category's first. True when a category was made.
+    // bytes keeps them, and a category text that reads as an existing code takes its bytes
+    // (CategoryCodeFromText); both categories set empty give the default category; a new code
+    // gets its category once, the first category's first. True when a category was made.
     bool ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdit& edit);
     // Deletes the links (they become inactive) and keeps them for undo, the last first; an undo
     // list of an earlier delete is dropped.

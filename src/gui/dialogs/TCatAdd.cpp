@@ -106,7 +106,7 @@ void TCatAdd::Button1Click()
         return;
     }
     if (windowTitle() == kAddCaption &&
-        document.CategoryExists(Text::FromQString(catcode->text()))) {
+        document.CategoryExists(document.CategoryCodeFromText(catcode->text()))) {
         host.Inform(this, QStringLiteral("That category code already exists"),
                     QStringLiteral("Error"));
         catcode->setFocus();

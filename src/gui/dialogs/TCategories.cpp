@@ -158,9 +158,9 @@ void TCategories::Add_ButtonClick()
     document.SetModified(true);
     int order = 0;
     CountText::ParseCount(Text::FromQString(catAdd.order->text()), order);
-    document.categories.push_back(
-        std::make_unique<ZDcategory>(Text::FromQString(catAdd.catcode->text()), "not used anymore",
-                                     order, catAdd.export_flag->isChecked() ? 1 : 0));
+    document.categories.push_back(std::make_unique<ZDcategory>(
+        document.CategoryCodeFromText(catAdd.catcode->text()), "not used anymore", order,
+        catAdd.export_flag->isChecked() ? 1 : 0));
     AddRow(*document.categories.back(), catAdd.order->text());
     // The new row is selected and scrolled to, so the user sees where it went.
     QTreeWidgetItem* added = ListView1->topLevelItem(ListView1->topLevelItemCount() - 1);
@@ -191,7 +191,7 @@ void TCategories::EditSelectedCategory()
         return;
 
     document.SetModified(true);
-    category.code = Text::FromQString(catAdd.catcode->text());
+    // The code box was disabled: a code never changes, so its bytes are never written again.
     category.description.clear();
     CountText::ParseCount(Text::FromQString(catAdd.order->text()), category.order);
     category.exportFlag = catAdd.export_flag->isChecked() ? 1 : 0;

@@ -83,10 +83,10 @@ void TFilter::NEW_VIEWClick()
     if (ModalHost::Current().ExecDialog(prompt) != QDialog::Accepted)
         return;
     // Neither trimmed nor checked: an empty name or one already in use is taken.
-    const std::string name = Text::FromQString(prompt.newviewname->text());
+    const std::string name = document.ViewNameFromText(prompt.newviewname->text());
     document.AddView(name);
     document.StoreViewRules(rules.Rows(), name);
-    auto* item = new QListWidgetItem(prompt.newviewname->text(), viewlist);
+    auto* item = new QListWidgetItem(Text::ToQString(name), viewlist);
     item->setData(Qt::UserRole, ItemBytes(name));
     document.SetModified(true);
 }

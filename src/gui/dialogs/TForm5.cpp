@@ -77,6 +77,7 @@ void TForm5::ResetCodes(int selected)
     rulecode->clear();
     category_code->clear();
     value->clear();
+    storedValue.clear();
     for (std::string_view code : RuleCodes::kAll)
         rulecode->addItem(ToQ(code));
     rulecode->setCurrentIndex(selected);
@@ -108,7 +109,7 @@ std::string TForm5::RowValue() const
         return BytesOfItem(category_code->currentData());
     if (code == RuleCodes::kFavorite)
         return {};
-    return Text::FromQString(value->text());
+    return Text::FromWidget(value->text(), storedValue);
 }
 
 void TForm5::rulecodeChange()

@@ -26,6 +26,9 @@ public:
     // for "A Favorite", else the typed value.
     std::string RowValue() const;
     std::string RowCode() const;
+    // The bytes of the row's value that the value box was filled with: an untouched value keeps
+    // them. ResetCodes forgets them.
+    void SetStoredValue(std::string bytes) { storedValue = std::move(bytes); }
 
     void rulecodeChange();
     void FormActivate();
@@ -46,4 +49,5 @@ protected:
 
 private:
     ZDdocument& document;
+    std::string storedValue;
 };

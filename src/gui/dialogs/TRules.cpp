@@ -140,13 +140,22 @@ void TRules::EditSelectedRule()
         editor.FillCategories();
         editor.category_code->setEnabled(true);
         editor.value->setEnabled(false);
-        const int found = editor.category_code->findText(rowValue, Qt::MatchFixedString);
+        // The category of exactly these bytes, else the first that reads as the value with
+        // case ignored, else the first.
+        int found = -1;
+        for (int i = 0; i < editor.category_code->count() && found < 0; ++i) {
+            if (BytesOfItem(editor.category_code->itemData(i)) == current.value)
+                found = i;
+        }
+        if (found < 0)
+            found = editor.category_code->findText(rowValue, Qt::MatchFixedString);
         editor.category_code->setCurrentIndex(found >= 0 ? found : 0);
     } else if (code == RuleCodes::kFavorite) {
         editor.value->setEnabled(false);
         editor.category_code->setEnabled(false);
     } else {
         editor.value->setText(rowValue);
+        editor.SetStoredValue(current.value);
         editor.value->setEnabled(true);
         editor.category_code->setEnabled(false);
     }

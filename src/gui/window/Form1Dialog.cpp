@@ -29,8 +29,8 @@ void TForm1::ShowOptions()
     Options->savePrompt->setChecked(promptToSave == 1);
     if (ModalHost::Current().ExecDialog(*Options) != QDialog::Accepted)
         return;
-    defaultDbPath = Text::FromQString(Options->defaultdb->text());
-    favoritesPath = Text::FromQString(Options->favs->text());
+    defaultDbPath = Text::FromWidget(Options->defaultdb->text(), defaultDbPath);
+    favoritesPath = Text::FromWidget(Options->favs->text(), favoritesPath);
     promptToSave = Options->savePrompt->isChecked() ? 1 : 0;
 }
 

@@ -132,10 +132,14 @@ void TForm1::AddLink()
     dialog.date_mod->clear();
     dialog.date_access->clear();
 
+    // The code proposed keeps its bytes while the box shows it: Add on a tab files the link
+    // under that tab's category, whatever encoding its code is in.
+    std::string proposed;
     if (ViewModeIndex() != 0)
-        dialog.cat1->setEditText(Text::ToQString(defaultCategory));
+        proposed = defaultCategory;
     else if (currentTab != allLinksName)
-        dialog.cat1->setEditText(Text::ToQString(currentTab));
+        proposed = currentTab;
+    dialog.cat1->setEditText(Text::ToQString(proposed));
 
     FillCategoryBoxes();
     dialog.setWindowTitle(TForm3::kAddCaption);
@@ -146,8 +150,8 @@ void TForm1::AddLink()
     fields.description = Text::FromQString(dialog.desc->text());
     fields.url = Text::FromQString(dialog.url->text());
     CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), fields.visits);
-    fields.category1 = Text::FromQString(dialog.cat1->currentText());
-    fields.category2 = Text::FromQString(dialog.cat2->currentText());
+    fields.category1 = CategoryCodeFromText(dialog.cat1->currentText(), proposed);
+    fields.category2 = CategoryCodeFromText(dialog.cat2->currentText());
     fields.favorite = dialog.favorite->isChecked() ? 1 : 0;
     for (const QString& line : dialog.NotesLines())
         fields.notes.push_back(Text::FromQString(line));
@@ -231,15 +235,20 @@ void TForm1::EditLinks()
                      CountText::ParseCount(Text::FromQString(visitsText), edit.visits);
     const QString cat1Text = dialog.cat1->currentText();
     const QString cat2Text = dialog.cat2->currentText();
-    edit.category1 = Text::FromQString(cat1Text);
+    edit.category1 = cat1Text;
     edit.setCategory1 = cat1Text != marker;
-    edit.category2 = Text::FromQString(cat2Text);
+    edit.category2 = cat2Text;
     edit.setCategory2 = cat2Text != marker;
     edit.favorite = dialog.favorite->isChecked() ? 1 : 0;
     edit.setFavorite = !dialog.FavoriteGrayed();
     edit.setNotes = !several && dialog.notes->toPlainText() != marker;
-    for (const QString& line : dialog.NotesLines())
-        edit.notes.push_back(Text::FromQString(line));
+    // A note line left as it was keeps its bytes.
+    const QStringList lines = dialog.NotesLines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const size_t at = static_cast<size_t>(i);
+        edit.notes.push_back(
+            Text::FromWidget(lines[i], at < first.notes.size() ? first.notes[at] : std::string()));
+    }
     if (ApplyLinkEdit(selected, edit)) {
         RefreshTabs();
         SelectShownTab();

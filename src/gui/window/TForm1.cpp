@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 // Flat buttons: a border in the button face colour, raised under the mouse. Set on each button
@@ -66,8 +68,32 @@ TForm1::TForm1(QWidget* parent)
     CreateMenus();
     InstallDropHook();
     ConnectEvents();
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    setMinimumSize(MinimumWindowSize());
+    resize(DesignSize());
     move(kDesignLeft, kDesignTop);
+}
+
+QSize TForm1::DesignSize() const
+{
+    return QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+QSize TForm1::MinimumWindowSize() const
+{
+    // Wide enough for the whole tool bar (its buttons stand where the form put them) and the
+    // search row; high enough for the list's header and a few rows above the tabs, by the
+    // layout rule of FormResize (the list is 165 pixels lower than the outer window).
+    int right = 0;
+    for (const QWidget* widget : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (widget != ListView1 && widget != TabControl1)
+            right = std::max(right, widget->geometry().right() + 1);
+    }
+    constexpr int kRows = 6;
+    const int rowHeight = ListView1->fontMetrics().height() + 4;
+    const int list =
+        ListView1->header()->sizeHint().height() + kRows * rowHeight + 2 * ListView1->frameWidth();
+    const QSize frame = OuterSize() - size();
+    return QSize(right + 2, list + 165 - frame.height());
 }
 
 TForm1::~TForm1()
@@ -424,19 +450,28 @@ QRect TForm1::WindowRect() const
 
 void TForm1::SetWindowRect(const QRect& rect)
 {
-    QRect target = rect;
-    // A rectangle wholly off every screen (a monitor since removed) comes back on the primary.
-    bool visible = false;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(target))
-            visible = true;
+    SetWindowPlace(WindowPlace{rect.x(), rect.y(), rect.width(), rect.height()});
+}
+
+void TForm1::SetWindowPlace(const WindowPlace& place)
+{
+    // The screen the place lies on, else the primary one (a monitor since removed, or numbers
+    // nobody could see). The size and place are bounded to what its free area shows, the frame
+    // included: pos() is the frame's corner, size() the inside.
+    const QScreen* screen = QGuiApplication::screenAt(SaturatedRect(place).center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        const QRect rough = SaturatedRect(place);
+        move(rough.topLeft());
+        resize(rough.size().expandedTo(minimumSize()));
+        return;
     }
-    if (!visible && QGuiApplication::primaryScreen()) {
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        target.moveTopLeft(screen.topLeft());
-    }
-    move(target.topLeft());
-    resize(target.size());
+    QRect area = screen->availableGeometry();
+    area.setSize(area.size() - (OuterSize() - size()));
+    const QRect fitted = FitWindowPlace(place, area, minimumSize(), DesignSize());
+    move(fitted.topLeft());
+    resize(fitted.size());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

@@ -33,7 +33,7 @@ class TCustomColumns;
 
 // The main window. It holds the whole state of the program through ZDdocument, whose functions do
 // the record part of every command; the window's commands of one subsystem (with their connects)
-// live in one Form1<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog.
+// live in one Form1<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog, Health.
 class TForm1 : public QMainWindow, public ZDdocument
 {
     Q_OBJECT
@@ -68,6 +68,12 @@ public:
     void OnDatabaseOpening() override;
     QRect WindowRect() const override;
     void SetWindowRect(const QRect& rect) override;
+    // A place read from the window-parameter file, fitted to a screen.
+    void SetWindowPlace(const WindowPlace& place) override;
+    // The form's own size, and the least size at which the tool bar, the search row and a few
+    // rows of the list are whole.
+    QSize DesignSize() const;
+    QSize MinimumWindowSize() const;
 
     // ---- components -----------------------------------------------------------------------
     QWidget* client = nullptr;

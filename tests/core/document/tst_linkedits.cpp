@@ -135,8 +135,8 @@ private Q_SLOTS:
         edit.description = QStringLiteral("both");
         edit.url = QStringLiteral("http://new/");
         edit.visits = 9;
-        edit.category1 = "default";
-        edit.category2 = "news";
+        edit.category1 = QStringLiteral("default");
+        edit.category2 = QStringLiteral("news");
         edit.favorite = 0;
         edit.notes = {"x", "y"};
         edit.setDescription = field == QLatin1String("description");
@@ -197,6 +197,29 @@ private Q_SLOTS:
         QCOMPARE(Text::ToQString(typed.description), QStringLiteral("caf\u00e9"));
     }
 
+    // Two links edited together whose first codes read alike in two encodings: each keeps its
+    // own bytes; a link whose code the box did not show takes those of the category that reads
+    // as the text, and no category is made.
+    void editKeepsEachLinksCodeBytes()
+    {
+        Records r;
+        r.doc.categories.push_back(std::make_unique<ZDcategory>("Caf\xe9", "", 3, 1));
+        ZDlink& latin = r.Add("a", "http://a/", 0, "Caf\xe9");
+        ZDlink& utf8 = r.Add("b", "http://b/", 0, "Caf\xc3\xa9");
+        ZDlink& other = r.Add("c", "http://c/", 0, "news");
+        ZDdocument::LinkEdit edit;
+        edit.category1 = QStringLiteral("Caf\u00e9");
+        edit.setCategory1 = true;
+        const size_t categories = r.doc.categories.size();
+        r.doc.ApplyLinkEdit({&latin, &utf8, &other}, edit);
+        QCOMPARE(latin.category1, std::string("Caf\xe9"));
+        QCOMPARE(utf8.category1, std::string("Caf\xc3\xa9"));
+        QCOMPARE(other.category1, std::string("Caf\xe9"));
+        // The UTF-8 code had no category of its own: it is made, as a code a link names.
+        QCOMPARE(r.doc.categories.size(), categories + 1);
+        QCOMPARE(r.doc.categories.back()->code, std::string("Caf\xc3\xa9"));
+    }
+
     void editOfTheCategories_data()
     {
         QTest::addColumn<bool>("set1");
@@ -237,9 +260,9 @@ private Q_SLOTS:
         ZDlink& b = r.Add("second", "http://2/", 0, "default", "news");
         ZDdocument::LinkEdit edit;
         edit.setCategory1 = set1;
-        edit.category1 = cat1.toStdString();
+        edit.category1 = cat1;
         edit.setCategory2 = set2;
-        edit.category2 = cat2.toStdString();
+        edit.category2 = cat2;
         QCOMPARE(r.doc.ApplyLinkEdit({&a, &b}, edit), !newCodes.isEmpty());
         QCOMPARE(
             (QStringList{QString::fromStdString(a.category1), QString::fromStdString(a.category2)}),

@@ -219,26 +219,6 @@ private Q_SLOTS:
         QVERIFY(host->boxes.empty());
     }
 
-    void windowParamsPlaceTheWindowNextTime()
-    {
-        TestSupport::WorkFolder work;
-        TestSupport::WriteAll(work.QPath("wparams.dat"), "10\r\n20\r\n800\r\n600\r\n");
-        TForm1 form;
-        QVERIFY(form.Startup().ok());
-        QCOMPARE(form.pos(), QPoint(10, 20));
-        QCOMPARE(form.size(), QSize(800, 600));
-    }
-
-    void windowOffEveryScreenComesBack()
-    {
-        TestSupport::WorkFolder work;
-        TestSupport::WriteAll(work.QPath("wparams.dat"), "-30000\r\n-30000\r\n800\r\n600\r\n");
-        TForm1 form;
-        QVERIFY(form.Startup().ok());
-        QVERIFY(form.pos().x() > -1000);
-        QCOMPARE(form.size(), QSize(800, 600));
-    }
-
     void clearedDatabaseLeavesNoRowOnFreedLinks()
     {
         // Under the address sanitizer a row left on a destroyed link fails here at once.

@@ -1,0 +1,374 @@
+#include "EditingFixture.h"
+#include "common/ScriptedModalHost.h"
+#include "gui/dialogs/TCatAdd.h"
+#include "gui/dialogs/TCategories.h"
+#include "gui/dialogs/TFilter.h"
+#include "gui/dialogs/TForm3.h"
+#include "gui/dialogs/TForm5.h"
+#include "gui/dialogs/TForm7.h"
+#include "gui/dialogs/TRules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+using EditingFixture::Window;
+using Script = ScriptedModalHost::DialogScript;
+
+namespace {
+
+// Every stored byte that a dialog must leave alone, as one list of texts (kept as Latin-1 so a
+// Windows-1252 byte and its UTF-8 form never read alike). Dates, which every edit stamps, and
+// category descriptions, which an edit empties, are left out.
+QStringList Records(const ZDdocument& doc)
+{
+    const auto bytes = [](const std::string& text) { return QString::fromLatin1(text); };
+    QStringList out;
+    for (const auto& category : doc.categories) {
+        out << "category " + bytes(category->code) + " " + QString::number(category->order) +
+                   (category->active ? "" : " deleted");
+    }
+    for (const auto& link : doc.links) {
+        QString text = "link " + bytes(link->description) + "|" + bytes(link->url) + "|" +
+                       QString::number(link->visits) + "|" + bytes(link->category1) + "|" +
+                       bytes(link->category2) + "|" + QString::number(link->favorite);
+        for (const std::string& note : link->notes)
+            text += "|" + bytes(note);
+        out << text;
+    }
+    for (const auto& view : doc.views) {
+        if (view->active)
+            out << "view " + bytes(view->name);
+    }
+    // Storing a view's rules appends them anew, so their order in the list is not kept.
+    QStringList rules;
+    for (const auto& rule : doc.rules) {
+        if (rule->active)
+            rules << "rule " + bytes(rule->viewName) + "|" + bytes(rule->ruleCode) + "|" +
+                         bytes(rule->value);
+    }
+    rules.sort();
+    return out + rules;
+}
+
+// What the window shows: the rows of the list, and which links each view shows.
+QStringList Shown(Window& w)
+{
+    QStringList out;
+    for (int row = 0; row < w.Rows(); ++row)
+        out << "row " + QString::fromLatin1(w.Row(row)->url);
+    for (const auto& view : w.form.views) {
+        QString matches = "view " + QString::fromLatin1(view->name) + ":";
+        for (size_t i = 0; i < w.form.links.size(); ++i) {
+            if (w.form.IsViewMatch(static_cast<int>(i), view->name))
+                matches += " " + QString::number(i);
+        }
+        out << matches;
+    }
+    return out;
+}
+
+// Finds the entry that reads `text` in a list of texts.
+template <typename Texts> int Find(const Texts& texts, int count, const QString& text)
+{
+    for (int i = 0; i < count; ++i) {
+        if (texts(i) == text)
+            return i;
+    }
+    return -1;
+}
+
+Script Press(QPushButton* button, std::function<void()> before = {})
+{
+    return [button, before](QDialog& dialog) {
+        if (before)
+            before();
+        button->click();
+        return dialog.result();
+    };
+}
+
+// Ok, and when the dialog stays open (a check refused it), Cancel.
+Script OkElseCancel(QPushButton* ok, QPushButton* cancel, std::function<void()> fill = {})
+{
+    return [=](QDialog& dialog) {
+        if (fill)
+            fill();
+        ok->click();
+        if (dialog.result() != QDialog::Accepted)
+            cancel->click();
+        return dialog.result();
+    };
+}
+
+struct Path
+{
+    using Run = std::function<void(Window&, ScriptedModalHost&)>;
+    using Changes = std::function<void(QStringList& records, QStringList& shown)>;
+    Path() = default;
+    Path(Run run_, Changes changes_, QStringList boxes_ = {}, int tab_ = 0)
+        : run(std::move(run_))
+        , changes(std::move(changes_))
+        , boxes(std::move(boxes_))
+        , tab(tab_)
+    {
+    }
+    // Shows the window as the user has it, queues the dialogs' answers and runs the command.
+    Run run;
+    // What the path may change in the records and what the window shows afterwards.
+    Changes changes;
+    QStringList boxes;
+    int tab = 0; // the tab shown before the path runs
+};
+
+// A link appended by a path: before the views in the records; a row at the end of the list; and
+// shown by every view whose line starts as one of `views`.
+void AddedLink(QStringList& records, QStringList& shown, const QString& record, const QString& url,
+               const QStringList& views)
+{
+    const QRegularExpression view(QStringLiteral("view .*"));
+    records.insert(records.indexOf(view), record);
+    shown.insert(shown.indexOf(view), "row " + url);
+    for (QString& line : shown) {
+        for (const QString& view : views) {
+            if (line.startsWith("view " + view + ":"))
+                line += " 4";
+        }
+    }
+}
+
+const QString kCafe = QStringLiteral("Caf\u00e9");
+
+} // namespace
+Q_DECLARE_METATYPE(Path)
+
+// A database written on Windows: its codes, values and names in Windows-1252, beside a code in
+// UTF-8 that the program made later. Every path from a widget back to the records must keep the
+// stored bytes of what the user did not change.
+class TestStoredBytes : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void Fill(Window& w)
+    {
+        auto& form = w.form;
+        form.categories.push_back(std::make_unique<ZDcategory>("Caf\xe9", "", 4, 1));
+        form.categories.push_back(std::make_unique<ZDcategory>("Th\xe9", "", 5, 1));
+        form.categories.push_back(std::make_unique<ZDcategory>("Cr\xc3\xa8me", "", 6, 1));
+        w.AddLink("Caf\xe9 au lait", "http://caf\xe9.example/", 1, "Caf\xe9").AddNote("cr\xe8me");
+        w.AddLink("Th\xe9 vert", "http://th\xe9.example/", 2, "Th\xe9", "Caf\xe9");
+        w.AddLink("Cr\xc3\xa8me", "http://cr\xc3\xa8me.example/", 3, "Cr\xc3\xa8me", "news");
+        w.AddLink("News", "http://n.example/", 4, "news");
+        form.AddView("Fran\xe7"
+                     "ais");
+        form.StoreViewRules({{"CS Description Contains", "Caf\xe9"}}, "Fran\xe7"
+                                                                      "ais");
+        form.AddView("Th\xe9s");
+        form.StoreViewRules({{"Category Equals", "Th\xe9"}}, "Th\xe9s");
+    }
+
+    // Runs the rules dialog of the view at `position` of the builder: `inRules` there, then Ok.
+    static void InViewRules(Window& w, ScriptedModalHost& host, int position,
+                            std::function<void()> inRules)
+    {
+        TForm1& form = w.form;
+        host.dialogScripts.push_back(Press(form.Filter->Button1, [&form, position] {
+            form.Filter->viewlist->setCurrentRow(position);
+            form.Filter->EDIT_VIEW->click();
+        }));
+        host.dialogScripts.push_back(Press(form.Rules->Button5, inRules));
+        form.OpenViewBuilder();
+    }
+
+    // Edit Rule on the first rule of a view, Ok in the editor without a change.
+    static void EditFirstRule(Window& w, ScriptedModalHost& host, int position)
+    {
+        TForm1& form = w.form;
+        InViewRules(w, host, position, [&form, &host] {
+            form.Rules->rulelist->setCurrentItem(form.Rules->rulelist->topLevelItem(0));
+            host.dialogScripts.push_back(Press(form.Form5->Button1));
+            form.Rules->EDIT_RULE->click();
+        });
+    }
+
+private Q_SLOTS:
+    void everyPathKeepsTheStoredBytes_data()
+    {
+        QTest::addColumn<Path>("path");
+        const auto none = [](QStringList&, QStringList&) {};
+
+        QTest::newRow("Categories, Edit, Ok")
+            << Path{[](Window& w, ScriptedModalHost& host) {
+                        TCategories& dialog = *w.form.Categories;
+                        host.dialogScripts.push_back(Press(dialog.Button3, [&w, &dialog, &host] {
+                            const int row = Find(
+                                [&](int i) { return dialog.ListView1->topLevelItem(i)->text(0); },
+                                dialog.ListView1->topLevelItemCount(), kCafe);
+                            dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(row));
+                            host.dialogScripts.push_back(Press(w.form.CatAdd->Button1));
+                            dialog.Edit_Button->click();
+                        }));
+                        w.form.OpenCategories();
+                    },
+                    none};
+
+        QTest::newRow("Link Properties, Ok")
+            << Path{[](Window& w, ScriptedModalHost& host) {
+                        w.Select({0});
+                        host.dialogScripts.push_back(Press(w.form.Form3->Button1));
+                        w.form.EditLinks();
+                    },
+                    none};
+
+        QTest::newRow("Link Properties, a code picked from the drop-down")
+            << Path{[](Window& w, ScriptedModalHost& host) {
+                        w.Select({3});
+                        QComboBox* box = w.form.Form3->cat1;
+                        host.dialogScripts.push_back(Press(w.form.Form3->Button1, [box] {
+                            box->setCurrentIndex(box->findText(kCafe));
+                        }));
+                        w.form.EditLinks();
+                    },
+                    [](QStringList& records, QStringList&) {
+                        records.replaceInStrings(
+                            "link News|http://n.example/|4|news|",
+                            QString::fromLatin1("link News|http://n.example/|4|Caf\xe9|"));
+                    }};
+
+        QTest::newRow("Add on the category's tab")
+            << Path{[](Window& w, ScriptedModalHost& host) {
+                        TForm3& dialog = *w.form.Form3;
+                        host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
+                            dialog.desc->setText(QStringLiteral("New"));
+                            dialog.url->setText(QStringLiteral("http://new.example/"));
+                        }));
+                        w.form.AddLink();
+                    },
+                    [](QStringList& records, QStringList& shown) {
+                        AddedLink(records, shown,
+                                  QString::fromLatin1("link New|http://new.example/|0|Caf\xe9||0"),
+                                  "http://new.example/", {"All Links"});
+                    },
+                    {},
+                    4};
+
+        QTest::newRow("Add with a code typed as it reads") << Path{
+            [](Window& w, ScriptedModalHost& host) {
+                TForm3& dialog = *w.form.Form3;
+                host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
+                    dialog.desc->setText(QStringLiteral("Typed"));
+                    dialog.url->setText(QStringLiteral("http://typed.example/"));
+                    dialog.cat1->setEditText(QStringLiteral("Th\u00e9"));
+                }));
+                w.form.AddLink();
+            },
+            [](QStringList& records, QStringList& shown) {
+                AddedLink(records, shown,
+                          QString::fromLatin1("link Typed|http://typed.example/|0|Th\xe9||0"),
+                          "http://typed.example/", {"All Links", QString::fromLatin1("Th\xe9s")});
+            }};
+
+        QTest::newRow("Rule editor, Edit Rule, Ok on a case-sensitive value")
+            << Path{[](Window& w, ScriptedModalHost& host) { EditFirstRule(w, host, 2); }, none};
+
+        QTest::newRow("Rule editor, Edit Rule, Ok on a Category Equals value")
+            << Path{[](Window& w, ScriptedModalHost& host) { EditFirstRule(w, host, 3); }, none};
+
+        QTest::newRow("a view edited, Ok")
+            << Path{[](Window& w, ScriptedModalHost& host) { InViewRules(w, host, 2, {}); }, none};
+
+        // Under the name of a view, a new view takes over that view's rules, as the same name.
+        QTest::newRow("New View named as a view is named") << Path{
+            [](Window& w, ScriptedModalHost& host) {
+                TForm1& form = w.form;
+                host.dialogScripts.push_back(Press(form.Filter->Button1, [&form, &host] {
+                    host.dialogScripts.push_back(Press(form.Rules->Button5, [&form, &host] {
+                        TForm5& editor = *form.Form5;
+                        host.dialogScripts.push_back(Press(editor.Button1, [&editor] {
+                            const int index = editor.rulecode->findText("A Favorite");
+                            editor.rulecode->setCurrentIndex(index);
+                            Q_EMIT editor.rulecode->activated(index);
+                        }));
+                        form.Rules->NEW_RULE->click();
+                        host.dialogScripts.push_back(Press(form.Form7->Button2, [&form] {
+                            form.Form7->newviewname->setText(QStringLiteral("Fran\u00e7ais"));
+                        }));
+                    }));
+                    form.Filter->NEW_VIEW->click();
+                }));
+                form.OpenViewBuilder();
+            },
+            [](QStringList& records, QStringList& shown) {
+                const QString name = QString::fromLatin1("Fran\xe7"
+                                                         "ais");
+                records.replaceInStrings(
+                    QString::fromLatin1("rule %1|CS Description Contains|Caf\xe9").arg(name),
+                    "rule " + name + "|A Favorite|");
+                records.insert(records.indexOf(QRegularExpression(QStringLiteral("rule .*"))),
+                               "view " + name);
+                shown.replaceInStrings("view " + name + ": 0", "view " + name + ":");
+                shown << "view " + name + ":";
+            }};
+
+        QTest::newRow("That category code already exists") << Path{
+            [](Window& w, ScriptedModalHost& host) {
+                TCategories& dialog = *w.form.Categories;
+                TCatAdd& add = *w.form.CatAdd;
+                host.dialogScripts.push_back(Press(dialog.Button3, [&dialog, &add, &host] {
+                    host.dialogScripts.push_back(OkElseCancel(add.Button1, add.Button2, [&add] {
+                        add.catcode->setText(kCafe);
+                        add.order->setText(QStringLiteral("7"));
+                    }));
+                    dialog.Add_Button->click();
+                }));
+                w.form.OpenCategories();
+            },
+            none, QStringList{"That category code already exists"}};
+
+        QTest::newRow("That Link already exists")
+            << Path{[](Window& w, ScriptedModalHost& host) {
+                        TForm3& dialog = *w.form.Form3;
+                        host.dialogScripts.push_back(
+                            OkElseCancel(dialog.Button1, dialog.Button2, [&dialog] {
+                                dialog.url->setText(QStringLiteral("http://caf\u00e9.example/"));
+                            }));
+                        w.form.AddLink();
+                    },
+                    none, QStringList{"That Link already exists in your database"}};
+    }
+    void everyPathKeepsTheStoredBytes()
+    {
+        QFETCH(Path, path);
+        ScopedScriptedHost host;
+        Window w;
+        Fill(w);
+        w.Show(path.tab);
+        QCOMPARE(w.form.currentTab, path.tab == 0 ? w.form.allLinksName : std::string("Caf\xe9"));
+        QStringList records = Records(w.form);
+        QStringList shown = Shown(w);
+        const size_t categories = w.form.categories.size();
+
+        path.run(w, *host);
+
+        path.changes(records, shown);
+        // Compared as one text each, which says best where two lists part.
+        QCOMPARE(Records(w.form).join('\n'), records.join('\n'));
+        QCOMPARE(Shown(w).join('\n'), shown.join('\n'));
+        QCOMPARE(w.form.categories.size(), categories);
+        QCOMPARE(host->BoxTexts(), path.boxes);
+        QVERIFY(host->unexpected.isEmpty());
+        QVERIFY(host->dialogScripts.empty());
+    }
+};
+
+QTEST_MAIN(TestStoredBytes)
+#include "tst_storedbytes.moc"
