@@ -102,19 +102,46 @@ public:
     void Escaped(std::string_view text)
     {
         if (Text::IsValidUtf8(text))
-            AppendEscaped(*this, text);
+            EscapedOnOneLine(text);
         else
-            AppendEscaped(*this, Text::Cp1252ToUtf8(text));
+            EscapedOnOneLine(Text::Cp1252ToUtf8(text));
     }
     void Anchor(const ZDlink& link, std::string_view end)
     {
-        Append("<A HREF=\"");
+        AppendUnbroken("<A HREF=\"");
         Escaped(link.url);
-        Append("\">");
+        AppendUnbroken("\">");
         Escaped(link.description);
-        Append("</A>");
+        AppendUnbroken("</A>");
         Append(end);
         End();
+    }
+
+private:
+    // & < > and " as entities, a line break as a space (as Append does), in one pass over the
+    // text.
+    void EscapedOnOneLine(std::string_view text)
+    {
+        static constexpr auto kReplacement = [] {
+            std::array<const char*, 256> replacement{};
+            replacement['&'] = "&amp;";
+            replacement['<'] = "&lt;";
+            replacement['>'] = "&gt;";
+            replacement['"'] = "&quot;";
+            replacement['\r'] = " ";
+            replacement['\n'] = " ";
+            return replacement;
+        }();
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char* replacement = kReplacement[static_cast<unsigned char>(text[i])];
+            if (!replacement)
+                continue;
+            AppendUnbroken(text.substr(start, i - start));
+            AppendUnbroken(replacement);
+            start = i + 1;
+        }
+        AppendUnbroken(text.substr(start));
     }
 };
 
@@ -216,9 +243,10 @@ std::string ZDdocument::BookmarkReportText() const
         out.Line("</H3>");
         out.Lines({"<DD>", "    <DL><p>"});
         ForEachLinkInScope(*this, index, category->code, [&](const ZDlink& link) {
-            out.Append("        <DT>");
+            out.AppendUnbroken("        <DT>");
             out.Anchor(link, "");
-            out.Line("<DD>");
+            out.AppendUnbroken("<DD>");
+            out.End();
         });
         out.Line("    </DL><p>");
     }

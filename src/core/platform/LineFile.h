@@ -37,6 +37,9 @@ public:
     void reserve(size_t size) { out.reserve(size); }
     // A piece of the current line.
     void Append(std::string_view piece);
+    // A piece known to hold no line break (the program's own markup, a text already searched):
+    // appended as it stands.
+    void AppendUnbroken(std::string_view piece) { out.append(piece); }
     void AppendNumber(int value);
     void End() { out += "\r\n"; }
     void Line(std::string_view text)

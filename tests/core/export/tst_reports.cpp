@@ -320,6 +320,27 @@ private Q_SLOTS:
                           "<TH><a href=\"#" + cafe + "\">" + cafe + "</a></TH>") != table.end());
     }
 
+    // A text edited in the window may hold line breaks: each becomes a space, so a link stays
+    // one line of the report, escaped as any other text.
+    void lineBreaksInTextsBecomeSpaces()
+    {
+        ZDdocument doc;
+        AddCategory(doc, "a\nb", 1);
+        AddLink(doc, "one\r\ntwo & \"three\"\r", "http://l.example/\n?x=<y>", "a\nb", "");
+        const std::string anchor =
+            "<A HREF=\"http://l.example/ ?x=&lt;y&gt;\">one  two &amp; &quot;three&quot; </A>";
+        const Lines bookmarks = doc.BookmarkReportLines();
+        QCOMPARE(bookmarks,
+                 Concat({kBookmarkHead,
+                         {"    <DT><H3 FOLDED>a b</H3>", "<DD>", "    <DL><p>",
+                          "        <DT>" + anchor, "<DD>", "    </DL><p>", "</DL><p>"}}));
+        QCOMPARE(doc.ListReportLines(),
+                 Concat({kListHead, {"<H3>a b</H3><p>", anchor + "<p>"}, kFoot}));
+        const Lines table = doc.TableReportLines();
+        QVERIFY(std::find(table.begin(), table.end(), "<a name=\"a b\">a b</a>") != table.end());
+        QVERIFY(std::find(table.begin(), table.end(), anchor + "<p>") != table.end());
+    }
+
     void writersWriteCrLfLinesAndReplaceTheFile()
     {
         TestSupport::WorkFolder work;
