@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -318,9 +319,30 @@ bool CaseIgnoredNeedle::IsContainedIn(std::string_view haystack) const
             return false;
         const char first = upper[0];
         const size_t last = haystack.size() - upper.size();
+        // The places of the first letter are found eight bytes at a time: with the case bit set
+        // in every byte, a letter's two cases (and only they) equal its lower case, and a byte
+        // equal to it becomes a zero byte of `w ^ pattern`. The lowest set bit of the zero-byte
+        // test marks the first of them (later bits may be false hits, never earlier ones).
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr uint64_t kHighs = 0x8080808080808080ULL;
+        const bool letter = first >= 'A' && first <= 'Z';
+        const uint64_t fold = letter ? kOnes * 0x20 : 0;
+        const uint64_t pattern =
+            kOnes * static_cast<unsigned char>(letter ? (first | 0x20) : first);
         for (size_t i = 0; i <= last; ++i) {
-            if (AsciiUpper(haystack[i]) != first)
+            if (i + 8 <= last + 1) {
+                uint64_t w;
+                std::memcpy(&w, haystack.data() + i, 8);
+                const uint64_t x = (w | fold) ^ pattern;
+                const uint64_t hits = (x - kOnes) & ~x & kHighs;
+                if (!hits) {
+                    i += 7;
+                    continue;
+                }
+                i += static_cast<size_t>(std::countr_zero(hits) / 8);
+            } else if (AsciiUpper(haystack[i]) != first) {
                 continue;
+            }
             size_t k = 1;
             while (k < upper.size() && AsciiUpper(haystack[i + k]) == upper[k])
                 ++k;

@@ -295,6 +295,21 @@ private Q_SLOTS:
                                     << "" << false << true;
         QTest::newRow("needle longer") << "ab"
                                        << "abc" << false << false;
+        // The first letter is looked for eight bytes at a time: a match in and past the first
+        // eight, at the very end, after a false start, and a first sign that is not a letter.
+        QTest::newRow("past eight bytes") << "http://www.example.org/tech/NeWs"
+                                          << "news" << true << false;
+        QTest::newRow("at the end after false starts") << "nnnnnnnnnneneNeWnewnEWs"
+                                                       << "NEWS" << true << false;
+        QTest::newRow("all but the last letter") << "the new world, of new things, is newt"
+                                                 << "news" << false << false;
+        QTest::newRow("first sign not a letter") << "a-b_c.d/e?f=g&h[i]j{k}l@m"
+                                                 << "@M" << true << false;
+        QTest::newRow("case bit of a sign is no letter")
+            << "\x0e\x0e\x0e\x0e\x0e\x0e\x0e\x0e\x0e.ews"
+            << "NEWS" << false << false;
+        QTest::newRow("sign and its case-bit partner") << "aaaaaaaaaa\x0e.."
+                                                       << ".." << true << false;
         QTest::newRow("sharp s stays one letter")
             << QStringLiteral("Stra\u00dfe") << "STRASSE" << false << false;
         QTest::newRow("sharp s matches itself")
