@@ -59,8 +59,9 @@ type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
 
 
 # The X server picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-PIDS+=($!)
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
+XVFB=$!
+PIDS+=($XVFB)
 for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 [ -s "$WORK/display" ] || fail "no X server"
 export DISPLAY=:$(head -n 1 "$WORK/display")
@@ -94,10 +95,21 @@ cat > "$WORK/reading.htm" <<'HTML'
 HTML
 
 start_program() {
-    (cd "$WORK" && exec "$ZENDREL" >"$WORK/zendrel.log" 2>&1) &
-    PROGRAM=$!
-    PIDS+=($PROGRAM)
-    MAIN=$(wait_window " Zendrel 5 - .*") || fail "the main window did not appear"
+    local attempt
+    for attempt in 1 2; do
+        (cd "$WORK" && exec "$ZENDREL" >"$WORK/zendrel.log" 2>&1) &
+        PROGRAM=$!
+        PIDS+=($PROGRAM)
+        if MAIN=$(wait_window " Zendrel 5 - .*"); then break; fi
+        kill -0 "$XVFB" 2>/dev/null || fail "the X server ended"
+        # A program that could not reach the X server says so and ends; the server is up, so
+        # that is a refused connection of the moment, not the program's fault: start it once more.
+        if [ "$attempt" = 1 ] && grep -q "could not connect to display" "$WORK/zendrel.log"; then
+            echo "window_e2e: the X server refused a connection once; starting the program again" >&2
+            continue
+        fi
+        fail "the main window did not appear"
+    done
     sleep 0.5
     read -r WX WY WW WH < <(geometry "$MAIN")
     # The client area is 875 x 408 under the menu bar at the form's size, as at the first start.

@@ -234,7 +234,7 @@ fi
 if [ "$WINDOW" = 1 ]; then
     export QT_QPA_PLATFORM=xcb
     unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
-    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
     PIDS+=($!)
     for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     export DISPLAY=:$(head -n 1 "$WORK/display")
