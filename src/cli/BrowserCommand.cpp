@@ -68,10 +68,8 @@ int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream&
     }
 
     DatabaseLock lock;
-    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
-        return 1;
     ZDdocument doc;
-    if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
+    if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
     const ZDdocument::RipResult result = doc.RipBrowserProfiles(chosen);
     for (const ZDstatus& skipped : result.skipped)
@@ -80,12 +78,7 @@ int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream&
     // and the ones that could not be read were named above.
     if (!result.status || result.skipped.size() == chosen.size())
         return 1;
-    if (ZDstatus status = doc.SaveDatabase(); !status) {
-        CliDatabase::Fail(err, status.message());
-        return 1;
-    }
-    out << result.message << '\n';
-    return 0;
+    return CliDatabase::SaveAndReport(doc, result.message, out, err);
 }
 
 } // namespace Cli

@@ -97,6 +97,21 @@ bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err)
     return Open(doc, db, true, true, converted, err);
 }
 
+int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out, std::ostream& err)
+{
+    if (ZDstatus status = doc.SaveDatabase(); !status) {
+        Fail(err, status.message());
+        return 1;
+    }
+    out << message << '\n';
+    return 0;
+}
+
+bool OpenForWriting(DatabaseLock& lock, ZDdocument& doc, const QString& db, std::ostream& err)
+{
+    return LockForWriting(lock, db, err) && LoadOrCreate(doc, db, err);
+}
+
 std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed)
 {
     return StoredName(doc.categories, typed, [](const ZDcategory& c) { return c.code; });

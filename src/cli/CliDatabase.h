@@ -29,7 +29,15 @@ bool LockForWriting(DatabaseLock& lock, const QString& db, std::ostream& err);
 // Load with a backup of an older file, or a new database of that path when there is no such file.
 bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err);
 
+// What every importing command does first: LockForWriting, then LoadOrCreate. On failure the
+// message is on err and the answer is false.
+bool OpenForWriting(DatabaseLock& lock, ZDdocument& doc, const QString& db, std::ostream& err);
+
 void Fail(std::ostream& err, const QString& message);
+
+// Saves doc and prints the rip's message on out: the exit code of an importing command.
+int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out,
+                  std::ostream& err);
 
 // The usage on err, and the exit code of wrong arguments.
 int WrongArguments(std::ostream& err);

@@ -11,16 +11,6 @@
 
 namespace {
 
-int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out, std::ostream& err)
-{
-    if (ZDstatus status = doc.SaveDatabase(); !status) {
-        CliDatabase::Fail(err, status.message());
-        return 1;
-    }
-    out << message << '\n';
-    return 0;
-}
-
 // A FILE to rip must be there and readable before DB is touched: a typo is an error, not a rip
 // that found nothing (and a new, empty DB).
 bool CanRead(const QString& file, std::ostream& err)
@@ -45,10 +35,8 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return 1;
     }
     DatabaseLock lock;
-    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
-        return 1;
     ZDdocument doc;
-    if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
+    if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
     std::vector<std::string> paths;
     for (const QString& file : arguments.mid(1))
@@ -58,7 +46,7 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
         CliDatabase::Fail(err, result.status.message());
         return 1;
     }
-    return SaveAndReport(doc, result.message, out, err);
+    return CliDatabase::SaveAndReport(doc, result.message, out, err);
 }
 
 int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostream& err)
@@ -72,12 +60,10 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
         return 1;
     }
     DatabaseLock lock;
-    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
-        return 1;
     ZDdocument doc;
-    if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
+    if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
-    return SaveAndReport(doc, doc.RipFavorites(folder).message, out, err);
+    return CliDatabase::SaveAndReport(doc, doc.RipFavorites(folder).message, out, err);
 }
 
 int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& err)
@@ -96,13 +82,11 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     }
     DatabaseLock lock;
-    if (!CliDatabase::LockForWriting(lock, arguments[0], err))
-        return 1;
     ZDdocument doc;
-    if (!CliDatabase::LoadOrCreate(doc, arguments[0], err))
+    if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
     // Text with nothing in it is what an empty clipboard is to the desktop program.
-    return SaveAndReport(doc, doc.RipText(text).message, out, err);
+    return CliDatabase::SaveAndReport(doc, doc.RipText(text).message, out, err);
 }
 
 } // namespace Cli
