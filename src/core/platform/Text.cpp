@@ -110,7 +110,8 @@ bool IsValidUtf8(std::string_view bytes)
     while (i < n) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
-            ++i;
+            // Back to the fast skip: a text in a Latin script is mostly ASCII between its letters.
+            i += AsciiPrefix(bytes.substr(i));
             continue;
         }
         size_t extra = 0;
