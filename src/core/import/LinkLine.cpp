@@ -137,9 +137,12 @@ size_t AnchorTextStart(std::string_view rest, size_t closingQuote)
         // alone can be kilobytes long.
         for (size_t i = closingQuote + 1;;) {
             const size_t open = rest.find('"', i);
-            const size_t gap = (open == npos ? rest.size() : open) - i;
-            if (const size_t gt = rest.substr(i, gap).find('>'); gt != npos)
-                return i + gt;
+            // The gap between two values is a blank and a name: read byte by byte.
+            const size_t stop = open == npos ? rest.size() : open;
+            for (size_t k = i; k < stop; ++k) {
+                if (rest[k] == '>')
+                    return k;
+            }
             if (open == npos)
                 break;
             const size_t close = rest.find('"', open + 1);
