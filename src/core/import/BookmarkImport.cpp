@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 using namespace BookmarkText;
@@ -89,6 +90,9 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
     if (!file.open(QIODevice::ReadOnly))
         return failure();
     ImportScope scope(*this);
+    // Room for the file's URLs from the start: a browser's export takes a kilobyte a link or less.
+    importIndex->urls.reserve(importIndex->urls.size() +
+                              static_cast<size_t>(std::max<qint64>(file.size(), 0)) / 1024);
     LineSplitter splitter;
     const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
     // A UTF-16 file (it begins with its byte order mark) is converted to UTF-8 before it is
