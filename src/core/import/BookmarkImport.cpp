@@ -99,8 +99,9 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
     // split into lines; a UTF-8 mark is dropped.
     std::optional<QStringDecoder> utf16;
     QString pendingHalf;
-    // Read in pieces: a bookmark file with icons can be large, and only its lines matter.
-    std::string piece(1 << 20, '\0');
+    // Read in pieces: a bookmark file with icons can be large, and only its lines matter. A piece
+    // of a quarter megabyte stays in the processor's cache while its lines are read.
+    std::string piece(1 << 18, '\0');
     for (bool first = true;; first = false) {
         const qint64 got = file.read(piece.data(), static_cast<qint64>(piece.size()));
         if (got < 0)
