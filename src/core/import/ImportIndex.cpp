@@ -31,7 +31,7 @@ ImportScope::~ImportScope()
 
 namespace ImportSteps {
 
-bool KnowsUrl(const ZDdocument& doc, const std::string& url)
+bool KnowsUrl(const ZDdocument& doc, std::string_view url)
 {
     if (!doc.importIndex)
         return doc.FindLinkByUrl(url) >= 0;
@@ -46,7 +46,7 @@ bool KnowsUrl(const ZDdocument& doc, const std::string& url)
            (!shown.Cp1252().empty() && urls.contains(shown.Cp1252()));
 }
 
-void EnsureCategory(ZDdocument& doc, const std::string& code)
+void EnsureCategory(ZDdocument& doc, std::string_view code)
 {
     ImportIndex* index = doc.importIndex;
     if (!index) {

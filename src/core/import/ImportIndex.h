@@ -37,8 +37,8 @@ private:
 // The tests of the rip, answered from the index when an import runs, else by the document's scans.
 namespace ImportSteps {
 
-bool KnowsUrl(const ZDdocument& doc, const std::string& url);
-void EnsureCategory(ZDdocument& doc, const std::string& code);
+bool KnowsUrl(const ZDdocument& doc, std::string_view url);
+void EnsureCategory(ZDdocument& doc, std::string_view code);
 // The code of an active category that reads as `code` (a folder's name): `code` itself when a
 // category has exactly these bytes or none reads the same. So a folder "Caf\u00e9" ripped as UTF-8
 // files its links under the "Caf\u00e9" a database written on Windows holds.

@@ -31,27 +31,29 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QStrin
     if (in.Count(count, "the number of links"))
         doc.links.reserve(std::min(count, bytes.size() / 9));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
-        std::string description;
-        std::string url;
-        std::string category1;
-        std::string category2;
-        std::string dateModified;
-        std::string lastAccessed;
+        std::string_view description;
+        std::string_view url;
+        std::string_view category1;
+        std::string_view category2;
+        std::string_view dateModified;
+        std::string_view lastAccessed;
         int visits = 0;
         int favorite = 0;
         size_t notes = 0;
-        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL") &&
-              in.Number(visits, "a link's number of visits") &&
-              in.Take(category1, "a link's first category") &&
-              in.Take(category2, "a link's second category") &&
+        if (!(in.TakeView(description, "a link's description") &&
+              in.TakeView(url, "a link's URL") && in.Number(visits, "a link's number of visits") &&
+              in.TakeView(category1, "a link's first category") &&
+              in.TakeView(category2, "a link's second category") &&
               in.NumberOrEmpty(favorite, "a link's favorite mark") &&
-              in.Take(dateModified, "a link's date modified") &&
-              in.Take(lastAccessed, "a link's last visit date") &&
+              in.TakeView(dateModified, "a link's date modified") &&
+              in.TakeView(lastAccessed, "a link's last visit date") &&
               in.Count(notes, "the number of note lines")))
             break;
-        auto link = std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
-                                             std::move(category1), std::move(category2), favorite,
-                                             std::move(dateModified), std::move(lastAccessed));
+        // The texts stay in the file's bytes, which the document keeps.
+        auto link =
+            std::make_unique<ZDlink>(ZDtext::Borrow(description), ZDtext::Borrow(url), visits,
+                                     ZDtext::Borrow(category1), ZDtext::Borrow(category2), favorite,
+                                     ZDtext::Borrow(dateModified), ZDtext::Borrow(lastAccessed));
         for (size_t k = 0; k < notes; ++k) {
             std::string note;
             if (!in.Take(note, "a note line"))
@@ -261,7 +263,9 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     fresh.defaultCategory = defaultCategory;
     fresh.defaultCategoryExport = DefaultCategoryExport();
     fresh.allLinksName = allLinksName;
-    std::string bytes;
+    // The links read borrow their texts from these bytes: the document keeps them.
+    auto buffer = std::make_unique<std::string>();
+    std::string& bytes = *buffer;
     result.status = LineFile::ReadBytes(qpath, bytes);
     if (result.status)
         fresh.dbFileDigest = FileDigest(bytes);
@@ -276,6 +280,7 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
         const std::string_view first(bytes.data(), LineFile::FindLineEnd(bytes, 0));
         if (first == kDatabaseHeader) {
             result.status = ReadCurrentLayout(fresh, bytes, FileNameOf(path));
+            fresh.linkTextBuffers.push_back(std::move(buffer));
         } else {
             // Any other first line means an older layout; the file itself stays as it is until
             // the next save, and a failed backup does not stop the conversion.
@@ -295,6 +300,7 @@ void ZDdocument::AdoptDatabase(ZDdocument& fresh, const std::string& path, bool 
 {
     ClearDatabase();
     links = std::move(fresh.links);
+    linkTextBuffers = std::move(fresh.linkTextBuffers);
     categories = std::move(fresh.categories);
     views = std::move(fresh.views);
     rules = std::move(fresh.rules);
