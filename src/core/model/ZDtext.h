@@ -26,9 +26,9 @@ public:
     }
     ~ZDtext() { Release(); }
 
-    // Borrows bytes that stay unchanged and alive for as long as this text (and any text it is
-    // moved into) is used.
-    static ZDtext Borrow(std::string_view text) noexcept
+    // Borrows the bytes of one line of a file: they hold no CR or LF, and stay unchanged and alive
+    // for as long as this text (and any text it is moved into) is used.
+    static ZDtext BorrowLine(std::string_view text) noexcept
     {
         ZDtext result;
         if (!text.empty()) {
@@ -90,8 +90,9 @@ public:
     char front() const noexcept { return ptr[0]; }
     char back() const noexcept { return ptr[size() - 1]; }
 
-    // Whether the bytes are this text's own (for tests and the load's accounting).
     bool OwnsBytes() const noexcept { return (len & kOwned) != 0; }
+    // Borrowed bytes are known to hold no line break; own bytes may.
+    bool KnownUnbroken() const noexcept { return !OwnsBytes(); }
 
     friend bool operator==(const ZDtext& a, const ZDtext& b) noexcept
     {

@@ -21,6 +21,15 @@ QString FileNameOf(const std::string& path)
     return QFileInfo(Paths::ToQt(path)).fileName();
 }
 
+// A text read from a line goes out as it came in; any other is searched for line breaks.
+void TextLine(LineFile::LineText& out, const ZDtext& text)
+{
+    if (text.KnownUnbroken())
+        out.UnbrokenLine(text);
+    else
+        out.Line(text);
+}
+
 ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName, 1);
@@ -50,10 +59,10 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QStrin
               in.Count(notes, "the number of note lines")))
             break;
         // The texts stay in the file's bytes, which the document keeps.
-        auto link =
-            std::make_unique<ZDlink>(ZDtext::Borrow(description), ZDtext::Borrow(url), visits,
-                                     ZDtext::Borrow(category1), ZDtext::Borrow(category2), favorite,
-                                     ZDtext::Borrow(dateModified), ZDtext::Borrow(lastAccessed));
+        auto link = std::make_unique<ZDlink>(
+            ZDtext::BorrowLine(description), ZDtext::BorrowLine(url), visits,
+            ZDtext::BorrowLine(category1), ZDtext::BorrowLine(category2), favorite,
+            ZDtext::BorrowLine(dateModified), ZDtext::BorrowLine(lastAccessed));
         for (size_t k = 0; k < notes; ++k) {
             std::string note;
             if (!in.Take(note, "a note line"))
@@ -131,14 +140,14 @@ std::string ZDdocument::DatabaseText() const
     for (const auto& link : links) {
         if (!link->active)
             continue;
-        out.Line(link->description);
-        out.Line(link->url);
+        TextLine(out, link->description);
+        TextLine(out, link->url);
         out.NumberLine(link->visits);
-        out.Line(link->category1);
-        out.Line(link->category2);
+        TextLine(out, link->category1);
+        TextLine(out, link->category2);
         out.NumberLine(link->favorite);
-        out.Line(link->dateModified);
-        out.Line(link->lastAccessed);
+        TextLine(out, link->dateModified);
+        TextLine(out, link->lastAccessed);
         out.NumberLine(static_cast<int>(link->notes.size()));
         for (const std::string& note : link->notes)
             out.Line(note);
@@ -195,10 +204,8 @@ ZDstatus ZDdocument::SaveDatabase()
     // The file as it was is kept beside it before it is replaced. Without a backup the save does
     // not go on: the one copy on disk stays the old one.
     if (LineFile::Exists(target)) {
-        std::string previous;
-        ZDstatus status = LineFile::ReadBytes(target, previous);
-        if (status)
-            status = LineFile::WriteBytesAtomic(Paths::ToQt(SaveBackupPath(dbPath)), previous);
+        const ZDstatus status =
+            LineFile::KeepCopyAtomic(target, Paths::ToQt(SaveBackupPath(dbPath)));
         if (!status)
             return ZDstatus::Error(
                 QStringLiteral("The database was not saved, because its backup could not be "
