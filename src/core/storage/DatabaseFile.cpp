@@ -223,13 +223,12 @@ ZDstatus ZDdocument::SaveDatabase()
 
 QByteArray ZDdocument::FileDigest(std::string_view bytes)
 {
-    // Only ever compared within one run, never stored: the size and two fast 64-bit hashes tell
-    // one version of a file from another, at a small part of the cost of a load.
+    // Only ever compared within one run, never stored: the size and a fast 64-bit hash tell one
+    // version of a file from another, at a small part of the cost of a load.
     QByteArray digest;
-    const std::array<quint64, 3> parts{
+    const std::array<quint64, 2> parts{
         static_cast<quint64>(bytes.size()),
-        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c31u)),
-        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c32u))};
+        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c31u))};
     digest.append(reinterpret_cast<const char*>(parts.data()),
                   static_cast<qsizetype>(sizeof(parts)));
     return digest;
