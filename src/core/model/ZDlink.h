@@ -2,9 +2,55 @@
 
 #include "core/model/ZDtext.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A link's note lines. Most links have none: those pay one pointer.
+class ZDnotes
+{
+public:
+    ZDnotes() noexcept = default;
+    ZDnotes(const ZDnotes& other)
+        : lines(other.empty() ? nullptr : std::make_unique<std::vector<std::string>>(*other.lines))
+    {
+    }
+    ZDnotes(ZDnotes&&) noexcept = default;
+    ZDnotes& operator=(const ZDnotes& other)
+    {
+        if (this != &other)
+            *this = ZDnotes(other);
+        return *this;
+    }
+    ZDnotes& operator=(ZDnotes&&) noexcept = default;
+
+    size_t size() const noexcept { return lines ? lines->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    const std::string* begin() const noexcept { return lines ? lines->data() : nullptr; }
+    const std::string* end() const noexcept { return begin() + size(); }
+    const std::string& operator[](size_t i) const { return (*lines)[i]; }
+    void push_back(std::string line)
+    {
+        if (!lines)
+            lines = std::make_unique<std::vector<std::string>>();
+        lines->push_back(std::move(line));
+    }
+    void clear() noexcept { lines.reset(); }
+
+    friend bool operator==(const ZDnotes& a, const ZDnotes& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const ZDnotes& a, const std::vector<std::string>& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    std::unique_ptr<std::vector<std::string>> lines;
+};
 
 // One link (bookmark). Texts hold the bytes of the database file unchanged.
 class ZDlink
@@ -36,5 +82,5 @@ public:
     int favorite = 0;
     ZDtext dateModified;
     ZDtext lastAccessed;
-    std::vector<std::string> notes;
+    ZDnotes notes;
 };
