@@ -70,6 +70,11 @@ public:
     explicit ZDlink(std::string_view line);
     ZDlink(std::string_view line, std::string_view today);
 
+    // Links come and go by the hundred thousand (a load, a close): they are kept in blocks of
+    // their own size instead of one heap allocation each.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
+
     void ClearNotes() { notes.clear(); }
     void AddNote(std::string line) { notes.push_back(std::move(line)); }
 
