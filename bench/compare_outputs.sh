@@ -10,6 +10,7 @@
 set -uo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
+mkdir -p "$3"
 data=$(realpath "$3")
 shift 3
 sizes=("$@")
