@@ -85,8 +85,10 @@ void ZDlink::operator delete(void* block, size_t size) noexcept
         pool.freed = ::new (block) FreeLink{pool.freed};
         return;
     }
+#else
+    static_cast<void>(size);
 #endif
-    ::operator delete(block, size);
+    ::operator delete(block);
 }
 
 ZDlink::ZDlink(std::string_view description_, std::string_view url_, int visits_,
