@@ -210,6 +210,54 @@ constexpr Replacements kReplacements = [] {
     return r;
 }();
 
+#ifdef __SSE2__
+inline uint64_t Load64(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+inline uint64_t Load32(const char* p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// The `count` bytes at p (1 to 15) in a vector, the rest zero, read without touching a byte past
+// them: two reads that overlap, each shifted to its place (an overlapped byte is read twice, the
+// same both times).
+inline __m128i LoadShort(const char* p, size_t count)
+{
+    uint64_t low = 0;
+    uint64_t high = 0;
+    if (count >= 8) {
+        low = Load64(p);
+        if (count > 8)
+            high = Load64(p + count - 8) >> (8 * (16 - count));
+    } else if (count >= 4) {
+        low = Load32(p) | Load32(p + count - 4) << (8 * (count - 4));
+    } else {
+        const auto byte = [p](size_t i) {
+            return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        };
+        low = byte(0) | byte(count / 2) | byte(count - 1);
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// A bit for each byte that is a markup character, a line break or not ASCII.
+inline unsigned MarkedBytes(__m128i v)
+{
+    const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i marks =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(is('&'), is('<')), _mm_or_si128(is('>'), is('"'))),
+                     _mm_or_si128(_mm_or_si128(is('\r'), is('\n')), v));
+    return static_cast<unsigned>(_mm_movemask_epi8(marks));
+}
+#endif
+
 // Writes a field of valid UTF-8 escaped at `out` (which has EscapedRoom for it) and answers
 // where it ends; answers nullptr at the first byte that is not part of valid UTF-8.
 char* WriteEscapedUtf8(char* out, std::string_view text)
@@ -218,25 +266,21 @@ char* WriteEscapedUtf8(char* out, std::string_view text)
     const char* const end = p + text.size();
     while (p != end) {
 #ifdef __SSE2__
-        // Sixteen bytes at a time: they are stored as they stand, and kept up to the first one
-        // that is a markup character, a line break or not ASCII.
-        if (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-            const __m128i marks = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(is('&'), is('<')), _mm_or_si128(is('>'), is('"'))),
-                _mm_or_si128(_mm_or_si128(is('\r'), is('\n')), v));
-            const auto hits = static_cast<unsigned>(_mm_movemask_epi8(marks));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-            if (hits == 0) {
-                p += 16;
-                out += 16;
-                continue;
-            }
-            const int clean = std::countr_zero(hits);
-            p += clean;
-            out += clean;
-        }
+        // Sixteen bytes at a time (the last few of a text as one short piece): they are stored as
+        // they stand, and kept up to the first marked one.
+        const auto left = static_cast<size_t>(end - p);
+        const __m128i v =
+            left >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)) : LoadShort(p, left);
+        const unsigned marked = MarkedBytes(v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        const size_t clean =
+            marked ? static_cast<size_t>(std::countr_zero(marked)) : std::min<size_t>(left, 16);
+        p += clean;
+        out += clean;
+        if (p == end)
+            break;
+        if (!marked)
+            continue;
 #endif
         const auto c = static_cast<unsigned char>(*p);
         if (c >= 0x80) {
