@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs two builds of zendrel-cli on the same generated files and compares every output byte for
-# byte: the databases an import writes, the four reports (HTML list, table and bookmarks, and XBEL; all links and each scope), the list with
-# and without a sort or a search, and a converted database.
+# byte: the databases an import writes, the four reports (list, table, bookmarks and XBEL; all
+# links and each scope), the list with and without a sort or a search, and a converted database.
 #
 #   bench/compare_outputs.sh OLD_CLI NEW_CLI DATA_DIR [SIZES...]
 #
