@@ -458,14 +458,16 @@ std::string FolderOf(const std::string& path)
 
 // A text for an XBEL file: UTF-8 (a text of a database written on Windows is converted), the
 // markup characters as entities, line ends and tabs as references so they survive attribute
-// values, and the control characters XML cannot hold left out.
+// values, and the characters XML cannot hold (the other control characters, U+FFFE and U+FFFF)
+// left out. Every other character keeps its bytes, those beyond U+FFFF included.
 std::string XmlText(std::string_view bytes)
 {
+    const std::string text = Text::ToUtf8(bytes);
     std::string out;
-    const QString text = Text::ToQString(bytes);
-    out.reserve(static_cast<size_t>(text.size()));
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
         case '&':
             out += "&amp;";
             break;
@@ -487,12 +489,15 @@ std::string XmlText(std::string_view bytes)
         case '\r':
             out += "&#13;";
             break;
-        case 0xFFFE:
-        case 0xFFFF:
-            break;
         default:
-            if (c.unicode() >= 0x20)
-                out += QString(c).toStdString();
+            if (static_cast<unsigned char>(c) < 0x20)
+                break;
+            if (c == '\xEF' && (text.compare(i, 3, "\xEF\xBF\xBE") == 0 ||
+                                text.compare(i, 3, "\xEF\xBF\xBF") == 0)) {
+                i += 2;
+                break;
+            }
+            out += c;
         }
     }
     return out;

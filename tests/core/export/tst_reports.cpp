@@ -398,6 +398,33 @@ private Q_SLOTS:
                                  "<DD>", "    </DL><p>", "</DL><p>"}}));
     }
 
+    // An XBEL file is UTF-8 throughout, and keeps every character XML can hold: those beyond
+    // U+FFFF too.
+    void xbelTextsKeepEveryCharacterXmlCanHold()
+    {
+        ZDdocument doc;
+        AddCategory(doc, "Caf\xe9", 1); // Windows-1252
+        AddLink(doc, "smile \xf0\x9f\x98\x80 & <tag>\t\x01\xef\xbf\xbe end",
+                "http://e.example/?a=1&b=\"2\"", "Caf\xe9", "");
+        doc.links.back()->AddNote("one");
+        doc.links.back()->AddNote("two\x7f");
+        const Lines expected = {
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+            "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language "
+            "1.0//EN//XML\" \"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">",
+            "<xbel version=\"1.0\">",
+            "  <title>Bookmarks for Zendrel</title>",
+            "  <folder>",
+            "    <title>Caf\xc3\xa9</title>",
+            "    <bookmark href=\"http://e.example/?a=1&amp;b=&quot;2&quot;\">",
+            "      <title>smile \xf0\x9f\x98\x80 &amp; &lt;tag&gt;&#9; end</title>",
+            "      <desc>one&#10;two\x7f</desc>",
+            "    </bookmark>",
+            "  </folder>",
+            "</xbel>"};
+        QCOMPARE(doc.XbelReportLines(), expected);
+    }
+
     // Two categories of one code each list the links of that code.
     void categoriesOfOneCodeListTheSameLinks()
     {
