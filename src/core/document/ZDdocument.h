@@ -179,7 +179,6 @@ public:
     // The folder step, the category step and the link step of one line of a page or bookmark
     // file; new links go through AppendLink.
     void ParseBookmarkLine(std::string_view line);
-    void ParseFolderLine(std::string_view line);
     // One page or bookmark file, its folder stack starting empty. A missing file is passed over;
     // one that cannot be read gives its error, and the links of the lines before stay.
     ZDstatus ImportHtmlFile(const std::string& path);

@@ -16,8 +16,6 @@ using namespace BookmarkText;
 
 namespace {
 
-constexpr std::string_view kFolderHeader = "<DT><H3";
-
 // The folder's name: from the end of the header's start tag (its first ">") to the next "<".
 std::string FolderName(std::string_view line, size_t header)
 {
@@ -31,31 +29,7 @@ std::string FolderName(std::string_view line, size_t header)
     return DecodeEntities(rest.substr(0, lt));
 }
 
-// A folder's list ends with "</DL><p>"; KDE and other tools write "</DL><P>".
-bool HasListClose(std::string_view line)
-{
-    return Contains(line, "</DL><p>") || Contains(line, "</DL><P>");
-}
-
-bool IsLinkLine(std::string_view line)
-{
-    return Contains(line, kUpperAnchor) || Contains(line, kLowerAnchor) ||
-           FindAddress(line) != std::string_view::npos;
-}
-
 } // namespace
-
-void ZDdocument::ParseFolderLine(std::string_view line)
-{
-    // "<DT><H3 FOLDED" and the plain header name their folder by the same rule.
-    const size_t header = line.find(kFolderHeader);
-    if (header != std::string_view::npos) {
-        folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, header)));
-        return;
-    }
-    if (Contains(line, "</DL>") && !folderStack.empty())
-        folderStack.pop_back();
-}
 
 void ZDdocument::ParseBookmarkLine(std::string_view line)
 {
@@ -66,22 +40,40 @@ void ZDdocument::ParseBookmarkLine(std::string_view line)
         converted = Text::Cp1252ToUtf8(line);
         line = converted;
     }
-    if (Contains(line, kFolderHeader) || HasListClose(line))
-        ParseFolderLine(line);
+    const LineTags tags = ScanTags(line);
+    // "<DT><H3 FOLDED" and the plain header name their folder by the same rule. A folder's list
+    // ends with "</DL><p>"; KDE and other tools write "</DL><P>".
+    if (tags.folderHeader != std::string_view::npos)
+        folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, tags.folderHeader)));
+    else if (tags.listClose && !folderStack.empty())
+        folderStack.pop_back();
     const std::string* category = &defaultCategory;
     if (!folderStack.empty()) {
         category = &folderStack.back();
         ImportSteps::EnsureCategory(*this, *category);
     }
-    if (!IsLinkLine(line))
+    LinkSpans spans;
+    if (!FindLink(line, tags, spans))
         return;
-    auto link = std::make_unique<ZDlink>(line, ImportSteps::Today(*this));
-    if (Contains(link->url, "file:"))
+    // The URL is decoded into a text of its own only when it holds a reference; the link is made
+    // only once the URL is known to be new.
+    std::string decodedUrl;
+    std::string_view url = spans.url;
+    const bool decoded = spans.anchor && Contains(url, "&");
+    if (decoded) {
+        decodedUrl = DecodeEntities(url);
+        url = decodedUrl;
+    }
+    if (Contains(url, "file:"))
         return;
-    if (ImportSteps::KnowsUrl(*this, link->url))
+    uint64_t hash = 0;
+    if (ImportSteps::KnowsUrl(*this, url, hash))
         return;
-    link->category1 = *category;
-    ImportSteps::Append(*this, std::move(link));
+    auto link = std::make_unique<ZDlink>(spans.anchor ? DecodeEntities(spans.text) : std::string(),
+                                         decoded ? std::move(decodedUrl) : std::string(url),
+                                         spans.anchor ? 0 : 2, *category, std::string(), 0,
+                                         ImportSteps::Today(*this), std::string());
+    ImportSteps::Append(*this, std::move(link), hash);
 }
 
 ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/platform/LineFile.h"
-
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 // Text helpers of the line-oriented rip.
 namespace BookmarkText {
 
+inline constexpr std::string_view kFolderHeader = "<DT><H3";
 inline constexpr std::string_view kUpperAnchor = "<A HREF=\"";
 inline constexpr std::string_view kLowerAnchor = "<a href=\"";
 inline constexpr std::string_view kHttp = "http://";
@@ -23,6 +23,27 @@ inline bool Contains(std::string_view text, std::string_view marker)
 std::string DecodeEntities(std::string_view text);
 // The character of a reference's name ("eacute"), or 0 when it names none.
 char32_t NamedCharacter(std::string_view name);
+
+// What the rip asks of a line's tags, found in one pass over its "<"s.
+struct LineTags
+{
+    size_t folderHeader = std::string_view::npos; // the first "<DT><H3"
+    bool listClose = false;                       // "</DL><p>" or "</DL><P>" somewhere
+    size_t anchor = std::string_view::npos; // the first kUpperAnchor, else the first kLowerAnchor
+    // Behind the anchor's marker: the first "</A>", else the first "</a>".
+    size_t anchorClose = std::string_view::npos;
+};
+LineTags ScanTags(std::string_view line);
+
+// Where a line's link stands, its references not yet decoded.
+struct LinkSpans
+{
+    bool anchor = false; // an anchor: both texts hold references; else a bare address
+    std::string_view url;
+    std::string_view text; // the anchor's text
+};
+// False when the line holds no link: neither anchor nor address.
+bool FindLink(std::string_view line, const LineTags& tags, LinkSpans& spans);
 
 // Position of the first "http://" or "https://", whichever comes first; npos when neither.
 size_t FindAddress(std::string_view line);
@@ -62,7 +83,11 @@ template <class OnLine> bool LineSplitter::Feed(std::string_view piece, OnLine&&
     const size_t end = zero == std::string_view::npos ? piece.size() : zero;
     size_t start = i;
     const std::string_view text = piece.substr(0, end);
-    for (; (i = LineFile::FindLineEnd(text, i)) < end; ++i) {
+    // The next LF and the next CR, each searched for again only once passed: a file of LF lines
+    // is searched for a CR once.
+    size_t lf = text.find('\n', i);
+    size_t cr = text.find('\r', i);
+    for (; (i = std::min(std::min(lf, cr), end)) < end; ++i) {
         const char c = piece[i];
         const std::string_view tail = piece.substr(start, i - start);
         if (partial.empty()) {
@@ -79,6 +104,10 @@ template <class OnLine> bool LineSplitter::Feed(std::string_view piece, OnLine&&
                 skipLf = true;
         }
         start = i + 1;
+        if (lf <= i)
+            lf = text.find('\n', i + 1);
+        if (cr <= i)
+            cr = text.find('\r', i + 1);
     }
     if (start < end)
         partial.append(piece.substr(start, end - start));

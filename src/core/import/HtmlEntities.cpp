@@ -88,6 +88,9 @@ char32_t NamedCharacter(std::string_view name)
     // XML's apostrophe: not in HTML 4, but pages use it.
     if (name == "apos")
         return U'\'';
+    // The one reference of nearly every URL and title.
+    if (name == "amp")
+        return U'&';
     const auto found = std::lower_bound(
         kReferences.begin(), kReferences.end(), name,
         [](const NamedReference& entry, std::string_view key) { return entry.name < key; });

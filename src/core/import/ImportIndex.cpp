@@ -31,12 +31,19 @@ ImportScope::~ImportScope()
 
 namespace ImportSteps {
 
-bool KnowsUrl(const ZDdocument& doc, const std::string& url)
+bool KnowsUrl(const ZDdocument& doc, std::string_view url)
 {
+    uint64_t hash = 0;
+    return KnowsUrl(doc, url, hash);
+}
+
+bool KnowsUrl(const ZDdocument& doc, std::string_view url, uint64_t& hash)
+{
+    hash = StringViewSet::Hash(url);
     if (!doc.importIndex)
-        return doc.FindLinkByUrl(url) >= 0;
+        return doc.FindLinkByUrl(std::string(url)) >= 0;
     const StringViewSet& urls = doc.importIndex->urls;
-    if (urls.contains(url))
+    if (urls.contains(url, hash))
         return true;
     if (Text::IsAscii(url))
         return false;
@@ -53,6 +60,10 @@ void EnsureCategory(ZDdocument& doc, const std::string& code)
         doc.EnsureCategory(code);
         return;
     }
+    if (index->ensuredAny && index->lastEnsured == code)
+        return;
+    index->lastEnsured = code;
+    index->ensuredAny = true;
     if (index->categoryCodes.contains(code))
         return;
     const size_t before = doc.categories.size();
@@ -79,9 +90,15 @@ std::string KnownCode(const ZDdocument& doc, const std::string& code)
 
 void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link)
 {
+    const uint64_t hash = StringViewSet::Hash(link->url);
+    Append(doc, std::move(link), hash);
+}
+
+void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link, uint64_t urlHash)
+{
     ZDlink& added = doc.AppendLink(std::move(link));
     if (doc.importIndex && added.active)
-        doc.importIndex->urls.insert(added.url);
+        doc.importIndex->urls.insert(added.url, urlHash);
 }
 
 std::string Today(const ZDdocument& doc)

@@ -2,6 +2,7 @@
 
 #include "core/platform/StringViewSet.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct ImportIndex
     StringViewSet urls;
     StringViewSet categoryCodes;
     std::string today;
+    // The category the last line's folder was filed under: the lines of one folder ask once.
+    std::string lastEnsured;
+    bool ensuredAny = false;
 };
 
 // Builds the index for the document while it lives, unless an outer import did already.
@@ -37,7 +41,9 @@ private:
 // The tests of the rip, answered from the index when an import runs, else by the document's scans.
 namespace ImportSteps {
 
-bool KnowsUrl(const ZDdocument& doc, const std::string& url);
+bool KnowsUrl(const ZDdocument& doc, std::string_view url);
+// The same, keeping the URL's hash for the Append that follows when the URL is new.
+bool KnowsUrl(const ZDdocument& doc, std::string_view url, uint64_t& hash);
 void EnsureCategory(ZDdocument& doc, const std::string& code);
 // The code of an active category that reads as `code` (a folder's name): `code` itself when a
 // category has exactly these bytes or none reads the same. So a folder "Caf\u00e9" ripped as UTF-8
@@ -45,6 +51,8 @@ void EnsureCategory(ZDdocument& doc, const std::string& code);
 std::string KnownCode(const ZDdocument& doc, const std::string& code);
 // Appends by the append pattern and enters the URL in the index.
 void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link);
+// The same for a link whose URL's hash KnowsUrl gave.
+void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link, uint64_t urlHash);
 std::string Today(const ZDdocument& doc);
 
 } // namespace ImportSteps

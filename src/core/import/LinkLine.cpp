@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace BookmarkText {
 
@@ -93,9 +94,13 @@ std::string DecodeEntities(std::string_view text)
 
 size_t FindAddress(std::string_view line)
 {
-    const size_t http = line.find(kHttp);
-    const size_t https = line.find(kHttps);
-    return http < https ? http : https;
+    // Both begin with "http": the first "http" followed by "://" or "s://".
+    for (size_t at = line.find("http"); at != npos; at = line.find("http", at + 1)) {
+        const std::string_view tail = line.substr(at + 4);
+        if (tail.starts_with("://") || tail.starts_with("s://"))
+            return at;
+    }
+    return npos;
 }
 
 std::string_view BareAddress(std::string_view from)
@@ -128,24 +133,111 @@ size_t AnchorTextStart(std::string_view rest, size_t closingQuote)
     // end it. Without the address's closing quote, or with a value left open, the first ">"
     // ends it as it always did.
     if (closingQuote != npos) {
-        // From quote to quote: a browser's ICON value alone can be kilobytes long.
-        size_t gt = rest.find('>', closingQuote + 1);
-        size_t i = closingQuote + 1;
-        for (;;) {
+        // From quote to quote, looking for the ">" only between values: a browser's ICON value
+        // alone can be kilobytes long.
+        for (size_t i = closingQuote + 1;;) {
             const size_t open = rest.find('"', i);
-            if (gt < open)
-                return gt;
+            // The gap between two values is a blank and a name: read byte by byte.
+            const size_t stop = open == npos ? rest.size() : open;
+            for (size_t k = i; k < stop; ++k) {
+                if (rest[k] == '>')
+                    return k;
+            }
             if (open == npos)
                 break;
             const size_t close = rest.find('"', open + 1);
             if (close == npos)
                 break;
             i = close + 1;
-            if (gt != npos && gt < i)
-                gt = rest.find('>', i);
         }
     }
     return rest.find('>');
+}
+
+LineTags ScanTags(std::string_view line)
+{
+    LineTags tags;
+    size_t upper = npos;
+    size_t lower = npos;
+    // The closing tags behind each anchor: upper-case, lower-case.
+    size_t upperCloses[2] = {npos, npos};
+    size_t lowerCloses[2] = {npos, npos};
+    const char* const data = line.data();
+    const size_t size = line.size();
+    // Every marker is at least four bytes long and begins with "<": only those are looked at.
+    for (size_t p = 0; p + 4 <= size; ++p) {
+        const auto* lt = static_cast<const char*>(std::memchr(data + p, '<', size - p));
+        if (!lt)
+            break;
+        p = static_cast<size_t>(lt - data);
+        const std::string_view at = line.substr(p);
+        switch (at.size() < 4 ? '\0' : at[1]) {
+        case 'D':
+            if (tags.folderHeader == npos && at.starts_with(kFolderHeader))
+                tags.folderHeader = p;
+            break;
+        case 'A':
+            if (upper == npos && at.starts_with(kUpperAnchor))
+                upper = p;
+            break;
+        case 'a':
+            if (lower == npos && at.starts_with(kLowerAnchor))
+                lower = p;
+            break;
+        case '/': {
+            if (at.starts_with("</DL><p>") || at.starts_with("</DL><P>")) {
+                tags.listClose = true;
+                break;
+            }
+            const int which = at.starts_with("</A>") ? 0 : at.starts_with("</a>") ? 1 : -1;
+            if (which < 0)
+                break;
+            // A marker holds no "<" past its first byte: a "<" after it is behind it.
+            if (upper != npos && upperCloses[which] == npos)
+                upperCloses[which] = p;
+            if (lower != npos && lowerCloses[which] == npos)
+                lowerCloses[which] = p;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (upper != npos) {
+        tags.anchor = upper;
+        tags.anchorClose = upperCloses[0] != npos ? upperCloses[0] : upperCloses[1];
+    } else if (lower != npos) {
+        tags.anchor = lower;
+        tags.anchorClose = lowerCloses[0] != npos ? lowerCloses[0] : lowerCloses[1];
+    }
+    return tags;
+}
+
+bool FindLink(std::string_view line, const LineTags& tags, LinkSpans& spans)
+{
+    spans = LinkSpans();
+    if (tags.anchor != npos) {
+        spans.anchor = true;
+        const size_t restStart = tags.anchor + kUpperAnchor.size();
+        const std::string_view rest = line.substr(restStart);
+        const size_t quote = rest.find('"');
+        if (quote != npos)
+            spans.url = rest.substr(0, quote);
+        // The anchor's text: behind the end of its start tag, up to its closing tag.
+        if (tags.anchorClose != npos) {
+            const size_t close = tags.anchorClose - restStart;
+            const size_t gt = AnchorTextStart(rest, quote);
+            const size_t textStart = gt == npos ? 0 : gt + 1;
+            if (close > textStart)
+                spans.text = rest.substr(textStart, close - textStart);
+        }
+        return true;
+    }
+    const size_t address = FindAddress(line);
+    if (address == npos)
+        return false;
+    spans.url = BareAddress(line.substr(address));
+    return true;
 }
 
 } // namespace BookmarkText
@@ -159,31 +251,15 @@ ZDlink::ZDlink(std::string_view line, std::string today)
     : dateModified(std::move(today))
 {
     using namespace BookmarkText;
-    constexpr auto npos = std::string_view::npos;
-    size_t anchor = line.find(kUpperAnchor);
-    if (anchor == npos)
-        anchor = line.find(kLowerAnchor);
-    if (anchor != npos) {
-        const std::string_view rest = line.substr(anchor + kUpperAnchor.size());
-        const size_t quote = rest.find('"');
-        if (quote != npos)
-            url = DecodeEntities(rest.substr(0, quote));
-        // The anchor's text: behind the end of its start tag, up to its closing tag.
-        size_t close = rest.find("</A>");
-        if (close == npos)
-            close = rest.find("</a>");
-        if (close != npos) {
-            const size_t gt = AnchorTextStart(rest, quote);
-            const size_t textStart = gt == npos ? 0 : gt + 1;
-            if (close > textStart)
-                description = DecodeEntities(rest.substr(textStart, close - textStart));
-        }
-        visits = 0;
+    LinkSpans spans;
+    if (!FindLink(line, ScanTags(line), spans))
         return;
-    }
-    const size_t address = FindAddress(line);
-    if (address != npos) {
-        url = std::string(BareAddress(line.substr(address)));
+    if (spans.anchor) {
+        url = DecodeEntities(spans.url);
+        description = DecodeEntities(spans.text);
+        visits = 0;
+    } else {
+        url = std::string(spans.url);
         visits = 2;
     }
 }

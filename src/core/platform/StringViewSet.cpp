@@ -4,7 +4,7 @@
 #include <bit>
 #include <functional>
 
-uint64_t StringViewSet::HashOf(std::string_view text)
+uint64_t StringViewSet::Hash(std::string_view text)
 {
     const uint64_t hash = std::hash<std::string_view>()(text);
     return hash == 0 ? 1 : hash;
@@ -33,11 +33,10 @@ void StringViewSet::Grow(size_t capacity)
     }
 }
 
-bool StringViewSet::contains(std::string_view text) const
+bool StringViewSet::contains(std::string_view text, uint64_t hash) const
 {
     if (used == 0)
         return false;
-    const uint64_t hash = HashOf(text);
     const size_t mask = slots.size() - 1;
     for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
         const Slot& slot = slots[at];
@@ -48,11 +47,10 @@ bool StringViewSet::contains(std::string_view text) const
     }
 }
 
-bool StringViewSet::insert(std::string_view text)
+bool StringViewSet::insert(std::string_view text, uint64_t hash)
 {
     if ((used + 1) * 2 > slots.size())
         Grow(std::max<size_t>(slots.size() * 2, 64));
-    const uint64_t hash = HashOf(text);
     const size_t mask = slots.size() - 1;
     size_t at = static_cast<size_t>(hash) & mask;
     for (;; at = (at + 1) & mask) {

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Text {
 
 namespace {
@@ -30,6 +34,18 @@ size_t AsciiPrefix(std::string_view bytes)
     constexpr uint64_t kHigh = 0x8080808080808080ULL;
     size_t i = 0;
     const size_t n = bytes.size();
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time where the vector unit is at hand: the high bits of all of them
+    // in one mask.
+    for (; i + 64 <= n; i += 64) {
+        const auto* at = reinterpret_cast<const __m128i*>(bytes.data() + i);
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                         _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
+#endif
     for (; i + 32 <= n; i += 32) {
         uint64_t words[4];
         std::memcpy(words, bytes.data() + i, 32);
@@ -139,8 +155,10 @@ bool IsValidUtf8(std::string_view bytes)
     size_t i = AsciiPrefix(bytes);
     const size_t n = bytes.size();
     while (i < n) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            // Back to the fast skip: a text in a Latin script is mostly ASCII between its letters.
+            i += AsciiPrefix(bytes.substr(i));
             continue;
         }
         const size_t length = Utf8SequenceLength(bytes.substr(i));

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -49,6 +51,47 @@ bool IsUtf8(const std::string& bytes)
 std::string Text(const QStringList& lines)
 {
     return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The plain searches that the one-pass scan of a line's tags stands for.
+BookmarkText::LineTags PlainTags(std::string_view line)
+{
+    using namespace BookmarkText;
+    constexpr auto npos = std::string_view::npos;
+    LineTags tags;
+    tags.folderHeader = line.find("<DT><H3");
+    tags.listClose = Contains(line, "</DL><p>") || Contains(line, "</DL><P>");
+    tags.anchor = line.find(kUpperAnchor);
+    if (tags.anchor == npos)
+        tags.anchor = line.find(kLowerAnchor);
+    if (tags.anchor != npos) {
+        const size_t rest = tags.anchor + kUpperAnchor.size();
+        tags.anchorClose = line.find("</A>", rest);
+        if (tags.anchorClose == npos)
+            tags.anchorClose = line.find("</a>", rest);
+    }
+    return tags;
+}
+
+// The end of an anchor's start tag by the plain rule: the first ">" after the address's quote
+// that no pair of quotes encloses, else the first ">".
+size_t PlainTextStart(std::string_view rest, size_t quote)
+{
+    constexpr auto npos = std::string_view::npos;
+    if (quote != npos) {
+        bool inside = false;
+        for (size_t i = quote + 1; i < rest.size(); ++i) {
+            if (rest[i] == '"') {
+                inside = !inside;
+            } else if (rest[i] == '>' && !inside) {
+                return i;
+            }
+        }
+        // A value left open: no pair of quotes encloses what follows it.
+        if (inside)
+            return rest.find('>');
+    }
+    return rest.find('>');
 }
 
 } // namespace
@@ -304,6 +347,11 @@ private Q_SLOTS:
             << QStringList{"a\r\nb\nc\rd"} << QStringList{"a", "b", "c", "d"};
         QTest::newRow("a final end adds no line, two in a row add an empty one")
             << QStringList{"a\n\nb\r\n"} << QStringList{"a", "", "b"};
+        QTest::newRow("LF lines, then a lone CR, then CR LF")
+            << QStringList{"a\nb\nc\rd\r\ne\nf"} << QStringList{"a", "b", "c", "d", "e", "f"};
+        QTest::newRow("CR LF lines, then LF lines and CRs in a row")
+            << QStringList{"a\r\nb\r\nc\nd\n\re\r\rf"}
+            << QStringList{"a", "b", "c", "d", "", "e", "", "f"};
         QTest::newRow("CR LF split between pieces is one end")
             << QStringList{"a\r", "\nb"} << QStringList{"a", "b"};
         QTest::newRow("a line across pieces is whole")
@@ -477,6 +525,76 @@ private Q_SLOTS:
         QCOMPARE(doc.links.size(), size_t(2));
         QCOMPARE(doc.links[0]->description, title);
         QCOMPARE(doc.links[1]->url, std::string("http://after/"));
+    }
+
+    // The one pass over a line's "<"s finds what the plain searches find, wherever the markers
+    // stand: at the very end, cut short, before or after the anchor, in both cases.
+    void theTagScanEqualsThePlainSearches_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        const char* lines[] = {
+            "",
+            "<",
+            "<A",
+            "</A",
+            "</A>",
+            "<DT><H",
+            "<DT><H3",
+            "x<DT><H3",
+            "</DL><",
+            "</DL><p>",
+            "</DL><P",
+            "<a href=\"",
+            "<A HREF=\"",
+            "<A HREF=\"u\">t</a></A>",
+            "</A><A HREF=\"u\">t</a>",
+            "<a href=\"l\">x</A><A HREF=\"u\">t",
+            "<a href=\"l\"></a><A HREF=\"u\"></a>",
+            "<<A HREF=\"u\">>t<</A>",
+            "<DT><H3>F</H3></DL><p><A HREF=\"u\">t</A>",
+            "</DL></DL><P><DT><DT><H3>",
+            "<A HREF=\"<A HREF=\"\">t</A>",
+            "<A HREF=\"u\" T=\"a>b\">t</A>",
+            "<A HREF=\"u\" T=\"open>t</A>",
+            "<A HREF=\"u>t</A>",
+            "<A HREF=\"u\"\"\">t</A>",
+        };
+        for (const char* line : lines)
+            QTest::newRow(line) << QByteArray(line);
+        // Lines of marker pieces in every order.
+        const char* pieces[] = {"<",      "<DT>",   "<H3",     "<DT><H3",    "</DL>",      "<p>",
+                                "<P>",    "</A>",   "</a>",    "<A HREF=\"", "<a href=\"", "x",
+                                "\"",     ">",      "http://", "https://",   "htt",        " ",
+                                "http:/", "https:", "h"};
+        std::mt19937 random(17);
+        std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+        std::uniform_int_distribution<int> count(1, 12);
+        for (int n = 0; n < 3000; ++n) {
+            QByteArray line;
+            for (int k = count(random); k > 0; --k)
+                line += pieces[piece(random)];
+            QTest::newRow(qPrintable(QStringLiteral("random %1").arg(n))) << line;
+        }
+    }
+    void theTagScanEqualsThePlainSearches()
+    {
+        using namespace BookmarkText;
+        QFETCH(QByteArray, line);
+        const std::string_view text(line.constData(), static_cast<size_t>(line.size()));
+        const LineTags got = ScanTags(text);
+        const LineTags plain = PlainTags(text);
+        QCOMPARE(got.folderHeader, plain.folderHeader);
+        QCOMPARE(got.listClose, plain.listClose);
+        QCOMPARE(got.anchor, plain.anchor);
+        QCOMPARE(got.anchorClose, plain.anchorClose);
+        const size_t http = text.find("http://");
+        const size_t https = text.find("https://");
+        QCOMPARE(FindAddress(text), std::min(http, https));
+        if (plain.anchor != std::string_view::npos) {
+            const std::string_view rest = text.substr(plain.anchor + kUpperAnchor.size());
+            const size_t quote = rest.find('"');
+            QCOMPARE(AnchorTextStart(rest, quote), PlainTextStart(rest, quote));
+        }
     }
 
     // The index of one import must answer exactly as the scans of every link and category do.
