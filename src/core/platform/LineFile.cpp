@@ -146,20 +146,44 @@ ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines)
     return status;
 }
 
+AtomicFile::AtomicFile(const QString& path_)
+    : file(std::make_unique<QSaveFile>(path_))
+    , path(path_)
+{
+    if (!file->open(QIODevice::WriteOnly))
+        error =
+            ZDstatus::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+}
+
+AtomicFile::~AtomicFile() = default;
+
+void AtomicFile::Write(std::string_view bytes)
+{
+    if (Failed())
+        return;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file->write(bytes.data(), size) != size) {
+        error =
+            ZDstatus::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+        file->cancelWriting();
+    }
+}
+
+ZDstatus AtomicFile::Commit()
+{
+    if (Failed())
+        return error;
+    if (!file->commit())
+        return ZDstatus::Error(
+            QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+    return ZDstatus::Ok();
+}
+
 ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return ZDstatus::Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return ZDstatus::Error(QStringLiteral("Cannot write %1: %2").arg(path, why));
-    }
-    if (!file.commit())
-        return ZDstatus::Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    return ZDstatus::Ok();
+    AtomicFile file(path);
+    file.Write(bytes);
+    return file.Commit();
 }
 
 ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines)

@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QSaveFile;
 
 namespace LineFile {
 
@@ -69,8 +72,29 @@ bool Exists(const QString& path);
 ZDstatus ReadBytes(const QString& path, std::string& bytes);
 ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines);
 
-// Writes to a temporary file in the same folder and renames it over the target, so a failed
-// write leaves the old file whole.
+// A file written in pieces to a temporary file in the same folder, which Commit renames over the
+// target, so a failed write leaves the old file whole.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const QString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Passed over once a write failed.
+    void Write(std::string_view bytes);
+    bool Failed() const { return !error.ok(); }
+    // The first failure (the temporary file removed), else whether the rename succeeded.
+    ZDstatus Commit();
+
+private:
+    std::unique_ptr<QSaveFile> file;
+    QString path;
+    ZDstatus error;
+};
+
+// One AtomicFile of these bytes.
 ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes);
 ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines);
 
