@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs two builds of zendrel-cli on the same generated files and compares every output byte for
-# byte: the databases an import writes, the three reports (all links and a scope), the list with
-# and without a sort or a search, and a converted database.
+# byte: the databases an import writes, the four reports (list, table, bookmarks and XBEL; all
+# links and each scope), the list with and without a sort or a search, and a converted database.
 #
 #   bench/compare_outputs.sh OLD_CLI NEW_CLI DATA_DIR [SIZES...]
 #
@@ -10,6 +10,7 @@
 set -uo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
+mkdir -p "$3"
 data=$(realpath "$3")
 shift 3
 sizes=("$@")
@@ -71,7 +72,7 @@ for n in "${sizes[@]}"; do
     same "new$n.zdd" "into$n.zdd"
     both "import-text$n" import-text "text$n.zdd" "$bm"
     same "text$n.zdd"
-    for kind in list table bookmarks; do
+    for kind in list table bookmarks xbel; do
         both "export-$kind$n" export "db$n.zdd" "$kind" "report-$kind$n.htm"
         both "export-$kind-cat$n" export "db$n.zdd" "$kind" "report-$kind-cat$n.htm" --category cat7
         both "export-$kind-search$n" export "db$n.zdd" "$kind" "report-$kind-search$n.htm" --search news

@@ -8,59 +8,154 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// The links of each category code, in the order of links, for one report. Built in one pass so a
-// report over many categories does not walk all links once per category.
+// The codes of the exported categories, each numbered once (two categories of one code share
+// its number), in one flat table: open addressing, linear probing.
+class CodeNumbers
+{
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    explicit CodeNumbers(size_t count)
+        : slots(std::bit_ceil(std::max<size_t>(16, count * 2)))
+    {
+    }
+    // The code's number; a new code takes the next one.
+    uint32_t Add(std::string_view code)
+    {
+        Slot& slot = SlotOf(code);
+        if (slot.number == kNone) {
+            slot.code = code;
+            slot.number = static_cast<uint32_t>(numbered++);
+        }
+        return slot.number;
+    }
+    uint32_t Find(std::string_view code) const
+    {
+        return const_cast<CodeNumbers*>(this)->SlotOf(code).number;
+    }
+    size_t size() const { return numbered; }
+
+private:
+    struct Slot
+    {
+        std::string_view code;
+        uint32_t number = kNone; // kNone marks a free slot
+    };
+    // The code's slot, or the free one where it would go. The table is never more than half full.
+    Slot& SlotOf(std::string_view code)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = std::hash<std::string_view>()(code) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (slot.number == kNone || slot.code == code)
+                return slot;
+        }
+    }
+
+    std::vector<Slot> slots;
+    size_t numbered = 0;
+};
+
+// What a report lists: the exported categories that have active links, and for each code the
+// links in scope under it, in the order of links. Built in one pass over the links, so a report
+// over many categories does not walk all links once per category.
 struct ReportIndex
 {
-    // Every active link under each of its codes (a link whose two codes agree, once).
-    std::unordered_map<std::string_view, std::vector<size_t>> byCode;
-    std::vector<char> inScope;
+    std::vector<const ZDcategory*> exported;
+    std::vector<uint32_t> numberOf; // of each exported category, its code's number
+    // The links of code n are members[first[n]] up to members[first[n + 1]]; a link whose two
+    // codes agree is listed once.
+    std::vector<size_t> first;
+    std::vector<size_t> members;
+    size_t memberBytes = 0; // the url and description bytes of all members
+
+    // The links of one exported category.
+    std::pair<const size_t*, size_t> MembersOf(size_t exportedIndex) const
+    {
+        const uint32_t number = numberOf[exportedIndex];
+        return {members.data() + first[number], first[number + 1] - first[number]};
+    }
 };
 
 ReportIndex BuildIndex(const ZDdocument& doc)
 {
     ReportIndex index;
-    index.inScope.resize(doc.links.size(), 0);
+    std::vector<const ZDcategory*> candidates;
+    std::vector<uint32_t> candidateNumbers;
+    CodeNumbers numbers(doc.categories.size());
+    for (const auto& category : doc.categories) {
+        if (category->active && category->exportFlag == 1) {
+            candidates.push_back(category.get());
+            candidateNumbers.push_back(numbers.Add(category->code));
+        }
+    }
+    const size_t codes = numbers.size();
+    constexpr uint32_t kNone = CodeNumbers::kNone;
+    // A category is listed when any active link is under it, in scope or not.
+    std::vector<char> hasLinks(codes, 0);
+    std::vector<size_t> counts(codes + 1, 0);
+    // Each link's two code numbers (kNone for a code not exported, and for both codes of a link
+    // out of scope), for the second pass.
+    std::vector<std::array<uint32_t, 2>> codesOf(doc.links.size(), {kNone, kNone});
+    // The list's mode, read once.
+    const bool everyLink = !doc.exportCurrentView;
+    const std::string search = everyLink ? std::string() : doc.SearchText();
+    const bool viewsMode = !everyLink && doc.ViewModeIndex() != 0;
     for (size_t i = 0; i < doc.links.size(); ++i) {
         const ZDlink& link = *doc.links[i];
         if (!link.active)
             continue;
-        index.inScope[i] = !doc.exportCurrentView || doc.IsLinkShown(static_cast<int>(i));
-        index.byCode[link.category1].push_back(i);
-        if (link.category2 != link.category1)
-            index.byCode[link.category2].push_back(i);
+        const uint32_t one = numbers.Find(link.category1);
+        const uint32_t two =
+            link.category2 != link.category1 ? numbers.Find(link.category2) : kNone;
+        if (one == kNone && two == kNone)
+            continue;
+        if (one != kNone)
+            hasLinks[one] = 1;
+        if (two != kNone)
+            hasLinks[two] = 1;
+        if (!everyLink && !doc.IsLinkShown(static_cast<int>(i), search, viewsMode, doc.currentTab))
+            continue;
+        codesOf[i] = {one, two};
+        const size_t bytes = link.url.size() + link.description.size();
+        for (const uint32_t number : codesOf[i]) {
+            if (number != kNone) {
+                ++counts[number];
+                index.memberBytes += bytes;
+            }
+        }
+    }
+    index.first.assign(codes + 1, 0);
+    for (size_t n = 0; n < codes; ++n)
+        index.first[n + 1] = index.first[n] + counts[n];
+    index.members.resize(index.first[codes]);
+    std::vector<size_t> next(index.first.begin(), index.first.end() - 1);
+    for (size_t i = 0; i < doc.links.size(); ++i) {
+        for (const uint32_t number : codesOf[i]) {
+            if (number != kNone)
+                index.members[next[number]++] = i;
+        }
+    }
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        if (hasLinks[candidateNumbers[k]]) {
+            index.exported.push_back(candidates[k]);
+            index.numberOf.push_back(candidateNumbers[k]);
+        }
     }
     return index;
-}
-
-// What CategoryHasLinks says, answered from the index.
-std::vector<const ZDcategory*> Exported(const ZDdocument& doc, const ReportIndex& index)
-{
-    std::vector<const ZDcategory*> out;
-    for (const auto& category : doc.categories) {
-        if (category->active && category->exportFlag == 1 &&
-            index.byCode.count(category->code) != 0)
-            out.push_back(category.get());
-    }
-    return out;
-}
-
-template <typename Visit>
-void ForEachLinkInScope(const ZDdocument& doc, const ReportIndex& index, const std::string& code,
-                        Visit visit)
-{
-    const auto found = index.byCode.find(code);
-    if (found == index.byCode.end())
-        return;
-    for (const size_t i : found->second) {
-        if (index.inScope[i])
-            visit(*doc.links[i]);
-    }
 }
 
 // & < > and " as entities, the rest as it stands.
@@ -84,66 +179,266 @@ template <typename Out> void AppendEscaped(Out& out, std::string_view text)
     out.Append(text.substr(start));
 }
 
+// What a field may take once escaped (a byte as "&quot;" at most), with room for the whole
+// stores below.
+constexpr size_t EscapedRoom(size_t size)
+{
+    return 6 * size + 32;
+}
+
+// The replacement of each ASCII byte that has one: the markup characters as entities, CR and
+// LF as spaces (a field stays on its line). Each is stored in eight bytes, copied whole.
+struct Replacements
+{
+    std::array<std::array<char, 8>, 128> text{};
+    std::array<uint8_t, 128> length{};
+};
+constexpr Replacements kReplacements = [] {
+    Replacements r;
+    const auto set = [&r](char c, std::string_view text) {
+        const auto at = static_cast<unsigned char>(c);
+        for (size_t i = 0; i < text.size(); ++i)
+            r.text[at][i] = text[i];
+        r.length[at] = static_cast<uint8_t>(text.size());
+    };
+    set('&', "&amp;");
+    set('<', "&lt;");
+    set('>', "&gt;");
+    set('"', "&quot;");
+    set('\r', " ");
+    set('\n', " ");
+    return r;
+}();
+
+#ifdef __SSE2__
+inline uint64_t Load64(const char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+inline uint64_t Load32(const char* p)
+{
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// The `count` bytes at p (1 to 15) in a vector, the rest zero, read without touching a byte past
+// them: two reads that overlap, each shifted to its place (an overlapped byte is read twice, the
+// same both times).
+inline __m128i LoadShort(const char* p, size_t count)
+{
+    uint64_t low = 0;
+    uint64_t high = 0;
+    if (count >= 8) {
+        low = Load64(p);
+        if (count > 8)
+            high = Load64(p + count - 8) >> (8 * (16 - count));
+    } else if (count >= 4) {
+        low = Load32(p) | Load32(p + count - 4) << (8 * (count - 4));
+    } else {
+        const auto byte = [p](size_t i) {
+            return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        };
+        low = byte(0) | byte(count / 2) | byte(count - 1);
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
+// A bit for each byte that is a markup character, a line break or not ASCII.
+inline unsigned MarkedBytes(__m128i v)
+{
+    const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i marks =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(is('&'), is('<')), _mm_or_si128(is('>'), is('"'))),
+                     _mm_or_si128(_mm_or_si128(is('\r'), is('\n')), v));
+    return static_cast<unsigned>(_mm_movemask_epi8(marks));
+}
+#endif
+
+// Writes a field of valid UTF-8 escaped at `out` (which has EscapedRoom for it) and answers
+// where it ends; answers nullptr at the first byte that is not part of valid UTF-8.
+char* WriteEscapedUtf8(char* out, std::string_view text)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time (the last few of a text as one short piece): they are stored as
+        // they stand, and kept up to the first marked one.
+        const auto left = static_cast<size_t>(end - p);
+        const __m128i v =
+            left >= 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)) : LoadShort(p, left);
+        const unsigned marked = MarkedBytes(v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        const size_t clean =
+            marked ? static_cast<size_t>(std::countr_zero(marked)) : std::min<size_t>(left, 16);
+        p += clean;
+        out += clean;
+        if (p == end)
+            break;
+        if (!marked)
+            continue;
+#endif
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            const size_t length =
+                Text::Utf8SequenceLength(std::string_view(p, static_cast<size_t>(end - p)));
+            if (length == 0)
+                return nullptr;
+            std::memcpy(out, p, length);
+            p += length;
+            out += length;
+        } else if (kReplacements.length[c] != 0) {
+            std::memcpy(out, kReplacements.text[c].data(), 8);
+            out += kReplacements.length[c];
+            ++p;
+        } else {
+            *out++ = *p++;
+        }
+    }
+    return out;
+}
+
+// A field as the window shows it, in UTF-8 (a text of a database written on Windows is
+// converted, so a report of both encodings is UTF-8 throughout), escaped as above.
+char* WriteEscaped(char* out, std::string_view text)
+{
+    if (char* end = WriteEscapedUtf8(out, text))
+        return end;
+    return WriteEscapedUtf8(out, Text::Cp1252ToUtf8(text));
+}
+
+template <size_t N> char* Put(char* out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + N - 1;
+}
+
 // Reports are UTF-8 and say so, where browsers look for it.
 constexpr std::string_view kCharsetLine =
     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">";
 
-// A report is built as one text; its lines are only split out for a caller that asks for them.
-class ReportText : public LineFile::LineText
+// A report's bytes, written through a pointer into room asked for beforehand: gathered in one
+// text, or passed on to a file a chunk at a time.
+class ReportText
 {
 public:
+    explicit ReportText(size_t expected) { bytes.resize(expected); }
+    explicit ReportText(LineFile::AtomicFile& file_)
+        : file(&file_)
+    {
+        bytes.resize(kChunk);
+    }
+    // Room for `count` more bytes at the end; what Advance is given is kept.
+    char* Room(size_t count)
+    {
+        if (bytes.size() - used < count)
+            MakeRoom(count);
+        return bytes.data() + used;
+    }
+    void Advance(const char* end) { used = static_cast<size_t>(end - bytes.data()); }
+    // The program's own markup (no line breaks), as it stands.
+    void Append(std::string_view text)
+    {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        used += text.size();
+    }
+    void End() { Append("\r\n"); }
+    void Line(std::string_view text)
+    {
+        Append(text);
+        End();
+    }
     void Lines(std::initializer_list<std::string_view> lines)
     {
         for (const std::string_view line : lines)
             Line(line);
     }
-    // A field as the window shows it, in UTF-8: a text of a database written on Windows is
-    // converted, so a report of both encodings is UTF-8 throughout.
     void Escaped(std::string_view text)
     {
-        if (Text::IsValidUtf8(text))
-            EscapedOnOneLine(text);
-        else
-            EscapedOnOneLine(Text::Cp1252ToUtf8(text));
+        Advance(WriteEscaped(Room(EscapedRoom(text.size())), text));
     }
-    void Anchor(const ZDlink& link, std::string_view end)
+    // The whole text; for a file, what is left goes to the file.
+    std::string Take()
     {
-        AppendUnbroken("<A HREF=\"");
-        Escaped(link.url);
-        AppendUnbroken("\">");
-        Escaped(link.description);
-        AppendUnbroken("</A>");
-        Append(end);
-        End();
+        if (file) {
+            file->Write(std::string_view(bytes.data(), used));
+            used = 0;
+        }
+        bytes.resize(used);
+        return std::move(bytes);
     }
 
 private:
-    // & < > and " as entities, a line break as a space (as Append does), in one pass over the
-    // text.
-    void EscapedOnOneLine(std::string_view text)
+    // A file takes the text in pieces of this size, so the piece stays in the cache.
+    static constexpr size_t kChunk = 256 * 1024;
+
+    void MakeRoom(size_t count)
     {
-        static constexpr auto kReplacement = [] {
-            std::array<const char*, 256> replacement{};
-            replacement['&'] = "&amp;";
-            replacement['<'] = "&lt;";
-            replacement['>'] = "&gt;";
-            replacement['"'] = "&quot;";
-            replacement['\r'] = " ";
-            replacement['\n'] = " ";
-            return replacement;
-        }();
-        size_t start = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const char* replacement = kReplacement[static_cast<unsigned char>(text[i])];
-            if (!replacement)
-                continue;
-            AppendUnbroken(text.substr(start, i - start));
-            AppendUnbroken(replacement);
-            start = i + 1;
+        if (file && used > 0) {
+            file->Write(std::string_view(bytes.data(), used));
+            used = 0;
+            if (bytes.size() >= count)
+                return;
         }
-        AppendUnbroken(text.substr(start));
+        bytes.resize(std::max(bytes.size() * 2, used + count));
     }
+
+    LineFile::AtomicFile* file = nullptr;
+    std::string bytes;
+    size_t used = 0;
 };
+
+inline void Prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// The anchor line of each link of one exported category: `before`, the link, `after`. The links
+// of a category lie anywhere in memory, so each link, and then its texts, are asked for a few
+// links before they are read.
+void AppendAnchors(ReportText& out, const ZDdocument& doc, const ReportIndex& index,
+                   size_t exported, std::string_view before, std::string_view after)
+{
+    constexpr size_t kAhead = 4;
+    const auto [members, count] = index.MembersOf(exported);
+    const auto& links = doc.links;
+    for (size_t k = 0; k < count; ++k) {
+        if (k + 2 * kAhead < count)
+            Prefetch(links[members[k + 2 * kAhead]].get());
+        if (k + kAhead < count) {
+            const ZDlink& ahead = *links[members[k + kAhead]];
+            Prefetch(ahead.url.data());
+            Prefetch(ahead.description.data());
+        }
+        const ZDlink& link = *links[members[k]];
+        char* at = out.Room(before.size() + EscapedRoom(link.url.size()) +
+                            EscapedRoom(link.description.size()) + after.size() + 8);
+        std::memcpy(at, before.data(), before.size());
+        at = WriteEscaped(at + before.size(), link.url);
+        at = Put(at, "\">");
+        at = WriteEscaped(at, link.description);
+        std::memcpy(at, after.data(), after.size());
+        out.Advance(at + after.size());
+    }
+}
+
+// Room for a report, for anchor lines of `markup` bytes around the link's texts and headings
+// written `headings` times: its size unless many texts have characters to escape.
+size_t ReportSize(const ReportIndex& index, size_t markup, size_t headings)
+{
+    size_t size = 4096 + index.memberBytes + index.members.size() * (markup + 2);
+    for (const ZDcategory* category : index.exported)
+        size += headings * (2 * category->code.size() + 128);
+    return size + size / 32;
+}
 
 // The closing lines of the list and the table reports.
 void AppendExportDate(ReportText& out)
@@ -155,15 +450,6 @@ void AppendExportDate(ReportText& out)
     out.Lines({"</center>", "</BODY>", "</HTML>"});
 }
 
-// Room for a report of every link: the link's texts and the markup around them.
-size_t ReportSize(const ZDdocument& doc)
-{
-    size_t size = 4096 + 64 * doc.categories.size();
-    for (const auto& link : doc.links)
-        size += link->url.size() + link->description.size() + 48;
-    return size;
-}
-
 // The folder a report lies in: the file's folder, or the current one for a bare name.
 std::string FolderOf(const std::string& path)
 {
@@ -172,14 +458,16 @@ std::string FolderOf(const std::string& path)
 
 // A text for an XBEL file: UTF-8 (a text of a database written on Windows is converted), the
 // markup characters as entities, line ends and tabs as references so they survive attribute
-// values, and the control characters XML cannot hold left out.
+// values, and the characters XML cannot hold (the other control characters, U+FFFE and U+FFFF)
+// left out. Every other character keeps its bytes, those beyond U+FFFF included.
 std::string XmlText(std::string_view bytes)
 {
+    const std::string text = Text::ToUtf8(bytes);
     std::string out;
-    const QString text = Text::ToQString(bytes);
-    out.reserve(static_cast<size_t>(text.size()));
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
         case '&':
             out += "&amp;";
             break;
@@ -201,12 +489,15 @@ std::string XmlText(std::string_view bytes)
         case '\r':
             out += "&#13;";
             break;
-        case 0xFFFE:
-        case 0xFFFF:
-            break;
         default:
-            if (c.unicode() >= 0x20)
-                out += QString(c).toStdString();
+            if (static_cast<unsigned char>(c) < 0x20)
+                break;
+            if (c == '\xEF' && (text.compare(i, 3, "\xEF\xBF\xBE") == 0 ||
+                                text.compare(i, 3, "\xEF\xBF\xBF") == 0)) {
+                i += 2;
+                break;
+            }
+            out += c;
         }
     }
     return out;
@@ -228,58 +519,48 @@ std::string ZDdocument::HtmlEscape(std::string_view text)
     return out;
 }
 
-std::string ZDdocument::BookmarkReportText() const
+namespace {
+
+// The markup around a link's texts on its line of each report.
+constexpr std::string_view kBookmarkBefore = "        <DT><A HREF=\"";
+constexpr std::string_view kBookmarkAfter = "</A>\r\n<DD>\r\n";
+constexpr std::string_view kListBefore = "<A HREF=\"";
+constexpr std::string_view kListAfter = "</A><p>\r\n";
+
+void WriteBookmarks(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
 {
-    const ReportIndex index = BuildIndex(*this);
-    ReportText out;
-    out.reserve(ReportSize(*this));
     out.Lines({"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
                "<!-- This is an automatically generated file.", "It will be read and overwritten.",
                "Do Not Edit! -->", kCharsetLine, "<TITLE>Bookmarks for Zendrel</TITLE>",
                "<H1>Bookmarks for Zendrel</H1>", "", "<DL><p>"});
-    for (const ZDcategory* category : Exported(*this, index)) {
+    for (size_t k = 0; k < index.exported.size(); ++k) {
         out.Append("    <DT><H3 FOLDED>");
-        out.Escaped(category->code);
+        out.Escaped(index.exported[k]->code);
         out.Line("</H3>");
         out.Lines({"<DD>", "    <DL><p>"});
-        ForEachLinkInScope(*this, index, category->code, [&](const ZDlink& link) {
-            out.AppendUnbroken("        <DT>");
-            out.Anchor(link, "");
-            out.AppendUnbroken("<DD>");
-            out.End();
-        });
+        AppendAnchors(out, doc, index, k, kBookmarkBefore, kBookmarkAfter);
         out.Line("    </DL><p>");
     }
     out.Line("</DL><p>");
-    return out.Take();
 }
 
-std::string ZDdocument::ListReportText() const
+void WriteList(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
 {
-    const ReportIndex index = BuildIndex(*this);
-    ReportText out;
-    out.reserve(ReportSize(*this));
     out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - List Export",
                "</TITLE>", "</HEAD>", "<body background=\"zendrel_back.jpg\">", "<H1>", "<BR>",
                "<CENTER>Zendrel Database - List Export", "</H1>",
                "<!-- Reference Page created by ZENDREL --> ", "</CENTER>"});
-    for (const ZDcategory* category : Exported(*this, index)) {
+    for (size_t k = 0; k < index.exported.size(); ++k) {
         out.Append("<H3>");
-        out.Escaped(category->code);
+        out.Escaped(index.exported[k]->code);
         out.Line("</H3><p>");
-        ForEachLinkInScope(*this, index, category->code,
-                           [&](const ZDlink& link) { out.Anchor(link, "<p>"); });
+        AppendAnchors(out, doc, index, k, kListBefore, kListAfter);
     }
     AppendExportDate(out);
-    return out.Take();
 }
 
-std::string ZDdocument::TableReportText() const
+void WriteTable(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
 {
-    const ReportIndex index = BuildIndex(*this);
-    const std::vector<const ZDcategory*> exported = Exported(*this, index);
-    ReportText out;
-    out.reserve(ReportSize(*this));
     out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - Table Export",
                "</TITLE>",
                "  <STYLE TYPE=\"text/css\"> TD { font-size: 11px; font-family: verdana, arial; }  "
@@ -288,14 +569,14 @@ std::string ZDdocument::TableReportText() const
                "<CENTER>Zendrel Database - Table Export", "</H1>",
                "<!-- Reference Page created by ZENDREL -->", "<CENTER>", "<TABLE BORDER=6 NOWRAP>",
                "<TR>"});
-    size_t k = 0;
-    for (const ZDcategory* category : exported) {
+    for (size_t k = 0; k < index.exported.size(); ++k) {
+        const std::string& code = index.exported[k]->code;
         out.Append("<TH><a href=\"#");
-        out.Escaped(category->code);
+        out.Escaped(code);
         out.Append("\">");
-        out.Escaped(category->code);
+        out.Escaped(code);
         out.Line("</a></TH>");
-        if (++k % 3 == 0)
+        if ((k + 1) % 3 == 0)
             out.Lines({"</TR>", "<TR>"});
     }
     out.Lines({"</TR>",
@@ -318,22 +599,62 @@ std::string ZDdocument::TableReportText() const
                "<TH NOWRAP>",
                "</TH>",
                "</TR>"});
-    for (const ZDcategory* category : exported) {
+    for (size_t k = 0; k < index.exported.size(); ++k) {
+        const std::string& code = index.exported[k]->code;
         out.Lines({"<TR ALIGN=LEFT>", "<TH VALIGN=TOP>",
                    "<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>"});
         out.Append("<a name=\"");
-        out.Escaped(category->code);
+        out.Escaped(code);
         out.Append("\">");
-        out.Escaped(category->code);
+        out.Escaped(code);
         out.Line("</a>");
         out.Lines({"</TH>", "<TH>"});
-        ForEachLinkInScope(*this, index, category->code,
-                           [&](const ZDlink& link) { out.Anchor(link, "<p>"); });
+        AppendAnchors(out, doc, index, k, kListBefore, kListAfter);
         out.Lines({"</TH>", "</TR>"});
     }
     out.Line("</TABLE>");
     AppendExportDate(out);
+}
+
+using ReportBody = void (*)(const ZDdocument&, const ReportIndex&, ReportText&);
+
+// A report in one text: room for all of it asked for once.
+std::string WholeReport(const ZDdocument& doc, ReportBody body, size_t markup, size_t headings)
+{
+    const ReportIndex index = BuildIndex(doc);
+    ReportText out(ReportSize(index, markup, headings));
+    body(doc, index, out);
     return out.Take();
+}
+
+// A report written to its file as it is built.
+ZDstatus WriteReportFile(const std::string& path, const ZDdocument& doc, ReportBody body)
+{
+    LineFile::AtomicFile file(Paths::ToQt(path));
+    if (file.Failed())
+        return file.Commit();
+    const ReportIndex index = BuildIndex(doc);
+    ReportText out(file);
+    body(doc, index, out);
+    out.Take();
+    return file.Commit();
+}
+
+} // namespace
+
+std::string ZDdocument::BookmarkReportText() const
+{
+    return WholeReport(*this, WriteBookmarks, kBookmarkBefore.size() + kBookmarkAfter.size(), 1);
+}
+
+std::string ZDdocument::ListReportText() const
+{
+    return WholeReport(*this, WriteList, kListBefore.size() + kListAfter.size(), 1);
+}
+
+std::string ZDdocument::TableReportText() const
+{
+    return WholeReport(*this, WriteTable, kListBefore.size() + kListAfter.size(), 4);
 }
 
 std::vector<std::string> ZDdocument::XbelReportLines() const
@@ -345,10 +666,12 @@ std::vector<std::string> ZDdocument::XbelReportLines() const
                                       "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">",
                                       "<xbel version=\"1.0\">",
                                       "  <title>Bookmarks for Zendrel</title>"};
-    for (const ZDcategory* category : Exported(*this, index)) {
+    for (size_t k = 0; k < index.exported.size(); ++k) {
         lines.push_back("  <folder>");
-        lines.push_back("    <title>" + XmlText(category->code) + "</title>");
-        ForEachLinkInScope(*this, index, category->code, [&](const ZDlink& link) {
+        lines.push_back("    <title>" + XmlText(index.exported[k]->code) + "</title>");
+        const auto [members, count] = index.MembersOf(k);
+        for (size_t m = 0; m < count; ++m) {
+            const ZDlink& link = *links[members[m]];
             lines.push_back("    <bookmark href=\"" + XmlText(link.url) + "\">");
             lines.push_back("      <title>" + XmlText(link.description) + "</title>");
             std::string notes;
@@ -357,7 +680,7 @@ std::vector<std::string> ZDdocument::XbelReportLines() const
             if (!notes.empty())
                 lines.push_back("      <desc>" + XmlText(notes) + "</desc>");
             lines.push_back("    </bookmark>");
-        });
+        }
         lines.push_back("  </folder>");
     }
     lines.push_back("</xbel>");
@@ -381,17 +704,17 @@ std::vector<std::string> ZDdocument::BookmarkReportLines() const
 
 ZDstatus ZDdocument::WriteListReport(const std::string& path) const
 {
-    return LineFile::WriteBytesAtomic(Paths::ToQt(path), ListReportText());
+    return WriteReportFile(path, *this, WriteList);
 }
 
 ZDstatus ZDdocument::WriteTableReport(const std::string& path) const
 {
-    return LineFile::WriteBytesAtomic(Paths::ToQt(path), TableReportText());
+    return WriteReportFile(path, *this, WriteTable);
 }
 
 ZDstatus ZDdocument::WriteBookmarkReport(const std::string& path) const
 {
-    return LineFile::WriteBytesAtomic(Paths::ToQt(path), BookmarkReportText());
+    return WriteReportFile(path, *this, WriteBookmarks);
 }
 
 ZDstatus ZDdocument::WriteXbelReport(const std::string& path) const

@@ -4,9 +4,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QSaveFile;
 
 namespace LineFile {
 
@@ -41,10 +44,15 @@ public:
     // appended as it stands.
     void AppendUnbroken(std::string_view piece) { out.append(piece); }
     void AppendNumber(int value);
-    void End() { out += "\r\n"; }
+    void End() { out.append("\r\n", 2); }
     void Line(std::string_view text)
     {
         Append(text);
+        End();
+    }
+    void UnbrokenLine(std::string_view text)
+    {
+        AppendUnbroken(text);
         End();
     }
     void NumberLine(int value)
@@ -64,10 +72,37 @@ bool Exists(const QString& path);
 ZDstatus ReadBytes(const QString& path, std::string& bytes);
 ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines);
 
-// Writes to a temporary file in the same folder and renames it over the target, so a failed
-// write leaves the old file whole.
+// A file written in pieces to a temporary file in the same folder, which Commit renames over the
+// target, so a failed write leaves the old file whole.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const QString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Passed over once a write failed.
+    void Write(std::string_view bytes);
+    bool Failed() const { return !error.ok(); }
+    // The first failure (the temporary file removed), else whether the rename succeeded.
+    ZDstatus Commit();
+
+private:
+    std::unique_ptr<QSaveFile> file;
+    QString path;
+    ZDstatus error;
+};
+
+// One AtomicFile of these bytes.
 ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes);
 ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines);
+
+// Puts a copy of the file `from` at `to`, atomically: `to` is either as it was or the whole copy.
+// Where the folder allows it the copy is a second name of the same file (nothing is read or
+// written), which stays the old bytes as long as `from` is only ever replaced by a rename, as
+// WriteBytesAtomic does; elsewhere the bytes are copied.
+ZDstatus KeepCopyAtomic(const QString& from, const QString& to);
 
 } // namespace LineFile
 

@@ -11,6 +11,10 @@ namespace Text {
 
 bool IsAscii(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
+// The length of the UTF-8 sequence that starts with the non-ASCII byte bytes[0], or 0 when no
+// valid one starts there (IsValidUtf8 is true exactly when the text is ASCII bytes and such
+// sequences).
+size_t Utf8SequenceLength(std::string_view bytes);
 
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252 (databases written on Windows).
 QString ToQString(std::string_view bytes);

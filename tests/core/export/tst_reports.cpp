@@ -341,6 +341,133 @@ private Q_SLOTS:
         QVERIFY(std::find(table.begin(), table.end(), anchor + "<p>") != table.end());
     }
 
+    // Fields are escaped sixteen bytes at a time, the last few as one short piece: each byte that
+    // is replaced or checked, and each sequence of several bytes, at the places where those
+    // pieces begin and end, in a text that ends right after it and in one that goes on. Each
+    // field must come out as the plain escape of the text the window shows.
+    void fieldsAreEscapedWhereverTheirBytesFall_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray plain = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        for (int length = 0; length <= 40; ++length)
+            QTest::addRow("plain, %d bytes", length) << plain.left(length);
+        const std::pair<const char*, QByteArray> marks[] = {
+            {"&", "&"},
+            {"<", "<"},
+            {">", ">"},
+            {"quote", "\""},
+            {"CR", "\r"},
+            {"LF", "\n"},
+            {"CR LF", "\r\n"},
+            {"two-byte UTF-8", "\xc3\xa9"},
+            {"three-byte UTF-8", "\xe2\x82\xac"},
+            {"four-byte UTF-8", "\xf0\x9f\x98\x80"},
+            {"Windows-1252", "\xe9"},
+            {"Windows-1252 in 0x80-0x9F", "\x80\x96"},
+            {"cut-off UTF-8", "\xe2\x82"},
+            {"overlong UTF-8", "\xc0\xaf"},
+            {"UTF-8 surrogate", "\xed\xa0\x80"},
+        };
+        for (const auto& [name, mark] : marks) {
+            for (const int at : {0, 1, 3, 7, 8, 14, 15, 16, 17, 31, 32}) {
+                const QByteArray before = plain.left(at);
+                QTest::addRow("%s at %d, last", name, at) << before + mark;
+                QTest::addRow("%s at %d, then more", name, at)
+                    << before + mark + plain.mid(at, 40 - at);
+            }
+        }
+        QTest::newRow("UTF-8, then a Windows-1252 byte: all Windows-1252")
+            << QByteArray("&\xc3\xa9 <b> \xe9 \"x\" and more text past sixteen bytes");
+        QTest::newRow("quotes only") << QByteArray(100, '"');
+        QTest::newRow("long, marks throughout")
+            << (plain + "&<>\"\r\n\xc3\xa9\xe2\x82\xac").repeated(40);
+        QTest::newRow("long Windows-1252") << (plain + "&\xe9\x80<").repeated(40);
+    }
+    void fieldsAreEscapedWhereverTheirBytesFall()
+    {
+        QFETCH(QByteArray, text);
+        const std::string bytes = text.toStdString();
+        const std::string escaped = Text::OneLine(ZDdocument::HtmlEscape(Text::ToUtf8(bytes)));
+        ZDdocument doc;
+        AddCategory(doc, bytes, 1);
+        AddLink(doc, bytes, bytes, bytes, "");
+        const Lines lines = doc.BookmarkReportLines();
+        QCOMPARE(lines, Concat({kBookmarkHead,
+                                {"    <DT><H3 FOLDED>" + escaped + "</H3>", "<DD>", "    <DL><p>",
+                                 "        <DT><A HREF=\"" + escaped + "\">" + escaped + "</A>",
+                                 "<DD>", "    </DL><p>", "</DL><p>"}}));
+    }
+
+    // An XBEL file is UTF-8 throughout, and keeps every character XML can hold: those beyond
+    // U+FFFF too.
+    void xbelTextsKeepEveryCharacterXmlCanHold()
+    {
+        ZDdocument doc;
+        AddCategory(doc, "Caf\xe9", 1); // Windows-1252
+        AddLink(doc, "smile \xf0\x9f\x98\x80 & <tag>\t\x01\xef\xbf\xbe end",
+                "http://e.example/?a=1&b=\"2\"", "Caf\xe9", "");
+        doc.links.back()->AddNote("one");
+        doc.links.back()->AddNote("two\x7f");
+        const Lines expected = {
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+            "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language "
+            "1.0//EN//XML\" \"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">",
+            "<xbel version=\"1.0\">",
+            "  <title>Bookmarks for Zendrel</title>",
+            "  <folder>",
+            "    <title>Caf\xc3\xa9</title>",
+            "    <bookmark href=\"http://e.example/?a=1&amp;b=&quot;2&quot;\">",
+            "      <title>smile \xf0\x9f\x98\x80 &amp; &lt;tag&gt;&#9; end</title>",
+            "      <desc>one&#10;two\x7f</desc>",
+            "    </bookmark>",
+            "  </folder>",
+            "</xbel>"};
+        QCOMPARE(doc.XbelReportLines(), expected);
+    }
+
+    // Two categories of one code each list the links of that code.
+    void categoriesOfOneCodeListTheSameLinks()
+    {
+        ZDdocument doc;
+        AddCategory(doc, "news", 1);
+        AddCategory(doc, "tech", 1);
+        AddCategory(doc, "news", 1);
+        AddLink(doc, "News site", "http://n.example/", "news", "");
+        AddLink(doc, "Same twice", "http://s.example/", "tech", "tech");
+        QCOMPARE(doc.ListReportLines(),
+                 Concat({kListHead,
+                         {"<H3>news</H3><p>", kNews + "<p>", "<H3>tech</H3><p>", kSame + "<p>",
+                          "<H3>news</H3><p>", kNews + "<p>"},
+                         kFoot}));
+    }
+
+    // A report file is written piece by piece as it is built: a large one, with a text larger
+    // than a piece, holds exactly the report's text.
+    void largeReportFilesHoldTheWholeText()
+    {
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        FillSample(doc);
+        for (int i = 0; i < 3000; ++i) {
+            const std::string n = std::to_string(i);
+            AddLink(doc, "Link " + n + " & more",
+                    "http://l.example/" + std::string(100 + i % 50, 'p') + "?n=" + n,
+                    i % 2 ? "news" : "tech", i % 3 ? "" : "A&B");
+        }
+        AddLink(doc, std::string(600 * 1000, 'd'), "http://big.example/", "tech", "");
+        const std::string path = work.Path(QStringLiteral("big.htm"));
+        for (const auto kind : {ZDdocument::ReportKind::Bookmarks, ZDdocument::ReportKind::List,
+                                ZDdocument::ReportKind::Table}) {
+            QVERIFY(doc.WriteReport(kind, path).ok());
+            const std::string expected =
+                kind == ZDdocument::ReportKind::Bookmarks ? doc.BookmarkReportText()
+                : kind == ZDdocument::ReportKind::List    ? doc.ListReportText()
+                                                          : doc.TableReportText();
+            QVERIFY(expected.size() > 1000 * 1000);
+            QVERIFY(TestSupport::ReadAll(Paths::ToQt(path)) == expected);
+        }
+    }
+
     void writersWriteCrLfLinesAndReplaceTheFile()
     {
         TestSupport::WorkFolder work;
