@@ -22,6 +22,9 @@ struct ImportIndex
     // The category the last line's folder was filed under: the lines of one folder ask once.
     std::string lastEnsured;
     bool ensuredAny = false;
+    // Where a line's references are decoded, kept from line to line.
+    std::string urlScratch;
+    std::string textScratch;
 };
 
 // Builds the index for the document while it lives, unless an outer import did already.
