@@ -57,7 +57,8 @@ void ZDdocument::ParseBookmarkLine(std::string_view line)
     if (!FindLink(line, tags, spans))
         return;
     // References are decoded into texts kept for the import, only where a text holds one; the
-    // link is made, its texts copied, only once the URL is known to be new.
+    // link is made, its texts copied to the import's buffers, only once the URL is known to be
+    // new.
     std::string ownUrl;
     std::string ownText;
     std::string& urlScratch = importIndex ? importIndex->urlScratch : ownUrl;
@@ -70,9 +71,10 @@ void ZDdocument::ParseBookmarkLine(std::string_view line)
         return;
     const std::string_view description =
         spans.anchor ? DecodeEntities(spans.text, textScratch) : std::string_view();
-    auto link = std::make_unique<ZDlink>(description, url, spans.anchor ? 0 : 2, *category,
-                                         std::string_view(), 0, ImportSteps::Today(*this),
-                                         std::string_view());
+    auto link = std::make_unique<ZDlink>(ImportSteps::KeepText(*this, description),
+                                         ImportSteps::KeepText(*this, url), spans.anchor ? 0 : 2,
+                                         ImportSteps::KeepCategory(*this, *category), ZDtext(), 0,
+                                         ImportSteps::KeepToday(*this), ZDtext());
     ImportSteps::Append(*this, std::move(link), hash);
 }
 

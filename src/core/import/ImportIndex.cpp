@@ -4,6 +4,8 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Text.h"
 
+#include <algorithm>
+
 ImportScope::ImportScope(ZDdocument& doc_)
     : doc(doc_)
 {
@@ -99,6 +101,67 @@ void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link, uint64_t urlHash)
     ZDlink& added = doc.AppendLink(std::move(link));
     if (doc.importIndex && added.active)
         doc.importIndex->urls.insert(added.url, urlHash);
+}
+
+namespace {
+
+bool HasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// Copies text that holds no line break to the import's buffers; the view stays valid as long as
+// the document's links.
+std::string_view KeepBytes(ZDdocument& doc, ImportIndex& index, std::string_view text)
+{
+    std::string* buffer = index.textBuffer;
+    if (!buffer || buffer->capacity() - buffer->size() < text.size()) {
+        // Each buffer twice the last, up to a megabyte: a small rip keeps little room unused.
+        auto fresh = std::make_unique<std::string>();
+        fresh->reserve(std::max(text.size(), index.nextBufferSize));
+        index.nextBufferSize = std::min<size_t>(index.nextBufferSize * 2, 1 << 20);
+        buffer = fresh.get();
+        index.textBuffer = buffer;
+        doc.linkTextBuffers.push_back(std::move(fresh));
+    }
+    const size_t at = buffer->size();
+    buffer->append(text);
+    return std::string_view(buffer->data() + at, text.size());
+}
+
+} // namespace
+
+ZDtext KeepText(ZDdocument& doc, std::string_view text)
+{
+    if (!doc.importIndex || text.empty() || HasLineBreak(text))
+        return ZDtext(text);
+    return ZDtext::BorrowLine(KeepBytes(doc, *doc.importIndex, text));
+}
+
+ZDtext KeepToday(ZDdocument& doc)
+{
+    ImportIndex* index = doc.importIndex;
+    if (!index)
+        return ZDtext(Clock::Today());
+    if (index->keptToday.empty()) {
+        if (index->today.empty() || HasLineBreak(index->today))
+            return ZDtext(index->today);
+        index->keptToday = KeepBytes(doc, *index, index->today);
+    }
+    return ZDtext::BorrowLine(index->keptToday);
+}
+
+ZDtext KeepCategory(ZDdocument& doc, std::string_view code)
+{
+    ImportIndex* index = doc.importIndex;
+    if (!index || code.empty() || HasLineBreak(code))
+        return ZDtext(code);
+    if (!index->categoryKept || index->keptCategoryCode != code) {
+        index->keptCategory = KeepBytes(doc, *index, code);
+        index->keptCategoryCode = code;
+        index->categoryKept = true;
+    }
+    return ZDtext::BorrowLine(index->keptCategory);
 }
 
 std::string Today(const ZDdocument& doc)
