@@ -2,6 +2,7 @@
 
 #include "core/document/ZDdocument.h"
 #include "core/platform/Clock.h"
+#include "core/platform/LineFile.h"
 #include "core/platform/Text.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ namespace {
 
 bool HasLineBreak(std::string_view text)
 {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return LineFile::FindLineEnd(text, 0) < text.size();
 }
 
 // Copies text that holds no line break to the import's buffers; the view stays valid as long as
@@ -154,13 +155,13 @@ ZDtext KeepToday(ZDdocument& doc)
 ZDtext KeepCategory(ZDdocument& doc, std::string_view code)
 {
     ImportIndex* index = doc.importIndex;
+    if (index && index->categoryKept && index->keptCategoryCode == code)
+        return ZDtext::BorrowLine(index->keptCategory);
     if (!index || code.empty() || HasLineBreak(code))
         return ZDtext(code);
-    if (!index->categoryKept || index->keptCategoryCode != code) {
-        index->keptCategory = KeepBytes(doc, *index, code);
-        index->keptCategoryCode = code;
-        index->categoryKept = true;
-    }
+    index->keptCategory = KeepBytes(doc, *index, code);
+    index->keptCategoryCode = code;
+    index->categoryKept = true;
     return ZDtext::BorrowLine(index->keptCategory);
 }
 
