@@ -23,6 +23,18 @@
 
 namespace {
 
+// Whether two short texts (category codes) are equal, compared here rather than by a call.
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // The codes of the exported categories, each numbered once (two categories of one code share
 // its number), in one flat table: open addressing, linear probing.
 class CodeNumbers
@@ -37,37 +49,62 @@ public:
     // The code's number; a new code takes the next one.
     uint32_t Add(std::string_view code)
     {
-        Slot& slot = SlotOf(code);
+        const uint64_t hash = HashOf(code);
+        Slot& slot = SlotOf(code, hash);
         if (slot.number == kNone) {
-            slot.code = code;
-            slot.number = static_cast<uint32_t>(numbered++);
+            slot = {hash, texts.size(), code.size(), static_cast<uint32_t>(numbered++)};
+            texts.append(code);
         }
         return slot.number;
     }
     uint32_t Find(std::string_view code) const
     {
-        return const_cast<CodeNumbers*>(this)->SlotOf(code).number;
+        return const_cast<CodeNumbers*>(this)->SlotOf(code, HashOf(code)).number;
     }
     size_t size() const { return numbered; }
 
 private:
     struct Slot
     {
-        std::string_view code;
+        uint64_t hash = 0;
+        size_t at = 0; // the code is texts[at] up to texts[at + size]
+        size_t size = 0;
         uint32_t number = kNone; // kNone marks a free slot
     };
+    // Codes are short: eight bytes at a time, the last few one by one, each step mixed by a
+    // multiplication.
+    static uint64_t HashOf(std::string_view code)
+    {
+        constexpr uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+        uint64_t hash = code.size() * kMix;
+        size_t i = 0;
+        for (; i + 8 <= code.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, code.data() + i, 8);
+            hash = (hash ^ word) * kMix;
+            hash ^= hash >> 29;
+        }
+        uint64_t tail = 0;
+        for (; i < code.size(); ++i)
+            tail = (tail << 8) | static_cast<unsigned char>(code[i]);
+        hash = (hash ^ tail) * kMix;
+        return hash ^ (hash >> 32);
+    }
     // The code's slot, or the free one where it would go. The table is never more than half full.
-    Slot& SlotOf(std::string_view code)
+    Slot& SlotOf(std::string_view code, uint64_t hash)
     {
         const size_t mask = slots.size() - 1;
-        for (size_t i = std::hash<std::string_view>()(code) & mask;; i = (i + 1) & mask) {
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots[i];
-            if (slot.number == kNone || slot.code == code)
+            if (slot.number == kNone ||
+                (slot.hash == hash &&
+                 SameText(std::string_view(texts).substr(slot.at, slot.size), code)))
                 return slot;
         }
     }
 
     std::vector<Slot> slots;
+    std::string texts; // the codes side by side, read at every probe that finds one
     size_t numbered = 0;
 };
 
@@ -118,13 +155,26 @@ ReportIndex BuildIndex(const ZDdocument& doc)
     const bool everyLink = !doc.exportCurrentView;
     const std::string search = everyLink ? std::string() : doc.SearchText();
     const bool viewsMode = !everyLink && doc.ViewModeIndex() != 0;
+    // Links come in runs of one category (a folder of a rip): the last code of each column is
+    // remembered.
+    std::string_view lastOne;
+    std::string_view lastTwo;
+    uint32_t lastOneNumber = numbers.Find(lastOne);
+    uint32_t lastTwoNumber = lastOneNumber;
     for (size_t i = 0; i < doc.links.size(); ++i) {
         const ZDlink& link = *doc.links[i];
         if (!link.active)
             continue;
-        const uint32_t one = numbers.Find(link.category1);
-        const uint32_t two =
-            link.category2 != link.category1 ? numbers.Find(link.category2) : kNone;
+        if (!SameText(link.category1, lastOne)) {
+            lastOne = link.category1;
+            lastOneNumber = numbers.Find(lastOne);
+        }
+        if (!SameText(link.category2, lastTwo)) {
+            lastTwo = link.category2;
+            lastTwoNumber = numbers.Find(lastTwo);
+        }
+        const uint32_t one = lastOneNumber;
+        const uint32_t two = SameText(link.category2, link.category1) ? kNone : lastTwoNumber;
         if (one == kNone && two == kNone)
             continue;
         if (one != kNone)
