@@ -21,7 +21,7 @@ static void BM_FindDuplicates(benchmark::State& state)
     ZDdocument doc;
     Generator::FillDocument(doc);
     for (size_t i = 50; i < doc.links.size(); i += 50) {
-        std::string url = doc.links[i - 37]->url;
+        std::string url(doc.links[i - 37]->url);
         const size_t host = url.find("://") + 3;
         url[host] = static_cast<char>(std::toupper(static_cast<unsigned char>(url[host])));
         url.insert(url.find('/', host), ":443");

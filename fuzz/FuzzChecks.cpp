@@ -42,9 +42,9 @@ std::string WorkFile(const char* name, std::string_view bytes)
     return Paths::FromQt(path);
 }
 
-std::string Describe(const char* what, const std::string& detail = {})
+std::string Describe(const char* what, std::string_view detail = {})
 {
-    return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;
+    return detail.empty() ? std::string(what) : std::string(what) + ": " + std::string(detail);
 }
 
 // What a database holds as the file a save writes.
@@ -109,9 +109,9 @@ std::string CheckRipped(const ZDdocument& doc)
     for (const auto& category : doc.categories)
         codes.insert(category->code);
     for (const auto& link : doc.links) {
-        if (!urls.insert(link->url).second)
+        if (!urls.insert(link->url.str()).second)
             return Describe("a rip added a URL twice", link->url);
-        if (!link->category1.empty() && !codes.count(link->category1))
+        if (!link->category1.empty() && !codes.count(link->category1.str()))
             return Describe("a ripped link names a category that is not there", link->category1);
     }
     return CheckSavedDatabaseReadsBack(doc);

@@ -104,7 +104,7 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
     std::vector<std::string> urls;
     urls.reserve(links.size());
     for (const ZDlink* link : links)
-        urls.push_back(link->url);
+        urls.emplace_back(link->url);
 
     // Lines go out in the order of the links, each as soon as it and every one before it is done.
     LinkChecker checker(settings);

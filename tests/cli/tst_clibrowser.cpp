@@ -21,7 +21,7 @@ QStringList Stored(const QString& db)
         return {QStringLiteral("not loaded")};
     QStringList rows;
     for (const auto& link : fresh.links)
-        rows << QString::fromStdString(link->category1 + "|" + link->url);
+        rows << QString::fromStdString(link->category1 + "|" + link->url.str());
     return rows;
 }
 

@@ -28,7 +28,7 @@ std::set<std::string> StoredUrls(const QString& db)
     if (doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false).outcome ==
         ZDdocument::LoadOutcome::Loaded) {
         for (const auto& link : fresh.links)
-            urls.insert(link->url);
+            urls.emplace(link->url);
     }
     return urls;
 }

@@ -68,12 +68,12 @@ private Q_SLOTS:
         const ZDdocument& copy = *copyDoc;
         std::map<std::string, const ZDlink*> byUrl;
         for (const auto& link : copy.links)
-            byUrl[link->url] = link.get();
+            byUrl[link->url.str()] = link.get();
         QVERIFY2(byUrl.size() == source.links.size(),
                  TestSupport::ReadAll(work.QPath("bookmarks.htm")).c_str());
         for (const auto& link : source.links) {
-            const auto found = byUrl.find(link->url);
-            QVERIFY2(found != byUrl.end(), link->url.c_str());
+            const auto found = byUrl.find(link->url.str());
+            QVERIFY2(found != byUrl.end(), link->url.str().c_str());
             QCOMPARE(found->second->description, link->description);
             // A link filed under two categories is listed under both and comes back once, under
             // the first (the rip skips the repeated URL).

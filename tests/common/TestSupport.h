@@ -45,3 +45,9 @@ ZDcategory& AddCategory(ZDdocument& doc, const std::string& code, const std::str
                         int order, int exportFlag);
 
 } // namespace TestSupport
+
+// How Qt Test prints a link's text when a comparison fails.
+inline char* toString(const ZDtext& text)
+{
+    return qstrdup(std::string(text.view()).c_str());
+}

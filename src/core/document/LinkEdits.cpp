@@ -6,7 +6,7 @@ namespace {
 
 // Keeps the stored bytes when they still show as the text, so an untouched text written in
 // another encoding is not rewritten as UTF-8.
-void AssignText(std::string& field, const QString& text)
+void AssignText(ZDtext& field, const QString& text)
 {
     field = Text::FromWidget(text, field);
 }
@@ -40,7 +40,7 @@ bool ZDdocument::ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdi
     bool made = false;
     // Each link's codes: its own bytes while the box still shows them, else those of the category
     // that reads the same. The first box's codes are ensured for every link before the second's.
-    const auto codesOf = [&](bool set, const QString& text, std::string ZDlink::*field) {
+    const auto codesOf = [&](bool set, const QString& text, ZDtext ZDlink::*field) {
         std::vector<std::string> codes;
         if (!set)
             return codes;

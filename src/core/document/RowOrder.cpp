@@ -59,7 +59,7 @@ int CompareKeys(KeyKind kind, const ZDlink& a, const ZDlink& b)
 }
 
 // The text a field column compares, or nullptr for the columns that are not a text field.
-const std::string* FieldText(KeyKind kind, const ZDlink& link)
+const ZDtext* FieldText(KeyKind kind, const ZDlink& link)
 {
     switch (kind) {
     case KeyKind::Description:
@@ -101,7 +101,7 @@ template <typename Before> void SortByKeys(std::vector<ZDlink*>& rows, KeyKind k
     std::vector<KeyedRow> keyed;
     keyed.reserve(rows.size());
     for (ZDlink* link : rows) {
-        if (const std::string* text = FieldText(kind, *link))
+        if (const ZDtext* text = FieldText(kind, *link))
             keyed.push_back({Pack(*text, 0), Pack(*text, 8), link});
         else
             keyed.push_back(
@@ -125,15 +125,15 @@ std::string ZDdocument::CellText(const ZDColumnDef& def, const ZDlink& link)
 {
     switch (KindOf(def.caption)) {
     case KeyKind::Description:
-        return link.description;
+        return link.description.str();
     case KeyKind::Url:
-        return link.url;
+        return link.url.str();
     case KeyKind::Visits:
         return Numbers::ToText(link.visits);
     case KeyKind::Category1:
-        return link.category1;
+        return link.category1.str();
     case KeyKind::Category2:
-        return link.category2;
+        return link.category2.str();
     case KeyKind::Favorite:
         return Numbers::ToText(link.favorite);
     case KeyKind::Empty:

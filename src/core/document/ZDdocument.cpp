@@ -35,6 +35,7 @@ void ZDdocument::ClearDatabase()
     OnDatabaseCleared();
     deletedLinks.clear();
     links.clear();
+    linkTextBuffers.clear();
     categories.clear();
     views.clear();
     rules.clear();
@@ -62,7 +63,7 @@ void ZDdocument::AddBuiltInViews()
     rules.push_back(std::make_unique<ZDrule>("My Favorites", "A Favorite", ""));
 }
 
-int ZDdocument::FindLinkByUrl(const std::string& url) const
+int ZDdocument::FindLinkByUrl(std::string_view url) const
 {
     if (Text::IsAscii(url)) {
         for (size_t i = 0; i < links.size(); ++i) {
@@ -79,7 +80,7 @@ int ZDdocument::FindLinkByUrl(const std::string& url) const
     return -1;
 }
 
-bool ZDdocument::CategoryExists(const std::string& code) const
+bool ZDdocument::CategoryExists(std::string_view code) const
 {
     for (const auto& category : categories) {
         if (category->active && category->code == code)
@@ -106,13 +107,14 @@ bool ZDdocument::CategoryInRules(const std::string& code) const
     return false;
 }
 
-void ZDdocument::EnsureCategory(const std::string& code)
+void ZDdocument::EnsureCategory(std::string_view code)
 {
     if (!CategoryExists(code))
-        categories.push_back(std::make_unique<ZDcategory>(code, code, 9999, 1));
+        categories.push_back(
+            std::make_unique<ZDcategory>(std::string(code), std::string(code), 9999, 1));
 }
 
-bool ZDdocument::EnsureCategoryCode(const std::string& code)
+bool ZDdocument::EnsureCategoryCode(std::string_view code)
 {
     if (code.empty() || CategoryExists(code))
         return false;

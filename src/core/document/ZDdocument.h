@@ -36,6 +36,9 @@ public:
 
     // ---- data -----------------------------------------------------------------------------
     int sortDescending = 0;
+    // The bytes of the database file as read: the texts of the links it held point into them, so
+    // they live as long as those links (declared before links, so they go after them).
+    std::vector<std::unique_ptr<const std::string>> linkTextBuffers;
     std::vector<std::unique_ptr<ZDlink>> links;
     std::vector<std::unique_ptr<ZDcategory>> categories;
     std::vector<ZDlink*> deletedLinks; // references into links
@@ -279,11 +282,11 @@ public:
     // ---- categories and links -------------------------------------------------------------
     // Addresses are the same when they read the same: a database written on Windows holds
     // Windows-1252, what is typed or ripped today is UTF-8.
-    int FindLinkByUrl(const std::string& url) const;
-    bool CategoryExists(const std::string& code) const;
+    int FindLinkByUrl(std::string_view url) const;
+    bool CategoryExists(std::string_view code) const;
     bool CategoryHasLinks(const std::string& code) const;
     bool CategoryInRules(const std::string& code) const;
-    void EnsureCategory(const std::string& code);
+    void EnsureCategory(std::string_view code);
     // Text from a category box or a "Category Equals" value back to bytes: the stored bytes while
     // the box still shows them, else the code of the first active category that reads as the
     // text, else UTF-8. So an untouched or retyped code never becomes a second category.
@@ -294,7 +297,7 @@ public:
     ZDlink& AppendLink(std::unique_ptr<ZDlink> link);
     int ActiveLinkCount() const;
     // Makes a category for a code no active one has (an empty code makes none); true when made.
-    bool EnsureCategoryCode(const std::string& code);
+    bool EnsureCategoryCode(std::string_view code);
 
     // ---- editing links (document/LinkEdits.cpp) --------------------------------------------
     // The fields of Link Properties as a new link takes them.

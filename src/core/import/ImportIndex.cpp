@@ -53,7 +53,7 @@ bool KnowsUrl(const ZDdocument& doc, std::string_view url, uint64_t& hash)
            (!shown.Cp1252().empty() && urls.contains(shown.Cp1252()));
 }
 
-void EnsureCategory(ZDdocument& doc, const std::string& code)
+void EnsureCategory(ZDdocument& doc, std::string_view code)
 {
     ImportIndex* index = doc.importIndex;
     if (!index) {

@@ -44,7 +44,7 @@ namespace ImportSteps {
 bool KnowsUrl(const ZDdocument& doc, std::string_view url);
 // The same, keeping the URL's hash for the Append that follows when the URL is new.
 bool KnowsUrl(const ZDdocument& doc, std::string_view url, uint64_t& hash);
-void EnsureCategory(ZDdocument& doc, const std::string& code);
+void EnsureCategory(ZDdocument& doc, std::string_view code);
 // The code of an active category that reads as `code` (a folder's name): `code` itself when a
 // category has exactly these bytes or none reads the same. So a folder "Caf\u00e9" ripped as UTF-8
 // files its links under the "Caf\u00e9" a database written on Windows holds.

@@ -247,8 +247,8 @@ ZDlink::ZDlink(std::string_view line)
 {
 }
 
-ZDlink::ZDlink(std::string_view line, std::string today)
-    : dateModified(std::move(today))
+ZDlink::ZDlink(std::string_view line, std::string_view today)
+    : dateModified(today)
 {
     using namespace BookmarkText;
     LinkSpans spans;

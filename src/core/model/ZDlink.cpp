@@ -1,8 +1,112 @@
 #include "core/model/ZDlink.h"
 
-ZDlink::ZDlink(std::string description_, std::string url_, int visits_, std::string category1_,
-               std::string category2_, int favorite_, std::string dateModified_,
-               std::string lastAccessed_)
+#include <mutex>
+#include <new>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZENDREL_LINK_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZENDREL_LINK_POOL 0
+#endif
+#endif
+#ifndef ZENDREL_LINK_POOL
+#define ZENDREL_LINK_POOL 1
+#endif
+
+#if ZENDREL_LINK_POOL
+// Each thread takes links from its own list of freed ones, then from its current chunk; chunks
+// come from one shared list and are kept for the life of the program (a second load reuses
+// them). Under the address sanitizer every link is its own allocation, so a use after delete is
+// still caught.
+constexpr size_t kLinkBlock =
+    (sizeof(ZDlink) + alignof(ZDlink) - 1) / alignof(ZDlink) * alignof(ZDlink);
+constexpr size_t kLinksPerChunk = 4096;
+
+struct FreeLink
+{
+    FreeLink* next;
+};
+static_assert(kLinkBlock >= sizeof(FreeLink) && alignof(ZDlink) >= alignof(FreeLink));
+
+struct LinkPool
+{
+    FreeLink* freed = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+thread_local LinkPool threadPool;
+
+char* NewChunk()
+{
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<char[]>> chunks;
+    auto chunk = std::make_unique<char[]>(kLinkBlock * kLinksPerChunk);
+    char* bytes = chunk.get();
+    const std::lock_guard<std::mutex> lock(mutex);
+    chunks.push_back(std::move(chunk));
+    return bytes;
+}
+#endif
+
+} // namespace
+
+void* ZDlink::operator new(size_t size)
+{
+#if ZENDREL_LINK_POOL
+    if (size == sizeof(ZDlink)) {
+        LinkPool& pool = threadPool;
+        if (FreeLink* link = pool.freed) {
+            pool.freed = link->next;
+            return link;
+        }
+        if (pool.next == pool.end) {
+            pool.next = NewChunk();
+            pool.end = pool.next + kLinkBlock * kLinksPerChunk;
+        }
+        void* block = pool.next;
+        pool.next += kLinkBlock;
+        return block;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void ZDlink::operator delete(void* block, size_t size) noexcept
+{
+    if (!block)
+        return;
+#if ZENDREL_LINK_POOL
+    if (size == sizeof(ZDlink)) {
+        LinkPool& pool = threadPool;
+        pool.freed = ::new (block) FreeLink{pool.freed};
+        return;
+    }
+#else
+    static_cast<void>(size);
+#endif
+    ::operator delete(block);
+}
+
+ZDlink::ZDlink(std::string_view description_, std::string_view url_, int visits_,
+               std::string_view category1_, std::string_view category2_, int favorite_,
+               std::string_view dateModified_, std::string_view lastAccessed_)
+    : visits(visits_)
+    , url(url_)
+    , description(description_)
+    , category1(category1_)
+    , category2(category2_)
+    , favorite(favorite_)
+    , dateModified(dateModified_)
+    , lastAccessed(lastAccessed_)
+{
+}
+
+ZDlink::ZDlink(ZDtext description_, ZDtext url_, int visits_, ZDtext category1_, ZDtext category2_,
+               int favorite_, ZDtext dateModified_, ZDtext lastAccessed_) noexcept
     : visits(visits_)
     , url(std::move(url_))
     , description(std::move(description_))

@@ -1,33 +1,91 @@
 #pragma once
 
+#include "core/model/ZDtext.h"
+
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A link's note lines. Most links have none: those pay one pointer.
+class ZDnotes
+{
+public:
+    ZDnotes() noexcept = default;
+    ZDnotes(const ZDnotes& other)
+        : lines(other.empty() ? nullptr : std::make_unique<std::vector<std::string>>(*other.lines))
+    {
+    }
+    ZDnotes(ZDnotes&&) noexcept = default;
+    ZDnotes& operator=(const ZDnotes& other)
+    {
+        if (this != &other)
+            *this = ZDnotes(other);
+        return *this;
+    }
+    ZDnotes& operator=(ZDnotes&&) noexcept = default;
+
+    size_t size() const noexcept { return lines ? lines->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    const std::string* begin() const noexcept { return lines ? lines->data() : nullptr; }
+    const std::string* end() const noexcept { return begin() + size(); }
+    const std::string& operator[](size_t i) const { return (*lines)[i]; }
+    void push_back(std::string line)
+    {
+        if (!lines)
+            lines = std::make_unique<std::vector<std::string>>();
+        lines->push_back(std::move(line));
+    }
+    void clear() noexcept { lines.reset(); }
+
+    friend bool operator==(const ZDnotes& a, const ZDnotes& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const ZDnotes& a, const std::vector<std::string>& b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+private:
+    std::unique_ptr<std::vector<std::string>> lines;
+};
 
 // One link (bookmark). Texts hold the bytes of the database file unchanged.
 class ZDlink
 {
 public:
-    // The description comes before the URL here, the reverse of the field order.
-    ZDlink(std::string description, std::string url, int visits, std::string category1,
-           std::string category2, int favorite, std::string dateModified, std::string lastAccessed);
+    // The description comes before the URL here, the reverse of the field order. The texts are
+    // copied.
+    ZDlink(std::string_view description, std::string_view url, int visits,
+           std::string_view category1, std::string_view category2, int favorite,
+           std::string_view dateModified, std::string_view lastAccessed);
+    // A link whose texts are already made (a loaded database's borrow from its file's bytes).
+    ZDlink(ZDtext description, ZDtext url, int visits, ZDtext category1, ZDtext category2,
+           int favorite, ZDtext dateModified, ZDtext lastAccessed) noexcept;
     // A link from one line of an HTML page or bookmark file (import/LinkLine.cpp): the line's first
     // anchor, else its first bare address. Dated today; the second form takes the date text, so
     // an import of many lines formats it once.
     explicit ZDlink(std::string_view line);
-    ZDlink(std::string_view line, std::string today);
+    ZDlink(std::string_view line, std::string_view today);
+
+    // Links come and go by the hundred thousand (a load, a close): they are kept in blocks of
+    // their own size instead of one heap allocation each.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size) noexcept;
 
     void ClearNotes() { notes.clear(); }
     void AddNote(std::string line) { notes.push_back(std::move(line)); }
 
     bool active = true;
     int visits = 0;
-    std::string url;
-    std::string description;
-    std::string category1;
-    std::string category2;
+    ZDtext url;
+    ZDtext description;
+    ZDtext category1;
+    ZDtext category2;
     int favorite = 0;
-    std::string dateModified;
-    std::string lastAccessed;
-    std::vector<std::string> notes;
+    ZDtext dateModified;
+    ZDtext lastAccessed;
+    ZDnotes notes;
 };

@@ -13,6 +13,11 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace LineFile {
 
 size_t FindLineEnd(std::string_view bytes, size_t from)
@@ -184,6 +189,31 @@ ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes)
 ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines)
 {
     return WriteBytesAtomic(path, JoinLines(lines));
+}
+
+ZDstatus KeepCopyAtomic(const QString& from, const QString& to)
+{
+#ifdef Q_OS_UNIX
+    // A new name beside the target, then a rename over it: a link never half exists.
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const QByteArray pending =
+        target + ".link-" + QByteArray::number(static_cast<qint64>(::getpid()));
+    ::unlink(pending.constData());
+    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, pending.constData(), AT_SYMLINK_FOLLOW) ==
+        0) {
+        if (::rename(pending.constData(), target.constData()) == 0)
+            return ZDstatus::Ok();
+        ::unlink(pending.constData());
+    }
+#endif
+    // No second name here (another file system, a folder that allows none, a name too long for
+    // the suffix): the bytes themselves.
+    std::string bytes;
+    ZDstatus status = ReadBytes(from, bytes);
+    if (status)
+        status = WriteBytesAtomic(to, bytes);
+    return status;
 }
 
 } // namespace LineFile

@@ -44,10 +44,15 @@ public:
     // appended as it stands.
     void AppendUnbroken(std::string_view piece) { out.append(piece); }
     void AppendNumber(int value);
-    void End() { out += "\r\n"; }
+    void End() { out.append("\r\n", 2); }
     void Line(std::string_view text)
     {
         Append(text);
+        End();
+    }
+    void UnbrokenLine(std::string_view text)
+    {
+        AppendUnbroken(text);
         End();
     }
     void NumberLine(int value)
@@ -92,6 +97,12 @@ private:
 // One AtomicFile of these bytes.
 ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes);
 ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines);
+
+// Puts a copy of the file `from` at `to`, atomically: `to` is either as it was or the whole copy.
+// Where the folder allows it the copy is a second name of the same file (nothing is read or
+// written), which stays the old bytes as long as `from` is only ever replaced by a rename, as
+// WriteBytesAtomic does; elsewhere the bytes are copied.
+ZDstatus KeepCopyAtomic(const QString& from, const QString& to);
 
 } // namespace LineFile
 

@@ -21,6 +21,15 @@ QString FileNameOf(const std::string& path)
     return QFileInfo(Paths::ToQt(path)).fileName();
 }
 
+// A text read from a line goes out as it came in; any other is searched for line breaks.
+void TextLine(LineFile::LineText& out, const ZDtext& text)
+{
+    if (text.KnownUnbroken())
+        out.UnbrokenLine(text);
+    else
+        out.Line(text);
+}
+
 ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName, 1);
@@ -31,27 +40,29 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QStrin
     if (in.Count(count, "the number of links"))
         doc.links.reserve(std::min(count, bytes.size() / 9));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
-        std::string description;
-        std::string url;
-        std::string category1;
-        std::string category2;
-        std::string dateModified;
-        std::string lastAccessed;
+        std::string_view description;
+        std::string_view url;
+        std::string_view category1;
+        std::string_view category2;
+        std::string_view dateModified;
+        std::string_view lastAccessed;
         int visits = 0;
         int favorite = 0;
         size_t notes = 0;
-        if (!(in.Take(description, "a link's description") && in.Take(url, "a link's URL") &&
-              in.Number(visits, "a link's number of visits") &&
-              in.Take(category1, "a link's first category") &&
-              in.Take(category2, "a link's second category") &&
+        if (!(in.TakeView(description, "a link's description") &&
+              in.TakeView(url, "a link's URL") && in.Number(visits, "a link's number of visits") &&
+              in.TakeView(category1, "a link's first category") &&
+              in.TakeView(category2, "a link's second category") &&
               in.NumberOrEmpty(favorite, "a link's favorite mark") &&
-              in.Take(dateModified, "a link's date modified") &&
-              in.Take(lastAccessed, "a link's last visit date") &&
+              in.TakeView(dateModified, "a link's date modified") &&
+              in.TakeView(lastAccessed, "a link's last visit date") &&
               in.Count(notes, "the number of note lines")))
             break;
-        auto link = std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
-                                             std::move(category1), std::move(category2), favorite,
-                                             std::move(dateModified), std::move(lastAccessed));
+        // The texts stay in the file's bytes, which the document keeps.
+        auto link = std::make_unique<ZDlink>(
+            ZDtext::BorrowLine(description), ZDtext::BorrowLine(url), visits,
+            ZDtext::BorrowLine(category1), ZDtext::BorrowLine(category2), favorite,
+            ZDtext::BorrowLine(dateModified), ZDtext::BorrowLine(lastAccessed));
         for (size_t k = 0; k < notes; ++k) {
             std::string note;
             if (!in.Take(note, "a note line"))
@@ -129,14 +140,14 @@ std::string ZDdocument::DatabaseText() const
     for (const auto& link : links) {
         if (!link->active)
             continue;
-        out.Line(link->description);
-        out.Line(link->url);
+        TextLine(out, link->description);
+        TextLine(out, link->url);
         out.NumberLine(link->visits);
-        out.Line(link->category1);
-        out.Line(link->category2);
+        TextLine(out, link->category1);
+        TextLine(out, link->category2);
         out.NumberLine(link->favorite);
-        out.Line(link->dateModified);
-        out.Line(link->lastAccessed);
+        TextLine(out, link->dateModified);
+        TextLine(out, link->lastAccessed);
         out.NumberLine(static_cast<int>(link->notes.size()));
         for (const std::string& note : link->notes)
             out.Line(note);
@@ -193,10 +204,8 @@ ZDstatus ZDdocument::SaveDatabase()
     // The file as it was is kept beside it before it is replaced. Without a backup the save does
     // not go on: the one copy on disk stays the old one.
     if (LineFile::Exists(target)) {
-        std::string previous;
-        ZDstatus status = LineFile::ReadBytes(target, previous);
-        if (status)
-            status = LineFile::WriteBytesAtomic(Paths::ToQt(SaveBackupPath(dbPath)), previous);
+        const ZDstatus status =
+            LineFile::KeepCopyAtomic(target, Paths::ToQt(SaveBackupPath(dbPath)));
         if (!status)
             return ZDstatus::Error(
                 QStringLiteral("The database was not saved, because its backup could not be "
@@ -214,13 +223,12 @@ ZDstatus ZDdocument::SaveDatabase()
 
 QByteArray ZDdocument::FileDigest(std::string_view bytes)
 {
-    // Only ever compared within one run, never stored: the size and two fast 64-bit hashes tell
-    // one version of a file from another, at a small part of the cost of a load.
+    // Only ever compared within one run, never stored: the size and a fast 64-bit hash tell one
+    // version of a file from another, at a small part of the cost of a load.
     QByteArray digest;
-    const std::array<quint64, 3> parts{
+    const std::array<quint64, 2> parts{
         static_cast<quint64>(bytes.size()),
-        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c31u)),
-        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c32u))};
+        static_cast<quint64>(qHashBits(bytes.data(), bytes.size(), 0x5a656e6472656c31u))};
     digest.append(reinterpret_cast<const char*>(parts.data()),
                   static_cast<qsizetype>(sizeof(parts)));
     return digest;
@@ -261,7 +269,9 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     fresh.defaultCategory = defaultCategory;
     fresh.defaultCategoryExport = DefaultCategoryExport();
     fresh.allLinksName = allLinksName;
-    std::string bytes;
+    // The links read borrow their texts from these bytes: the document keeps them.
+    auto buffer = std::make_unique<std::string>();
+    std::string& bytes = *buffer;
     result.status = LineFile::ReadBytes(qpath, bytes);
     if (result.status)
         fresh.dbFileDigest = FileDigest(bytes);
@@ -276,6 +286,7 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
         const std::string_view first(bytes.data(), LineFile::FindLineEnd(bytes, 0));
         if (first == kDatabaseHeader) {
             result.status = ReadCurrentLayout(fresh, bytes, FileNameOf(path));
+            fresh.linkTextBuffers.push_back(std::move(buffer));
         } else {
             // Any other first line means an older layout; the file itself stays as it is until
             // the next save, and a failed backup does not stop the conversion.
@@ -295,6 +306,7 @@ void ZDdocument::AdoptDatabase(ZDdocument& fresh, const std::string& path, bool 
 {
     ClearDatabase();
     links = std::move(fresh.links);
+    linkTextBuffers = std::move(fresh.linkTextBuffers);
     categories = std::move(fresh.categories);
     views = std::move(fresh.views);
     rules = std::move(fresh.rules);

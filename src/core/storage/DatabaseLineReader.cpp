@@ -35,6 +35,17 @@ bool DatabaseLineReader::Take(std::string& out, const char* what)
     return true;
 }
 
+bool DatabaseLineReader::TakeView(std::string_view& out, const char* what)
+{
+    if (Failed())
+        return false;
+    if (AtEnd())
+        return Fail(what, true);
+    out = Peek();
+    Skip();
+    return true;
+}
+
 bool DatabaseLineReader::Number(int& out, const char* what)
 {
     if (Failed())

@@ -24,6 +24,8 @@ public:
 
     // Each answers false when the line is missing or not of its form and then keeps the error.
     bool Take(std::string& out, const char* what);
+    // Like Take, but the line stays in the bytes read.
+    bool TakeView(std::string_view& out, const char* what);
     bool Number(int& out, const char* what);
     // Like Number, but an empty line counts as 0.
     bool NumberOrEmpty(int& out, const char* what);

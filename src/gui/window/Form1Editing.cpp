@@ -78,7 +78,7 @@ int ShownCount(const QLabel& label)
     return label.text().toInt();
 }
 
-QString JoinNotes(const std::vector<std::string>& notes)
+QString JoinNotes(const ZDnotes& notes)
 {
     QStringList lines;
     for (const std::string& line : notes)

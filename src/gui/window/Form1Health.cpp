@@ -34,7 +34,7 @@ void TForm1::CheckLinks()
     std::vector<std::string> urls;
     urls.reserve(chosen.size());
     for (const ZDlink* link : chosen)
-        urls.push_back(link->url);
+        urls.emplace_back(link->url);
 
     // The check only reads the links: nothing is marked modified, nothing is written. The
     // window stays usable meanwhile (the list scrolls, rows can be chosen); links deleted in the

@@ -264,12 +264,12 @@ private Q_SLOTS:
         edit.setCategory2 = set2;
         edit.category2 = cat2;
         QCOMPARE(r.doc.ApplyLinkEdit({&a, &b}, edit), !newCodes.isEmpty());
-        QCOMPARE(
-            (QStringList{QString::fromStdString(a.category1), QString::fromStdString(a.category2)}),
-            firstCats);
-        QCOMPARE(
-            (QStringList{QString::fromStdString(b.category1), QString::fromStdString(b.category2)}),
-            secondCats);
+        QCOMPARE((QStringList{QString::fromStdString(a.category1.str()),
+                              QString::fromStdString(a.category2.str())}),
+                 firstCats);
+        QCOMPARE((QStringList{QString::fromStdString(b.category1.str()),
+                              QString::fromStdString(b.category2.str())}),
+                 secondCats);
         QStringList made;
         for (size_t i = 3; i < r.doc.categories.size(); ++i)
             made << QString::fromStdString(r.doc.categories[i]->code);

@@ -39,7 +39,7 @@ std::vector<std::string> Urls(const std::vector<ZDlink*>& rows)
 {
     std::vector<std::string> urls;
     for (const ZDlink* link : rows)
-        urls.push_back(link->url);
+        urls.emplace_back(link->url);
     return urls;
 }
 

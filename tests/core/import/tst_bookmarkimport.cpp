@@ -43,9 +43,9 @@ QStringList CategoryRows(const ZDdocument& doc)
 }
 
 // Bytes that survive a round trip through UTF-16 are UTF-8.
-bool IsUtf8(const std::string& bytes)
+bool IsUtf8(std::string_view bytes)
 {
-    return QString::fromStdString(bytes).toStdString() == bytes;
+    return QString::fromUtf8(bytes).toStdString() == bytes;
 }
 
 std::string Text(const QStringList& lines)

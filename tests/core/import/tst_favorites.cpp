@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(doc.links.size(), size_t(3));
         for (size_t i : {size_t(1), size_t(2)}) {
             QCOMPARE(doc.links[i]->url, doc.links[i]->description);
-            QCOMPARE(QString::fromStdString(doc.links[i]->category1), category);
+            QCOMPARE(QString::fromStdString(doc.links[i]->category1.str()), category);
             QCOMPARE(doc.links[i]->visits, 0);
         }
         QCOMPARE(doc.links[1]->url, std::string("/data/a b.txt"));

@@ -3,6 +3,10 @@
 
 #include <QTest>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 class TestModel : public QObject
 {
     Q_OBJECT
@@ -26,6 +30,70 @@ private Q_SLOTS:
         QCOMPARE(link.notes.size(), size_t(2));
         link.ClearNotes();
         QVERIFY(link.notes.empty());
+    }
+
+    void textsOwnTheirCopiesAndBorrowOnlyWhenTold()
+    {
+        const std::string line = "http://example.com/";
+        ZDtext borrowed = ZDtext::BorrowLine(line);
+        QVERIFY(!borrowed.OwnsBytes());
+        QCOMPARE(static_cast<const void*>(borrowed.data()), static_cast<const void*>(line.data()));
+        // A copy never borrows, so it outlives the bytes it came from.
+        ZDtext copy(borrowed);
+        QVERIFY(copy.OwnsBytes());
+        QVERIFY(copy.data() != line.data());
+        // A move hands the borrow on and leaves an empty text.
+        ZDtext moved(std::move(borrowed));
+        QVERIFY(!moved.OwnsBytes() && moved == line);
+        QVERIFY(borrowed.empty()); // NOLINT(bugprone-use-after-move)
+
+        // A text assigned a part of itself.
+        ZDtext own("abcdef");
+        own = own.view().substr(2, 3);
+        QCOMPARE(own.view(), std::string_view("cde"));
+        own = std::string();
+        QVERIFY(own.empty() && !own.OwnsBytes());
+
+        QVERIFY(ZDtext("a") < ZDtext("b"));
+        QVERIFY(ZDtext("b") == std::string("b"));
+        QCOMPARE(ZDtext("ab") + "cd", std::string("abcd"));
+    }
+
+    void linksMadeAndDeletedOnSeveralThreadsStayApart()
+    {
+        // Links made on one thread and deleted on another, then made again: no two live links
+        // share a place, and each keeps its own fields.
+        std::vector<ZDlink*> made(20000);
+        std::thread maker([&] {
+            for (size_t i = 0; i < made.size(); ++i)
+                made[i] =
+                    new ZDlink(std::to_string(i), "u", static_cast<int>(i), "", "", 0, "", "");
+        });
+        maker.join();
+        for (size_t i = 0; i < made.size(); i += 2) {
+            delete made[i];
+            made[i] = nullptr;
+        }
+        std::vector<ZDlink*> again;
+        std::thread remaker([&] {
+            for (int i = 0; i < 15000; ++i)
+                again.push_back(new ZDlink("again", "v", -i, "", "", 1, "", ""));
+        });
+        remaker.join();
+        for (int i = 0; i < 15000; ++i)
+            again.push_back(new ZDlink("main", "w", i, "", "", 2, "", ""));
+        std::set<const ZDlink*> places;
+        for (size_t i = 1; i < made.size(); i += 2) {
+            QVERIFY(places.insert(made[i]).second);
+            QCOMPARE(made[i]->visits, static_cast<int>(i));
+            QCOMPARE(made[i]->description.view(), std::string_view(std::to_string(i)));
+        }
+        for (const ZDlink* link : again)
+            QVERIFY(places.insert(link).second);
+        for (size_t i = 1; i < made.size(); i += 2)
+            delete made[i];
+        for (ZDlink* link : again)
+            delete link;
     }
 
     void indexOfCaptionFindsTheLastMatch()

@@ -608,6 +608,32 @@ private Q_SLOTS:
         QVERIFY(doc.SaveDatabase().ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), saved);
         QVERIFY(TestSupport::ReadAll(work.QPath("links.zdd")).find("Changed") != std::string::npos);
+
+        // The backup is a file of its own: another program writing inside the database leaves it.
+        QFile database(work.QPath("links.zdd"));
+        QVERIFY(database.open(QIODevice::ReadWrite));
+        QVERIFY(database.write("XXXX", 4) == 4);
+        database.close();
+        QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), saved);
+    }
+
+    void saveThroughALinkKeepsTheLinkAndBacksUpItsTarget()
+    {
+        TestSupport::WorkFolder work;
+        QVERIFY(QDir().mkdir(work.QPath("real")));
+        const std::string before = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
+        TestSupport::WriteAll(work.QPath("real/links.zdd"), before);
+        QVERIFY(QFile::link(work.QPath("real/links.zdd"), work.QPath("links.zdd")));
+        ZDdocument doc;
+        FillExample(doc);
+        doc.dbPath = work.Path("links.zdd");
+        QVERIFY(doc.SaveDatabase().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), before);
+        QVERIFY(QFileInfo(work.QPath("links.zdd")).isSymLink());
+        QCOMPARE(TestSupport::Lines(work.QPath("real/links.zdd")), ExampleLines());
+        // Nothing is left over beside the backup.
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::System),
+                 (QStringList{"links.zdd", "links.zdd.bak"}));
     }
 
     void saveWithoutBackupLeavesTheDatabaseAndSaysSo_data()

@@ -116,7 +116,7 @@ private Q_SLOTS:
         std::vector<std::string> urls;
         for (const auto& link : owned) {
             links.push_back(link.get());
-            urls.push_back(link->url);
+            urls.emplace_back(link->url);
         }
         LinkChecker checker;
         QSignalSpy finished(&checker, &LinkChecker::Finished);

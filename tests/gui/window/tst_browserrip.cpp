@@ -46,7 +46,8 @@ QStringList Links(const TForm1& form)
 {
     QStringList rows;
     for (const auto& link : form.links)
-        rows << QString::fromStdString(link->category1 + "|" + link->url + "|" + link->description);
+        rows << QString::fromStdString(link->category1 + "|" + link->url + "|" +
+                                       link->description.str());
     return rows;
 }
 

@@ -375,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(w.Tabs().value(selected), selectedAfter);
         QCOMPARE(QString::fromStdString(w.form.currentTab), selectedAfter);
         QCOMPARE(w.Rows(), 1);
-        QCOMPARE(QString::fromStdString(w.Row(0)->category1), selectedAfter);
+        QCOMPARE(QString::fromStdString(w.Row(0)->category1.str()), selectedAfter);
     }
 
     void toolbarAndMenuOpenTheDialog()

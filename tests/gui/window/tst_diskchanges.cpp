@@ -50,7 +50,7 @@ std::vector<std::string> Urls(const ZDdocument& doc)
     std::vector<std::string> urls;
     for (const auto& link : doc.links) {
         if (link->active)
-            urls.push_back(link->url);
+            urls.emplace_back(link->url);
     }
     return urls;
 }

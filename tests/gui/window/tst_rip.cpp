@@ -52,7 +52,7 @@ QStringList Links(const TForm1& form)
 {
     QStringList rows;
     for (const auto& link : form.links)
-        rows << QString::fromStdString(link->category1 + "|" + link->url);
+        rows << QString::fromStdString(link->category1 + "|" + link->url.str());
     return rows;
 }
 

@@ -30,7 +30,9 @@ namespace {
 // category descriptions, which an edit empties, are left out.
 QStringList Records(const ZDdocument& doc)
 {
-    const auto bytes = [](const std::string& text) { return QString::fromLatin1(text); };
+    const auto bytes = [](std::string_view text) {
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    };
     QStringList out;
     for (const auto& category : doc.categories) {
         out << "category " + bytes(category->code) + " " + QString::number(category->order) +
