@@ -317,9 +317,9 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     fresh.defaultCategoryExport = DefaultCategoryExport();
     fresh.allLinksName = allLinksName;
     // The links read borrow their texts from these bytes: the document keeps them.
-    auto buffer = std::make_unique<std::string>();
-    std::string& bytes = *buffer;
-    result.status = LineFile::ReadBytes(qpath, bytes);
+    LargeBlock buffer;
+    result.status = LineFile::ReadBytes(qpath, buffer);
+    const std::string_view bytes = buffer.view();
     if (result.status)
         fresh.dbFileDigest = FileDigest(bytes);
     if (result.status && bytes.empty()) {
