@@ -14,12 +14,26 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 namespace {
+
+// Whether two short texts (category codes) are equal, compared here rather than by a call.
+inline bool SameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 
 // The codes of the exported categories, each numbered once (two categories of one code share
 // its number), in one flat table: open addressing, linear probing.
@@ -35,37 +49,62 @@ public:
     // The code's number; a new code takes the next one.
     uint32_t Add(std::string_view code)
     {
-        Slot& slot = SlotOf(code);
+        const uint64_t hash = HashOf(code);
+        Slot& slot = SlotOf(code, hash);
         if (slot.number == kNone) {
-            slot.code = code;
-            slot.number = static_cast<uint32_t>(numbered++);
+            slot = {hash, texts.size(), code.size(), static_cast<uint32_t>(numbered++)};
+            texts.append(code);
         }
         return slot.number;
     }
     uint32_t Find(std::string_view code) const
     {
-        return const_cast<CodeNumbers*>(this)->SlotOf(code).number;
+        return const_cast<CodeNumbers*>(this)->SlotOf(code, HashOf(code)).number;
     }
     size_t size() const { return numbered; }
 
 private:
     struct Slot
     {
-        std::string_view code;
+        uint64_t hash = 0;
+        size_t at = 0; // the code is texts[at] up to texts[at + size]
+        size_t size = 0;
         uint32_t number = kNone; // kNone marks a free slot
     };
+    // Codes are short: eight bytes at a time, the last few one by one, each step mixed by a
+    // multiplication.
+    static uint64_t HashOf(std::string_view code)
+    {
+        constexpr uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+        uint64_t hash = code.size() * kMix;
+        size_t i = 0;
+        for (; i + 8 <= code.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, code.data() + i, 8);
+            hash = (hash ^ word) * kMix;
+            hash ^= hash >> 29;
+        }
+        uint64_t tail = 0;
+        for (; i < code.size(); ++i)
+            tail = (tail << 8) | static_cast<unsigned char>(code[i]);
+        hash = (hash ^ tail) * kMix;
+        return hash ^ (hash >> 32);
+    }
     // The code's slot, or the free one where it would go. The table is never more than half full.
-    Slot& SlotOf(std::string_view code)
+    Slot& SlotOf(std::string_view code, uint64_t hash)
     {
         const size_t mask = slots.size() - 1;
-        for (size_t i = std::hash<std::string_view>()(code) & mask;; i = (i + 1) & mask) {
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots[i];
-            if (slot.number == kNone || slot.code == code)
+            if (slot.number == kNone ||
+                (slot.hash == hash &&
+                 SameText(std::string_view(texts).substr(slot.at, slot.size), code)))
                 return slot;
         }
     }
 
     std::vector<Slot> slots;
+    std::string texts; // the codes side by side, read at every probe that finds one
     size_t numbered = 0;
 };
 
@@ -80,7 +119,8 @@ struct ReportIndex
     // codes agree is listed once.
     std::vector<size_t> first;
     std::vector<size_t> members;
-    size_t memberBytes = 0; // the url and description bytes of all members
+    std::vector<size_t> bytesOf; // per code number: the url and description bytes of its links
+    size_t memberBytes = 0;      // of all links listed
 
     // The links of one exported category.
     std::pair<const size_t*, size_t> MembersOf(size_t exportedIndex) const
@@ -107,6 +147,7 @@ ReportIndex BuildIndex(const ZDdocument& doc)
     // A category is listed when any active link is under it, in scope or not.
     std::vector<char> hasLinks(codes, 0);
     std::vector<size_t> counts(codes + 1, 0);
+    index.bytesOf.assign(codes, 0);
     // Each link's two code numbers (kNone for a code not exported, and for both codes of a link
     // out of scope), for the second pass.
     std::vector<std::array<uint32_t, 2>> codesOf(doc.links.size(), {kNone, kNone});
@@ -114,13 +155,26 @@ ReportIndex BuildIndex(const ZDdocument& doc)
     const bool everyLink = !doc.exportCurrentView;
     const std::string search = everyLink ? std::string() : doc.SearchText();
     const bool viewsMode = !everyLink && doc.ViewModeIndex() != 0;
+    // Links come in runs of one category (a folder of a rip): the last code of each column is
+    // remembered.
+    std::string_view lastOne;
+    std::string_view lastTwo;
+    uint32_t lastOneNumber = numbers.Find(lastOne);
+    uint32_t lastTwoNumber = lastOneNumber;
     for (size_t i = 0; i < doc.links.size(); ++i) {
         const ZDlink& link = *doc.links[i];
         if (!link.active)
             continue;
-        const uint32_t one = numbers.Find(link.category1);
-        const uint32_t two =
-            link.category2 != link.category1 ? numbers.Find(link.category2) : kNone;
+        if (!SameText(link.category1, lastOne)) {
+            lastOne = link.category1;
+            lastOneNumber = numbers.Find(lastOne);
+        }
+        if (!SameText(link.category2, lastTwo)) {
+            lastTwo = link.category2;
+            lastTwoNumber = numbers.Find(lastTwo);
+        }
+        const uint32_t one = lastOneNumber;
+        const uint32_t two = SameText(link.category2, link.category1) ? kNone : lastTwoNumber;
         if (one == kNone && two == kNone)
             continue;
         if (one != kNone)
@@ -134,6 +188,7 @@ ReportIndex BuildIndex(const ZDdocument& doc)
         for (const uint32_t number : codesOf[i]) {
             if (number != kNone) {
                 ++counts[number];
+                index.bytesOf[number] += bytes;
                 index.memberBytes += bytes;
             }
         }
@@ -340,9 +395,14 @@ public:
         return bytes.data() + used;
     }
     void Advance(const char* end) { used = static_cast<size_t>(end - bytes.data()); }
-    // The program's own markup (no line breaks), as it stands.
+    // The program's own markup (no line breaks) or a part of the report, as it stands.
     void Append(std::string_view text)
     {
+        if (file && text.size() > kChunk) {
+            Flush();
+            file->Write(text);
+            return;
+        }
         std::memcpy(Room(text.size()), text.data(), text.size());
         used += text.size();
     }
@@ -364,10 +424,7 @@ public:
     // The whole text; for a file, what is left goes to the file.
     std::string Take()
     {
-        if (file) {
-            file->Write(std::string_view(bytes.data(), used));
-            used = 0;
-        }
+        Flush();
         bytes.resize(used);
         return std::move(bytes);
     }
@@ -376,15 +433,18 @@ private:
     // A file takes the text in pieces of this size, so the piece stays in the cache.
     static constexpr size_t kChunk = 256 * 1024;
 
-    void MakeRoom(size_t count)
+    void Flush()
     {
         if (file && used > 0) {
             file->Write(std::string_view(bytes.data(), used));
             used = 0;
-            if (bytes.size() >= count)
-                return;
         }
-        bytes.resize(std::max(bytes.size() * 2, used + count));
+    }
+    void MakeRoom(size_t count)
+    {
+        Flush();
+        if (bytes.size() - used < count)
+            bytes.resize(std::max(bytes.size() * 2, used + count));
     }
 
     LineFile::AtomicFile* file = nullptr;
@@ -430,14 +490,77 @@ void AppendAnchors(ReportText& out, const ZDdocument& doc, const ReportIndex& in
     }
 }
 
-// Room for a report, for anchor lines of `markup` bytes around the link's texts and headings
-// written `headings` times: its size unless many texts have characters to escape.
+// The bytes the exported categories from `from` to `to` take, for anchor lines of `markup` bytes
+// around the link's texts and headings written `headings` times: their size unless many texts
+// have characters to escape.
+size_t PartSize(const ReportIndex& index, size_t markup, size_t headings, size_t from, size_t to)
+{
+    size_t size = 0;
+    for (size_t k = from; k < to; ++k) {
+        const uint32_t number = index.numberOf[k];
+        size += index.bytesOf[number] + (index.first[number + 1] - index.first[number]) * markup +
+                headings * (2 * index.exported[k]->code.size() + 128);
+    }
+    return size + size / 32;
+}
+
+// Room for a whole report.
 size_t ReportSize(const ReportIndex& index, size_t markup, size_t headings)
 {
-    size_t size = 4096 + index.memberBytes + index.members.size() * (markup + 2);
-    for (const ZDcategory* category : index.exported)
-        size += headings * (2 * category->code.size() + 128);
-    return size + size / 32;
+    return 4096 + PartSize(index, markup, headings, 0, index.exported.size());
+}
+
+// Writes the part of a report for each exported category, in order. A large report is split
+// into a few runs of categories of about equal size, each written into a text of its own by a
+// thread of its own (the first straight into `out`), and the texts appended in order.
+template <typename WriteCategory>
+void WriteCategories(const ReportIndex& index, ReportText& out, size_t markup, size_t headings,
+                     WriteCategory write)
+{
+    constexpr size_t kPartBytes = 1 << 20;
+    constexpr size_t kMostParts = 4;
+    const size_t count = index.exported.size();
+    const size_t parts = std::clamp<size_t>(
+        std::min<size_t>(index.memberBytes / kPartBytes, std::thread::hardware_concurrency()), 1,
+        std::min(kMostParts, std::max<size_t>(count, 1)));
+    // Where each part begins: the categories split by the bytes they take.
+    std::vector<size_t> bounds = {0};
+    const size_t total = PartSize(index, markup, headings, 0, count);
+    size_t sum = 0;
+    for (size_t k = 0; k < count && bounds.size() < parts; ++k) {
+        sum += PartSize(index, markup, headings, k, k + 1);
+        if (sum * parts >= total * bounds.size())
+            bounds.push_back(k + 1);
+    }
+    while (bounds.size() <= parts)
+        bounds.push_back(count);
+    const auto writePart = [&](size_t part, ReportText& to) {
+        for (size_t k = bounds[part]; k < bounds[part + 1]; ++k)
+            write(k, to);
+    };
+    std::vector<std::string> texts(parts);
+    std::vector<std::thread> threads;
+    for (size_t part = 1; part < parts; ++part) {
+        try {
+            threads.emplace_back([&, part] {
+                ReportText text(PartSize(index, markup, headings, bounds[part], bounds[part + 1]));
+                writePart(part, text);
+                texts[part] = text.Take();
+            });
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the parts left are written here
+        }
+    }
+    writePart(0, out);
+    for (size_t part = 1; part < parts; ++part) {
+        if (part <= threads.size()) {
+            threads[part - 1].join();
+            out.Append(texts[part]);
+            texts[part] = std::string();
+        } else {
+            writePart(part, out);
+        }
+    }
 }
 
 // The closing lines of the list and the table reports.
@@ -526,6 +649,8 @@ constexpr std::string_view kBookmarkBefore = "        <DT><A HREF=\"";
 constexpr std::string_view kBookmarkAfter = "</A>\r\n<DD>\r\n";
 constexpr std::string_view kListBefore = "<A HREF=\"";
 constexpr std::string_view kListAfter = "</A><p>\r\n";
+constexpr size_t kBookmarkMarkup = kBookmarkBefore.size() + kBookmarkAfter.size() + 2;
+constexpr size_t kListMarkup = kListBefore.size() + kListAfter.size() + 2;
 
 void WriteBookmarks(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
 {
@@ -533,14 +658,14 @@ void WriteBookmarks(const ZDdocument& doc, const ReportIndex& index, ReportText&
                "<!-- This is an automatically generated file.", "It will be read and overwritten.",
                "Do Not Edit! -->", kCharsetLine, "<TITLE>Bookmarks for Zendrel</TITLE>",
                "<H1>Bookmarks for Zendrel</H1>", "", "<DL><p>"});
-    for (size_t k = 0; k < index.exported.size(); ++k) {
-        out.Append("    <DT><H3 FOLDED>");
-        out.Escaped(index.exported[k]->code);
-        out.Line("</H3>");
-        out.Lines({"<DD>", "    <DL><p>"});
-        AppendAnchors(out, doc, index, k, kBookmarkBefore, kBookmarkAfter);
-        out.Line("    </DL><p>");
-    }
+    WriteCategories(index, out, kBookmarkMarkup, 1, [&](size_t k, ReportText& to) {
+        to.Append("    <DT><H3 FOLDED>");
+        to.Escaped(index.exported[k]->code);
+        to.Line("</H3>");
+        to.Lines({"<DD>", "    <DL><p>"});
+        AppendAnchors(to, doc, index, k, kBookmarkBefore, kBookmarkAfter);
+        to.Line("    </DL><p>");
+    });
     out.Line("</DL><p>");
 }
 
@@ -550,12 +675,12 @@ void WriteList(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
                "</TITLE>", "</HEAD>", "<body background=\"zendrel_back.jpg\">", "<H1>", "<BR>",
                "<CENTER>Zendrel Database - List Export", "</H1>",
                "<!-- Reference Page created by ZENDREL --> ", "</CENTER>"});
-    for (size_t k = 0; k < index.exported.size(); ++k) {
-        out.Append("<H3>");
-        out.Escaped(index.exported[k]->code);
-        out.Line("</H3><p>");
-        AppendAnchors(out, doc, index, k, kListBefore, kListAfter);
-    }
+    WriteCategories(index, out, kListMarkup, 1, [&](size_t k, ReportText& to) {
+        to.Append("<H3>");
+        to.Escaped(index.exported[k]->code);
+        to.Line("</H3><p>");
+        AppendAnchors(to, doc, index, k, kListBefore, kListAfter);
+    });
     AppendExportDate(out);
 }
 
@@ -599,19 +724,19 @@ void WriteTable(const ZDdocument& doc, const ReportIndex& index, ReportText& out
                "<TH NOWRAP>",
                "</TH>",
                "</TR>"});
-    for (size_t k = 0; k < index.exported.size(); ++k) {
+    WriteCategories(index, out, kListMarkup, 2, [&](size_t k, ReportText& to) {
         const std::string& code = index.exported[k]->code;
-        out.Lines({"<TR ALIGN=LEFT>", "<TH VALIGN=TOP>",
-                   "<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>"});
-        out.Append("<a name=\"");
-        out.Escaped(code);
-        out.Append("\">");
-        out.Escaped(code);
-        out.Line("</a>");
-        out.Lines({"</TH>", "<TH>"});
-        AppendAnchors(out, doc, index, k, kListBefore, kListAfter);
-        out.Lines({"</TH>", "</TR>"});
-    }
+        to.Lines({"<TR ALIGN=LEFT>", "<TH VALIGN=TOP>",
+                  "<a href=\"#the_top\"><IMG SRC=\"up.jpg\"></a>"});
+        to.Append("<a name=\"");
+        to.Escaped(code);
+        to.Append("\">");
+        to.Escaped(code);
+        to.Line("</a>");
+        to.Lines({"</TH>", "<TH>"});
+        AppendAnchors(to, doc, index, k, kListBefore, kListAfter);
+        to.Lines({"</TH>", "</TR>"});
+    });
     out.Line("</TABLE>");
     AppendExportDate(out);
 }
@@ -644,17 +769,17 @@ ZDstatus WriteReportFile(const std::string& path, const ZDdocument& doc, ReportB
 
 std::string ZDdocument::BookmarkReportText() const
 {
-    return WholeReport(*this, WriteBookmarks, kBookmarkBefore.size() + kBookmarkAfter.size(), 1);
+    return WholeReport(*this, WriteBookmarks, kBookmarkMarkup, 1);
 }
 
 std::string ZDdocument::ListReportText() const
 {
-    return WholeReport(*this, WriteList, kListBefore.size() + kListAfter.size(), 1);
+    return WholeReport(*this, WriteList, kListMarkup, 1);
 }
 
 std::string ZDdocument::TableReportText() const
 {
-    return WholeReport(*this, WriteTable, kListBefore.size() + kListAfter.size(), 4);
+    return WholeReport(*this, WriteTable, kListMarkup, 4);
 }
 
 std::vector<std::string> ZDdocument::XbelReportLines() const

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 using namespace BookmarkText;
@@ -89,14 +90,18 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
     if (!file.open(QIODevice::ReadOnly))
         return failure();
     ImportScope scope(*this);
+    // Room for the file's URLs from the start: a browser's export takes a kilobyte a link or less.
+    importIndex->urls.reserve(importIndex->urls.size() +
+                              static_cast<size_t>(std::max<qint64>(file.size(), 0)) / 1024);
     LineSplitter splitter;
     const auto onLine = [this](std::string_view line) { ParseBookmarkLine(line); };
     // A UTF-16 file (it begins with its byte order mark) is converted to UTF-8 before it is
     // split into lines; a UTF-8 mark is dropped.
     std::optional<QStringDecoder> utf16;
     QString pendingHalf;
-    // Read in pieces: a bookmark file with icons can be large, and only its lines matter.
-    std::string piece(1 << 20, '\0');
+    // Read in pieces: a bookmark file with icons can be large, and only its lines matter. A piece
+    // of a quarter megabyte stays in the processor's cache while its lines are read.
+    std::string piece(1 << 18, '\0');
     for (bool first = true;; first = false) {
         const qint64 got = file.read(piece.data(), static_cast<qint64>(piece.size()));
         if (got < 0)

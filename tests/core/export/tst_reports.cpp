@@ -441,30 +441,50 @@ private Q_SLOTS:
                          kFoot}));
     }
 
-    // A report file is written piece by piece as it is built: a large one, with a text larger
-    // than a piece, holds exactly the report's text.
-    void largeReportFilesHoldTheWholeText()
+    // A large report is built in parts, by several threads, and written to its file piece by
+    // piece: the categories still come in their order, each with its links in theirs, and the
+    // file holds exactly the report's text, a text larger than a piece included.
+    void largeReportsKeepTheirOrderAndFilesHoldTheWholeText()
     {
         TestSupport::WorkFolder work;
         ZDdocument doc;
-        FillSample(doc);
-        for (int i = 0; i < 3000; ++i) {
+        for (int c = 0; c < 12; ++c)
+            AddCategory(doc, "c" + std::to_string(c), c == 5 ? 0 : 1);
+        for (int i = 0; i < 30000; ++i) {
             const std::string n = std::to_string(i);
-            AddLink(doc, "Link " + n + " & more",
-                    "http://l.example/" + std::string(100 + i % 50, 'p') + "?n=" + n,
-                    i % 2 ? "news" : "tech", i % 3 ? "" : "A&B");
+            AddLink(
+                doc, "Link " + n, "http://l.example/" + std::string(100 + i % 50, 'p') + "?n=" + n,
+                "c" + std::to_string(i * 7 % 11), i % 3 ? "" : "c" + std::to_string(i / 3 % 12));
         }
-        AddLink(doc, std::string(600 * 1000, 'd'), "http://big.example/", "tech", "");
+        AddLink(doc, std::string(600 * 1000, 'd'), "http://big.example/", "c3", "");
+        Lines expected = kBookmarkHead;
+        for (const auto& category : doc.categories) {
+            if (category->exportFlag != 1)
+                continue;
+            expected.insert(expected.end(), {"    <DT><H3 FOLDED>" + category->code + "</H3>",
+                                             "<DD>", "    <DL><p>"});
+            for (const auto& link : doc.links) {
+                if (link->category1 == category->code || link->category2 == category->code) {
+                    expected.push_back("        <DT><A HREF=\"" + link->url + "\">" +
+                                       link->description + "</A>");
+                    expected.push_back("<DD>");
+                }
+            }
+            expected.push_back("    </DL><p>");
+        }
+        expected.push_back("</DL><p>");
+        QVERIFY(doc.BookmarkReportLines() == expected);
+
         const std::string path = work.Path(QStringLiteral("big.htm"));
         for (const auto kind : {ZDdocument::ReportKind::Bookmarks, ZDdocument::ReportKind::List,
                                 ZDdocument::ReportKind::Table}) {
             QVERIFY(doc.WriteReport(kind, path).ok());
-            const std::string expected =
-                kind == ZDdocument::ReportKind::Bookmarks ? doc.BookmarkReportText()
-                : kind == ZDdocument::ReportKind::List    ? doc.ListReportText()
-                                                          : doc.TableReportText();
-            QVERIFY(expected.size() > 1000 * 1000);
-            QVERIFY(TestSupport::ReadAll(Paths::ToQt(path)) == expected);
+            const std::string text = kind == ZDdocument::ReportKind::Bookmarks
+                                         ? doc.BookmarkReportText()
+                                     : kind == ZDdocument::ReportKind::List ? doc.ListReportText()
+                                                                            : doc.TableReportText();
+            QVERIFY(text.size() > 4 * 1000 * 1000);
+            QVERIFY(TestSupport::ReadAll(Paths::ToQt(path)) == text);
         }
     }
 
