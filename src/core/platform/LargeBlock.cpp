@@ -51,6 +51,8 @@ LargeBlock::LargeBlock(size_t size, bool filled)
             throw std::bad_alloc();
         return;
     }
+#else
+    static_cast<void>(filled);
 #endif
     bytes = new char[size > 0 ? size : 1];
 }
