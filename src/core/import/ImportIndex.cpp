@@ -6,6 +6,7 @@
 #include "core/platform/Text.h"
 
 #include <algorithm>
+#include <cstring>
 
 ImportScope::ImportScope(ZDdocument& doc_)
     : doc(doc_)
@@ -115,19 +116,19 @@ bool HasLineBreak(std::string_view text)
 // the document's links.
 std::string_view KeepBytes(ZDdocument& doc, ImportIndex& index, std::string_view text)
 {
-    std::string* buffer = index.textBuffer;
-    if (!buffer || buffer->capacity() - buffer->size() < text.size()) {
-        // Each buffer twice the last, up to a megabyte: a small rip keeps little room unused.
-        auto fresh = std::make_unique<std::string>();
-        fresh->reserve(std::max(text.size(), index.nextBufferSize));
+    if (index.bufferLeft < text.size() || !index.bufferNext) {
+        // Each block twice the last, up to a megabyte: a small rip keeps little room unused.
+        const size_t size = std::max(text.size(), index.nextBufferSize);
         index.nextBufferSize = std::min<size_t>(index.nextBufferSize * 2, 1 << 20);
-        buffer = fresh.get();
-        index.textBuffer = buffer;
-        doc.linkTextBuffers.push_back(std::move(fresh));
+        doc.linkTextBuffers.emplace_back(size);
+        index.bufferNext = doc.linkTextBuffers.back().data();
+        index.bufferLeft = size;
     }
-    const size_t at = buffer->size();
-    buffer->append(text);
-    return std::string_view(buffer->data() + at, text.size());
+    std::memcpy(index.bufferNext, text.data(), text.size());
+    const std::string_view kept(index.bufferNext, text.size());
+    index.bufferNext += text.size();
+    index.bufferLeft -= text.size();
+    return kept;
 }
 
 } // namespace

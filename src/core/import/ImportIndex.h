@@ -26,10 +26,11 @@ struct ImportIndex
     // Where a line's references are decoded, kept from line to line.
     std::string urlScratch;
     std::string textScratch;
-    // The texts of the links the import makes, in buffers the document keeps with its links: the
-    // buffer being filled (its capacity never grows, so the texts in it stay put) and the size of
-    // the next one. Today's date and the current folder's code are kept there once.
-    std::string* textBuffer = nullptr;
+    // The texts of the links the import makes, in blocks the document keeps with its links: the
+    // free part of the block being filled and the size of the next one. Today's date and the
+    // current folder's code are kept there once.
+    char* bufferNext = nullptr;
+    size_t bufferLeft = 0;
     size_t nextBufferSize = 16 << 10;
     std::string_view keptToday;
     std::string keptCategoryCode;
