@@ -5,6 +5,7 @@
 #include "core/model/ZDlink.h"
 #include "core/model/ZDrule.h"
 #include "core/model/ZDview.h"
+#include "core/platform/LargeBlock.h"
 #include "core/platform/WindowPlace.h"
 #include "core/platform/ZDstatus.h"
 
@@ -38,7 +39,7 @@ public:
     int sortDescending = 0;
     // The bytes of the database file as read: the texts of the links it held point into them, so
     // they live as long as those links (declared before links, so they go after them).
-    std::vector<std::unique_ptr<const std::string>> linkTextBuffers;
+    std::vector<LargeBlock> linkTextBuffers;
     std::vector<std::unique_ptr<ZDlink>> links;
     std::vector<std::unique_ptr<ZDcategory>> categories;
     std::vector<ZDlink*> deletedLinks; // references into links

@@ -1,5 +1,8 @@
 #include "core/model/ZDlink.h"
 
+#include "core/platform/LargeBlock.h"
+
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -23,7 +26,10 @@ namespace {
 // still caught.
 constexpr size_t kLinkBlock =
     (sizeof(ZDlink) + alignof(ZDlink) - 1) / alignof(ZDlink) * alignof(ZDlink);
-constexpr size_t kLinksPerChunk = 4096;
+// A thread's first chunk holds 4,096 links, each next one twice as many as the one before, up to
+// 65,536 (7.5 MB, in huge pages where the system has them).
+constexpr size_t kFirstChunkLinks = 4096;
+constexpr size_t kLargestChunkLinks = 65536;
 
 struct FreeLink
 {
@@ -36,19 +42,22 @@ struct LinkPool
     FreeLink* freed = nullptr;
     char* next = nullptr;
     char* end = nullptr;
+    size_t chunkLinks = kFirstChunkLinks;
 };
 
 thread_local LinkPool threadPool;
 
-char* NewChunk()
+void NewChunk(LinkPool& pool)
 {
     static std::mutex mutex;
-    static std::vector<std::unique_ptr<char[]>> chunks;
-    auto chunk = std::make_unique<char[]>(kLinkBlock * kLinksPerChunk);
-    char* bytes = chunk.get();
+    // Never destroyed: a link deleted by a static object's destructor at exit still has its place.
+    static auto* const chunks = new std::vector<LargeBlock>;
+    LargeBlock chunk(kLinkBlock * pool.chunkLinks);
+    pool.next = chunk.data();
+    pool.end = chunk.data() + chunk.size();
+    pool.chunkLinks = std::min(pool.chunkLinks * 2, kLargestChunkLinks);
     const std::lock_guard<std::mutex> lock(mutex);
-    chunks.push_back(std::move(chunk));
-    return bytes;
+    chunks->push_back(std::move(chunk));
 }
 #endif
 
@@ -63,10 +72,8 @@ void* ZDlink::operator new(size_t size)
             pool.freed = link->next;
             return link;
         }
-        if (pool.next == pool.end) {
-            pool.next = NewChunk();
-            pool.end = pool.next + kLinkBlock * kLinksPerChunk;
-        }
+        if (pool.next == pool.end)
+            NewChunk(pool);
         void* block = pool.next;
         pool.next += kLinkBlock;
         return block;

@@ -137,6 +137,34 @@ ZDstatus ReadBytes(const QString& path, std::string& bytes)
     return ZDstatus::Ok();
 }
 
+ZDstatus ReadBytes(const QString& path, LargeBlock& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    // Room for one byte more than the file's size tells a file that grew while it was read.
+    LargeBlock block(static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1, true);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == block.size()) {
+            LargeBlock bigger(block.size() * 2 + 4096, true);
+            std::memcpy(bigger.data(), block.data(), filled);
+            block = std::move(bigger);
+        }
+        const qint64 got =
+            file.read(block.data() + filled, static_cast<qint64>(block.size() - filled));
+        if (got < 0)
+            return ZDstatus::Error(
+                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    block.Shrink(filled);
+    bytes = std::move(block);
+    return ZDstatus::Ok();
+}
+
 ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines)
 {
     std::string bytes;

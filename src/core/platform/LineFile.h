@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/LargeBlock.h"
 #include "core/platform/ZDstatus.h"
 
 #include <QString>
@@ -70,6 +71,8 @@ private:
 
 bool Exists(const QString& path);
 ZDstatus ReadBytes(const QString& path, std::string& bytes);
+// The same into a block of the file's size (a large file's bytes in huge pages).
+ZDstatus ReadBytes(const QString& path, LargeBlock& bytes);
 ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines);
 
 // A file written in pieces to a temporary file in the same folder, which Commit renames over the

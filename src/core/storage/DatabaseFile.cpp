@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -21,13 +23,36 @@ QString FileNameOf(const std::string& path)
     return QFileInfo(Paths::ToQt(path)).fileName();
 }
 
-// A text read from a line goes out as it came in; any other is searched for line breaks.
-void TextLine(LineFile::LineText& out, const ZDtext& text)
+// Writes one line (its bytes and CR LF) at `out` and answers where the next begins. A text of
+// our own (edited, ripped) may hold a line break, which is written as a blank; a text read from a
+// line holds none.
+char* PutLine(char* out, std::string_view piece, bool unbroken)
 {
-    if (text.KnownUnbroken())
-        out.UnbrokenLine(text);
-    else
-        out.Line(text);
+    if (!piece.empty())
+        std::memcpy(out, piece.data(), piece.size());
+    if (!unbroken) {
+        for (size_t i = LineFile::FindLineEnd(piece, 0); i < piece.size();
+             i = LineFile::FindLineEnd(piece, i + 1))
+            out[i] = ' ';
+    }
+    out += piece.size();
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
+char* PutText(char* out, const ZDtext& text)
+{
+    return PutLine(out, text, text.KnownUnbroken());
+}
+
+// A number takes at most 11 characters.
+char* PutNumberLine(char* out, int value)
+{
+    out = std::to_chars(out, out + 11, value).ptr;
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
 }
 
 ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
@@ -123,34 +148,55 @@ void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc)
 
 std::string ZDdocument::DatabaseText() const
 {
-    size_t total = 64;
-    for (const auto& link : links) {
-        total += link->description.size() + link->url.size() + link->category1.size() +
-                 link->category2.size() + link->dateModified.size() + link->lastAccessed.size() +
-                 40;
-        for (const std::string& note : link->notes)
-            total += note.size() + 2;
-    }
-    total += 32 * categories.size() + 16 * views.size() + 48 * rules.size();
-    LineFile::LineText out;
-    out.reserve(total);
-
-    out.Line(kDatabaseHeader);
-    out.NumberLine(ActiveLinkCount());
+    // A first pass finds the number of active links and a size the text cannot exceed (a number
+    // takes at most 11 characters, every line 2 more for its end); the second writes straight into
+    // a buffer of that size.
+    constexpr size_t kNumber = 11;
+    constexpr size_t kEnd = 2;
+    int linkCount = 0;
+    size_t bound = std::string_view(kDatabaseHeader).size() + kEnd + 4 * (kNumber + kEnd);
     for (const auto& link : links) {
         if (!link->active)
             continue;
-        TextLine(out, link->description);
-        TextLine(out, link->url);
-        out.NumberLine(link->visits);
-        TextLine(out, link->category1);
-        TextLine(out, link->category2);
-        out.NumberLine(link->favorite);
-        TextLine(out, link->dateModified);
-        TextLine(out, link->lastAccessed);
-        out.NumberLine(static_cast<int>(link->notes.size()));
+        ++linkCount;
+        bound += link->description.size() + link->url.size() + link->category1.size() +
+                 link->category2.size() + link->dateModified.size() + link->lastAccessed.size() +
+                 3 * kNumber + 9 * kEnd;
         for (const std::string& note : link->notes)
-            out.Line(note);
+            bound += note.size() + kEnd;
+    }
+    for (size_t i = 1; i < categories.size(); ++i)
+        bound +=
+            categories[i]->code.size() + categories[i]->description.size() + 2 * kNumber + 4 * kEnd;
+    for (size_t i = 2; i < views.size(); ++i)
+        bound += views[i]->name.size() + kEnd;
+    for (size_t i = 1; i < rules.size(); ++i)
+        bound += rules[i]->viewName.size() + rules[i]->ruleCode.size() + rules[i]->value.size() +
+                 3 * kEnd;
+
+    std::string text;
+    text.resize(bound);
+    char* const begin = text.data();
+    // The write position is a plain local passed through each step, never captured, so it stays
+    // in a register although the steps write bytes.
+    char* out = begin;
+
+    out = PutLine(out, kDatabaseHeader, true);
+    out = PutNumberLine(out, linkCount);
+    for (const auto& link : links) {
+        if (!link->active)
+            continue;
+        out = PutText(out, link->description);
+        out = PutText(out, link->url);
+        out = PutNumberLine(out, link->visits);
+        out = PutText(out, link->category1);
+        out = PutText(out, link->category2);
+        out = PutNumberLine(out, link->favorite);
+        out = PutText(out, link->dateModified);
+        out = PutText(out, link->lastAccessed);
+        out = PutNumberLine(out, static_cast<int>(link->notes.size()));
+        for (const std::string& note : link->notes)
+            out = PutLine(out, note, false);
     }
 
     // The built-in entries (default category, the all-links view and "My Favorites" with its
@@ -158,39 +204,40 @@ std::string ZDdocument::DatabaseText() const
     int count = 0;
     for (size_t i = 1; i < categories.size(); ++i)
         count += categories[i]->active ? 1 : 0;
-    out.NumberLine(count);
+    out = PutNumberLine(out, count);
     for (size_t i = 1; i < categories.size(); ++i) {
         const ZDcategory& category = *categories[i];
         if (!category.active)
             continue;
-        out.Line(category.code);
-        out.Line(category.description);
-        out.NumberLine(category.order);
-        out.NumberLine(category.exportFlag);
+        out = PutLine(out, category.code, false);
+        out = PutLine(out, category.description, false);
+        out = PutNumberLine(out, category.order);
+        out = PutNumberLine(out, category.exportFlag);
     }
 
     count = 0;
     for (size_t i = 2; i < views.size(); ++i)
         count += views[i]->active ? 1 : 0;
-    out.NumberLine(count);
+    out = PutNumberLine(out, count);
     for (size_t i = 2; i < views.size(); ++i) {
         if (views[i]->active)
-            out.Line(views[i]->name);
+            out = PutLine(out, views[i]->name, false);
     }
 
     count = 0;
     for (size_t i = 1; i < rules.size(); ++i)
         count += rules[i]->active ? 1 : 0;
-    out.NumberLine(count);
+    out = PutNumberLine(out, count);
     for (size_t i = 1; i < rules.size(); ++i) {
         const ZDrule& rule = *rules[i];
         if (!rule.active)
             continue;
-        out.Line(rule.viewName);
-        out.Line(rule.ruleCode);
-        out.Line(rule.value);
+        out = PutLine(out, rule.viewName, false);
+        out = PutLine(out, rule.ruleCode, false);
+        out = PutLine(out, rule.value, false);
     }
-    return out.Take();
+    text.resize(static_cast<size_t>(out - begin));
+    return text;
 }
 
 std::string ZDdocument::SaveBackupPath(const std::string& path)
@@ -270,9 +317,9 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     fresh.defaultCategoryExport = DefaultCategoryExport();
     fresh.allLinksName = allLinksName;
     // The links read borrow their texts from these bytes: the document keeps them.
-    auto buffer = std::make_unique<std::string>();
-    std::string& bytes = *buffer;
-    result.status = LineFile::ReadBytes(qpath, bytes);
+    LargeBlock buffer;
+    result.status = LineFile::ReadBytes(qpath, buffer);
+    const std::string_view bytes = buffer.view();
     if (result.status)
         fresh.dbFileDigest = FileDigest(bytes);
     if (result.status && bytes.empty()) {

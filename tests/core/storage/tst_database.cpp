@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <climits>
+
 #include <algorithm>
 
 using Lines = std::vector<std::string>;
@@ -248,6 +250,25 @@ private Q_SLOTS:
         QCOMPARE(lines[2], std::string("two  lines"));
         QCOMPARE(lines[3], std::string("u v"));
         QCOMPARE(lines[11], std::string("a b"));
+    }
+
+    void numbersOfEveryWidthAndBrokenCategoryTextsAreWritten()
+    {
+        // The widest numbers and texts of every section that are not read from a file.
+        TestSupport::WorkFolder work;
+        ZDdocument doc;
+        StartLoaded(doc);
+        doc.links.push_back(std::make_unique<ZDlink>("", "", INT_MIN, "", "", INT_MAX, "", ""));
+        doc.categories.push_back(std::make_unique<ZDcategory>("c\nd", "e\rf", INT_MIN, -1));
+        doc.views.push_back(std::make_unique<ZDview>("v\r\nw"));
+        doc.rules.push_back(std::make_unique<ZDrule>("v\r\nw", "A Favorite", "x\ny"));
+        doc.dbPath = work.Path("db.zdd");
+        QVERIFY(doc.SaveDatabase().ok());
+        const Lines expected{kHeader,       "1",  "",  "",     "-2147483648", "",     "",
+                             "2147483647",  "",   "",  "0",    "1",           "c d",  "e f",
+                             "-2147483648", "-1", "1", "v  w", "1",           "v  w", "A Favorite",
+                             "x y"};
+        QCOMPARE(TestSupport::Lines(work.QPath("db.zdd")), expected);
     }
 
     void emptySectionsWriteZeroCounts()
