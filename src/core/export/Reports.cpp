@@ -130,6 +130,41 @@ struct ReportIndex
     }
 };
 
+// Runs work(part) for each of `parts` parts: the first here, the others on threads of their own
+// (here as well when no thread is to be had), and waits for all of them.
+template <typename Work> void InParallel(size_t parts, Work work)
+{
+    std::vector<std::thread> threads;
+    struct Join
+    {
+        std::vector<std::thread>& threads;
+        ~Join()
+        {
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    } join{threads};
+    size_t part = 1;
+    for (; part < parts; ++part) {
+        try {
+            threads.emplace_back(work, part);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0);
+    for (; part < parts; ++part)
+        work(part);
+}
+
+// How many parts a piece of work of this size is split into: one for a small one, at most four.
+size_t PartsFor(size_t size, size_t partSize)
+{
+    constexpr size_t kMostParts = 4;
+    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::clamp<size_t>(size / partSize, 1, std::min(kMostParts, cores));
+}
+
 ReportIndex BuildIndex(const ZDdocument& doc)
 {
     ReportIndex index;
@@ -144,66 +179,101 @@ ReportIndex BuildIndex(const ZDdocument& doc)
     }
     const size_t codes = numbers.size();
     constexpr uint32_t kNone = CodeNumbers::kNone;
-    // A category is listed when any active link is under it, in scope or not.
-    std::vector<char> hasLinks(codes, 0);
-    std::vector<size_t> counts(codes + 1, 0);
-    index.bytesOf.assign(codes, 0);
     // Each link's two code numbers (kNone for a code not exported, and for both codes of a link
     // out of scope), for the second pass.
-    std::vector<std::array<uint32_t, 2>> codesOf(doc.links.size(), {kNone, kNone});
+    const size_t linkCount = doc.links.size();
+    std::vector<std::array<uint32_t, 2>> codesOf(linkCount, {kNone, kNone});
     // The list's mode, read once.
     const bool everyLink = !doc.exportCurrentView;
     const std::string search = everyLink ? std::string() : doc.SearchText();
     const bool viewsMode = !everyLink && doc.ViewModeIndex() != 0;
-    // Links come in runs of one category (a folder of a rip): the last code of each column is
-    // remembered.
-    std::string_view lastOne;
-    std::string_view lastTwo;
-    uint32_t lastOneNumber = numbers.Find(lastOne);
-    uint32_t lastTwoNumber = lastOneNumber;
-    for (size_t i = 0; i < doc.links.size(); ++i) {
-        const ZDlink& link = *doc.links[i];
-        if (!link.active)
-            continue;
-        if (!SameText(link.category1, lastOne)) {
-            lastOne = link.category1;
-            lastOneNumber = numbers.Find(lastOne);
-        }
-        if (!SameText(link.category2, lastTwo)) {
-            lastTwo = link.category2;
-            lastTwoNumber = numbers.Find(lastTwo);
-        }
-        const uint32_t one = lastOneNumber;
-        const uint32_t two = SameText(link.category2, link.category1) ? kNone : lastTwoNumber;
-        if (one == kNone && two == kNone)
-            continue;
-        if (one != kNone)
-            hasLinks[one] = 1;
-        if (two != kNone)
-            hasLinks[two] = 1;
-        if (!everyLink && !doc.IsLinkShown(static_cast<int>(i), search, viewsMode, doc.currentTab))
-            continue;
-        codesOf[i] = {one, two};
-        const size_t bytes = link.url.size() + link.description.size();
-        for (const uint32_t number : codesOf[i]) {
-            if (number != kNone) {
-                ++counts[number];
-                index.bytesOf[number] += bytes;
-                index.memberBytes += bytes;
+
+    // The links are split into runs, each read by a thread of its own; the runs' counts then
+    // place each run's links after those of the runs before it, so every code keeps its links in
+    // their order.
+    struct Run
+    {
+        size_t from = 0;
+        size_t to = 0;
+        std::vector<char> hasLinks; // a category is listed when any active link is under it
+        std::vector<size_t> counts; // then where the run's links of each code go
+        std::vector<size_t> bytes;
+    };
+    const size_t parts = PartsFor(linkCount, 20000);
+    std::vector<Run> runs(parts);
+    for (size_t p = 0; p < parts; ++p) {
+        runs[p].from = linkCount * p / parts;
+        runs[p].to = linkCount * (p + 1) / parts;
+    }
+    InParallel(parts, [&](size_t p) {
+        Run& run = runs[p];
+        run.hasLinks.assign(codes, 0);
+        run.counts.assign(codes, 0);
+        run.bytes.assign(codes, 0);
+        // Links come in runs of one category (a folder of a rip): the last code of each column
+        // is remembered.
+        std::string_view lastOne;
+        std::string_view lastTwo;
+        uint32_t lastOneNumber = numbers.Find(lastOne);
+        uint32_t lastTwoNumber = lastOneNumber;
+        for (size_t i = run.from; i < run.to; ++i) {
+            const ZDlink& link = *doc.links[i];
+            if (!link.active)
+                continue;
+            if (!SameText(link.category1, lastOne)) {
+                lastOne = link.category1;
+                lastOneNumber = numbers.Find(lastOne);
+            }
+            if (!SameText(link.category2, lastTwo)) {
+                lastTwo = link.category2;
+                lastTwoNumber = numbers.Find(lastTwo);
+            }
+            const uint32_t one = lastOneNumber;
+            const uint32_t two = SameText(link.category2, link.category1) ? kNone : lastTwoNumber;
+            if (one == kNone && two == kNone)
+                continue;
+            if (one != kNone)
+                run.hasLinks[one] = 1;
+            if (two != kNone)
+                run.hasLinks[two] = 1;
+            if (!everyLink &&
+                !doc.IsLinkShown(static_cast<int>(i), search, viewsMode, doc.currentTab))
+                continue;
+            codesOf[i] = {one, two};
+            const size_t size = link.url.size() + link.description.size();
+            for (const uint32_t number : codesOf[i]) {
+                if (number != kNone) {
+                    ++run.counts[number];
+                    run.bytes[number] += size;
+                }
             }
         }
-    }
+    });
+    std::vector<char> hasLinks(codes, 0);
+    index.bytesOf.assign(codes, 0);
     index.first.assign(codes + 1, 0);
-    for (size_t n = 0; n < codes; ++n)
-        index.first[n + 1] = index.first[n] + counts[n];
-    index.members.resize(index.first[codes]);
-    std::vector<size_t> next(index.first.begin(), index.first.end() - 1);
-    for (size_t i = 0; i < doc.links.size(); ++i) {
-        for (const uint32_t number : codesOf[i]) {
-            if (number != kNone)
-                index.members[next[number]++] = i;
+    for (size_t n = 0; n < codes; ++n) {
+        size_t at = index.first[n];
+        for (Run& run : runs) {
+            hasLinks[n] |= run.hasLinks[n];
+            index.bytesOf[n] += run.bytes[n];
+            const size_t count = run.counts[n];
+            run.counts[n] = at;
+            at += count;
         }
+        index.first[n + 1] = at;
+        index.memberBytes += index.bytesOf[n];
     }
+    index.members.resize(index.first[codes]);
+    InParallel(parts, [&](size_t p) {
+        Run& run = runs[p];
+        for (size_t i = run.from; i < run.to; ++i) {
+            for (const uint32_t number : codesOf[i]) {
+                if (number != kNone)
+                    index.members[run.counts[number]++] = i;
+            }
+        }
+    });
     for (size_t k = 0; k < candidates.size(); ++k) {
         if (hasLinks[candidateNumbers[k]]) {
             index.exported.push_back(candidates[k]);
@@ -517,12 +587,8 @@ template <typename WriteCategory>
 void WriteCategories(const ReportIndex& index, ReportText& out, size_t markup, size_t headings,
                      WriteCategory write)
 {
-    constexpr size_t kPartBytes = 1 << 20;
-    constexpr size_t kMostParts = 4;
     const size_t count = index.exported.size();
-    const size_t parts = std::clamp<size_t>(
-        std::min<size_t>(index.memberBytes / kPartBytes, std::thread::hardware_concurrency()), 1,
-        std::min(kMostParts, std::max<size_t>(count, 1)));
+    const size_t parts = std::min(PartsFor(index.memberBytes, 1 << 20), std::max<size_t>(count, 1));
     // Where each part begins: the categories split by the bytes they take.
     std::vector<size_t> bounds = {0};
     const size_t total = PartSize(index, markup, headings, 0, count);
@@ -534,32 +600,23 @@ void WriteCategories(const ReportIndex& index, ReportText& out, size_t markup, s
     }
     while (bounds.size() <= parts)
         bounds.push_back(count);
-    const auto writePart = [&](size_t part, ReportText& to) {
-        for (size_t k = bounds[part]; k < bounds[part + 1]; ++k)
-            write(k, to);
-    };
     std::vector<std::string> texts(parts);
-    std::vector<std::thread> threads;
-    for (size_t part = 1; part < parts; ++part) {
-        try {
-            threads.emplace_back([&, part] {
-                ReportText text(PartSize(index, markup, headings, bounds[part], bounds[part + 1]));
-                writePart(part, text);
-                texts[part] = text.Take();
-            });
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the parts left are written here
+    InParallel(parts, [&](size_t part) {
+        const auto writePart = [&](ReportText& to) {
+            for (size_t k = bounds[part]; k < bounds[part + 1]; ++k)
+                write(k, to);
+        };
+        if (part == 0) {
+            writePart(out);
+            return;
         }
-    }
-    writePart(0, out);
+        ReportText text(PartSize(index, markup, headings, bounds[part], bounds[part + 1]));
+        writePart(text);
+        texts[part] = text.Take();
+    });
     for (size_t part = 1; part < parts; ++part) {
-        if (part <= threads.size()) {
-            threads[part - 1].join();
-            out.Append(texts[part]);
-            texts[part] = std::string();
-        } else {
-            writePart(part, out);
-        }
+        out.Append(texts[part]);
+        texts[part] = std::string();
     }
 }
 

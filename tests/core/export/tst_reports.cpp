@@ -450,30 +450,41 @@ private Q_SLOTS:
         ZDdocument doc;
         for (int c = 0; c < 12; ++c)
             AddCategory(doc, "c" + std::to_string(c), c == 5 ? 0 : 1);
-        for (int i = 0; i < 30000; ++i) {
+        for (int i = 0; i < 50000; ++i) {
             const std::string n = std::to_string(i);
             AddLink(
                 doc, "Link " + n, "http://l.example/" + std::string(100 + i % 50, 'p') + "?n=" + n,
                 "c" + std::to_string(i * 7 % 11), i % 3 ? "" : "c" + std::to_string(i / 3 % 12));
         }
         AddLink(doc, std::string(600 * 1000, 'd'), "http://big.example/", "c3", "");
-        Lines expected = kBookmarkHead;
-        for (const auto& category : doc.categories) {
-            if (category->exportFlag != 1)
-                continue;
-            expected.insert(expected.end(), {"    <DT><H3 FOLDED>" + category->code + "</H3>",
-                                             "<DD>", "    <DL><p>"});
-            for (const auto& link : doc.links) {
-                if (link->category1 == category->code || link->category2 == category->code) {
-                    expected.push_back("        <DT><A HREF=\"" + link->url + "\">" +
-                                       link->description + "</A>");
-                    expected.push_back("<DD>");
+        // The report as the plain rules give it: each exported category with an active link, and
+        // under it each of its links in scope.
+        const auto plainReport = [&doc] {
+            Lines lines = kBookmarkHead;
+            for (const auto& category : doc.categories) {
+                if (category->exportFlag != 1)
+                    continue;
+                lines.insert(lines.end(), {"    <DT><H3 FOLDED>" + category->code + "</H3>", "<DD>",
+                                           "    <DL><p>"});
+                for (size_t i = 0; i < doc.links.size(); ++i) {
+                    const ZDlink& link = *doc.links[i];
+                    if ((link.category1 == category->code || link.category2 == category->code) &&
+                        (!doc.exportCurrentView || doc.IsLinkShown(static_cast<int>(i)))) {
+                        lines.push_back("        <DT><A HREF=\"" + std::string(link.url) + "\">" +
+                                        std::string(link.description) + "</A>");
+                        lines.push_back("<DD>");
+                    }
                 }
+                lines.push_back("    </DL><p>");
             }
-            expected.push_back("    </DL><p>");
-        }
-        expected.push_back("</DL><p>");
-        QVERIFY(doc.BookmarkReportLines() == expected);
+            lines.push_back("</DL><p>");
+            return lines;
+        };
+        QVERIFY(doc.BookmarkReportLines() == plainReport());
+        doc.exportCurrentView = true;
+        doc.searchText = "LINK 1";
+        QVERIFY(doc.BookmarkReportLines() == plainReport());
+        doc.exportCurrentView = false;
 
         const std::string path = work.Path(QStringLiteral("big.htm"));
         for (const auto kind : {ZDdocument::ReportKind::Bookmarks, ZDdocument::ReportKind::List,
