@@ -88,11 +88,13 @@ uint64_t Pack(std::string_view text, size_t offset)
 }
 
 // Sorting 100,000 rows by following each row's pointers to its text is bound by memory reads;
-// the first sixteen bytes of each key, kept beside the row, decide most comparisons.
+// the first twenty-four bytes of each key, kept beside the row, decide nearly every comparison
+// (titles that share a long start, as "GitHub - " or a site's name, are common).
 struct KeyedRow
 {
     uint64_t head;
     uint64_t next;
+    uint64_t last;
     ZDlink* link;
 };
 
@@ -102,17 +104,19 @@ template <typename Before> void SortByKeys(std::vector<ZDlink*>& rows, KeyKind k
     keyed.reserve(rows.size());
     for (ZDlink* link : rows) {
         if (const ZDtext* text = FieldText(kind, *link))
-            keyed.push_back({Pack(*text, 0), Pack(*text, 8), link});
+            keyed.push_back({Pack(*text, 0), Pack(*text, 8), Pack(*text, 16), link});
         else
             keyed.push_back(
                 {static_cast<uint64_t>(static_cast<int64_t>(link->visits)) ^ (uint64_t(1) << 63), 0,
-                 link});
+                 0, link});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [&](const KeyedRow& x, const KeyedRow& y) {
         if (x.head != y.head)
             return before(x.head < y.head ? -1 : 1);
         if (x.next != y.next)
             return before(x.next < y.next ? -1 : 1);
+        if (x.last != y.last)
+            return before(x.last < y.last ? -1 : 1);
         return before(CompareKeys(kind, *x.link, *y.link));
     });
     for (size_t i = 0; i < rows.size(); ++i)

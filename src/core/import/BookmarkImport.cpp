@@ -56,24 +56,25 @@ void ZDdocument::ParseBookmarkLine(std::string_view line)
     LinkSpans spans;
     if (!FindLink(line, tags, spans))
         return;
-    // The URL is decoded into a text of its own only when it holds a reference; the link is made
-    // only once the URL is known to be new.
-    std::string decodedUrl;
-    std::string_view url = spans.url;
-    const bool decoded = spans.anchor && Contains(url, "&");
-    if (decoded) {
-        decodedUrl = DecodeEntities(url);
-        url = decodedUrl;
-    }
+    // References are decoded into texts kept for the import, only where a text holds one; the
+    // link is made, its texts copied to the import's buffers, only once the URL is known to be
+    // new.
+    std::string ownUrl;
+    std::string ownText;
+    std::string& urlScratch = importIndex ? importIndex->urlScratch : ownUrl;
+    std::string& textScratch = importIndex ? importIndex->textScratch : ownText;
+    const std::string_view url = spans.anchor ? DecodeEntities(spans.url, urlScratch) : spans.url;
     if (Contains(url, "file:"))
         return;
     uint64_t hash = 0;
     if (ImportSteps::KnowsUrl(*this, url, hash))
         return;
-    auto link = std::make_unique<ZDlink>(spans.anchor ? DecodeEntities(spans.text) : std::string(),
-                                         decoded ? std::move(decodedUrl) : std::string(url),
-                                         spans.anchor ? 0 : 2, *category, std::string(), 0,
-                                         ImportSteps::Today(*this), std::string());
+    const std::string_view description =
+        spans.anchor ? DecodeEntities(spans.text, textScratch) : std::string_view();
+    auto link = std::make_unique<ZDlink>(ImportSteps::KeepText(*this, description),
+                                         ImportSteps::KeepText(*this, url), spans.anchor ? 0 : 2,
+                                         ImportSteps::KeepCategory(*this, *category), ZDtext(), 0,
+                                         ImportSteps::KeepToday(*this), ZDtext());
     ImportSteps::Append(*this, std::move(link), hash);
 }
 

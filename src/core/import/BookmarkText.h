@@ -21,6 +21,9 @@ inline bool Contains(std::string_view text, std::string_view marker)
 // Decodes the named references of HTML 4 and &apos;, and numeric references (&#NNN; &#xHH;),
 // written as UTF-8; a reference without its ";", or of a name not known, is left as it stands.
 std::string DecodeEntities(std::string_view text);
+// The same without a text of its own where none is needed: the text itself when it holds no
+// "&", else its decoded form, written over `scratch`.
+std::string_view DecodeEntities(std::string_view text, std::string& scratch);
 // The character of a reference's name ("eacute"), or 0 when it names none.
 char32_t NamedCharacter(std::string_view name);
 

@@ -2,7 +2,11 @@
 
 #include "core/document/ZDdocument.h"
 #include "core/platform/Clock.h"
+#include "core/platform/LineFile.h"
 #include "core/platform/Text.h"
+
+#include <algorithm>
+#include <cstring>
 
 ImportScope::ImportScope(ZDdocument& doc_)
     : doc(doc_)
@@ -99,6 +103,67 @@ void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link, uint64_t urlHash)
     ZDlink& added = doc.AppendLink(std::move(link));
     if (doc.importIndex && added.active)
         doc.importIndex->urls.insert(added.url, urlHash);
+}
+
+namespace {
+
+bool HasLineBreak(std::string_view text)
+{
+    return LineFile::FindLineEnd(text, 0) < text.size();
+}
+
+// Copies text that holds no line break to the import's buffers; the view stays valid as long as
+// the document's links.
+std::string_view KeepBytes(ZDdocument& doc, ImportIndex& index, std::string_view text)
+{
+    if (index.bufferLeft < text.size() || !index.bufferNext) {
+        // Each block twice the last, up to a megabyte: a small rip keeps little room unused.
+        const size_t size = std::max(text.size(), index.nextBufferSize);
+        index.nextBufferSize = std::min<size_t>(index.nextBufferSize * 2, 1 << 20);
+        doc.linkTextBuffers.emplace_back(size);
+        index.bufferNext = doc.linkTextBuffers.back().data();
+        index.bufferLeft = size;
+    }
+    std::memcpy(index.bufferNext, text.data(), text.size());
+    const std::string_view kept(index.bufferNext, text.size());
+    index.bufferNext += text.size();
+    index.bufferLeft -= text.size();
+    return kept;
+}
+
+} // namespace
+
+ZDtext KeepText(ZDdocument& doc, std::string_view text)
+{
+    if (!doc.importIndex || text.empty() || HasLineBreak(text))
+        return ZDtext(text);
+    return ZDtext::BorrowLine(KeepBytes(doc, *doc.importIndex, text));
+}
+
+ZDtext KeepToday(ZDdocument& doc)
+{
+    ImportIndex* index = doc.importIndex;
+    if (!index)
+        return ZDtext(Clock::Today());
+    if (index->keptToday.empty()) {
+        if (index->today.empty() || HasLineBreak(index->today))
+            return ZDtext(index->today);
+        index->keptToday = KeepBytes(doc, *index, index->today);
+    }
+    return ZDtext::BorrowLine(index->keptToday);
+}
+
+ZDtext KeepCategory(ZDdocument& doc, std::string_view code)
+{
+    ImportIndex* index = doc.importIndex;
+    if (index && index->categoryKept && index->keptCategoryCode == code)
+        return ZDtext::BorrowLine(index->keptCategory);
+    if (!index || code.empty() || HasLineBreak(code))
+        return ZDtext(code);
+    index->keptCategory = KeepBytes(doc, *index, code);
+    index->keptCategoryCode = code;
+    index->categoryKept = true;
+    return ZDtext::BorrowLine(index->keptCategory);
 }
 
 std::string Today(const ZDdocument& doc)

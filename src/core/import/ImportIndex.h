@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/ZDtext.h"
 #include "core/platform/StringViewSet.h"
 
 #include <cstdint>
@@ -22,6 +23,19 @@ struct ImportIndex
     // The category the last line's folder was filed under: the lines of one folder ask once.
     std::string lastEnsured;
     bool ensuredAny = false;
+    // Where a line's references are decoded, kept from line to line.
+    std::string urlScratch;
+    std::string textScratch;
+    // The texts of the links the import makes, in blocks the document keeps with its links: the
+    // free part of the block being filled and the size of the next one. Today's date and the
+    // current folder's code are kept there once.
+    char* bufferNext = nullptr;
+    size_t bufferLeft = 0;
+    size_t nextBufferSize = 16 << 10;
+    std::string_view keptToday;
+    std::string keptCategoryCode;
+    std::string_view keptCategory;
+    bool categoryKept = false;
 };
 
 // Builds the index for the document while it lives, unless an outer import did already.
@@ -54,5 +68,12 @@ void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link);
 // The same for a link whose URL's hash KnowsUrl gave.
 void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link, uint64_t urlHash);
 std::string Today(const ZDdocument& doc);
+// A text for a link the import makes: borrowed from the document's text buffers when it holds no
+// line break (so the many links of an import cost no allocation each), else a text of its own.
+ZDtext KeepText(ZDdocument& doc, std::string_view text);
+// The same for today's date and for a category code, each copied to the buffers once while it
+// stays the same.
+ZDtext KeepToday(ZDdocument& doc);
+ZDtext KeepCategory(ZDdocument& doc, std::string_view code);
 
 } // namespace ImportSteps

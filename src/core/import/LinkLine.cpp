@@ -67,15 +67,9 @@ bool DecodeOne(std::string_view text, size_t& length, std::string& out)
     return true;
 }
 
-} // namespace
-
-std::string DecodeEntities(std::string_view text)
+// Appends the decoded text to `out`; `amp` is the text's first "&".
+void AppendDecoded(std::string_view text, size_t amp, std::string& out)
 {
-    size_t amp = text.find('&');
-    if (amp == std::string_view::npos)
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
     size_t start = 0;
     while (amp != std::string_view::npos) {
         out.append(text.substr(start, amp - start));
@@ -89,7 +83,29 @@ std::string DecodeEntities(std::string_view text)
         amp = text.find('&', start);
     }
     out.append(text.substr(start));
+}
+
+} // namespace
+
+std::string DecodeEntities(std::string_view text)
+{
+    const size_t amp = text.find('&');
+    if (amp == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    AppendDecoded(text, amp, out);
     return out;
+}
+
+std::string_view DecodeEntities(std::string_view text, std::string& scratch)
+{
+    const size_t amp = text.find('&');
+    if (amp == std::string_view::npos)
+        return text;
+    scratch.clear();
+    AppendDecoded(text, amp, scratch);
+    return scratch;
 }
 
 size_t FindAddress(std::string_view line)
@@ -255,11 +271,12 @@ ZDlink::ZDlink(std::string_view line, std::string_view today)
     if (!FindLink(line, ScanTags(line), spans))
         return;
     if (spans.anchor) {
-        url = DecodeEntities(spans.url);
-        description = DecodeEntities(spans.text);
+        std::string scratch;
+        url = DecodeEntities(spans.url, scratch);
+        description = DecodeEntities(spans.text, scratch);
         visits = 0;
     } else {
-        url = std::string(spans.url);
+        url = spans.url;
         visits = 2;
     }
 }

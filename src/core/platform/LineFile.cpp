@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +29,21 @@ size_t FindLineEnd(std::string_view bytes, size_t from)
     const char* const data = bytes.data();
     const size_t size = bytes.size();
     size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the CR and LF bytes of a piece become the bits of one mask. A
+    // database's lines (numbers, dates, codes, titles, URLs) end within the first few pieces;
+    // past 256 bytes a long line (a page, a bookmark file's icons) goes to memchr.
+    const size_t near = std::min(size, from + 256);
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; i + 16 <= near; i += 16) {
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(piece, crs), _mm_cmpeq_epi8(piece, lfs))));
+        if (mask)
+            return i + static_cast<size_t>(std::countr_zero(mask));
+    }
+#else
     // Short lines (a database's fields) are searched here; past the first 32 bytes a long line
     // (a page, a bookmark file's icons) goes to memchr, which reads a vector at a time.
     const size_t near = std::min(size, from + 32);
@@ -46,6 +65,7 @@ size_t FindLineEnd(std::string_view bytes, size_t from)
                 return i + static_cast<size_t>(std::countr_zero(hits) / 8);
         }
     }
+#endif
     for (; i < near; ++i) {
         if (data[i] == '\r' || data[i] == '\n')
             return i;

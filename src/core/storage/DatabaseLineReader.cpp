@@ -10,13 +10,6 @@ DatabaseLineReader::DatabaseLineReader(std::string_view bytes_, QString fileName
         Skip();
 }
 
-void DatabaseLineReader::Skip()
-{
-    start = LineFile::NextLineStart(bytes, end);
-    end = LineFile::FindLineEnd(bytes, start);
-    ++lineNumber;
-}
-
 bool DatabaseLineReader::Fail(const char* what, bool atEnd)
 {
     const std::string_view found = Peek();
@@ -35,23 +28,8 @@ bool DatabaseLineReader::Take(std::string& out, const char* what)
     return true;
 }
 
-bool DatabaseLineReader::TakeView(std::string_view& out, const char* what)
+bool DatabaseLineReader::NumberSlow(int& out, const char* what)
 {
-    if (Failed())
-        return false;
-    if (AtEnd())
-        return Fail(what, true);
-    out = Peek();
-    Skip();
-    return true;
-}
-
-bool DatabaseLineReader::Number(int& out, const char* what)
-{
-    if (Failed())
-        return false;
-    if (AtEnd())
-        return Fail(what, true);
     if (!Numbers::ParseInt(Peek(), out))
         return Fail(what, false);
     Skip();

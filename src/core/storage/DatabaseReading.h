@@ -19,14 +19,48 @@ public:
 
     bool AtEnd() const { return start >= bytes.size(); }
     // The current line; empty at the end.
-    std::string_view Peek() const { return bytes.substr(start, end - start); }
-    void Skip();
+    std::string_view Peek() const { return std::string_view(bytes.data() + start, end - start); }
+    void Skip()
+    {
+        start = LineFile::NextLineStart(bytes, end);
+        end = LineFile::FindLineEnd(bytes, start);
+        ++lineNumber;
+    }
 
     // Each answers false when the line is missing or not of its form and then keeps the error.
     bool Take(std::string& out, const char* what);
     // Like Take, but the line stays in the bytes read.
-    bool TakeView(std::string_view& out, const char* what);
-    bool Number(int& out, const char* what);
+    bool TakeView(std::string_view& out, const char* what)
+    {
+        if (Failed())
+            return false;
+        if (AtEnd())
+            return Fail(what, true);
+        out = Peek();
+        Skip();
+        return true;
+    }
+    bool Number(int& out, const char* what)
+    {
+        if (Failed())
+            return false;
+        if (AtEnd())
+            return Fail(what, true);
+        // The common case, one to four digits, without a call.
+        const std::string_view text = Peek();
+        if (!text.empty() && text.size() <= 4) {
+            int value = 0;
+            size_t i = 0;
+            for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+                value = value * 10 + (text[i] - '0');
+            if (i == text.size()) {
+                out = value;
+                Skip();
+                return true;
+            }
+        }
+        return NumberSlow(out, what);
+    }
     // Like Number, but an empty line counts as 0.
     bool NumberOrEmpty(int& out, const char* what);
     // A count of records that follow; a negative count reads as none, as a loop over it would.
@@ -37,6 +71,7 @@ public:
 
 private:
     bool Fail(const char* what, bool atEnd);
+    bool NumberSlow(int& out, const char* what);
 
     std::string_view bytes;
     QString fileName;

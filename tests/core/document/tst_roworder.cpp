@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // 40 links of two keys, low and high, in the columns Description, # Visits and fav; every
@@ -71,6 +73,46 @@ private Q_SLOTS:
         const std::vector<std::string> second = TwoKeys::Places(!descending);
         expected.insert(expected.end(), second.begin(), second.end());
         QCOMPARE(Urls(t.rows), expected);
+    }
+
+    // Texts that first differ on each side of where the kept key bytes end (8, 16, 24), that are
+    // the start of another, hold a zero byte or bytes above 127: the sorted rows are those of a
+    // plain stable sort by bytes, both ways.
+    void sortOrdersTextsByEveryByte()
+    {
+        std::vector<std::string> texts;
+        const std::string base = "GitHub - example/project: long";
+        for (size_t at : {0, 6, 7, 8, 9, 15, 16, 17, 23, 24, 25, 29}) {
+            for (char c : {'\x01', 'a', 'z', '\x80', '\xff'}) {
+                std::string t = base;
+                t[at] = c;
+                texts.push_back(t);
+                texts.push_back(t.substr(0, at + 1));
+            }
+            texts.push_back(base.substr(0, at));
+            texts.push_back(base.substr(0, at) + std::string(1, '\0'));
+            texts.push_back(base.substr(0, at) + std::string(2, '\0') + "x");
+        }
+        texts.push_back(base);
+        texts.push_back(base);
+        for (const bool descending : {false, true}) {
+            ZDdocument doc;
+            doc.AddDefaultColumns();
+            doc.sortColumn = "Description";
+            doc.sortDescending = descending ? 1 : 0;
+            std::vector<ZDlink*> rows;
+            // Reversed, so equal texts in the wrong order would show.
+            for (size_t i = texts.size(); i-- > 0;)
+                rows.push_back(
+                    &TestSupport::AddLink(doc, texts[i], std::to_string(i), 0, "default", "", 0));
+            std::vector<ZDlink*> expected = rows;
+            std::stable_sort(expected.begin(), expected.end(), [&](ZDlink* x, ZDlink* y) {
+                return descending ? y->description.view() < x->description.view()
+                                  : x->description.view() < y->description.view();
+            });
+            doc.SortLinkRows(rows);
+            QCOMPARE(Urls(rows), Urls(expected));
+        }
     }
 
     // A row added to sorted rows goes after every row of its key, both ways.

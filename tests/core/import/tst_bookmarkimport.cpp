@@ -597,6 +597,29 @@ private Q_SLOTS:
         }
     }
 
+    // The texts of a ripped link stay in the document's buffers unless a reference in them
+    // stands for a line break: those are written as blanks, and the database keeps its lines.
+    void rippedLineBreaksAreBlankedInTheDatabase()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("breaks.htm"),
+                              "<DT><H3>Fold&#10;er</H3>\n<DL><p>\n"
+                              "<DT><A HREF=\"http://a.com/&#13;x\">Two&#10;lines</A>\n"
+                              "<DT><A HREF=\"http://b.com/\">Plain</A>\n</DL><p>\n");
+        ZDdocument doc;
+        Prepare(doc);
+        QVERIFY(doc.ImportHtmlFile(work.Path("breaks.htm")).ok());
+        QCOMPARE(LinkRows(doc), (QStringList{"Fold\ner|http://a.com/\rx|Two\nlines|0",
+                                             "Fold\ner|http://b.com/|Plain|0"}));
+        const std::string text = doc.DatabaseText();
+        QVERIFY(text.find("Two lines\r\nhttp://a.com/ x\r\n") != std::string::npos);
+        QVERIFY(text.find("Plain\r\nhttp://b.com/\r\n") != std::string::npos);
+        QCOMPARE(std::count(text.begin(), text.end(), '\n'),
+                 std::count(text.begin(), text.end(), '\r'));
+        QVERIFY(text.find("Fold er") != std::string::npos);
+        QVERIFY(text.find("Fold\n") == std::string::npos);
+    }
+
     // The index of one import must answer exactly as the scans of every link and category do.
     void indexedImportEqualsTheScans()
     {

@@ -40,14 +40,20 @@ private Q_SLOTS:
         QCOMPARE(LineFile::SplitLines(bytes), lines);
     }
 
-    // The line end search reads eight bytes at a time: a break at any place in a word, bytes
-    // next to CR and LF in value (0x0C, 0x0E, with the high bit 0x8A, 0x8D) and a tail shorter
-    // than a word must give the place a byte-by-byte search gives.
+    // The line end search reads eight or sixteen bytes at a time, and hands lines longer than a
+    // few hundred bytes to memchr: a break at any place in a piece, bytes next to CR and LF in
+    // value (0x0C, 0x0E, with the high bit 0x8A, 0x8D), a tail shorter than a piece and a break
+    // on either side of the hand-over must give the place a byte-by-byte search gives.
     void findLineEndAgreesWithAByteScan()
     {
+        std::vector<size_t> lengths;
+        for (size_t length = 0; length <= 80; ++length)
+            lengths.push_back(length);
+        for (size_t length : {250, 255, 256, 257, 258, 271, 272, 273, 300})
+            lengths.push_back(length);
         const std::string fillers[] = {"a", "\x0c", "\x0e", "\x8a", "\x8d", "\x01", "\xff"};
         for (const std::string& filler : fillers) {
-            for (size_t length = 0; length <= 80; ++length) {
+            for (size_t length : lengths) {
                 for (size_t at = 0; at <= length; ++at) {
                     for (const char stop : {'\r', '\n'}) {
                         std::string text;
