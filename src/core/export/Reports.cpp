@@ -50,17 +50,14 @@ public:
     uint32_t Add(std::string_view code)
     {
         const uint64_t hash = HashOf(code);
-        Slot& slot = SlotOf(code, hash);
+        Slot& slot = slots[SlotOf(code, hash)];
         if (slot.number == kNone) {
             slot = {hash, texts.size(), code.size(), static_cast<uint32_t>(numbered++)};
             texts.append(code);
         }
         return slot.number;
     }
-    uint32_t Find(std::string_view code) const
-    {
-        return const_cast<CodeNumbers*>(this)->SlotOf(code, HashOf(code)).number;
-    }
+    uint32_t Find(std::string_view code) const { return slots[SlotOf(code, HashOf(code))].number; }
     size_t size() const { return numbered; }
 
 private:
@@ -91,15 +88,15 @@ private:
         return hash ^ (hash >> 32);
     }
     // The code's slot, or the free one where it would go. The table is never more than half full.
-    Slot& SlotOf(std::string_view code, uint64_t hash)
+    size_t SlotOf(std::string_view code, uint64_t hash) const
     {
         const size_t mask = slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots[i];
+            const Slot& slot = slots[i];
             if (slot.number == kNone ||
                 (slot.hash == hash &&
                  SameText(std::string_view(texts).substr(slot.at, slot.size), code)))
-                return slot;
+                return i;
         }
     }
 
