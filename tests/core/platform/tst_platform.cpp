@@ -44,6 +44,32 @@ private Q_SLOTS:
     // few hundred bytes to memchr: a break at any place in a piece, bytes next to CR and LF in
     // value (0x0C, 0x0E, with the high bit 0x8A, 0x8D), a tail shorter than a piece and a break
     // on either side of the hand-over must give the place a byte-by-byte search gives.
+    // Files on each side of the size from which a block is mapped instead of taken from the heap
+    // read into a block byte for byte as into a string.
+    void readBytesIntoABlockGivesTheFile_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::newRow("empty") << qsizetype(0);
+        QTest::newRow("one byte") << qsizetype(1);
+        QTest::newRow("just below the mapped size") << qsizetype((4 << 20) - 2);
+        QTest::newRow("mapped, not whole pages") << qsizetype((5 << 20) + 3);
+    }
+    void readBytesIntoABlockGivesTheFile()
+    {
+        QFETCH(qsizetype, size);
+        TestSupport::WorkFolder work;
+        std::string bytes(static_cast<size_t>(size), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 7919) >> 3);
+        TestSupport::WriteAll(work.QPath("file"), bytes);
+        LargeBlock block(16);
+        QVERIFY(LineFile::ReadBytes(work.QPath("file"), block).ok());
+        QCOMPARE(block.size(), bytes.size());
+        QVERIFY(block.view() == bytes);
+        LargeBlock missing;
+        QVERIFY(!LineFile::ReadBytes(work.QPath("none"), missing).ok());
+    }
+
     void findLineEndAgreesWithAByteScan()
     {
         std::vector<size_t> lengths;
