@@ -117,7 +117,8 @@ bool HasLineBreak(std::string_view text)
 std::string_view KeepBytes(ZDdocument& doc, ImportIndex& index, std::string_view text)
 {
     if (index.bufferLeft < text.size() || !index.bufferNext) {
-        // Each block twice the last, up to a megabyte: a small rip keeps little room unused.
+        // Each block twice the last, from a kilobyte up to a megabyte: a rip of one link (the
+        // clipboard's) keeps little room unused for the life of the document.
         const size_t size = std::max(text.size(), index.nextBufferSize);
         index.nextBufferSize = std::min<size_t>(index.nextBufferSize * 2, 1 << 20);
         doc.linkTextBuffers.emplace_back(size);

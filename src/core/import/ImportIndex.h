@@ -31,7 +31,7 @@ struct ImportIndex
     // current folder's code are kept there once.
     char* bufferNext = nullptr;
     size_t bufferLeft = 0;
-    size_t nextBufferSize = 16 << 10;
+    size_t nextBufferSize = 1 << 10;
     std::string_view keptToday;
     std::string keptCategoryCode;
     std::string_view keptCategory;
