@@ -1,6 +1,7 @@
 #include "cli/CliDatabase.h"
 
 #include "core/platform/Numbers.h"
+#include "core/platform/Prefetch.h"
 
 #include <ostream>
 
@@ -81,7 +82,16 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
 
     std::string buffer;
     buffer.reserve(1 << 16);
-    for (const ZDlink* link : rows) {
+    // Sorted rows visit the records all over memory: each row's record is asked for sixteen rows
+    // ahead and its texts eight rows ahead, so they are in the cache when the row is written.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            Prefetch(rows[i + 16]);
+        if (i + 8 < rows.size()) {
+            Prefetch(rows[i + 8]->description.data());
+            Prefetch(rows[i + 8]->url.data());
+        }
+        const ZDlink* link = rows[i];
         AppendRow(buffer, *link);
         if (buffer.size() >= (1 << 16) - 1024) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));

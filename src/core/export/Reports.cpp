@@ -4,6 +4,7 @@
 #include "core/platform/FileCopy.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Prefetch.h"
 #include "core/platform/Text.h"
 
 #include <QFileInfo>
@@ -518,15 +519,6 @@ private:
     std::string bytes;
     size_t used = 0;
 };
-
-inline void Prefetch(const void* address)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
 
 // The anchor line of each link of one exported category: `before`, the link, `after`. The links
 // of a category lie anywhere in memory, so each link, and then its texts, are asked for a few
