@@ -60,8 +60,6 @@ public:
         assign(text);
         return *this;
     }
-    ZDtext& operator=(const std::string& text) { return *this = std::string_view(text); }
-    ZDtext& operator=(const char* text) { return *this = std::string_view(text); }
 
     void assign(std::string_view text)
     {

@@ -129,50 +129,25 @@ bool Exists(const QString& path)
     return info.exists() && !info.isDir();
 }
 
-ZDstatus ReadBytes(const QString& path, std::string& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    // Straight into the string: the file's size first, then whatever a growing file still holds.
-    bytes.clear();
-    const qint64 expected = file.size();
-    bytes.resize(static_cast<size_t>(std::max<qint64>(expected, 0)) + 1);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2 + 4096);
-        const qint64 got =
-            file.read(bytes.data() + filled, static_cast<qint64>(bytes.size() - filled));
-        if (got < 0) {
-            bytes.clear();
-            return ZDstatus::Error(
-                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    bytes.resize(filled);
-    return ZDstatus::Ok();
-}
+namespace {
 
-ZDstatus ReadBytes(const QString& path, LargeBlock& bytes)
+// Reads a whole file into a buffer that `room(size, kept)` makes `size` bytes long, keeping its
+// first `kept` bytes, and answers through `filled` how many it holds: the file's size first, one
+// byte more to tell a file that grew while it was read, then whatever a growing file still holds.
+template <typename Room> ZDstatus ReadWhole(const QString& path, Room room, size_t& filled)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    // Room for one byte more than the file's size tells a file that grew while it was read.
-    LargeBlock block(static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1, true);
-    size_t filled = 0;
+    size_t size = static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1;
+    char* data = room(size, 0);
+    filled = 0;
     for (;;) {
-        if (filled == block.size()) {
-            LargeBlock bigger(block.size() * 2 + 4096, true);
-            std::memcpy(bigger.data(), block.data(), filled);
-            block = std::move(bigger);
+        if (filled == size) {
+            size = size * 2 + 4096;
+            data = room(size, filled);
         }
-        const qint64 got =
-            file.read(block.data() + filled, static_cast<qint64>(block.size() - filled));
+        const qint64 got = file.read(data + filled, static_cast<qint64>(size - filled));
         if (got < 0)
             return ZDstatus::Error(
                 QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
@@ -180,9 +155,45 @@ ZDstatus ReadBytes(const QString& path, LargeBlock& bytes)
             break;
         filled += static_cast<size_t>(got);
     }
-    block.Shrink(filled);
-    bytes = std::move(block);
     return ZDstatus::Ok();
+}
+
+} // namespace
+
+ZDstatus ReadBytes(const QString& path, std::string& bytes)
+{
+    bytes.clear();
+    size_t filled = 0;
+    const ZDstatus status = ReadWhole(
+        path,
+        [&](size_t size, size_t) {
+            bytes.resize(size);
+            return bytes.data();
+        },
+        filled);
+    bytes.resize(status ? filled : 0);
+    return status;
+}
+
+ZDstatus ReadBytes(const QString& path, LargeBlock& bytes)
+{
+    LargeBlock block;
+    size_t filled = 0;
+    const ZDstatus status = ReadWhole(
+        path,
+        [&](size_t size, size_t kept) {
+            LargeBlock bigger(size, true);
+            if (kept > 0)
+                std::memcpy(bigger.data(), block.data(), kept);
+            block = std::move(bigger);
+            return block.data();
+        },
+        filled);
+    if (status) {
+        block.Shrink(filled);
+        bytes = std::move(block);
+    }
+    return status;
 }
 
 ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines)

@@ -51,11 +51,6 @@ public:
         Append(text);
         End();
     }
-    void UnbrokenLine(std::string_view text)
-    {
-        AppendUnbroken(text);
-        End();
-    }
     void NumberLine(int value)
     {
         AppendNumber(value);

@@ -23,6 +23,17 @@ QString FileNameOf(const std::string& path)
     return QFileInfo(Paths::ToQt(path)).fileName();
 }
 
+// The most characters a number takes ("-2147483648"), and a line's end.
+constexpr size_t kNumberWidth = 11;
+constexpr size_t kLineEnd = 2;
+
+char* EndLine(char* out)
+{
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + kLineEnd;
+}
+
 // Writes one line (its bytes and CR LF) at `out` and answers where the next begins. A text of
 // our own (edited, ripped) may hold a line break, which is written as a blank; a text read from a
 // line holds none.
@@ -35,10 +46,7 @@ char* PutLine(char* out, std::string_view piece, bool unbroken)
              i = LineFile::FindLineEnd(piece, i + 1))
             out[i] = ' ';
     }
-    out += piece.size();
-    out[0] = '\r';
-    out[1] = '\n';
-    return out + 2;
+    return EndLine(out + piece.size());
 }
 
 char* PutText(char* out, const ZDtext& text)
@@ -46,13 +54,9 @@ char* PutText(char* out, const ZDtext& text)
     return PutLine(out, text, text.KnownUnbroken());
 }
 
-// A number takes at most 11 characters.
 char* PutNumberLine(char* out, int value)
 {
-    out = std::to_chars(out, out + 11, value).ptr;
-    out[0] = '\r';
-    out[1] = '\n';
-    return out + 2;
+    return EndLine(std::to_chars(out, out + kNumberWidth, value).ptr);
 }
 
 ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
@@ -151,28 +155,27 @@ std::string ZDdocument::DatabaseText() const
     // A first pass finds the number of active links and a size the text cannot exceed (a number
     // takes at most 11 characters, every line 2 more for its end); the second writes straight into
     // a buffer of that size.
-    constexpr size_t kNumber = 11;
-    constexpr size_t kEnd = 2;
     int linkCount = 0;
-    size_t bound = std::string_view(kDatabaseHeader).size() + kEnd + 4 * (kNumber + kEnd);
+    size_t bound =
+        std::string_view(kDatabaseHeader).size() + kLineEnd + 4 * (kNumberWidth + kLineEnd);
     for (const auto& link : links) {
         if (!link->active)
             continue;
         ++linkCount;
         bound += link->description.size() + link->url.size() + link->category1.size() +
                  link->category2.size() + link->dateModified.size() + link->lastAccessed.size() +
-                 3 * kNumber + 9 * kEnd;
+                 3 * kNumberWidth + 9 * kLineEnd;
         for (const std::string& note : link->notes)
-            bound += note.size() + kEnd;
+            bound += note.size() + kLineEnd;
     }
     for (size_t i = 1; i < categories.size(); ++i)
-        bound +=
-            categories[i]->code.size() + categories[i]->description.size() + 2 * kNumber + 4 * kEnd;
+        bound += categories[i]->code.size() + categories[i]->description.size() + 2 * kNumberWidth +
+                 4 * kLineEnd;
     for (size_t i = 2; i < views.size(); ++i)
-        bound += views[i]->name.size() + kEnd;
+        bound += views[i]->name.size() + kLineEnd;
     for (size_t i = 1; i < rules.size(); ++i)
         bound += rules[i]->viewName.size() + rules[i]->ruleCode.size() + rules[i]->value.size() +
-                 3 * kEnd;
+                 3 * kLineEnd;
 
     std::string text;
     text.resize(bound);
