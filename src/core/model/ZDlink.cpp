@@ -1,6 +1,7 @@
 #include "core/model/ZDlink.h"
 
 #include "core/platform/LargeBlock.h"
+#include "core/platform/Sanitizers.h"
 
 #include <algorithm>
 #include <mutex>
@@ -8,18 +9,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZENDREL_LINK_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZENDREL_LINK_POOL 0
-#endif
-#endif
-#ifndef ZENDREL_LINK_POOL
-#define ZENDREL_LINK_POOL 1
-#endif
-
-#if ZENDREL_LINK_POOL
+#if !ZENDREL_ADDRESS_SANITIZER
 // Each thread takes links from its own list of freed ones, then from its current chunk; chunks
 // come from one shared list and are kept for the life of the program (a second load reuses
 // them). Under the address sanitizer every link is its own allocation, so a use after delete is
@@ -65,7 +55,7 @@ void NewChunk(LinkPool& pool)
 
 void* ZDlink::operator new(size_t size)
 {
-#if ZENDREL_LINK_POOL
+#if !ZENDREL_ADDRESS_SANITIZER
     if (size == sizeof(ZDlink)) {
         LinkPool& pool = threadPool;
         if (FreeLink* link = pool.freed) {
@@ -86,7 +76,7 @@ void ZDlink::operator delete(void* block, size_t size) noexcept
 {
     if (!block)
         return;
-#if ZENDREL_LINK_POOL
+#if !ZENDREL_ADDRESS_SANITIZER
     if (size == sizeof(ZDlink)) {
         LinkPool& pool = threadPool;
         pool.freed = ::new (block) FreeLink{pool.freed};

@@ -1,5 +1,7 @@
 #include "core/platform/LargeBlock.h"
 
+#include "core/platform/Sanitizers.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
@@ -9,14 +11,8 @@
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
 #endif
-// Under the address sanitizer every block comes from the heap, where a read past its end is seen.
-#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+#if defined(Q_OS_LINUX) && !ZENDREL_ADDRESS_SANITIZER
 #define ZENDREL_MAP_BLOCKS 1
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#undef ZENDREL_MAP_BLOCKS
-#endif
-#endif
 #endif
 
 namespace {
