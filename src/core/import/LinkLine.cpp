@@ -1,6 +1,7 @@
 #include "core/import/BookmarkText.h"
 #include "core/model/ZDlink.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Text.h"
 
 #include <charconv>
 #include <cstdint>
@@ -11,25 +12,6 @@ namespace BookmarkText {
 namespace {
 
 constexpr auto npos = std::string_view::npos;
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The reference that begins at text[0] ('&'): its length with the ';' and what it stands for.
 bool DecodeOne(std::string_view text, size_t& length, std::string& out)
@@ -43,7 +25,7 @@ bool DecodeOne(std::string_view text, size_t& length, std::string& out)
         if (cp == 0)
             return false;
         length = semicolon + 1;
-        AppendUtf8(out, cp);
+        Text::AppendUtf8(out, cp);
         return true;
     }
     if (text.size() < 4 || text[1] != '#')
@@ -63,7 +45,7 @@ bool DecodeOne(std::string_view text, size_t& length, std::string& out)
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return false;
     length = semicolon + 1;
-    AppendUtf8(out, cp);
+    Text::AppendUtf8(out, cp);
     return true;
 }
 

@@ -9,6 +9,9 @@
 // bytes become shown text and back, and where texts are compared with case ignored.
 namespace Text {
 
+// Appends the UTF-8 bytes of one code point (up to U+10FFFF; the caller passes a valid one).
+void AppendUtf8(std::string& out, char32_t cp);
+
 bool IsAscii(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);
 // The length of the UTF-8 sequence that starts with the non-ASCII byte bytes[0], or 0 when no
