@@ -5,6 +5,11 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 
+class QDialog;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
 // The result lists keep the link a row stands for in the row itself.
 inline constexpr int kLinkRole = Qt::UserRole + 1;
 
@@ -17,3 +22,13 @@ inline ZDlink* ItemLink(const QTreeWidgetItem& item)
 {
     return static_cast<ZDlink*>(item.data(0, kLinkRole).value<void*>());
 }
+
+// The buttons that end both result dialogs: "Select in List", "Copy" and "Close" (which rejects
+// the dialog), laid out under the summary and the list.
+struct ResultButtons
+{
+    QPushButton* select;
+    QPushButton* copy;
+    QPushButton* close;
+};
+ResultButtons LayOutResultDialog(QDialog& dialog, QLabel* summary, QTreeWidget* list);

@@ -5,12 +5,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <unordered_set>
 
@@ -33,26 +31,12 @@ TDuplicates::TDuplicates(QWidget* parent)
     GroupList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     GroupList->header()->resizeSection(0, 300);
     GroupList->header()->resizeSection(1, 320);
-    SelectButton = new QPushButton(QStringLiteral("Select in List"), this);
-    SelectButton->setObjectName(QStringLiteral("SelectButton"));
-    CopyButton = new QPushButton(QStringLiteral("Copy"), this);
-    CopyButton->setObjectName(QStringLiteral("CopyButton"));
-    CloseButton = new QPushButton(QStringLiteral("Close"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SelectButton);
-    buttons->addWidget(CopyButton);
-    buttons->addStretch();
-    buttons->addWidget(CloseButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(SummaryLabel);
-    layout->addWidget(GroupList);
-    layout->addLayout(buttons);
-
+    const ResultButtons buttons = LayOutResultDialog(*this, SummaryLabel, GroupList);
+    SelectButton = buttons.select;
+    CopyButton = buttons.copy;
+    CloseButton = buttons.close;
     connect(SelectButton, &QPushButton::clicked, this, &TDuplicates::SelectButtonClick);
     connect(CopyButton, &QPushButton::clicked, this, &TDuplicates::CopyButtonClick);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TDuplicates::SetGroups(const std::vector<DuplicateFinder::Group>& groups)

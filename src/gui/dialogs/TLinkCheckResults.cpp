@@ -6,12 +6,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 TLinkCheckResults::TLinkCheckResults(QWidget* parent)
     : QDialog(parent)
@@ -40,26 +38,12 @@ TLinkCheckResults::TLinkCheckResults(QWidget* parent)
     });
     ResultList->header()->resizeSection(0, 220);
     ResultList->header()->resizeSection(1, 320);
-    SelectButton = new QPushButton(QStringLiteral("Select in List"), this);
-    SelectButton->setObjectName(QStringLiteral("SelectButton"));
-    CopyButton = new QPushButton(QStringLiteral("Copy"), this);
-    CopyButton->setObjectName(QStringLiteral("CopyButton"));
-    CloseButton = new QPushButton(QStringLiteral("Close"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SelectButton);
-    buttons->addWidget(CopyButton);
-    buttons->addStretch();
-    buttons->addWidget(CloseButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(SummaryLabel);
-    layout->addWidget(ResultList);
-    layout->addLayout(buttons);
-
+    const ResultButtons buttons = LayOutResultDialog(*this, SummaryLabel, ResultList);
+    SelectButton = buttons.select;
+    CopyButton = buttons.copy;
+    CloseButton = buttons.close;
     connect(SelectButton, &QPushButton::clicked, this, &TLinkCheckResults::SelectButtonClick);
     connect(CopyButton, &QPushButton::clicked, this, &TLinkCheckResults::CopyButtonClick);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TLinkCheckResults::SetResults(const std::vector<ZDlink*>& links, const LinkChecker& checker)
