@@ -6,7 +6,7 @@
 
 namespace Generator {
 
-void FillDocument(ZDdocument& doc, const DatabaseShape& shape)
+void FillDocument(Document& doc, const DatabaseShape& shape)
 {
     std::mt19937 random(shape.seed);
     std::uniform_real_distribution<double> share(0.0, 1.0);
@@ -16,12 +16,12 @@ void FillDocument(ZDdocument& doc, const DatabaseShape& shape)
     std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
 
     doc.categories.push_back(
-        std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+        std::make_unique<Category>(doc.defaultCategory, "The Default Category", 1, 0));
     for (int i = 0; i < shape.categories; ++i) {
         const std::string code = "cat" + std::to_string(i);
         const bool onTheFly = share(random) < shape.order9999Share;
         doc.categories.push_back(
-            std::make_unique<ZDcategory>(code, code, onTheFly ? 9999 : 2 + i % 50, 1));
+            std::make_unique<Category>(code, code, onTheFly ? 9999 : 2 + i % 50, 1));
     }
     std::uniform_int_distribution<int> category(0, shape.categories - 1);
     std::uniform_int_distribution<int> visits(0, 500);
@@ -33,7 +33,7 @@ void FillDocument(ZDdocument& doc, const DatabaseShape& shape)
         description += ' ' + std::to_string(i);
         const std::string url = "https://www.example" + std::to_string(i % 997) + ".com/" +
                                 words[word(random)] + "/page" + std::to_string(i) + ".html";
-        auto link = std::make_unique<ZDlink>(
+        auto link = std::make_unique<Link>(
             description, url, visits(random), "cat" + std::to_string(category(random)),
             i % 3 == 0 ? "cat" + std::to_string(category(random)) : std::string(), i % 7 == 0,
             "12/20/2026", i % 2 ? "12/21/2026" : "");
@@ -43,9 +43,9 @@ void FillDocument(ZDdocument& doc, const DatabaseShape& shape)
         doc.links.push_back(std::move(link));
     }
     doc.AddBuiltInViews();
-    doc.views.push_back(std::make_unique<ZDview>("Popular"));
-    doc.rules.push_back(std::make_unique<ZDrule>("Popular", "# of Visits Exceed", "250"));
-    doc.rules.push_back(std::make_unique<ZDrule>("Popular", "URL Contains", "example"));
+    doc.views.push_back(std::make_unique<View>("Popular"));
+    doc.rules.push_back(std::make_unique<Rule>("Popular", "# of Visits Exceed", "250"));
+    doc.rules.push_back(std::make_unique<Rule>("Popular", "URL Contains", "example"));
 }
 
 } // namespace Generator

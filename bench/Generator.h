@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ inline constexpr const char* kWord = "news";
 inline constexpr const char* kAccentedWord = "caf\xc3\xa9";
 
 // Fills an empty document as a load would: default category first, built-in views and rule.
-void FillDocument(ZDdocument& doc, const DatabaseShape& shape = {});
+void FillDocument(Document& doc, const DatabaseShape& shape = {});
 
 struct BookmarkShape
 {

@@ -11,7 +11,7 @@ const std::string& DatabaseFile()
 {
     static QTemporaryDir dir;
     static const std::string path = [] {
-        ZDdocument doc;
+        Document doc;
         Generator::FillDocument(doc);
         doc.dbPath = dir.filePath(QStringLiteral("bench.zdd")).toStdString();
         if (!doc.SaveDatabase())
@@ -27,10 +27,10 @@ static void BM_LoadDatabase(benchmark::State& state)
 {
     const std::string& path = DatabaseFile();
     for (auto _ : state) {
-        ZDdocument doc;
+        Document doc;
         doc.dbPath = path;
         const auto result = doc.LoadDatabase();
-        if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+        if (result.outcome != Document::LoadOutcome::Loaded)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.links.size());
     }
@@ -39,9 +39,9 @@ BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveDatabase(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     doc.dbPath = DatabaseFile();
-    if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+    if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
         if (!doc.SaveDatabase())

@@ -1,9 +1,9 @@
 #include "Generator.h"
 
 #include "common/ScriptedModalHost.h"
-#include "gui/dialogs/TForm3.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/LinkDialog.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/window/MainWindow.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -20,7 +20,7 @@ struct BenchWindow
     {
         Generator::FillDocument(form);
         form.AddDefaultColumns();
-        CreateForms(form);
+        CreateDialogs(form);
         form.startTabIndex = 0;
         form.RebuildMainView();
     }
@@ -32,8 +32,8 @@ struct BenchWindow
         const int rows = form.listModel->rowCount();
         for (int row = 0; row < rows && chosen.size() < 10000; row += 10)
             chosen.select(form.listModel->index(row, 0), form.listModel->index(row, 0));
-        form.ListView1->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
+        form.linkList->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
     }
 
     void Delete(ScriptedModalHost& host)
@@ -42,7 +42,7 @@ struct BenchWindow
         form.DeleteLinks();
     }
 
-    TForm1 form;
+    MainWindow form;
 };
 
 } // namespace
@@ -87,7 +87,7 @@ static void BM_EditLinks(benchmark::State& state)
         state.PauseTiming();
         w.SelectEveryTenthRow();
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& form3 = static_cast<TForm3&>(dialog);
+            auto& form3 = static_cast<LinkDialog&>(dialog);
             form3.Button1->click();
             return form3.result();
         });

@@ -18,7 +18,7 @@
 // (host case, default port, fragment).
 static void BM_FindDuplicates(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     Generator::FillDocument(doc);
     for (size_t i = 50; i < doc.links.size(); i += 50) {
         std::string url(doc.links[i - 37]->url);
@@ -27,7 +27,7 @@ static void BM_FindDuplicates(benchmark::State& state)
         url.insert(url.find('/', host), ":443");
         doc.links[i]->url = url + "#section";
     }
-    std::vector<ZDlink*> links;
+    std::vector<Link*> links;
     for (const auto& link : doc.links)
         links.push_back(link.get());
     size_t groups = 0;

@@ -43,9 +43,9 @@ static void BM_ImportBookmarkFile(benchmark::State& state)
 {
     const std::string& path = BookmarkPath();
     for (auto _ : state) {
-        ZDdocument doc;
+        Document doc;
         doc.categories.push_back(
-            std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+            std::make_unique<Category>(doc.defaultCategory, "The Default Category", 1, 0));
         if (!doc.ImportHtmlFile(path))
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(doc.links.size());
@@ -59,9 +59,9 @@ static void BM_ImportFirefoxProfile(benchmark::State& state)
 {
     const BrowserProfile& profile = FirefoxProfile();
     for (auto _ : state) {
-        ZDdocument doc;
+        Document doc;
         doc.categories.push_back(
-            std::make_unique<ZDcategory>(doc.defaultCategory, "The Default Category", 1, 0));
+            std::make_unique<Category>(doc.defaultCategory, "The Default Category", 1, 0));
         if (!doc.ImportBrowserProfile(profile))
             state.SkipWithError("import failed");
         state.counters["links"] = static_cast<double>(doc.links.size());
@@ -73,7 +73,7 @@ BENCHMARK(BM_ImportFirefoxProfile)->Unit(benchmark::kMillisecond);
 static void BM_ImportKnownBookmarkFile(benchmark::State& state)
 {
     const std::string& path = BookmarkPath();
-    ZDdocument doc;
+    Document doc;
     if (!doc.ImportHtmlFile(path)) {
         state.SkipWithError("import failed");
         return;
@@ -96,7 +96,7 @@ static void BM_ParseBookmarkLine(benchmark::State& state)
         "ADD_DATE=\"1700000000\" ICON=\"data:image/png;base64," +
         std::string(800, 'Q') + "==\">Article &amp; more</A>";
     for (auto _ : state) {
-        ZDlink link(line, "12/21/2026");
+        Link link(line, "12/21/2026");
         benchmark::DoNotOptimize(link.url.data());
     }
 }

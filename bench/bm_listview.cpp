@@ -1,8 +1,8 @@
 #include "Generator.h"
 
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QLineEdit>
 
@@ -13,7 +13,7 @@ namespace {
 // A main window over the generated database, rebuilt as after a load.
 struct Window
 {
-    TForm1 form;
+    MainWindow form;
     Window()
     {
         form.AddDefaultColumns();
@@ -53,12 +53,12 @@ static void RunSearch(benchmark::State& state, const char* text)
 {
     Window w;
     for (auto _ : state) {
-        w.form.quicksearch->setText(QString::fromUtf8(text));
+        w.form.searchBox->setText(QString::fromUtf8(text));
         w.form.RunQuickSearch();
         benchmark::DoNotOptimize(w.form.listModel->rowCount());
         state.PauseTiming();
-        w.form.quicksearch->clear();
-        w.form.TabControl1->setEnabled(true);
+        w.form.searchBox->clear();
+        w.form.tabStrip->setEnabled(true);
         state.ResumeTiming();
     }
     state.counters["rows"] = w.form.listModel->rowCount();
@@ -81,9 +81,9 @@ static void BM_RefreshTabs(benchmark::State& state)
     Window w;
     for (auto _ : state) {
         w.form.RefreshTabs();
-        benchmark::DoNotOptimize(w.form.TabControl1->Count());
+        benchmark::DoNotOptimize(w.form.tabStrip->Count());
     }
-    state.counters["tabs"] = w.form.TabControl1->Count();
+    state.counters["tabs"] = w.form.tabStrip->Count();
 }
 BENCHMARK(BM_RefreshTabs)->Unit(benchmark::kMicrosecond);
 
@@ -91,13 +91,13 @@ static void BM_AddLinkRowSorted(benchmark::State& state)
 {
     Window w;
     w.form.sortColumn = "URL";
-    w.form.ListView1ColumnClick(0); // Description, self-sorting on
+    w.form.LinkListColumnClick(0); // Description, self-sorting on
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.form.links.push_back(std::make_unique<ZDlink>(
+        w.form.links.push_back(std::make_unique<Link>(
             "added " + std::to_string(n++), "https://added.example/", 1, "cat1", "", 0, "", ""));
-        ZDlink& link = *w.form.links.back();
+        Link& link = *w.form.links.back();
         state.ResumeTiming();
         w.form.AddLinkRow(link);
     }
@@ -112,12 +112,12 @@ static void BM_RefreshTabsRebuild(benchmark::State& state)
     w.form.show();
     for (auto _ : state) {
         state.PauseTiming();
-        w.form.TabControl1->Clear();
+        w.form.tabStrip->Clear();
         state.ResumeTiming();
         w.form.RefreshTabs();
-        benchmark::DoNotOptimize(w.form.TabControl1->Count());
+        benchmark::DoNotOptimize(w.form.tabStrip->Count());
     }
-    state.counters["tabs"] = w.form.TabControl1->Count();
+    state.counters["tabs"] = w.form.tabStrip->Count();
 }
 BENCHMARK(BM_RefreshTabsRebuild)->Unit(benchmark::kMillisecond);
 

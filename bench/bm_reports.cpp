@@ -6,7 +6,7 @@
 // under 1,000 headings, once over all links and once through the show decision of a search.
 static void BM_TableReportAll(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     Generator::FillDocument(doc);
     for (const auto& category : doc.categories)
         category->exportFlag = 1;
@@ -19,7 +19,7 @@ BENCHMARK(BM_TableReportAll)->Unit(benchmark::kMillisecond);
 
 static void BM_BookmarkReportSearch(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     Generator::FillDocument(doc);
     for (const auto& category : doc.categories)
         category->exportFlag = 1;
@@ -34,7 +34,7 @@ BENCHMARK(BM_BookmarkReportSearch)->Unit(benchmark::kMillisecond);
 
 static void BM_BookmarkReportAll(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     Generator::FillDocument(doc);
     for (const auto& category : doc.categories)
         category->exportFlag = 1;

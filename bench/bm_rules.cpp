@@ -5,7 +5,7 @@
 // The show decision over every link, as a list fill makes it, without the widgets.
 static void BM_IsLinkShownViews(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     Generator::FillDocument(doc);
     for (auto _ : state) {
         int shown = 0;

@@ -1,8 +1,8 @@
 #include "Generator.h"
 
 #include "core/platform/LineFile.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/window/MainWindow.h"
 
 #include <QTemporaryDir>
 
@@ -42,7 +42,7 @@ const std::string& DatabasePath(int links)
     if (path.empty()) {
         Generator::DatabaseShape shape;
         shape.links = links;
-        ZDdocument doc;
+        Document doc;
         Generator::FillDocument(doc, shape);
         doc.dbPath = Folder().filePath(QStringLiteral("links%1.zdd").arg(links)).toStdString();
         if (!doc.SaveDatabase())
@@ -63,7 +63,7 @@ static void BM_ScaleRip(benchmark::State& state)
 {
     const std::string& path = BookmarkPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ZDdocument doc;
+        Document doc;
         doc.categories.push_back(doc.MakeDefaultCategory());
         if (!doc.ImportHtmlFile(path))
             state.SkipWithError("import failed");
@@ -76,9 +76,9 @@ static void BM_ScaleLoad(benchmark::State& state)
 {
     const std::string& path = DatabasePath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ZDdocument doc;
+        Document doc;
         doc.dbPath = path;
-        if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+        if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.links.size());
     }
@@ -87,9 +87,9 @@ BENCHMARK(BM_ScaleLoad)->Apply(Sizes);
 
 static void BM_ScaleSave(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
-    if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+    if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
         if (!doc.SaveDatabase())
@@ -103,14 +103,14 @@ namespace {
 // A shown main window over a loaded database.
 struct LoadedWindow
 {
-    TForm1 form;
+    MainWindow form;
     explicit LoadedWindow(int links)
     {
         form.AddDefaultColumns();
         form.dbPath = DatabasePath(links);
         form.startTabIndex = 0;
         form.show();
-        if (form.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+        if (form.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
             std::abort();
     }
 };
@@ -144,9 +144,9 @@ BENCHMARK(BM_ScaleRefreshSorted)->Apply(Sizes);
 
 static void BM_ScaleBookmarkReport(benchmark::State& state)
 {
-    ZDdocument doc;
+    Document doc;
     doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
-    if (doc.LoadDatabase().outcome != ZDdocument::LoadOutcome::Loaded)
+    if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
         auto text = doc.BookmarkReportText();

@@ -19,10 +19,10 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "zendrel-gen: LINKS must be a number, not \"%s\"\n", argv[3]);
             return 2;
         }
-        ZDdocument doc;
+        Document doc;
         Generator::FillDocument(doc, shape);
         doc.dbPath = argv[2];
-        if (ZDstatus status = doc.SaveDatabase(); !status) {
+        if (Status status = doc.SaveDatabase(); !status) {
             std::fprintf(stderr, "zendrel-gen: %s\n", qPrintable(status.message()));
             return 1;
         }
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
             return 2;
         }
         const std::string file = Generator::BookmarkFile(shape);
-        if (ZDstatus status = LineFile::WriteBytesAtomic(QString::fromLocal8Bit(argv[2]), file);
+        if (Status status = LineFile::WriteBytesAtomic(QString::fromLocal8Bit(argv[2]), file);
             !status) {
             std::fprintf(stderr, "zendrel-gen: %s\n", qPrintable(status.message()));
             return 1;

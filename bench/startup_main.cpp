@@ -1,4 +1,4 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,12 +15,12 @@ int main(int argc, char* argv[])
     clock.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zendrel"));
-    TForm1 form1;
-    if (const ZDstatus status = form1.Startup(); !status) {
+    MainWindow form1;
+    if (const Status status = form1.Startup(); !status) {
         std::fprintf(stderr, "zendrel-startup: %s\n", qPrintable(status.message()));
         return 1;
     }
-    CreateForms(form1);
+    CreateDialogs(form1);
     form1.show();
     QTimer::singleShot(0, &app, [&] {
         std::printf("window shown after %lld ms with %zu links\n",

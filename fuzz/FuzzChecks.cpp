@@ -1,6 +1,6 @@
 #include "FuzzChecks.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/import/BookmarkItem.h"
 #include "core/import/ChromiumBookmarks.h"
 #include "core/import/FirefoxPlaces.h"
@@ -48,20 +48,20 @@ std::string Describe(const char* what, std::string_view detail = {})
 }
 
 // What a database holds as the file a save writes.
-std::string SavedBytes(const ZDdocument& doc)
+std::string SavedBytes(const Document& doc)
 {
     return doc.DatabaseText();
 }
 
 // A read document is written and read again: the second reading must give the same file, and
 // every count must have matched what followed it.
-std::string CheckSavedDatabaseReadsBack(const ZDdocument& doc)
+std::string CheckSavedDatabaseReadsBack(const Document& doc)
 {
     const std::string saved = SavedBytes(doc);
-    ZDdocument reader;
-    ZDdocument again;
+    Document reader;
+    Document again;
     const auto result = reader.ReadDatabaseFile(WorkFile("again.zdd", saved), again, false);
-    if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+    if (result.outcome != Document::LoadOutcome::Loaded)
         return Describe("a saved database does not read back",
                         result.status.message().toStdString());
     if (result.converted)
@@ -72,7 +72,7 @@ std::string CheckSavedDatabaseReadsBack(const ZDdocument& doc)
 }
 
 // Every document a reader fills has the built-in entries a load recreates.
-std::string CheckBuiltIns(const ZDdocument& doc)
+std::string CheckBuiltIns(const Document& doc)
 {
     if (doc.categories.empty() || doc.categories.front()->code != doc.defaultCategory)
         return Describe("the default category is not first");
@@ -86,12 +86,12 @@ std::string CheckBuiltIns(const ZDdocument& doc)
 
 std::string ReadDatabase(std::string_view bytes)
 {
-    ZDdocument reader;
-    ZDdocument fresh;
+    Document reader;
+    Document fresh;
     const auto result = reader.ReadDatabaseFile(WorkFile("input.zdd", bytes), fresh, false);
-    if (result.outcome == ZDdocument::LoadOutcome::NotFound)
+    if (result.outcome == Document::LoadOutcome::NotFound)
         return Describe("a written file was not found");
-    if (result.outcome == ZDdocument::LoadOutcome::Failed) {
+    if (result.outcome == Document::LoadOutcome::Failed) {
         if (result.status.message().isEmpty())
             return Describe("a failed read gives no message");
         return {};
@@ -102,7 +102,7 @@ std::string ReadDatabase(std::string_view bytes)
 }
 
 // After a rip: no URL twice, every link's category exists, and the database saves and reads back.
-std::string CheckRipped(const ZDdocument& doc)
+std::string CheckRipped(const Document& doc)
 {
     std::set<std::string> urls;
     std::set<std::string> codes;
@@ -119,17 +119,17 @@ std::string CheckRipped(const ZDdocument& doc)
 
 // A database to rip into: the built-in entries and one known link, so the duplicate test has
 // something to find.
-void StartRipTarget(ZDdocument& doc)
+void StartRipTarget(Document& doc)
 {
     doc.startDir = Paths::FromQt(WorkDir());
     doc.StartNewDatabase(Paths::FromQt(WorkDir() + QStringLiteral("/rip.zdd")));
-    doc.links.push_back(std::make_unique<ZDlink>("Known", "http://known.example/", 0,
-                                                 doc.defaultCategory, "", 0, "", ""));
+    doc.links.push_back(std::make_unique<Link>("Known", "http://known.example/", 0,
+                                               doc.defaultCategory, "", 0, "", ""));
 }
 
 // The steps of a bookmark tree: every folder closed once, after it opened; a failed read gives
 // none and says why. The steps are then ripped.
-std::string CheckBookmarkItems(const ZDstatus& status, const BookmarkItems& items)
+std::string CheckBookmarkItems(const Status& status, const BookmarkItems& items)
 {
     if (!status) {
         if (!items.empty())
@@ -146,7 +146,7 @@ std::string CheckBookmarkItems(const ZDstatus& status, const BookmarkItems& item
     }
     if (depth != 0)
         return Describe("a folder is left open");
-    ZDdocument doc;
+    Document doc;
     StartRipTarget(doc);
     doc.ImportBookmarkItems(items);
     return CheckRipped(doc);
@@ -177,14 +177,14 @@ std::string OldDatabase(std::string_view bytes)
 std::string Options(std::string_view bytes)
 {
     const std::vector<std::string> lines = LineFile::SplitLines(bytes);
-    ZDdocument doc;
-    const ZDstatus status = doc.ParseOptions(lines, QStringLiteral("zdoptions.dat"));
+    Document doc;
+    const Status status = doc.ParseOptions(lines, QStringLiteral("zdoptions.dat"));
     if (!status)
         return status.message().isEmpty() ? Describe("a failed read gives no message")
                                           : std::string();
     // What is written reads back as the same options.
     const std::vector<std::string> written = doc.OptionsLines();
-    ZDdocument again;
+    Document again;
     if (!again.ParseOptions(written, QStringLiteral("zdoptions.dat")))
         return Describe("written options do not read back");
     if (again.OptionsLines() != written)
@@ -195,11 +195,11 @@ std::string Options(std::string_view bytes)
 std::string WindowParams(std::string_view bytes)
 {
     WorkFile("wparams.dat", bytes);
-    ZDdocument doc;
+    Document doc;
     doc.startDir = Paths::FromQt(WorkDir());
     const QRect before(1, 2, 3, 4);
     doc.SetWindowRect(before);
-    const ZDstatus status = doc.ReadWindowParams();
+    const Status status = doc.ReadWindowParams();
     if (!status) {
         if (doc.WindowRect() != before)
             return Describe("a failed read moved the window");
@@ -210,7 +210,7 @@ std::string WindowParams(std::string_view bytes)
     const QRect read = doc.WindowRect();
     if (!doc.WriteWindowParams())
         return Describe("the window parameters cannot be written");
-    ZDdocument again;
+    Document again;
     again.startDir = doc.startDir;
     if (!again.ReadWindowParams() || again.WindowRect() != read)
         return Describe("written window parameters read back different");
@@ -219,9 +219,9 @@ std::string WindowParams(std::string_view bytes)
 
 std::string BookmarkFile(std::string_view bytes)
 {
-    ZDdocument doc;
+    Document doc;
     StartRipTarget(doc);
-    const ZDstatus status = doc.ImportHtmlFile(WorkFile("input.htm", bytes));
+    const Status status = doc.ImportHtmlFile(WorkFile("input.htm", bytes));
     if (!status)
         return Describe("a written page cannot be read", status.message().toStdString());
     return CheckRipped(doc);
@@ -229,7 +229,7 @@ std::string BookmarkFile(std::string_view bytes)
 
 std::string Text(std::string_view bytes)
 {
-    ZDdocument doc;
+    Document doc;
     StartRipTarget(doc);
     doc.ImportText(bytes);
     return CheckRipped(doc);
@@ -244,7 +244,7 @@ std::string Shortcut(std::string_view bytes)
     if (url.find_first_of("\r\n") != std::string::npos)
         return Describe("a value holds a line end", url);
 
-    ZDdocument doc;
+    Document doc;
     StartRipTarget(doc);
     const size_t before = doc.links.size();
     doc.ImportShortcutFile(WorkFile("input.url", bytes), "Favs");
@@ -270,14 +270,14 @@ std::string Shortcut(std::string_view bytes)
 std::string Xbel(std::string_view bytes)
 {
     BookmarkItems items;
-    const ZDstatus status = XbelReader::Parse(bytes, QStringLiteral("input.xbel"), items);
+    const Status status = XbelReader::Parse(bytes, QStringLiteral("input.xbel"), items);
     return CheckBookmarkItems(status, items);
 }
 
 std::string Chromium(std::string_view bytes)
 {
     BookmarkItems items;
-    const ZDstatus status = ChromiumBookmarks::Parse(bytes, QStringLiteral("Bookmarks"), items);
+    const Status status = ChromiumBookmarks::Parse(bytes, QStringLiteral("Bookmarks"), items);
     return CheckBookmarkItems(status, items);
 }
 
@@ -289,7 +289,7 @@ std::string Places(std::string_view bytes)
         QFile::remove(path + QLatin1String(extra));
     WorkFile("places.sqlite", bytes);
     BookmarkItems items;
-    const ZDstatus status =
+    const Status status =
         FirefoxPlaces::ReadPlacesInPlace(path, QStringLiteral("places.sqlite"), items);
     return CheckBookmarkItems(status, items);
 }

@@ -68,11 +68,11 @@ int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream&
     }
 
     DatabaseLock lock;
-    ZDdocument doc;
+    Document doc;
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
-    const ZDdocument::RipResult result = doc.RipBrowserProfiles(chosen);
-    for (const ZDstatus& skipped : result.skipped)
+    const Document::RipResult result = doc.RipBrowserProfiles(chosen);
+    for (const Status& skipped : result.skipped)
         CliDatabase::Fail(err, skipped.message());
     // Nothing was read: the database stays as it was. Otherwise the profiles read are saved,
     // and the ones that could not be read were named above.

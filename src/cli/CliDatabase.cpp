@@ -25,24 +25,24 @@ std::string StoredName(const Records& records, const QString& typed, NameOf name
     return bytes;
 }
 
-bool Open(ZDdocument& doc, const QString& db, bool makeBackup, bool createMissing, bool& converted,
+bool Open(Document& doc, const QString& db, bool makeBackup, bool createMissing, bool& converted,
           std::ostream& err)
 {
     doc.startDir = Paths::CurrentDir();
     const std::string path = Paths::FromQt(db);
-    const ZDdocument::LoadResult result = doc.OpenDatabase(path, makeBackup);
+    const Document::LoadResult result = doc.OpenDatabase(path, makeBackup);
     switch (result.outcome) {
-    case ZDdocument::LoadOutcome::NotFound:
+    case Document::LoadOutcome::NotFound:
         if (createMissing) {
             doc.StartNewDatabase(path);
             return true;
         }
         CliDatabase::Fail(err, db + QStringLiteral(": Database not found!"));
         return false;
-    case ZDdocument::LoadOutcome::Failed:
+    case Document::LoadOutcome::Failed:
         CliDatabase::Fail(err, result.status.message());
         return false;
-    case ZDdocument::LoadOutcome::Loaded:
+    case Document::LoadOutcome::Loaded:
         break;
     }
     converted = result.converted;
@@ -69,7 +69,7 @@ int WrongArguments(std::ostream& err)
     return 2;
 }
 
-bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err)
+bool Load(Document& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err)
 {
     return Open(doc, db, makeBackup, false, converted, err);
 }
@@ -91,15 +91,15 @@ bool LockForWriting(DatabaseLock& lock, const QString& db, std::ostream& err)
     return false;
 }
 
-bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err)
+bool LoadOrCreate(Document& doc, const QString& db, std::ostream& err)
 {
     bool converted = false;
     return Open(doc, db, true, true, converted, err);
 }
 
-int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out, std::ostream& err)
+int SaveAndReport(Document& doc, const std::string& message, std::ostream& out, std::ostream& err)
 {
-    if (ZDstatus status = doc.SaveDatabase(); !status) {
+    if (Status status = doc.SaveDatabase(); !status) {
         Fail(err, status.message());
         return 1;
     }
@@ -107,20 +107,19 @@ int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out
     return 0;
 }
 
-bool OpenForWriting(DatabaseLock& lock, ZDdocument& doc, const QString& db, std::ostream& err)
+bool OpenForWriting(DatabaseLock& lock, Document& doc, const QString& db, std::ostream& err)
 {
     return LockForWriting(lock, db, err) && LoadOrCreate(doc, db, err);
 }
 
-std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed)
+std::string StoredCategoryCode(const Document& doc, const QString& typed)
 {
-    return StoredName(doc.categories, typed, [](const ZDcategory& c) { return c.code; });
+    return StoredName(doc.categories, typed, [](const Category& c) { return c.code; });
 }
 
-bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& name,
-                    std::ostream& err)
+bool FindActiveView(const Document& doc, const QString& typed, std::string& name, std::ostream& err)
 {
-    name = StoredName(doc.views, typed, [](const ZDview& v) { return v.name; });
+    name = StoredName(doc.views, typed, [](const View& v) { return v.name; });
     for (const auto& view : doc.views) {
         if (view->active && view->name == name)
             return true;
@@ -135,7 +134,7 @@ bool IsScopeOption(const QString& option)
            option == QLatin1String("--search");
 }
 
-bool ApplyScope(ZDdocument& doc, const QString& option, const QString& value, std::ostream& err)
+bool ApplyScope(Document& doc, const QString& option, const QString& value, std::ostream& err)
 {
     doc.viewModeIndex = 0;
     doc.currentTab = doc.allLinksName;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/storage/DatabaseLock.h"
 
 #include <QString>
@@ -17,7 +17,7 @@ std::string Bytes(const QString& argument);
 
 // Loads DB into doc with startDir the current folder. On failure the message is on err and the
 // answer is false.
-bool Load(ZDdocument& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err);
+bool Load(Document& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err);
 
 // How long a command that writes waits for a database another Zendrel holds.
 constexpr int kLockWaitMs = 10000;
@@ -27,28 +27,27 @@ constexpr int kLockWaitMs = 10000;
 bool LockForWriting(DatabaseLock& lock, const QString& db, std::ostream& err);
 
 // Load with a backup of an older file, or a new database of that path when there is no such file.
-bool LoadOrCreate(ZDdocument& doc, const QString& db, std::ostream& err);
+bool LoadOrCreate(Document& doc, const QString& db, std::ostream& err);
 
 // What every importing command does first: LockForWriting, then LoadOrCreate. On failure the
 // message is on err and the answer is false.
-bool OpenForWriting(DatabaseLock& lock, ZDdocument& doc, const QString& db, std::ostream& err);
+bool OpenForWriting(DatabaseLock& lock, Document& doc, const QString& db, std::ostream& err);
 
 void Fail(std::ostream& err, const QString& message);
 
 // Saves doc and prints the rip's message on out: the exit code of an importing command.
-int SaveAndReport(ZDdocument& doc, const std::string& message, std::ostream& out,
-                  std::ostream& err);
+int SaveAndReport(Document& doc, const std::string& message, std::ostream& out, std::ostream& err);
 
 // The usage on err, and the exit code of wrong arguments.
 int WrongArguments(std::ostream& err);
 
 // The stored code of the active category that shows as the typed text (a database written on
 // Windows holds Windows-1252), else the typed bytes.
-std::string StoredCategoryCode(const ZDdocument& doc, const QString& typed);
+std::string StoredCategoryCode(const Document& doc, const QString& typed);
 
 // The stored name of the active view meant by the typed text. False, with the message on err,
 // when no active view has that name.
-bool FindActiveView(const ZDdocument& doc, const QString& typed, std::string& name,
+bool FindActiveView(const Document& doc, const QString& typed, std::string& name,
                     std::ostream& err);
 
 // True when the option names a SCOPE (--category, --view, --search).
@@ -57,7 +56,7 @@ bool IsScopeOption(const QString& option);
 // Sets the document's mode to what the main list would show for the SCOPE: category mode with
 // that category's tab, views mode with that view, or a quick search. An empty option leaves every
 // active link shown. False, with the message on err, when --view names no active view.
-bool ApplyScope(ZDdocument& doc, const QString& option, const QString& value, std::ostream& err);
+bool ApplyScope(Document& doc, const QString& option, const QString& value, std::ostream& err);
 
 } // namespace CliDatabase
 

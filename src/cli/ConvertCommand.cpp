@@ -12,11 +12,11 @@ int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err)
     DatabaseLock lock;
     if (!CliDatabase::LockForWriting(lock, arguments[0], err))
         return 1;
-    ZDdocument doc;
+    Document doc;
     bool converted = false;
     if (!CliDatabase::Load(doc, arguments[0], true, converted, err))
         return 1;
-    if (ZDstatus status = doc.SaveDatabase(); !status) {
+    if (Status status = doc.SaveDatabase(); !status) {
         CliDatabase::Fail(err, status.message());
         return 1;
     }

@@ -14,7 +14,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     const QString& db = arguments[0];
     const QString& kindName = arguments[1];
     const QString& target = arguments[2];
-    using Kind = ZDdocument::ReportKind;
+    using Kind = Document::ReportKind;
     Kind kind = Kind::List;
     if (kindName == QLatin1String("list"))
         kind = Kind::List;
@@ -35,7 +35,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
             return CliDatabase::WrongArguments(err);
     }
 
-    ZDdocument doc;
+    Document doc;
     doc.AddDefaultColumns();
     // A report only reads the database: an older file is converted in memory, without backup.
     bool converted = false;
@@ -48,7 +48,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
         return 1;
 
     const std::string path = Paths::FromQt(target);
-    const ZDstatus status = doc.WriteReport(kind, path);
+    const Status status = doc.WriteReport(kind, path);
     if (!status) {
         CliDatabase::Fail(err, status.message());
         return 1;

@@ -42,8 +42,8 @@ bool ParseArguments(const QStringList& arguments, ScopeArguments& parsed, Option
 
 // The links of the scope from a database that is only read (an older layout is converted in
 // memory, without a backup).
-bool ScopedLinks(ZDdocument& doc, const ScopeArguments& parsed, std::ostream& err,
-                 std::vector<ZDlink*>& links)
+bool ScopedLinks(Document& doc, const ScopeArguments& parsed, std::ostream& err,
+                 std::vector<Link*>& links)
 {
     bool converted = false;
     if (!CliDatabase::Load(doc, parsed.db, false, converted, err))
@@ -97,13 +97,13 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (!understood)
         return CliDatabase::WrongArguments(err);
 
-    ZDdocument doc;
-    std::vector<ZDlink*> links;
+    Document doc;
+    std::vector<Link*> links;
     if (!ScopedLinks(doc, parsed, err, links))
         return 1;
     std::vector<std::string> urls;
     urls.reserve(links.size());
-    for (const ZDlink* link : links)
+    for (const Link* link : links)
         urls.emplace_back(link->url);
 
     // Lines go out in the order of the links, each as soon as it and every one before it is done.
@@ -143,8 +143,8 @@ int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& er
     ScopeArguments parsed;
     if (!ParseArguments(arguments, parsed, [](const QString&, const QString&) { return false; }))
         return CliDatabase::WrongArguments(err);
-    ZDdocument doc;
-    std::vector<ZDlink*> links;
+    Document doc;
+    std::vector<Link*> links;
     if (!ScopedLinks(doc, parsed, err, links))
         return 1;
 
@@ -154,7 +154,7 @@ int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& er
     for (const DuplicateFinder::Group& group : groups) {
         if (!text.empty())
             text += '\n';
-        for (const ZDlink* link : group.links) {
+        for (const Link* link : group.links) {
             text += link->url;
             text += '\n';
         }

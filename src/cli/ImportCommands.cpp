@@ -35,13 +35,13 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return 1;
     }
     DatabaseLock lock;
-    ZDdocument doc;
+    Document doc;
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
     std::vector<std::string> paths;
     for (const QString& file : arguments.mid(1))
         paths.push_back(Paths::FromQt(file));
-    const ZDdocument::RipResult result = doc.RipHtmlFiles(paths);
+    const Document::RipResult result = doc.RipHtmlFiles(paths);
     if (!result.status) {
         CliDatabase::Fail(err, result.status.message());
         return 1;
@@ -54,13 +54,13 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
     if (arguments.size() != 2)
         return CliDatabase::WrongArguments(err);
     const std::string folder = Paths::FromQt(arguments[1]);
-    if (!ZDdocument::IsFavoritesFolder(folder)) {
+    if (!Document::IsFavoritesFolder(folder)) {
         CliDatabase::Fail(err, arguments[1] +
                                    QStringLiteral(": Cannot locate your Favorites directory."));
         return 1;
     }
     DatabaseLock lock;
-    ZDdocument doc;
+    Document doc;
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
     return CliDatabase::SaveAndReport(doc, doc.RipFavorites(folder).message, out, err);
@@ -74,7 +74,7 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
     if (arguments.size() == 2 && arguments[1] != QLatin1String("-")) {
         if (!CanRead(arguments[1], err))
             return 1;
-        if (ZDstatus status = LineFile::ReadBytes(arguments[1], text); !status) {
+        if (Status status = LineFile::ReadBytes(arguments[1], text); !status) {
             CliDatabase::Fail(err, status.message());
             return 1;
         }
@@ -82,7 +82,7 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     }
     DatabaseLock lock;
-    ZDdocument doc;
+    Document doc;
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
     // Text with nothing in it is what an empty clipboard is to the desktop program.

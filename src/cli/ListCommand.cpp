@@ -7,7 +7,7 @@
 
 namespace {
 
-void AppendRow(std::string& buffer, const ZDlink& link)
+void AppendRow(std::string& buffer, const Link& link)
 {
     buffer += link.description;
     buffer += '\t';
@@ -59,7 +59,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (descending && !sorted)
         return CliDatabase::WrongArguments(err);
 
-    ZDdocument doc;
+    Document doc;
     doc.AddDefaultColumns();
     if (sorted) {
         doc.sortColumn = CliDatabase::Bytes(sortCaption);
@@ -77,7 +77,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
 
     if (!CliDatabase::ApplyScope(doc, scope, scopeValue, err))
         return 1;
-    std::vector<ZDlink*> rows = doc.ShownLinks();
+    std::vector<Link*> rows = doc.ShownLinks();
     doc.SortLinkRows(rows);
 
     std::string buffer;
@@ -91,7 +91,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
             Prefetch(rows[i + 8]->description.data());
             Prefetch(rows[i + 8]->url.data());
         }
-        const ZDlink* link = rows[i];
+        const Link* link = rows[i];
         AppendRow(buffer, *link);
         if (buffer.size() >= (1 << 16) - 1024) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -2,7 +2,7 @@
 #include "core/platform/Paths.h"
 #include "gui/StartOptions.h"
 #include "gui/platform/ModalHost.h"
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,15 +62,15 @@ int main(int argc, char* argv[])
 
     const DataFolder::Choice folder = DataFolder::Choose(
         options.dir, QCoreApplication::applicationDirPath(), QDir::currentPath());
-    TForm1 form1;
-    ZDstatus status = DataFolder::Prepare(folder);
+    MainWindow form1;
+    Status status = DataFolder::Prepare(folder);
     if (status)
         status = form1.Startup(Paths::FromQt(folder.folder), Paths::FromQt(options.database));
     if (!status) {
         ModalHost::Current().Inform(nullptr, status.message(), QStringLiteral("Error"));
         return 0;
     }
-    CreateForms(form1);
+    CreateDialogs(form1);
     form1.show();
     app.exec();
     return 0;

@@ -1,7 +1,7 @@
 #include "common/BrowserHome.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Paths.h"
 
 #include <QDir>
@@ -14,10 +14,10 @@ using TestSupport::RunCli;
 
 QStringList Stored(const QString& db)
 {
-    ZDdocument doc;
-    ZDdocument fresh;
+    Document doc;
+    Document fresh;
     const auto result = doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false);
-    if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+    if (result.outcome != Document::LoadOutcome::Loaded)
         return {QStringLiteral("not loaded")};
     QStringList rows;
     for (const auto& link : fresh.links)

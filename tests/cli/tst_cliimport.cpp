@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Paths.h"
 
 #include <QDir>
@@ -21,10 +21,10 @@ Outcome Run(const QStringList& arguments)
 
 QStringList Stored(const QString& db)
 {
-    ZDdocument doc;
-    ZDdocument fresh;
+    Document doc;
+    Document fresh;
     const auto result = doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false);
-    if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+    if (result.outcome != Document::LoadOutcome::Loaded)
         return {QStringLiteral("not loaded")};
     QStringList rows;
     for (const auto& link : fresh.links) {

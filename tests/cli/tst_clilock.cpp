@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Paths.h"
 #include "core/storage/DatabaseLock.h"
 
@@ -22,11 +22,11 @@ using Outcome = TestSupport::CliOutcome;
 
 std::set<std::string> StoredUrls(const QString& db)
 {
-    ZDdocument doc;
-    ZDdocument fresh;
+    Document doc;
+    Document fresh;
     std::set<std::string> urls;
     if (doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false).outcome ==
-        ZDdocument::LoadOutcome::Loaded) {
+        Document::LoadOutcome::Loaded) {
         for (const auto& link : fresh.links)
             urls.emplace(link->url);
     }

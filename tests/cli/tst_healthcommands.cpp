@@ -23,12 +23,12 @@ struct LinkSpec
 QString MakeDatabase(const TestSupport::WorkFolder& work, const std::vector<LinkSpec>& specs)
 {
     const QString path = work.QPath(QStringLiteral("links.zdd"));
-    ZDdocument doc;
+    Document doc;
     doc.StartNewDatabase(path.toStdString());
     for (const LinkSpec& spec : specs) {
         doc.EnsureCategory(spec.category);
         doc.AppendLink(
-            std::make_unique<ZDlink>(spec.description, spec.url, 0, spec.category, "", 0, "", ""));
+            std::make_unique<Link>(spec.description, spec.url, 0, spec.category, "", 0, "", ""));
     }
     if (!doc.SaveDatabase())
         qFatal("cannot write the test database");

@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Paths.h"
 
 #include <QTest>
@@ -19,12 +19,12 @@ int Run(const QStringList& arguments)
     return outcome.status;
 }
 
-std::unique_ptr<ZDdocument> Load(const QString& path)
+std::unique_ptr<Document> Load(const QString& path)
 {
-    ZDdocument doc;
-    auto fresh = std::make_unique<ZDdocument>();
+    Document doc;
+    auto fresh = std::make_unique<Document>();
     const auto result = doc.ReadDatabaseFile(Paths::FromQt(path), *fresh, false);
-    if (result.outcome != ZDdocument::LoadOutcome::Loaded)
+    if (result.outcome != Document::LoadOutcome::Loaded)
         qFatal("cannot load %s", qPrintable(path));
     return fresh;
 }
@@ -42,20 +42,20 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         {
-            ZDdocument doc;
+            Document doc;
             doc.categories.push_back(
-                std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
-            doc.categories.push_back(std::make_unique<ZDcategory>("News & Weather", "", 2, 1));
-            doc.categories.push_back(std::make_unique<ZDcategory>("<tools>", "", 3, 1));
+                std::make_unique<Category>("default", "The Default Category", 1, 0));
+            doc.categories.push_back(std::make_unique<Category>("News & Weather", "", 2, 1));
+            doc.categories.push_back(std::make_unique<Category>("<tools>", "", 3, 1));
             doc.AddBuiltInViews();
-            doc.links.push_back(std::make_unique<ZDlink>(
-                "Tom & \"Jerry\"", "https://a.org/?x=1&y=2", 3, "News & Weather", "", 0, "d", ""));
-            doc.links.push_back(std::make_unique<ZDlink>("a < b > c", "http://b.org/", 0, "<tools>",
-                                                         "", 1, "d", ""));
-            doc.links.push_back(std::make_unique<ZDlink>("Caf\xc3\xa9", "http://c.org/", 0,
-                                                         "<tools>", "", 0, "d", ""));
-            doc.links.push_back(std::make_unique<ZDlink>("Both", "http://d.org/", 0,
-                                                         "News & Weather", "<tools>", 0, "d", ""));
+            doc.links.push_back(std::make_unique<Link>("Tom & \"Jerry\"", "https://a.org/?x=1&y=2",
+                                                       3, "News & Weather", "", 0, "d", ""));
+            doc.links.push_back(
+                std::make_unique<Link>("a < b > c", "http://b.org/", 0, "<tools>", "", 1, "d", ""));
+            doc.links.push_back(std::make_unique<Link>("Caf\xc3\xa9", "http://c.org/", 0, "<tools>",
+                                                       "", 0, "d", ""));
+            doc.links.push_back(std::make_unique<Link>("Both", "http://d.org/", 0, "News & Weather",
+                                                       "<tools>", 0, "d", ""));
             doc.dbPath = work.Path("source.zdd");
             QVERIFY(doc.SaveDatabase().ok());
         }
@@ -64,9 +64,9 @@ private Q_SLOTS:
 
         const auto sourceDoc = Load(work.QPath("source.zdd"));
         const auto copyDoc = Load(work.QPath("copy.zdd"));
-        const ZDdocument& source = *sourceDoc;
-        const ZDdocument& copy = *copyDoc;
-        std::map<std::string, const ZDlink*> byUrl;
+        const Document& source = *sourceDoc;
+        const Document& copy = *copyDoc;
+        std::map<std::string, const Link*> byUrl;
         for (const auto& link : copy.links)
             byUrl[link->url.str()] = link.get();
         QVERIFY2(byUrl.size() == source.links.size(),

@@ -63,19 +63,19 @@ QString Fixture(const QString& name)
     return QDir(qEnvironmentVariable("ZENDREL_FIXTURES")).filePath(name);
 }
 
-ZDlink& AddLink(ZDdocument& doc, const std::string& description, const std::string& url, int visits,
-                const std::string& category1, const std::string& category2, int favorite,
-                const std::string& dateModified, const std::string& lastAccessed)
+Link& AddLink(Document& doc, const std::string& description, const std::string& url, int visits,
+              const std::string& category1, const std::string& category2, int favorite,
+              const std::string& dateModified, const std::string& lastAccessed)
 {
-    doc.links.push_back(std::make_unique<ZDlink>(description, url, visits, category1, category2,
-                                                 favorite, dateModified, lastAccessed));
+    doc.links.push_back(std::make_unique<Link>(description, url, visits, category1, category2,
+                                               favorite, dateModified, lastAccessed));
     return *doc.links.back();
 }
 
-ZDcategory& AddCategory(ZDdocument& doc, const std::string& code, const std::string& description,
-                        int order, int exportFlag)
+Category& AddCategory(Document& doc, const std::string& code, const std::string& description,
+                      int order, int exportFlag)
 {
-    doc.categories.push_back(std::make_unique<ZDcategory>(code, description, order, exportFlag));
+    doc.categories.push_back(std::make_unique<Category>(code, description, order, exportFlag));
     return *doc.categories.back();
 }
 

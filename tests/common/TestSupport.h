@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -36,18 +36,18 @@ std::string CrLf(const std::vector<std::string>& lines);
 QString Fixture(const QString& name);
 
 // Test records, appended to the document as a load leaves them: the link's fields in the order
-// of ZDlink's constructor, dated as given.
-ZDlink& AddLink(ZDdocument& doc, const std::string& description, const std::string& url,
-                int visits = 0, const std::string& category1 = "default",
-                const std::string& category2 = "", int favorite = 0,
-                const std::string& dateModified = "", const std::string& lastAccessed = "");
-ZDcategory& AddCategory(ZDdocument& doc, const std::string& code, const std::string& description,
-                        int order, int exportFlag);
+// of Link's constructor, dated as given.
+Link& AddLink(Document& doc, const std::string& description, const std::string& url, int visits = 0,
+              const std::string& category1 = "default", const std::string& category2 = "",
+              int favorite = 0, const std::string& dateModified = "",
+              const std::string& lastAccessed = "");
+Category& AddCategory(Document& doc, const std::string& code, const std::string& description,
+                      int order, int exportFlag);
 
 } // namespace TestSupport
 
 // How Qt Test prints a link's text when a comparison fails.
-inline char* toString(const ZDtext& text)
+inline char* toString(const StoredText& text)
 {
     return qstrdup(std::string(text.view()).c_str());
 }

@@ -6,7 +6,7 @@
 
 TestWindow& TestWindow::StartedUp(bool keepDatabase)
 {
-    if (const ZDstatus status = form.Startup(); !status)
+    if (const Status status = form.Startup(); !status)
         QTest::qFail(qPrintable(QStringLiteral("start-up failed: ") + status.message()), __FILE__,
                      __LINE__);
     if (!keepDatabase)
@@ -22,7 +22,7 @@ TestWindow& TestWindow::InFolder(const TestSupport::WorkFolder& work)
 
 TestWindow& TestWindow::Dialogs()
 {
-    CreateForms(form);
+    CreateDialogs(form);
     return *this;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/TestSupport.h"
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include <QString>
 
@@ -9,15 +9,15 @@
 
 // Builds the main window a test needs, step by step, on a window the test owns:
 //
-//     TForm1 form;
+//     MainWindow form;
 //     TestWindow(form).InFolder(work).DefaultColumns().Dialogs().Show(0);
 //
-// Every step is what the program itself does at that point (start-up, CreateForms, the rebuild
+// Every step is what the program itself does at that point (start-up, CreateDialogs, the rebuild
 // after a load); the records come from TestSupport::AddLink and AddCategory.
 class TestWindow
 {
 public:
-    explicit TestWindow(TForm1& window)
+    explicit TestWindow(MainWindow& window)
         : form(window)
     {
     }
@@ -40,5 +40,5 @@ public:
     TestWindow& Show(int tab);
 
 private:
-    TForm1& form;
+    MainWindow& form;
 };

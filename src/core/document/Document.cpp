@@ -1,35 +1,35 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 
-ZDdocument::ZDdocument() = default;
+Document::Document() = default;
 
-ZDdocument::~ZDdocument() = default;
+Document::~Document() = default;
 
-void ZDdocument::RebuildMainView()
+void Document::RebuildMainView()
 {
     columnDefs.SortByPosition();
     SetModified(false);
 }
 
-void ZDdocument::SetModified(bool value)
+void Document::SetModified(bool value)
 {
     modified = value;
     OnModifiedChanged();
 }
 
-std::string ZDdocument::OptionsPath() const
+std::string Document::OptionsPath() const
 {
     return Paths::Join(startDir, "zdoptions.dat");
 }
 
-std::string ZDdocument::WindowParamsPath() const
+std::string Document::WindowParamsPath() const
 {
     return Paths::Join(startDir, "wparams.dat");
 }
 
-void ZDdocument::ClearDatabase()
+void Document::ClearDatabase()
 {
     defaultCategoryExport = DefaultCategoryExport();
     OnDatabaseCleared();
@@ -41,13 +41,13 @@ void ZDdocument::ClearDatabase()
     rules.clear();
 }
 
-std::unique_ptr<ZDcategory> ZDdocument::MakeDefaultCategory() const
+std::unique_ptr<Category> Document::MakeDefaultCategory() const
 {
-    return std::make_unique<ZDcategory>(defaultCategory, "The Default Category", 1,
-                                        defaultCategoryExport == 1 ? 1 : 0);
+    return std::make_unique<Category>(defaultCategory, "The Default Category", 1,
+                                      defaultCategoryExport == 1 ? 1 : 0);
 }
 
-int ZDdocument::DefaultCategoryExport() const
+int Document::DefaultCategoryExport() const
 {
     for (const auto& category : categories) {
         if (category->active && category->code == defaultCategory)
@@ -56,14 +56,14 @@ int ZDdocument::DefaultCategoryExport() const
     return defaultCategoryExport == 1 ? 1 : 0;
 }
 
-void ZDdocument::AddBuiltInViews()
+void Document::AddBuiltInViews()
 {
-    views.push_back(std::make_unique<ZDview>(allLinksName));
-    views.push_back(std::make_unique<ZDview>("My Favorites"));
-    rules.push_back(std::make_unique<ZDrule>("My Favorites", "A Favorite", ""));
+    views.push_back(std::make_unique<View>(allLinksName));
+    views.push_back(std::make_unique<View>("My Favorites"));
+    rules.push_back(std::make_unique<Rule>("My Favorites", "A Favorite", ""));
 }
 
-int ZDdocument::FindLinkByUrl(std::string_view url) const
+int Document::FindLinkByUrl(std::string_view url) const
 {
     if (Text::IsAscii(url)) {
         for (size_t i = 0; i < links.size(); ++i) {
@@ -80,7 +80,7 @@ int ZDdocument::FindLinkByUrl(std::string_view url) const
     return -1;
 }
 
-bool ZDdocument::CategoryExists(std::string_view code) const
+bool Document::CategoryExists(std::string_view code) const
 {
     for (const auto& category : categories) {
         if (category->active && category->code == code)
@@ -89,7 +89,7 @@ bool ZDdocument::CategoryExists(std::string_view code) const
     return false;
 }
 
-bool ZDdocument::CategoryHasLinks(const std::string& code) const
+bool Document::CategoryHasLinks(const std::string& code) const
 {
     for (const auto& link : links) {
         if (link->active && (link->category1 == code || link->category2 == code))
@@ -98,7 +98,7 @@ bool ZDdocument::CategoryHasLinks(const std::string& code) const
     return false;
 }
 
-bool ZDdocument::CategoryInRules(const std::string& code) const
+bool Document::CategoryInRules(const std::string& code) const
 {
     for (const auto& rule : rules) {
         if (rule->active && rule->ruleCode == "Category Equals" && rule->value == code)
@@ -107,14 +107,14 @@ bool ZDdocument::CategoryInRules(const std::string& code) const
     return false;
 }
 
-void ZDdocument::EnsureCategory(std::string_view code)
+void Document::EnsureCategory(std::string_view code)
 {
     if (!CategoryExists(code))
         categories.push_back(
-            std::make_unique<ZDcategory>(std::string(code), std::string(code), 9999, 1));
+            std::make_unique<Category>(std::string(code), std::string(code), 9999, 1));
 }
 
-bool ZDdocument::EnsureCategoryCode(std::string_view code)
+bool Document::EnsureCategoryCode(std::string_view code)
 {
     if (code.empty() || CategoryExists(code))
         return false;
@@ -122,10 +122,10 @@ bool ZDdocument::EnsureCategoryCode(std::string_view code)
     return true;
 }
 
-ZDlink& ZDdocument::AppendLink(std::unique_ptr<ZDlink> link)
+Link& Document::AppendLink(std::unique_ptr<Link> link)
 {
     links.push_back(std::move(link));
-    ZDlink& added = *links.back();
+    Link& added = *links.back();
     if (IsLinkShown(static_cast<int>(links.size()) - 1))
         AddLinkRow(added);
     OnLinkAppended();
@@ -133,7 +133,7 @@ ZDlink& ZDdocument::AppendLink(std::unique_ptr<ZDlink> link)
     return added;
 }
 
-int ZDdocument::ActiveLinkCount() const
+int Document::ActiveLinkCount() const
 {
     int count = 0;
     for (const auto& link : links) {

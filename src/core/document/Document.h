@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/model/ZDColumnDefCol.h"
-#include "core/model/ZDcategory.h"
-#include "core/model/ZDlink.h"
-#include "core/model/ZDrule.h"
-#include "core/model/ZDview.h"
+#include "core/model/Category.h"
+#include "core/model/ColumnDefs.h"
+#include "core/model/Link.h"
+#include "core/model/Rule.h"
+#include "core/model/View.h"
 #include "core/platform/LargeBlock.h"
+#include "core/platform/Status.h"
 #include "core/platform/WindowPlace.h"
-#include "core/platform/ZDstatus.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -23,27 +23,27 @@ struct BrowserProfile;
 struct ImportIndex;
 
 // All state of a running program and every operation on it that needs no widget. The main window
-// TForm1 derives from it, so each field and operation is a member of the main window under its own
-// name; zendrel-cli, the tests and the benchmarks use the document alone. Where an operation ends
-// with a window update, it calls a virtual hook that TForm1 overrides; the document never touches
-// a widget.
-class ZDdocument
+// MainWindow derives from it, so each field and operation is a member of the main window under its
+// own name; zendrel-cli, the tests and the benchmarks use the document alone. Where an operation
+// ends with a window update, it calls a virtual hook that MainWindow overrides; the document never
+// touches a widget.
+class Document
 {
 public:
-    ZDdocument();
-    virtual ~ZDdocument();
-    ZDdocument(const ZDdocument&) = delete;
-    ZDdocument& operator=(const ZDdocument&) = delete;
+    Document();
+    virtual ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
     // ---- data -----------------------------------------------------------------------------
     int sortDescending = 0;
     // The bytes of the database file as read: the texts of the links it held point into them, so
     // they live as long as those links (declared before links, so they go after them).
     std::vector<LargeBlock> linkTextBuffers;
-    std::vector<std::unique_ptr<ZDlink>> links;
-    std::vector<std::unique_ptr<ZDcategory>> categories;
-    std::vector<ZDlink*> deletedLinks; // references into links
-    ZDColumnDefCol columnDefs;
+    std::vector<std::unique_ptr<Link>> links;
+    std::vector<std::unique_ptr<Category>> categories;
+    std::vector<Link*> deletedLinks; // references into links
+    ColumnDefs columnDefs;
     int previousTabIndex = 0;
     bool exportCurrentView = false;
     int promptToSave = 0;
@@ -56,8 +56,8 @@ public:
     std::string currentTab = "All Links";
     std::vector<std::string> folderStack;
     std::string appTitle = "Zendrel 5";
-    std::vector<std::unique_ptr<ZDrule>> rules;
-    std::vector<std::unique_ptr<ZDview>> views;
+    std::vector<std::unique_ptr<Rule>> rules;
+    std::vector<std::unique_ptr<View>> views;
     std::string defaultDbPath;
     std::string dbPath;
     std::string favoritesPath;
@@ -78,7 +78,7 @@ public:
     // Called whenever `modified` is set or cleared (the Save button follows it).
     virtual void OnModifiedChanged() {}
     // A new link got past IsLinkShown and wants a row.
-    virtual void AddLinkRow(ZDlink& link) { (void)link; }
+    virtual void AddLinkRow(Link& link) { (void)link; }
     // The number of active links changed by one appended link.
     virtual void OnLinkAppended() {}
     // Before the options are written: copy the list's current column widths into columnDefs.
@@ -103,21 +103,21 @@ public:
     bool IsCategoryMatch(int index, const std::string& tab) const;
     bool IsViewMatch(int index, const std::string& tab) const;
     // Whether a link passes one rule; a rule of an unknown code passes every link.
-    static bool RulePasses(const ZDrule& rule, const ZDlink& link);
+    static bool RulePasses(const Rule& rule, const Link& link);
 
     // ---- cells and the order of rows --------------------------------------------------------
     // The text a column shows for a link; a caption that names no field shows "".
-    static std::string CellText(const ZDColumnDef& def, const ZDlink& link);
+    static std::string CellText(const ColumnDef& def, const Link& link);
     // The list's comparison: 1 when row A belongs after row B by sortColumn and sortDescending,
     // else 0. Only visible definitions captioned sortColumn give a key.
-    int CompareRows(const ZDlink& a, const ZDlink& b) const;
+    int CompareRows(const Link& a, const Link& b) const;
     bool HasSortKey() const;
     // Orders rows stably; without a key the order stays. Descending keeps equal keys in order too.
-    void SortLinkRows(std::vector<ZDlink*>& rows) const;
+    void SortLinkRows(std::vector<Link*>& rows) const;
     // Where a row added to sorted rows takes its place: after every row it does not precede.
-    size_t SortedInsertPosition(const std::vector<ZDlink*>& rows, const ZDlink& link) const;
+    size_t SortedInsertPosition(const std::vector<Link*>& rows, const Link& link) const;
     // The links the list shows in the current mode, in the order of links.
-    std::vector<ZDlink*> ShownLinks() const;
+    std::vector<Link*> ShownLinks() const;
 
     // ---- views and rules (views/) -------------------------------------------------------------
     // One row of the rules dialog: the rule code and its value.
@@ -142,7 +142,7 @@ public:
     struct LoadResult
     {
         LoadOutcome outcome = LoadOutcome::NotFound;
-        ZDstatus status;        // the reader's error when Failed
+        Status status;          // the reader's error when Failed
         bool converted = false; // a pre-5.0.0 file was converted; the caller tells the user
     };
 
@@ -151,7 +151,7 @@ public:
     // Writes to dbPath through a temporary file; only a complete write clears `modified`. A file
     // already at dbPath is first copied to SaveBackupPath(dbPath); when that copy fails, nothing
     // is written and the error says so.
-    ZDstatus SaveDatabase();
+    Status SaveDatabase();
     // Where a save keeps the file it replaces: "links.zdd" -> "links.zdd.bak".
     static std::string SaveBackupPath(const std::string& path);
     // The digest of the database file as this document last read or wrote it (empty for a
@@ -167,9 +167,9 @@ public:
     // The two halves of LoadDatabase, for a caller that acts between them (Open). The first reads
     // `path` completely into `fresh`, an empty document; an older layout is first copied to the
     // backup in startDir unless makeBackup is false.
-    LoadResult ReadDatabaseFile(const std::string& path, ZDdocument& fresh,
+    LoadResult ReadDatabaseFile(const std::string& path, Document& fresh,
                                 bool makeBackup = true) const;
-    void AdoptDatabase(ZDdocument& fresh, const std::string& path, bool converted);
+    void AdoptDatabase(Document& fresh, const std::string& path, bool converted);
     // Open as both programs run it: `path` is read completely first, and only a file that read
     // takes the place of the open database (after OnDatabaseOpening). A missing file or one that
     // fails to read changes nothing; a converted one is left modified for the caller to tell.
@@ -185,7 +185,7 @@ public:
     void ParseBookmarkLine(std::string_view line);
     // One page or bookmark file, its folder stack starting empty. A missing file is passed over;
     // one that cannot be read gives its error, and the links of the lines before stay.
-    ZDstatus ImportHtmlFile(const std::string& path);
+    Status ImportHtmlFile(const std::string& path);
     // Text ripped as clipboard text is: on the folder stack as the last file import left it.
     void ImportText(std::string_view text);
     // The Favorites walk, depth-first; only folders of no attribute but "directory" are entered.
@@ -199,11 +199,11 @@ public:
     // count message (set when it did not stop).
     struct RipResult
     {
-        ZDstatus status;
+        Status status;
         int added = 0;
         std::string message;
         // Sources that could not be read, each with its error; the rip went on without them.
-        std::vector<ZDstatus> skipped;
+        std::vector<Status> skipped;
     };
     // Page and bookmark files in the order given, in one import scope. The first file that fails
     // ends the rip with its error; the links of the files before it stay.
@@ -220,7 +220,7 @@ public:
     void ImportBookmarkItems(const std::vector<BookmarkItem>& items);
     // Reads a browser profile whole before anything is added: a profile that cannot be read
     // gives its error and changes nothing.
-    ZDstatus ImportBrowserProfile(const BrowserProfile& profile);
+    Status ImportBrowserProfile(const BrowserProfile& profile);
     // The profiles in the order given, in one import scope; one that cannot be read is skipped
     // with its error and the others go on. No profile at all is an error.
     RipResult RipBrowserProfiles(const std::vector<BrowserProfile>& profiles);
@@ -246,14 +246,14 @@ public:
     std::vector<std::string> BookmarkReportLines() const;
     // XBEL 1.0 in UTF-8: the exported categories as folders with their links.
     std::vector<std::string> XbelReportLines() const;
-    ZDstatus WriteListReport(const std::string& path) const;
-    ZDstatus WriteTableReport(const std::string& path) const;
-    ZDstatus WriteBookmarkReport(const std::string& path) const;
-    ZDstatus WriteXbelReport(const std::string& path) const;
+    Status WriteListReport(const std::string& path) const;
+    Status WriteTableReport(const std::string& path) const;
+    Status WriteBookmarkReport(const std::string& path) const;
+    Status WriteXbelReport(const std::string& path) const;
     // Copies the pictures of the table report from startDir beside it, where they are missing.
     void CopyReportImages(const std::string& path) const;
     // Writes a report of that kind; a table report gets its pictures beside it once written.
-    ZDstatus WriteReport(ReportKind kind, const std::string& path) const;
+    Status WriteReport(ReportKind kind, const std::string& path) const;
     // & < > and " as entities: a link's text never becomes markup in the report.
     static std::string HtmlEscape(std::string_view text);
 
@@ -262,12 +262,12 @@ public:
     std::string WindowParamsPath() const;
     void AddDefaultColumns();
     void ApplyDefaultOptions();
-    ZDstatus ReadOptions();
-    ZDstatus WriteOptions();
-    ZDstatus ReadWindowParams();
-    ZDstatus WriteWindowParams();
+    Status ReadOptions();
+    Status WriteOptions();
+    Status ReadWindowParams();
+    Status WriteWindowParams();
     // Parses options lines into this document (the file layer is ReadOptions).
-    ZDstatus ParseOptions(const std::vector<std::string>& lines, const QString& fileName);
+    Status ParseOptions(const std::vector<std::string>& lines, const QString& fileName);
     std::vector<std::string> OptionsLines();
 
     // Destroys every link, category, view and rule; OnDatabaseCleared lets the window drop what
@@ -276,7 +276,7 @@ public:
     virtual void OnDatabaseCleared() {}
     void AddBuiltInViews();
     // The default category as a load or New makes it, its export flag the user's last choice.
-    std::unique_ptr<ZDcategory> MakeDefaultCategory() const;
+    std::unique_ptr<Category> MakeDefaultCategory() const;
     // That choice: the open database's default category when it has one, else the kept value.
     int DefaultCategoryExport() const;
 
@@ -295,7 +295,7 @@ public:
     // The same for a view name, over the active views.
     std::string ViewNameFromText(const QString& text, std::string_view stored = {}) const;
     // The append pattern: append, give it a row when it is shown, count it, mark modified.
-    ZDlink& AppendLink(std::unique_ptr<ZDlink> link);
+    Link& AppendLink(std::unique_ptr<Link> link);
     int ActiveLinkCount() const;
     // Makes a category for a code no active one has (an empty code makes none); true when made.
     bool EnsureCategoryCode(std::string_view code);
@@ -315,7 +315,7 @@ public:
     // Appends a new link of those fields, modified today; with both categories empty it goes to
     // the default category. Each code no active category has gets a category (madeCategory
     // tells). Marks the database modified; the row is the caller's.
-    ZDlink& AddLinkRecord(const NewLinkFields& fields, bool& madeCategory);
+    Link& AddLinkRecord(const NewLinkFields& fields, bool& madeCategory);
 
     // An edit of one or several links in Link Properties: the fields' values and which of them
     // the edit sets (a field that shows the several links' different values sets nothing).
@@ -340,14 +340,14 @@ public:
     // bytes keeps them, and a category text that reads as an existing code takes its bytes
     // (CategoryCodeFromText); both categories set empty give the default category; a new code
     // gets its category once, the first category's first. True when a category was made.
-    bool ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdit& edit);
+    bool ApplyLinkEdit(const std::vector<Link*>& edited, const LinkEdit& edit);
     // Deletes the links (they become inactive) and keeps them for undo, the last first; an undo
     // list of an earlier delete is dropped.
-    void DeleteLinkRecords(const std::vector<ZDlink*>& gone);
+    void DeleteLinkRecords(const std::vector<Link*>& gone);
     // Brings back the links of the last delete; false when there is nothing to undo.
     bool UndoDeleteLinks();
     // A visit: one more, dated today.
-    void VisitLinkRecord(ZDlink& link);
+    void VisitLinkRecord(Link& link);
 
 private:
     QRect windowRect;

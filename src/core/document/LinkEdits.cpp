@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Text.h"
 
@@ -6,12 +6,12 @@ namespace {
 
 // Keeps the stored bytes when they still show as the text, so an untouched text written in
 // another encoding is not rewritten as UTF-8.
-void AssignText(ZDtext& field, const QString& text)
+void AssignText(StoredText& field, const QString& text)
 {
     field = Text::FromWidget(text, field);
 }
 
-void SetNotes(ZDlink& link, const std::vector<std::string>& notes)
+void SetNotes(Link& link, const std::vector<std::string>& notes)
 {
     link.ClearNotes();
     for (const std::string& line : notes)
@@ -20,14 +20,14 @@ void SetNotes(ZDlink& link, const std::vector<std::string>& notes)
 
 } // namespace
 
-ZDlink& ZDdocument::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)
+Link& Document::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)
 {
     const bool noCategory = fields.category1.empty() && fields.category2.empty();
-    links.push_back(std::make_unique<ZDlink>(fields.description, fields.url, fields.visits,
-                                             noCategory ? defaultCategory : fields.category1,
-                                             fields.category2, fields.favorite, Clock::Today(),
-                                             std::string()));
-    ZDlink& link = *links.back();
+    links.push_back(std::make_unique<Link>(fields.description, fields.url, fields.visits,
+                                           noCategory ? defaultCategory : fields.category1,
+                                           fields.category2, fields.favorite, Clock::Today(),
+                                           std::string()));
+    Link& link = *links.back();
     madeCategory = EnsureCategoryCode(link.category1);
     madeCategory = EnsureCategoryCode(link.category2) || madeCategory;
     SetNotes(link, fields.notes);
@@ -35,30 +35,30 @@ ZDlink& ZDdocument::AddLinkRecord(const NewLinkFields& fields, bool& madeCategor
     return link;
 }
 
-bool ZDdocument::ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdit& edit)
+bool Document::ApplyLinkEdit(const std::vector<Link*>& edited, const LinkEdit& edit)
 {
     bool made = false;
     // Each link's codes: its own bytes while the box still shows them, else those of the category
     // that reads the same. The first box's codes are ensured for every link before the second's.
-    const auto codesOf = [&](bool set, const QString& text, ZDtext ZDlink::*field) {
+    const auto codesOf = [&](bool set, const QString& text, StoredText Link::*field) {
         std::vector<std::string> codes;
         if (!set)
             return codes;
-        for (const ZDlink* link : edited) {
+        for (const Link* link : edited) {
             codes.push_back(CategoryCodeFromText(text, link->*field));
             made = EnsureCategoryCode(codes.back()) || made;
         }
         return codes;
     };
     const std::vector<std::string> codes1 =
-        codesOf(edit.setCategory1, edit.category1, &ZDlink::category1);
+        codesOf(edit.setCategory1, edit.category1, &Link::category1);
     const std::vector<std::string> codes2 =
-        codesOf(edit.setCategory2, edit.category2, &ZDlink::category2);
+        codesOf(edit.setCategory2, edit.category2, &Link::category2);
     const bool noCategory = edit.setCategory1 && edit.category1.isEmpty() && edit.setCategory2 &&
                             edit.category2.isEmpty();
     const std::string today = Clock::Today();
     for (size_t i = 0; i < edited.size(); ++i) {
-        ZDlink* link = edited[i];
+        Link* link = edited[i];
         if (edit.setDescription)
             AssignText(link->description, edit.description);
         if (edit.setUrl)
@@ -81,7 +81,7 @@ bool ZDdocument::ApplyLinkEdit(const std::vector<ZDlink*>& edited, const LinkEdi
     return made;
 }
 
-void ZDdocument::DeleteLinkRecords(const std::vector<ZDlink*>& gone)
+void Document::DeleteLinkRecords(const std::vector<Link*>& gone)
 {
     deletedLinks.clear();
     deletedLinks.reserve(gone.size());
@@ -92,18 +92,18 @@ void ZDdocument::DeleteLinkRecords(const std::vector<ZDlink*>& gone)
     SetModified(true);
 }
 
-bool ZDdocument::UndoDeleteLinks()
+bool Document::UndoDeleteLinks()
 {
     if (deletedLinks.empty())
         return false;
-    for (ZDlink* link : deletedLinks)
+    for (Link* link : deletedLinks)
         link->active = true;
     deletedLinks.clear();
     SetModified(true);
     return true;
 }
 
-void ZDdocument::VisitLinkRecord(ZDlink& link)
+void Document::VisitLinkRecord(Link& link)
 {
     ++link.visits;
     link.lastAccessed = Clock::Today();

@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include "core/platform/Numbers.h"
 
@@ -29,7 +29,7 @@ KeyKind KindOf(const std::string& caption)
 
 // Compares the cell texts of one column without building them where the text is a field itself.
 // Answers <0, 0, >0 as the texts compare byte by byte (numerically for "# Visits").
-int CompareKeys(KeyKind kind, const ZDlink& a, const ZDlink& b)
+int CompareKeys(KeyKind kind, const Link& a, const Link& b)
 {
     auto bytes = [](std::string_view x, std::string_view y) {
         // std::string_view compares as unsigned char through char_traits<char>::compare.
@@ -59,7 +59,7 @@ int CompareKeys(KeyKind kind, const ZDlink& a, const ZDlink& b)
 }
 
 // The text a field column compares, or nullptr for the columns that are not a text field.
-const ZDtext* FieldText(KeyKind kind, const ZDlink& link)
+const StoredText* FieldText(KeyKind kind, const Link& link)
 {
     switch (kind) {
     case KeyKind::Description:
@@ -95,15 +95,15 @@ struct KeyedRow
     uint64_t head;
     uint64_t next;
     uint64_t last;
-    ZDlink* link;
+    Link* link;
 };
 
-template <typename Before> void SortByKeys(std::vector<ZDlink*>& rows, KeyKind kind, Before before)
+template <typename Before> void SortByKeys(std::vector<Link*>& rows, KeyKind kind, Before before)
 {
     std::vector<KeyedRow> keyed;
     keyed.reserve(rows.size());
-    for (ZDlink* link : rows) {
-        if (const ZDtext* text = FieldText(kind, *link))
+    for (Link* link : rows) {
+        if (const StoredText* text = FieldText(kind, *link))
             keyed.push_back({Pack(*text, 0), Pack(*text, 8), Pack(*text, 16), link});
         else
             keyed.push_back(
@@ -125,7 +125,7 @@ template <typename Before> void SortByKeys(std::vector<ZDlink*>& rows, KeyKind k
 
 } // namespace
 
-std::string ZDdocument::CellText(const ZDColumnDef& def, const ZDlink& link)
+std::string Document::CellText(const ColumnDef& def, const Link& link)
 {
     switch (KindOf(def.caption)) {
     case KeyKind::Description:
@@ -147,17 +147,17 @@ std::string ZDdocument::CellText(const ZDColumnDef& def, const ZDlink& link)
     return std::string();
 }
 
-bool ZDdocument::HasSortKey() const
+bool Document::HasSortKey() const
 {
     for (int i = 0; i < columnDefs.Count(); ++i) {
-        const ZDColumnDef& def = columnDefs.Get(i);
+        const ColumnDef& def = columnDefs.Get(i);
         if (def.visible && def.caption == sortColumn)
             return true;
     }
     return false;
 }
 
-int ZDdocument::CompareRows(const ZDlink& a, const ZDlink& b) const
+int Document::CompareRows(const Link& a, const Link& b) const
 {
     if (!HasSortKey())
         return sortDescending == 1 ? 1 : 0;
@@ -166,7 +166,7 @@ int ZDdocument::CompareRows(const ZDlink& a, const ZDlink& b) const
     return sortDescending == 1 ? 1 - after : after;
 }
 
-void ZDdocument::SortLinkRows(std::vector<ZDlink*>& rows) const
+void Document::SortLinkRows(std::vector<Link*>& rows) const
 {
     if (!HasSortKey())
         return;
@@ -174,7 +174,7 @@ void ZDdocument::SortLinkRows(std::vector<ZDlink*>& rows) const
     const bool descending = sortDescending == 1;
     if (kind == KeyKind::Favorite || kind == KeyKind::Empty) {
         std::stable_sort(rows.begin(), rows.end(),
-                         [kind, descending](const ZDlink* x, const ZDlink* y) {
+                         [kind, descending](const Link* x, const Link* y) {
                              const int c = CompareKeys(kind, *x, *y);
                              return descending ? c > 0 : c < 0;
                          });
@@ -186,23 +186,23 @@ void ZDdocument::SortLinkRows(std::vector<ZDlink*>& rows) const
         SortByKeys(rows, kind, [](int c) { return c < 0; });
 }
 
-size_t ZDdocument::SortedInsertPosition(const std::vector<ZDlink*>& rows, const ZDlink& link) const
+size_t Document::SortedInsertPosition(const std::vector<Link*>& rows, const Link& link) const
 {
     if (!HasSortKey())
         return rows.size();
     const KeyKind kind = KindOf(sortColumn);
     const bool descending = sortDescending == 1;
     const auto at = std::upper_bound(rows.begin(), rows.end(), &link,
-                                     [kind, descending](const ZDlink* x, const ZDlink* y) {
+                                     [kind, descending](const Link* x, const Link* y) {
                                          const int c = CompareKeys(kind, *x, *y);
                                          return descending ? c > 0 : c < 0;
                                      });
     return static_cast<size_t>(at - rows.begin());
 }
 
-std::vector<ZDlink*> ZDdocument::ShownLinks() const
+std::vector<Link*> Document::ShownLinks() const
 {
-    std::vector<ZDlink*> shown;
+    std::vector<Link*> shown;
     const std::string search = SearchText();
     const bool viewsMode = ViewModeIndex() != 0;
     for (size_t i = 0; i < links.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include "core/platform/Clock.h"
 #include "core/platform/FileCopy.h"
@@ -111,7 +111,7 @@ private:
 // over many categories does not walk all links once per category.
 struct ReportIndex
 {
-    std::vector<const ZDcategory*> exported;
+    std::vector<const Category*> exported;
     std::vector<uint32_t> numberOf; // of each exported category, its code's number
     // The links of code n are members[first[n]] up to members[first[n + 1]]; a link whose two
     // codes agree is listed once.
@@ -163,10 +163,10 @@ size_t PartsFor(size_t size, size_t partSize)
     return std::clamp<size_t>(size / partSize, 1, std::min(kMostParts, cores));
 }
 
-ReportIndex BuildIndex(const ZDdocument& doc)
+ReportIndex BuildIndex(const Document& doc)
 {
     ReportIndex index;
-    std::vector<const ZDcategory*> candidates;
+    std::vector<const Category*> candidates;
     std::vector<uint32_t> candidateNumbers;
     CodeNumbers numbers(doc.categories.size());
     for (const auto& category : doc.categories) {
@@ -215,7 +215,7 @@ ReportIndex BuildIndex(const ZDdocument& doc)
         uint32_t lastOneNumber = numbers.Find(lastOne);
         uint32_t lastTwoNumber = lastOneNumber;
         for (size_t i = run.from; i < run.to; ++i) {
-            const ZDlink& link = *doc.links[i];
+            const Link& link = *doc.links[i];
             if (!link.active)
                 continue;
             if (!SameText(link.category1, lastOne)) {
@@ -523,8 +523,8 @@ private:
 // The anchor line of each link of one exported category: `before`, the link, `after`. The links
 // of a category lie anywhere in memory, so each link, and then its texts, are asked for a few
 // links before they are read.
-void AppendAnchors(ReportText& out, const ZDdocument& doc, const ReportIndex& index,
-                   size_t exported, std::string_view before, std::string_view after)
+void AppendAnchors(ReportText& out, const Document& doc, const ReportIndex& index, size_t exported,
+                   std::string_view before, std::string_view after)
 {
     constexpr size_t kAhead = 4;
     const auto [members, count] = index.MembersOf(exported);
@@ -533,11 +533,11 @@ void AppendAnchors(ReportText& out, const ZDdocument& doc, const ReportIndex& in
         if (k + 2 * kAhead < count)
             Prefetch(links[members[k + 2 * kAhead]].get());
         if (k + kAhead < count) {
-            const ZDlink& ahead = *links[members[k + kAhead]];
+            const Link& ahead = *links[members[k + kAhead]];
             Prefetch(ahead.url.data());
             Prefetch(ahead.description.data());
         }
-        const ZDlink& link = *links[members[k]];
+        const Link& link = *links[members[k]];
         char* at = out.Room(before.size() + EscapedRoom(link.url.size()) +
                             EscapedRoom(link.description.size()) + after.size() + 8);
         std::memcpy(at, before.data(), before.size());
@@ -674,7 +674,7 @@ std::string XmlText(std::string_view bytes)
 
 } // namespace
 
-std::string ZDdocument::HtmlEscape(std::string_view text)
+std::string Document::HtmlEscape(std::string_view text)
 {
     struct ToString
     {
@@ -698,7 +698,7 @@ constexpr std::string_view kListAfter = "</A><p>\r\n";
 constexpr size_t kBookmarkMarkup = kBookmarkBefore.size() + kBookmarkAfter.size() + 2;
 constexpr size_t kListMarkup = kListBefore.size() + kListAfter.size() + 2;
 
-void WriteBookmarks(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
+void WriteBookmarks(const Document& doc, const ReportIndex& index, ReportText& out)
 {
     out.Lines({"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
                "<!-- This is an automatically generated file.", "It will be read and overwritten.",
@@ -715,7 +715,7 @@ void WriteBookmarks(const ZDdocument& doc, const ReportIndex& index, ReportText&
     out.Line("</DL><p>");
 }
 
-void WriteList(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
+void WriteList(const Document& doc, const ReportIndex& index, ReportText& out)
 {
     out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - List Export",
                "</TITLE>", "</HEAD>", "<body background=\"zendrel_back.jpg\">", "<H1>", "<BR>",
@@ -730,7 +730,7 @@ void WriteList(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
     AppendExportDate(out);
 }
 
-void WriteTable(const ZDdocument& doc, const ReportIndex& index, ReportText& out)
+void WriteTable(const Document& doc, const ReportIndex& index, ReportText& out)
 {
     out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - Table Export",
                "</TITLE>",
@@ -787,10 +787,10 @@ void WriteTable(const ZDdocument& doc, const ReportIndex& index, ReportText& out
     AppendExportDate(out);
 }
 
-using ReportBody = void (*)(const ZDdocument&, const ReportIndex&, ReportText&);
+using ReportBody = void (*)(const Document&, const ReportIndex&, ReportText&);
 
 // A report in one text: room for all of it asked for once.
-std::string WholeReport(const ZDdocument& doc, ReportBody body, size_t markup, size_t headings)
+std::string WholeReport(const Document& doc, ReportBody body, size_t markup, size_t headings)
 {
     const ReportIndex index = BuildIndex(doc);
     ReportText out(ReportSize(index, markup, headings));
@@ -799,7 +799,7 @@ std::string WholeReport(const ZDdocument& doc, ReportBody body, size_t markup, s
 }
 
 // A report written to its file as it is built.
-ZDstatus WriteReportFile(const std::string& path, const ZDdocument& doc, ReportBody body)
+Status WriteReportFile(const std::string& path, const Document& doc, ReportBody body)
 {
     LineFile::AtomicFile file(Paths::ToQt(path));
     if (file.Failed())
@@ -813,22 +813,22 @@ ZDstatus WriteReportFile(const std::string& path, const ZDdocument& doc, ReportB
 
 } // namespace
 
-std::string ZDdocument::BookmarkReportText() const
+std::string Document::BookmarkReportText() const
 {
     return WholeReport(*this, WriteBookmarks, kBookmarkMarkup, 1);
 }
 
-std::string ZDdocument::ListReportText() const
+std::string Document::ListReportText() const
 {
     return WholeReport(*this, WriteList, kListMarkup, 1);
 }
 
-std::string ZDdocument::TableReportText() const
+std::string Document::TableReportText() const
 {
     return WholeReport(*this, WriteTable, kListMarkup, 4);
 }
 
-std::vector<std::string> ZDdocument::XbelReportLines() const
+std::vector<std::string> Document::XbelReportLines() const
 {
     const ReportIndex index = BuildIndex(*this);
     std::vector<std::string> lines = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
@@ -842,7 +842,7 @@ std::vector<std::string> ZDdocument::XbelReportLines() const
         lines.push_back("    <title>" + XmlText(index.exported[k]->code) + "</title>");
         const auto [members, count] = index.MembersOf(k);
         for (size_t m = 0; m < count; ++m) {
-            const ZDlink& link = *links[members[m]];
+            const Link& link = *links[members[m]];
             lines.push_back("    <bookmark href=\"" + XmlText(link.url) + "\">");
             lines.push_back("      <title>" + XmlText(link.description) + "</title>");
             std::string notes;
@@ -858,42 +858,42 @@ std::vector<std::string> ZDdocument::XbelReportLines() const
     return lines;
 }
 
-std::vector<std::string> ZDdocument::ListReportLines() const
+std::vector<std::string> Document::ListReportLines() const
 {
     return LineFile::SplitLines(ListReportText());
 }
 
-std::vector<std::string> ZDdocument::TableReportLines() const
+std::vector<std::string> Document::TableReportLines() const
 {
     return LineFile::SplitLines(TableReportText());
 }
 
-std::vector<std::string> ZDdocument::BookmarkReportLines() const
+std::vector<std::string> Document::BookmarkReportLines() const
 {
     return LineFile::SplitLines(BookmarkReportText());
 }
 
-ZDstatus ZDdocument::WriteListReport(const std::string& path) const
+Status Document::WriteListReport(const std::string& path) const
 {
     return WriteReportFile(path, *this, WriteList);
 }
 
-ZDstatus ZDdocument::WriteTableReport(const std::string& path) const
+Status Document::WriteTableReport(const std::string& path) const
 {
     return WriteReportFile(path, *this, WriteTable);
 }
 
-ZDstatus ZDdocument::WriteBookmarkReport(const std::string& path) const
+Status Document::WriteBookmarkReport(const std::string& path) const
 {
     return WriteReportFile(path, *this, WriteBookmarks);
 }
 
-ZDstatus ZDdocument::WriteXbelReport(const std::string& path) const
+Status Document::WriteXbelReport(const std::string& path) const
 {
     return LineFile::WriteLinesAtomic(Paths::ToQt(path), XbelReportLines());
 }
 
-void ZDdocument::CopyReportImages(const std::string& path) const
+void Document::CopyReportImages(const std::string& path) const
 {
     const std::string folder = FolderOf(path);
     for (const char* name : {"zendrel_back.jpg", "up.jpg"}) {
@@ -904,16 +904,16 @@ void ZDdocument::CopyReportImages(const std::string& path) const
     }
 }
 
-ZDstatus ZDdocument::WriteReport(ReportKind kind, const std::string& path) const
+Status Document::WriteReport(ReportKind kind, const std::string& path) const
 {
     switch (kind) {
     case ReportKind::List:
         return WriteListReport(path);
     case ReportKind::Table:
-        if (ZDstatus status = WriteTableReport(path); !status)
+        if (Status status = WriteTableReport(path); !status)
             return status;
         CopyReportImages(path);
-        return ZDstatus::Ok();
+        return Status::Ok();
     case ReportKind::Xbel:
         return WriteXbelReport(path);
     case ReportKind::Bookmarks:

@@ -1,6 +1,6 @@
 #include "core/health/DuplicateFinder.h"
 
-#include "core/model/ZDlink.h"
+#include "core/model/Link.h"
 
 #include <algorithm>
 #include <charconv>
@@ -119,13 +119,13 @@ std::string NormalizeUrl(std::string_view url)
     return out;
 }
 
-std::vector<Group> FindGroups(const std::vector<ZDlink*>& links)
+std::vector<Group> FindGroups(const std::vector<Link*>& links)
 {
     // Every key goes into one buffer, so 100,000 links cost no allocation each.
-    std::vector<ZDlink*> candidates;
+    std::vector<Link*> candidates;
     candidates.reserve(links.size());
     size_t bytes = 0;
-    for (ZDlink* link : links) {
+    for (Link* link : links) {
         if (link && link->active) {
             candidates.push_back(link);
             bytes += link->url.size() + 1;
@@ -135,7 +135,7 @@ std::vector<Group> FindGroups(const std::vector<ZDlink*>& links)
     keys.reserve(bytes);
     std::vector<size_t> ends;
     ends.reserve(candidates.size());
-    for (const ZDlink* link : candidates) {
+    for (const Link* link : candidates) {
         NormalizeInto(keys, link->url);
         ends.push_back(keys.size());
     }

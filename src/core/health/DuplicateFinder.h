@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-class ZDlink;
+class Link;
 
 // Links that lead to the same address although their URLs are written differently.
 namespace DuplicateFinder {
@@ -17,11 +17,11 @@ std::string NormalizeUrl(std::string_view url);
 struct Group
 {
     std::string normalizedUrl;
-    std::vector<ZDlink*> links; // in the order they were given
+    std::vector<Link*> links; // in the order they were given
 };
 
 // The groups of two or more active links with the same normalised URL, in the order of each
 // group's first link.
-std::vector<Group> FindGroups(const std::vector<ZDlink*>& links);
+std::vector<Group> FindGroups(const std::vector<Link*>& links);
 
 } // namespace DuplicateFinder

@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/import/BookmarkText.h"
 #include "core/import/ImportIndex.h"
 #include "core/import/XbelReader.h"
@@ -32,7 +32,7 @@ std::string FolderName(std::string_view line, size_t header)
 
 } // namespace
 
-void ZDdocument::ParseBookmarkLine(std::string_view line)
+void Document::ParseBookmarkLine(std::string_view line)
 {
     // New text is stored as UTF-8: a line that is not UTF-8 is read as Windows-1252, so a decoded
     // reference never stands beside bytes of another encoding in one field.
@@ -71,22 +71,22 @@ void ZDdocument::ParseBookmarkLine(std::string_view line)
         return;
     const std::string_view description =
         spans.anchor ? DecodeEntities(spans.text, textScratch) : std::string_view();
-    auto link = std::make_unique<ZDlink>(ImportSteps::KeepText(*this, description),
-                                         ImportSteps::KeepText(*this, url), spans.anchor ? 0 : 2,
-                                         ImportSteps::KeepCategory(*this, *category), ZDtext(), 0,
-                                         ImportSteps::KeepToday(*this), ZDtext());
+    auto link = std::make_unique<Link>(ImportSteps::KeepText(*this, description),
+                                       ImportSteps::KeepText(*this, url), spans.anchor ? 0 : 2,
+                                       ImportSteps::KeepCategory(*this, *category), StoredText(), 0,
+                                       ImportSteps::KeepToday(*this), StoredText());
     ImportSteps::Append(*this, std::move(link), hash);
 }
 
-ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
+Status Document::ImportHtmlFile(const std::string& path)
 {
     folderStack.clear();
     const QString qpath = Paths::ToQt(path);
     if (!LineFile::Exists(qpath))
-        return ZDstatus::Ok();
+        return Status::Ok();
     QFile file(qpath);
     const auto failure = [&] {
-        return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(qpath, file.errorString()));
+        return Status::Error(QStringLiteral("Cannot read %1: %2").arg(qpath, file.errorString()));
     };
     if (!file.open(QIODevice::ReadOnly))
         return failure();
@@ -118,11 +118,11 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
                 return failure();
             whole.append(rest.constData(), static_cast<size_t>(rest.size()));
             BookmarkItems items;
-            if (ZDstatus status = XbelReader::Parse(whole, QDir::toNativeSeparators(qpath), items);
+            if (Status status = XbelReader::Parse(whole, QDir::toNativeSeparators(qpath), items);
                 !status)
                 return status;
             ImportBookmarkItems(items);
-            return ZDstatus::Ok();
+            return Status::Ok();
         }
         if (first) {
             const Text::Bom bom = Text::DetectBom(bytes);
@@ -156,10 +156,10 @@ ZDstatus ZDdocument::ImportHtmlFile(const std::string& path)
     if (!pendingHalf.isEmpty())
         splitter.Feed(Text::FromQString(pendingHalf), onLine);
     splitter.Finish(onLine);
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
-void ZDdocument::ImportText(std::string_view text)
+void Document::ImportText(std::string_view text)
 {
     ImportScope scope(*this);
     std::string utf8;
@@ -186,7 +186,7 @@ void ZDdocument::ImportText(std::string_view text)
     }
 }
 
-std::string ZDdocument::HtmlImportMessage(int added, int files)
+std::string Document::HtmlImportMessage(int added, int files)
 {
     if (added <= 0)
         return "No new links found.";
@@ -194,14 +194,14 @@ std::string ZDdocument::HtmlImportMessage(int added, int files)
            " HTML files.";
 }
 
-std::string ZDdocument::ClipboardImportMessage(int added)
+std::string Document::ClipboardImportMessage(int added)
 {
     if (added <= 0)
         return "No new links found in clipboard.";
     return std::to_string(added) + " New links imported from the clipboard.";
 }
 
-ZDdocument::RipResult ZDdocument::RipHtmlFiles(const std::vector<std::string>& paths)
+Document::RipResult Document::RipHtmlFiles(const std::vector<std::string>& paths)
 {
     RipResult result;
     const size_t before = links.size();
@@ -219,7 +219,7 @@ ZDdocument::RipResult ZDdocument::RipHtmlFiles(const std::vector<std::string>& p
     return result;
 }
 
-ZDdocument::RipResult ZDdocument::RipText(std::string_view text)
+Document::RipResult Document::RipText(std::string_view text)
 {
     RipResult result;
     if (text.empty() || text.front() == '\0') {

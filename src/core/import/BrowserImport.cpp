@@ -1,11 +1,11 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/import/BookmarkItem.h"
 #include "core/import/BookmarkText.h"
 #include "core/import/BrowserProfiles.h"
 #include "core/import/ImportIndex.h"
 #include "core/platform/LineFile.h"
 
-void ZDdocument::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
+void Document::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
 {
     ImportScope scope(*this);
     folderStack.clear();
@@ -26,8 +26,8 @@ void ZDdocument::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
                 break;
             const std::string& category =
                 folderStack.empty() ? defaultCategory : folderStack.back();
-            auto link = std::make_unique<ZDlink>(item.title, item.url, 0, category, "", 0,
-                                                 ImportSteps::Today(*this), "");
+            auto link = std::make_unique<Link>(item.title, item.url, 0, category, "", 0,
+                                               ImportSteps::Today(*this), "");
             if (!item.note.empty()) {
                 for (const std::string& line : LineFile::SplitLines(item.note))
                     link->AddNote(line);
@@ -39,27 +39,27 @@ void ZDdocument::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
     }
 }
 
-ZDstatus ZDdocument::ImportBrowserProfile(const BrowserProfile& profile)
+Status Document::ImportBrowserProfile(const BrowserProfile& profile)
 {
     BookmarkItems items;
-    if (ZDstatus status = BrowserProfiles::Read(profile, items); !status)
+    if (Status status = BrowserProfiles::Read(profile, items); !status)
         return status;
     ImportBookmarkItems(items);
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
-ZDdocument::RipResult ZDdocument::RipBrowserProfiles(const std::vector<BrowserProfile>& profiles)
+Document::RipResult Document::RipBrowserProfiles(const std::vector<BrowserProfile>& profiles)
 {
     RipResult result;
     if (profiles.empty()) {
-        result.status = ZDstatus::Error(QStringLiteral("No browser profile found."));
+        result.status = Status::Error(QStringLiteral("No browser profile found."));
         return result;
     }
     const size_t before = links.size();
     {
         ImportScope scope(*this);
         for (const BrowserProfile& profile : profiles) {
-            if (ZDstatus status = ImportBrowserProfile(profile); !status)
+            if (Status status = ImportBrowserProfile(profile); !status)
                 result.skipped.push_back(std::move(status));
         }
     }
@@ -70,7 +70,7 @@ ZDdocument::RipResult ZDdocument::RipBrowserProfiles(const std::vector<BrowserPr
     return result;
 }
 
-std::string ZDdocument::BrowserImportMessage(int added, int profiles)
+std::string Document::BrowserImportMessage(int added, int profiles)
 {
     if (added <= 0)
         return "No new links found.";

@@ -241,7 +241,7 @@ bool ProfileAt(const QString& folder, const std::vector<BrowserProfile>& known,
     return QFileInfo(profile.BookmarksFile()).isFile();
 }
 
-ZDstatus Read(const BrowserProfile& profile, BookmarkItems& items)
+Status Read(const BrowserProfile& profile, BookmarkItems& items)
 {
     if (profile.format == BrowserProfile::Format::FirefoxPlaces)
         return FirefoxPlaces::ReadPlaces(profile.BookmarksFile(), items);

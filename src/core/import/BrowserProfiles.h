@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/import/BookmarkItem.h"
-#include "core/platform/ZDstatus.h"
+#include "core/platform/Status.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,6 +43,6 @@ bool ProfileAt(const QString& folder, const std::vector<BrowserProfile>& known,
                BrowserProfile& profile);
 
 // Reads the bookmarks of a profile; on failure `items` is empty and the message names the file.
-ZDstatus Read(const BrowserProfile& profile, BookmarkItems& items);
+Status Read(const BrowserProfile& profile, BookmarkItems& items);
 
 } // namespace BrowserProfiles

@@ -40,14 +40,14 @@ void WalkChildren(const QJsonObject& folder, BookmarkItems& items)
     }
 }
 
-ZDstatus Failure(const QString& shownName, const QString& what)
+Status Failure(const QString& shownName, const QString& what)
 {
-    return ZDstatus::Error(QStringLiteral("%1: %2").arg(shownName, what));
+    return Status::Error(QStringLiteral("%1: %2").arg(shownName, what));
 }
 
 } // namespace
 
-ZDstatus Parse(std::string_view bytes, const QString& shownName, BookmarkItems& items)
+Status Parse(std::string_view bytes, const QString& shownName, BookmarkItems& items)
 {
     items.clear();
     QJsonParseError error;
@@ -73,14 +73,14 @@ ZDstatus Parse(std::string_view bytes, const QString& shownName, BookmarkItems& 
     }
     for (const char* root : {"other", "synced"})
         WalkChildren(roots.toObject().value(QLatin1String(root)).toObject(), items);
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
-ZDstatus ReadFile(const QString& path, BookmarkItems& items)
+Status ReadFile(const QString& path, BookmarkItems& items)
 {
     items.clear();
     std::string bytes;
-    if (ZDstatus status = LineFile::ReadBytes(path, bytes); !status)
+    if (Status status = LineFile::ReadBytes(path, bytes); !status)
         return status;
     return Parse(bytes, QDir::toNativeSeparators(path), items);
 }

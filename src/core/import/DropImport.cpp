@@ -1,21 +1,21 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Clock.h"
 
-std::string ZDdocument::DropCategory() const
+std::string Document::DropCategory() const
 {
     if (ViewModeIndex() != 0)
         return defaultCategory;
     return currentTab == allLinksName ? std::string() : currentTab;
 }
 
-int ZDdocument::ImportDroppedFiles(const std::vector<std::string>& paths)
+int Document::ImportDroppedFiles(const std::vector<std::string>& paths)
 {
     const std::string category = DropCategory();
     int added = 0;
     for (const std::string& path : paths) {
         if (FindLinkByUrl(path) >= 0)
             continue;
-        AppendLink(std::make_unique<ZDlink>(path, path, 0, category, "", 0, Clock::Today(), ""));
+        AppendLink(std::make_unique<Link>(path, path, 0, category, "", 0, Clock::Today(), ""));
         ++added;
     }
     return added;

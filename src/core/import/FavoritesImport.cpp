@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/import/ImportIndex.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
@@ -47,7 +47,7 @@ std::string ShortcutUrl(const std::string& path)
 
 } // namespace
 
-void ZDdocument::ImportFavoritesFolder(const std::string& folder, const std::string& category)
+void Document::ImportFavoritesFolder(const std::string& folder, const std::string& category)
 {
     ImportScope scope(*this);
     const QDir dir(Paths::ToQt(folder));
@@ -63,7 +63,7 @@ void ZDdocument::ImportFavoritesFolder(const std::string& folder, const std::str
     }
 }
 
-void ZDdocument::ImportShortcutFile(const std::string& path, const std::string& category)
+void Document::ImportShortcutFile(const std::string& path, const std::string& category)
 {
     const std::string url = ShortcutUrl(path);
     if (url == "<FAIL>")
@@ -72,25 +72,25 @@ void ZDdocument::ImportShortcutFile(const std::string& path, const std::string& 
         return;
     const std::string code = ImportSteps::KnownCode(*this, category);
     ImportSteps::EnsureCategory(*this, code);
-    ImportSteps::Append(*this, std::make_unique<ZDlink>(ShortcutDescription(path), url, 0, code, "",
-                                                        0, ImportSteps::Today(*this), ""));
+    ImportSteps::Append(*this, std::make_unique<Link>(ShortcutDescription(path), url, 0, code, "",
+                                                      0, ImportSteps::Today(*this), ""));
 }
 
-std::string ZDdocument::FavoritesImportMessage(int added)
+std::string Document::FavoritesImportMessage(int added)
 {
     if (added <= 0)
         return "No new links found in Favorites folder.";
     return std::to_string(added) + " New links imported from MSIE Favorites folder.";
 }
 
-bool ZDdocument::IsFavoritesFolder(const std::string& path)
+bool Document::IsFavoritesFolder(const std::string& path)
 {
     // Asked of the folder itself: the process's current directory stays as it is.
     const QFileInfo info(Paths::ToQt(path));
     return !path.empty() && info.isDir() && info.isReadable() && info.isExecutable();
 }
 
-ZDdocument::RipResult ZDdocument::RipFavorites(const std::string& folder)
+Document::RipResult Document::RipFavorites(const std::string& folder)
 {
     RipResult result;
     const size_t before = links.size();

@@ -66,19 +66,19 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
                 : std::string();
 }
 
-ZDstatus Failure(const QString& shownName, const QString& what)
+Status Failure(const QString& shownName, const QString& what)
 {
-    return ZDstatus::Error(QStringLiteral("%1: %2").arg(shownName, what));
+    return Status::Error(QStringLiteral("%1: %2").arg(shownName, what));
 }
 
-ZDstatus SqliteFailure(const QString& shownName, sqlite3* db)
+Status SqliteFailure(const QString& shownName, sqlite3* db)
 {
     return Failure(shownName, QStringLiteral("cannot read the bookmarks database: %1")
                                   .arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 // Every row of the bookmark tree, children listed in their positions.
-ZDstatus ReadRows(sqlite3* db, const QString& shownName, std::vector<Row>& rows)
+Status ReadRows(sqlite3* db, const QString& shownName, std::vector<Row>& rows)
 {
     Statement query;
     const char* sql = "SELECT b.id, b.parent, b.type, b.title, b.guid, p.url "
@@ -116,7 +116,7 @@ ZDstatus ReadRows(sqlite3* db, const QString& shownName, std::vector<Row>& rows)
         if (found != indexOf.end() && found->second != index)
             rows[found->second].children.push_back(index);
     }
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
 const Row* FindGuid(const std::vector<Row>& rows, const std::vector<size_t>& among,
@@ -165,8 +165,8 @@ void WalkFolder(const std::vector<Row>& rows, const Row& folder, std::vector<cha
 
 } // namespace
 
-ZDstatus ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
-                           BookmarkItems& items)
+Status ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
+                         BookmarkItems& items)
 {
     items.clear();
     Database database;
@@ -179,7 +179,7 @@ ZDstatus ReadPlacesInPlace(const QString& databasePath, const QString& shownName
     sqlite3_exec(database.db, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
 
     std::vector<Row> rows;
-    if (ZDstatus status = ReadRows(database.db, shownName, rows); !status)
+    if (Status status = ReadRows(database.db, shownName, rows); !status)
         return status;
     const Row* root = nullptr;
     for (const Row& row : rows) {
@@ -203,10 +203,10 @@ ZDstatus ReadPlacesInPlace(const QString& databasePath, const QString& shownName
         WalkFolder(rows, *folder, seen, items);
         items.push_back({BookmarkItem::Kind::FolderClose, {}, {}, {}});
     }
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
-ZDstatus ReadPlaces(const QString& databasePath, BookmarkItems& items)
+Status ReadPlaces(const QString& databasePath, BookmarkItems& items)
 {
     items.clear();
     const QString shownName = QDir::toNativeSeparators(databasePath);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/import/BookmarkItem.h"
-#include "core/platform/ZDstatus.h"
+#include "core/platform/Status.h"
 
 #include <QString>
 
@@ -14,11 +14,11 @@ namespace FirefoxPlaces {
 // own HTML export: the menu's bookmarks outside every folder, then "Bookmarks Toolbar", "Other
 // Bookmarks" and "Mobile Bookmarks" as folders, each when it holds anything; separators and
 // place: queries are left out. On failure `items` is empty and the message names the file.
-ZDstatus ReadPlaces(const QString& databasePath, BookmarkItems& items);
+Status ReadPlaces(const QString& databasePath, BookmarkItems& items);
 
 // The same on a database that may be opened as it is (no copy is made; it may be changed by
 // SQLite's recovery of its log).
-ZDstatus ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
-                           BookmarkItems& items);
+Status ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
+                         BookmarkItems& items);
 
 } // namespace FirefoxPlaces

@@ -1,6 +1,6 @@
 #include "core/import/ImportIndex.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Clock.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Text.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-ImportScope::ImportScope(ZDdocument& doc_)
+ImportScope::ImportScope(Document& doc_)
     : doc(doc_)
 {
     if (doc.importIndex)
@@ -35,13 +35,13 @@ ImportScope::~ImportScope()
 
 namespace ImportSteps {
 
-bool KnowsUrl(const ZDdocument& doc, std::string_view url)
+bool KnowsUrl(const Document& doc, std::string_view url)
 {
     uint64_t hash = 0;
     return KnowsUrl(doc, url, hash);
 }
 
-bool KnowsUrl(const ZDdocument& doc, std::string_view url, uint64_t& hash)
+bool KnowsUrl(const Document& doc, std::string_view url, uint64_t& hash)
 {
     hash = StringViewSet::Hash(url);
     if (!doc.importIndex)
@@ -57,7 +57,7 @@ bool KnowsUrl(const ZDdocument& doc, std::string_view url, uint64_t& hash)
            (!shown.Cp1252().empty() && urls.contains(shown.Cp1252()));
 }
 
-void EnsureCategory(ZDdocument& doc, std::string_view code)
+void EnsureCategory(Document& doc, std::string_view code)
 {
     ImportIndex* index = doc.importIndex;
     if (!index) {
@@ -78,7 +78,7 @@ void EnsureCategory(ZDdocument& doc, std::string_view code)
     }
 }
 
-std::string KnownCode(const ZDdocument& doc, const std::string& code)
+std::string KnownCode(const Document& doc, const std::string& code)
 {
     if (Text::IsAscii(code))
         return code;
@@ -92,15 +92,15 @@ std::string KnownCode(const ZDdocument& doc, const std::string& code)
     return code;
 }
 
-void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link)
+void Append(Document& doc, std::unique_ptr<Link> link)
 {
     const uint64_t hash = StringViewSet::Hash(link->url);
     Append(doc, std::move(link), hash);
 }
 
-void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link, uint64_t urlHash)
+void Append(Document& doc, std::unique_ptr<Link> link, uint64_t urlHash)
 {
-    ZDlink& added = doc.AppendLink(std::move(link));
+    Link& added = doc.AppendLink(std::move(link));
     if (doc.importIndex && added.active)
         doc.importIndex->urls.insert(added.url, urlHash);
 }
@@ -114,7 +114,7 @@ bool HasLineBreak(std::string_view text)
 
 // Copies text that holds no line break to the import's buffers; the view stays valid as long as
 // the document's links.
-std::string_view KeepBytes(ZDdocument& doc, ImportIndex& index, std::string_view text)
+std::string_view KeepBytes(Document& doc, ImportIndex& index, std::string_view text)
 {
     if (index.bufferLeft < text.size() || !index.bufferNext) {
         // Each block twice the last, from a kilobyte up to a megabyte: a rip of one link (the
@@ -134,40 +134,40 @@ std::string_view KeepBytes(ZDdocument& doc, ImportIndex& index, std::string_view
 
 } // namespace
 
-ZDtext KeepText(ZDdocument& doc, std::string_view text)
+StoredText KeepText(Document& doc, std::string_view text)
 {
     if (!doc.importIndex || text.empty() || HasLineBreak(text))
-        return ZDtext(text);
-    return ZDtext::BorrowLine(KeepBytes(doc, *doc.importIndex, text));
+        return StoredText(text);
+    return StoredText::BorrowLine(KeepBytes(doc, *doc.importIndex, text));
 }
 
-ZDtext KeepToday(ZDdocument& doc)
+StoredText KeepToday(Document& doc)
 {
     ImportIndex* index = doc.importIndex;
     if (!index)
-        return ZDtext(Clock::Today());
+        return StoredText(Clock::Today());
     if (index->keptToday.empty()) {
         if (index->today.empty() || HasLineBreak(index->today))
-            return ZDtext(index->today);
+            return StoredText(index->today);
         index->keptToday = KeepBytes(doc, *index, index->today);
     }
-    return ZDtext::BorrowLine(index->keptToday);
+    return StoredText::BorrowLine(index->keptToday);
 }
 
-ZDtext KeepCategory(ZDdocument& doc, std::string_view code)
+StoredText KeepCategory(Document& doc, std::string_view code)
 {
     ImportIndex* index = doc.importIndex;
     if (index && index->categoryKept && index->keptCategoryCode == code)
-        return ZDtext::BorrowLine(index->keptCategory);
+        return StoredText::BorrowLine(index->keptCategory);
     if (!index || code.empty() || HasLineBreak(code))
-        return ZDtext(code);
+        return StoredText(code);
     index->keptCategory = KeepBytes(doc, *index, code);
     index->keptCategoryCode = code;
     index->categoryKept = true;
-    return ZDtext::BorrowLine(index->keptCategory);
+    return StoredText::BorrowLine(index->keptCategory);
 }
 
-std::string Today(const ZDdocument& doc)
+std::string Today(const Document& doc)
 {
     return doc.importIndex ? doc.importIndex->today : Clock::Today();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/ZDtext.h"
+#include "core/model/StoredText.h"
 #include "core/platform/StringViewSet.h"
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-class ZDdocument;
-class ZDlink;
+class Document;
+class Link;
 
 // What one import asks of every line, kept at hand for the length of the import: the URLs of the
 // active links and the codes of the active categories (views into the records, which do not move
@@ -42,38 +42,38 @@ struct ImportIndex
 class ImportScope
 {
 public:
-    explicit ImportScope(ZDdocument& doc);
+    explicit ImportScope(Document& doc);
     ~ImportScope();
     ImportScope(const ImportScope&) = delete;
     ImportScope& operator=(const ImportScope&) = delete;
 
 private:
-    ZDdocument& doc;
+    Document& doc;
     std::unique_ptr<ImportIndex> owned;
 };
 
 // The tests of the rip, answered from the index when an import runs, else by the document's scans.
 namespace ImportSteps {
 
-bool KnowsUrl(const ZDdocument& doc, std::string_view url);
+bool KnowsUrl(const Document& doc, std::string_view url);
 // The same, keeping the URL's hash for the Append that follows when the URL is new.
-bool KnowsUrl(const ZDdocument& doc, std::string_view url, uint64_t& hash);
-void EnsureCategory(ZDdocument& doc, std::string_view code);
+bool KnowsUrl(const Document& doc, std::string_view url, uint64_t& hash);
+void EnsureCategory(Document& doc, std::string_view code);
 // The code of an active category that reads as `code` (a folder's name): `code` itself when a
 // category has exactly these bytes or none reads the same. So a folder "Caf\u00e9" ripped as UTF-8
 // files its links under the "Caf\u00e9" a database written on Windows holds.
-std::string KnownCode(const ZDdocument& doc, const std::string& code);
+std::string KnownCode(const Document& doc, const std::string& code);
 // Appends by the append pattern and enters the URL in the index.
-void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link);
+void Append(Document& doc, std::unique_ptr<Link> link);
 // The same for a link whose URL's hash KnowsUrl gave.
-void Append(ZDdocument& doc, std::unique_ptr<ZDlink> link, uint64_t urlHash);
-std::string Today(const ZDdocument& doc);
+void Append(Document& doc, std::unique_ptr<Link> link, uint64_t urlHash);
+std::string Today(const Document& doc);
 // A text for a link the import makes: borrowed from the document's text buffers when it holds no
 // line break (so the many links of an import cost no allocation each), else a text of its own.
-ZDtext KeepText(ZDdocument& doc, std::string_view text);
+StoredText KeepText(Document& doc, std::string_view text);
 // The same for today's date and for a category code, each copied to the buffers once while it
 // stays the same.
-ZDtext KeepToday(ZDdocument& doc);
-ZDtext KeepCategory(ZDdocument& doc, std::string_view code);
+StoredText KeepToday(Document& doc);
+StoredText KeepCategory(Document& doc, std::string_view code);
 
 } // namespace ImportSteps

@@ -1,5 +1,5 @@
 #include "core/import/BookmarkText.h"
-#include "core/model/ZDlink.h"
+#include "core/model/Link.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Text.h"
 
@@ -240,12 +240,12 @@ bool FindLink(std::string_view line, const LineTags& tags, LinkSpans& spans)
 
 } // namespace BookmarkText
 
-ZDlink::ZDlink(std::string_view line)
-    : ZDlink(line, Clock::Today())
+Link::Link(std::string_view line)
+    : Link(line, Clock::Today())
 {
 }
 
-ZDlink::ZDlink(std::string_view line, std::string_view today)
+Link::Link(std::string_view line, std::string_view today)
     : dateModified(today)
 {
     using namespace BookmarkText;

@@ -56,7 +56,7 @@ bool IsXbel(std::string_view head)
     return false;
 }
 
-ZDstatus Parse(std::string_view bytes, const QString& shownName, BookmarkItems& items)
+Status Parse(std::string_view bytes, const QString& shownName, BookmarkItems& items)
 {
     items.clear();
     enum class In { Document, Xbel, Folder, Bookmark };
@@ -113,15 +113,14 @@ ZDstatus Parse(std::string_view bytes, const QString& shownName, BookmarkItems& 
     if (!xml.hasError() && !sawRoot)
         xml.raiseError(QStringLiteral("no \"xbel\" element"));
     if (xml.hasError()) {
-        const ZDstatus status =
-            ZDstatus::Error(QStringLiteral("%1, line %2: not a valid XBEL file: %3")
-                                .arg(shownName)
-                                .arg(xml.lineNumber())
-                                .arg(xml.errorString()));
+        const Status status = Status::Error(QStringLiteral("%1, line %2: not a valid XBEL file: %3")
+                                                .arg(shownName)
+                                                .arg(xml.lineNumber())
+                                                .arg(xml.errorString()));
         items.clear();
         return status;
     }
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
 } // namespace XbelReader

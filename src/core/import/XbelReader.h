@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/import/BookmarkItem.h"
-#include "core/platform/ZDstatus.h"
+#include "core/platform/Status.h"
 
 #include <QString>
 
@@ -17,6 +17,6 @@ bool IsXbel(std::string_view head);
 // note: its lines trimmed, blank ones left out); aliases, separators, info and anything unknown
 // are passed over, and so is a bookmark without href. On failure `items` is empty and the
 // message names the file (shownName), the line and what was wrong.
-ZDstatus Parse(std::string_view bytes, const QString& shownName, BookmarkItems& items);
+Status Parse(std::string_view bytes, const QString& shownName, BookmarkItems& items);
 
 } // namespace XbelReader

@@ -3,10 +3,10 @@
 #include <string>
 
 // One category. `order` places its tab after the all-links tab; 0 or below means no tab.
-class ZDcategory
+class Category
 {
 public:
-    ZDcategory(std::string code_, std::string description_, int order_, int exportFlag_)
+    Category(std::string code_, std::string description_, int order_, int exportFlag_)
         : code(std::move(code_))
         , description(std::move(description_))
         , order(order_)

@@ -3,18 +3,18 @@
 #include <string>
 
 // One column of the main list. The caption is also the identifier of the link field it shows.
-class ZDColumnDef
+class ColumnDef
 {
 public:
-    ZDColumnDef(std::string caption_, int width_, int position_, bool visible_)
+    ColumnDef(std::string caption_, int width_, int position_, bool visible_)
         : caption(std::move(caption_))
         , width(width_)
         , position(position_)
         , visible(visible_)
     {
     }
-    ZDColumnDef(const ZDColumnDef&) = default;
-    ZDColumnDef& operator=(const ZDColumnDef&) = default;
+    ColumnDef(const ColumnDef&) = default;
+    ColumnDef& operator=(const ColumnDef&) = default;
 
     std::string caption;
     int width = 0;

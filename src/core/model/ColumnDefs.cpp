@@ -1,14 +1,14 @@
-#include "core/model/ZDColumnDefCol.h"
+#include "core/model/ColumnDefs.h"
 
 #include <algorithm>
 
-int ZDColumnDefCol::Add(std::unique_ptr<ZDColumnDef> def)
+int ColumnDefs::Add(std::unique_ptr<ColumnDef> def)
 {
     defs.push_back(std::move(def));
     return Count() - 1;
 }
 
-int ZDColumnDefCol::IndexOfCaption(const std::string& caption) const
+int ColumnDefs::IndexOfCaption(const std::string& caption) const
 {
     int found = -1;
     for (int i = 0; i < Count(); ++i) {
@@ -18,15 +18,15 @@ int ZDColumnDefCol::IndexOfCaption(const std::string& caption) const
     return found;
 }
 
-void ZDColumnDefCol::SortByPosition()
+void ColumnDefs::SortByPosition()
 {
     std::sort(defs.begin(), defs.end(),
               [](const auto& a, const auto& b) { return a->position < b->position; });
 }
 
-int ZDColumnDefCol::CopyTo(ZDColumnDefCol& target) const
+int ColumnDefs::CopyTo(ColumnDefs& target) const
 {
     for (const auto& def : defs)
-        target.Add(std::make_unique<ZDColumnDef>(*def));
+        target.Add(std::make_unique<ColumnDef>(*def));
     return Count();
 }

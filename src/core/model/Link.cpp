@@ -1,4 +1,4 @@
-#include "core/model/ZDlink.h"
+#include "core/model/Link.h"
 
 #include "core/platform/LargeBlock.h"
 #include "core/platform/Sanitizers.h"
@@ -14,8 +14,7 @@ namespace {
 // come from one shared list and are kept for the life of the program (a second load reuses
 // them). Under the address sanitizer every link is its own allocation, so a use after delete is
 // still caught.
-constexpr size_t kLinkBlock =
-    (sizeof(ZDlink) + alignof(ZDlink) - 1) / alignof(ZDlink) * alignof(ZDlink);
+constexpr size_t kLinkBlock = (sizeof(Link) + alignof(Link) - 1) / alignof(Link) * alignof(Link);
 // A thread's first chunk holds 4,096 links, each next one twice as many as the one before, up to
 // 65,536 (7.5 MB, in huge pages where the system has them).
 constexpr size_t kFirstChunkLinks = 4096;
@@ -25,7 +24,7 @@ struct FreeLink
 {
     FreeLink* next;
 };
-static_assert(kLinkBlock >= sizeof(FreeLink) && alignof(ZDlink) >= alignof(FreeLink));
+static_assert(kLinkBlock >= sizeof(FreeLink) && alignof(Link) >= alignof(FreeLink));
 
 struct LinkPool
 {
@@ -53,10 +52,10 @@ void NewChunk(LinkPool& pool)
 
 } // namespace
 
-void* ZDlink::operator new(size_t size)
+void* Link::operator new(size_t size)
 {
 #if !ZENDREL_ADDRESS_SANITIZER
-    if (size == sizeof(ZDlink)) {
+    if (size == sizeof(Link)) {
         LinkPool& pool = threadPool;
         if (FreeLink* link = pool.freed) {
             pool.freed = link->next;
@@ -72,12 +71,12 @@ void* ZDlink::operator new(size_t size)
     return ::operator new(size);
 }
 
-void ZDlink::operator delete(void* block, size_t size) noexcept
+void Link::operator delete(void* block, size_t size) noexcept
 {
     if (!block)
         return;
 #if !ZENDREL_ADDRESS_SANITIZER
-    if (size == sizeof(ZDlink)) {
+    if (size == sizeof(Link)) {
         LinkPool& pool = threadPool;
         pool.freed = ::new (block) FreeLink{pool.freed};
         return;
@@ -88,9 +87,9 @@ void ZDlink::operator delete(void* block, size_t size) noexcept
     ::operator delete(block);
 }
 
-ZDlink::ZDlink(std::string_view description_, std::string_view url_, int visits_,
-               std::string_view category1_, std::string_view category2_, int favorite_,
-               std::string_view dateModified_, std::string_view lastAccessed_)
+Link::Link(std::string_view description_, std::string_view url_, int visits_,
+           std::string_view category1_, std::string_view category2_, int favorite_,
+           std::string_view dateModified_, std::string_view lastAccessed_)
     : visits(visits_)
     , url(url_)
     , description(description_)
@@ -102,8 +101,9 @@ ZDlink::ZDlink(std::string_view description_, std::string_view url_, int visits_
 {
 }
 
-ZDlink::ZDlink(ZDtext description_, ZDtext url_, int visits_, ZDtext category1_, ZDtext category2_,
-               int favorite_, ZDtext dateModified_, ZDtext lastAccessed_) noexcept
+Link::Link(StoredText description_, StoredText url_, int visits_, StoredText category1_,
+           StoredText category2_, int favorite_, StoredText dateModified_,
+           StoredText lastAccessed_) noexcept
     : visits(visits_)
     , url(std::move(url_))
     , description(std::move(description_))

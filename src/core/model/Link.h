@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/ZDtext.h"
+#include "core/model/StoredText.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,22 +9,22 @@
 #include <vector>
 
 // A link's note lines. Most links have none: those pay one pointer.
-class ZDnotes
+class Notes
 {
 public:
-    ZDnotes() noexcept = default;
-    ZDnotes(const ZDnotes& other)
+    Notes() noexcept = default;
+    Notes(const Notes& other)
         : lines(other.empty() ? nullptr : std::make_unique<std::vector<std::string>>(*other.lines))
     {
     }
-    ZDnotes(ZDnotes&&) noexcept = default;
-    ZDnotes& operator=(const ZDnotes& other)
+    Notes(Notes&&) noexcept = default;
+    Notes& operator=(const Notes& other)
     {
         if (this != &other)
-            *this = ZDnotes(other);
+            *this = Notes(other);
         return *this;
     }
-    ZDnotes& operator=(ZDnotes&&) noexcept = default;
+    Notes& operator=(Notes&&) noexcept = default;
 
     size_t size() const noexcept { return lines ? lines->size() : 0; }
     bool empty() const noexcept { return size() == 0; }
@@ -39,11 +39,11 @@ public:
     }
     void clear() noexcept { lines.reset(); }
 
-    friend bool operator==(const ZDnotes& a, const ZDnotes& b)
+    friend bool operator==(const Notes& a, const Notes& b)
     {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
     }
-    friend bool operator==(const ZDnotes& a, const std::vector<std::string>& b)
+    friend bool operator==(const Notes& a, const std::vector<std::string>& b)
     {
         return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
     }
@@ -53,22 +53,23 @@ private:
 };
 
 // One link (bookmark). Texts hold the bytes of the database file unchanged.
-class ZDlink
+class Link
 {
 public:
     // The description comes before the URL here, the reverse of the field order. The texts are
     // copied.
-    ZDlink(std::string_view description, std::string_view url, int visits,
-           std::string_view category1, std::string_view category2, int favorite,
-           std::string_view dateModified, std::string_view lastAccessed);
+    Link(std::string_view description, std::string_view url, int visits, std::string_view category1,
+         std::string_view category2, int favorite, std::string_view dateModified,
+         std::string_view lastAccessed);
     // A link whose texts are already made (a loaded database's borrow from its file's bytes).
-    ZDlink(ZDtext description, ZDtext url, int visits, ZDtext category1, ZDtext category2,
-           int favorite, ZDtext dateModified, ZDtext lastAccessed) noexcept;
+    Link(StoredText description, StoredText url, int visits, StoredText category1,
+         StoredText category2, int favorite, StoredText dateModified,
+         StoredText lastAccessed) noexcept;
     // A link from one line of an HTML page or bookmark file (import/LinkLine.cpp): the line's first
     // anchor, else its first bare address. Dated today; the second form takes the date text, so
     // an import of many lines formats it once.
-    explicit ZDlink(std::string_view line);
-    ZDlink(std::string_view line, std::string_view today);
+    explicit Link(std::string_view line);
+    Link(std::string_view line, std::string_view today);
 
     // Links come and go by the hundred thousand (a load, a close): they are kept in blocks of
     // their own size instead of one heap allocation each.
@@ -80,12 +81,12 @@ public:
 
     bool active = true;
     int visits = 0;
-    ZDtext url;
-    ZDtext description;
-    ZDtext category1;
-    ZDtext category2;
+    StoredText url;
+    StoredText description;
+    StoredText category1;
+    StoredText category2;
     int favorite = 0;
-    ZDtext dateModified;
-    ZDtext lastAccessed;
-    ZDnotes notes;
+    StoredText dateModified;
+    StoredText lastAccessed;
+    Notes notes;
 };

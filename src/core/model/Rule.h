@@ -3,10 +3,10 @@
 #include <string>
 
 // One rule of a view, tied to the view by name only.
-class ZDrule
+class Rule
 {
 public:
-    ZDrule(std::string viewName_, std::string ruleCode_, std::string value_)
+    Rule(std::string viewName_, std::string ruleCode_, std::string value_)
         : viewName(std::move(viewName_))
         , ruleCode(std::move(ruleCode_))
         , value(std::move(value_))

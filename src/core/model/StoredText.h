@@ -11,26 +11,26 @@
 // points into them instead of holding a copy). Two words; reads as a std::string_view.
 //
 // A copy always owns its bytes, so only the text made by the owner of the buffer may borrow.
-class ZDtext
+class StoredText
 {
 public:
-    ZDtext() noexcept = default;
-    explicit ZDtext(std::string_view text) { Own(text); }
-    ZDtext(const ZDtext& other) { Own(other.view()); }
-    ZDtext(ZDtext&& other) noexcept
+    StoredText() noexcept = default;
+    explicit StoredText(std::string_view text) { Own(text); }
+    StoredText(const StoredText& other) { Own(other.view()); }
+    StoredText(StoredText&& other) noexcept
         : ptr(other.ptr)
         , len(other.len)
     {
         other.ptr = kEmpty;
         other.len = 0;
     }
-    ~ZDtext() { Release(); }
+    ~StoredText() { Release(); }
 
     // Borrows the bytes of one line of a file: they hold no CR or LF, and stay unchanged and alive
     // for as long as this text (and any text it is moved into) is used.
-    static ZDtext BorrowLine(std::string_view text) noexcept
+    static StoredText BorrowLine(std::string_view text) noexcept
     {
-        ZDtext result;
+        StoredText result;
         if (!text.empty()) {
             result.ptr = text.data();
             result.len = text.size();
@@ -38,13 +38,13 @@ public:
         return result;
     }
 
-    ZDtext& operator=(const ZDtext& other)
+    StoredText& operator=(const StoredText& other)
     {
         if (this != &other)
             assign(other.view());
         return *this;
     }
-    ZDtext& operator=(ZDtext&& other) noexcept
+    StoredText& operator=(StoredText&& other) noexcept
     {
         if (this != &other) {
             Release();
@@ -55,7 +55,7 @@ public:
         }
         return *this;
     }
-    ZDtext& operator=(std::string_view text)
+    StoredText& operator=(std::string_view text)
     {
         assign(text);
         return *this;
@@ -64,7 +64,7 @@ public:
     void assign(std::string_view text)
     {
         // The new bytes may lie inside the old ones.
-        ZDtext fresh(text);
+        StoredText fresh(text);
         *this = std::move(fresh);
     }
     void clear() noexcept
@@ -92,27 +92,30 @@ public:
     // Borrowed bytes are known to hold no line break; own bytes may.
     bool KnownUnbroken() const noexcept { return !OwnsBytes(); }
 
-    friend bool operator==(const ZDtext& a, const ZDtext& b) noexcept
+    friend bool operator==(const StoredText& a, const StoredText& b) noexcept
     {
         return a.view() == b.view();
     }
-    friend bool operator==(const ZDtext& a, std::string_view b) noexcept { return a.view() == b; }
-    friend std::strong_ordering operator<=>(const ZDtext& a, const ZDtext& b) noexcept
+    friend bool operator==(const StoredText& a, std::string_view b) noexcept
+    {
+        return a.view() == b;
+    }
+    friend std::strong_ordering operator<=>(const StoredText& a, const StoredText& b) noexcept
     {
         return a.view() <=> b.view();
     }
-    friend std::strong_ordering operator<=>(const ZDtext& a, std::string_view b) noexcept
+    friend std::strong_ordering operator<=>(const StoredText& a, std::string_view b) noexcept
     {
         return a.view() <=> b;
     }
-    friend std::string operator+(const ZDtext& a, std::string_view b)
+    friend std::string operator+(const StoredText& a, std::string_view b)
     {
         std::string out;
         out.reserve(a.size() + b.size());
         out.append(a.view()).append(b);
         return out;
     }
-    friend std::string operator+(std::string_view a, const ZDtext& b)
+    friend std::string operator+(std::string_view a, const StoredText& b)
     {
         std::string out;
         out.reserve(a.size() + b.size());
@@ -144,9 +147,9 @@ private:
     size_t len = 0;
 };
 
-template <> struct std::hash<ZDtext>
+template <> struct std::hash<StoredText>
 {
-    size_t operator()(const ZDtext& text) const noexcept
+    size_t operator()(const StoredText& text) const noexcept
     {
         return std::hash<std::string_view>()(text.view());
     }

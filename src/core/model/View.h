@@ -3,10 +3,10 @@
 #include <string>
 
 // One custom view; its rules are the active rules that carry its name.
-class ZDview
+class View
 {
 public:
-    explicit ZDview(std::string name_)
+    explicit View(std::string name_)
         : name(std::move(name_))
     {
     }

@@ -76,18 +76,18 @@ Choice Choose(const QString& dirOption, const QString& programDir, const QString
     return choice;
 }
 
-ZDstatus Prepare(const Choice& choice)
+Status Prepare(const Choice& choice)
 {
     if (!QDir().mkpath(choice.folder) || !QFileInfo(choice.folder).isDir())
-        return ZDstatus::Error(QStringLiteral("Cannot create the folder %1.")
-                                   .arg(QDir::toNativeSeparators(choice.folder)));
+        return Status::Error(QStringLiteral("Cannot create the folder %1.")
+                                 .arg(QDir::toNativeSeparators(choice.folder)));
     if (choice.share.isEmpty())
-        return ZDstatus::Ok();
+        return Status::Ok();
     const QDir from(choice.share);
     const QDir to(choice.folder);
     for (const QString& name : SharedFiles())
         CopyIn(from.filePath(name), to.filePath(name), name == helpPage);
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
 } // namespace DataFolder

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/ZDstatus.h"
+#include "core/platform/Status.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,6 +33,6 @@ Choice Choose(const QString& dirOption, const QString& programDir, const QString
 // Makes the folder when it is missing and copies the shared files in: the report pictures where
 // the folder has none (the user may have put pictures of their own there), the help page also
 // where it differs from the installed one, so an update brings the new page.
-ZDstatus Prepare(const Choice& choice);
+Status Prepare(const Choice& choice);
 
 } // namespace DataFolder

@@ -134,11 +134,11 @@ namespace {
 // Reads a whole file into a buffer that `room(size, kept)` makes `size` bytes long, keeping its
 // first `kept` bytes, and answers through `filled` how many it holds: the file's size first, one
 // byte more to tell a file that grew while it was read, then whatever a growing file still holds.
-template <typename Room> ZDstatus ReadWhole(const QString& path, Room room, size_t& filled)
+template <typename Room> Status ReadWhole(const QString& path, Room room, size_t& filled)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return ZDstatus::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return Status::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     size_t size = static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1;
     char* data = room(size, 0);
     filled = 0;
@@ -149,22 +149,22 @@ template <typename Room> ZDstatus ReadWhole(const QString& path, Room room, size
         }
         const qint64 got = file.read(data + filled, static_cast<qint64>(size - filled));
         if (got < 0)
-            return ZDstatus::Error(
+            return Status::Error(
                 QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         if (got == 0)
             break;
         filled += static_cast<size_t>(got);
     }
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
 } // namespace
 
-ZDstatus ReadBytes(const QString& path, std::string& bytes)
+Status ReadBytes(const QString& path, std::string& bytes)
 {
     bytes.clear();
     size_t filled = 0;
-    const ZDstatus status = ReadWhole(
+    const Status status = ReadWhole(
         path,
         [&](size_t size, size_t) {
             bytes.resize(size);
@@ -175,11 +175,11 @@ ZDstatus ReadBytes(const QString& path, std::string& bytes)
     return status;
 }
 
-ZDstatus ReadBytes(const QString& path, LargeBlock& bytes)
+Status ReadBytes(const QString& path, LargeBlock& bytes)
 {
     LargeBlock block;
     size_t filled = 0;
-    const ZDstatus status = ReadWhole(
+    const Status status = ReadWhole(
         path,
         [&](size_t size, size_t kept) {
             LargeBlock bigger(size, true);
@@ -196,10 +196,10 @@ ZDstatus ReadBytes(const QString& path, LargeBlock& bytes)
     return status;
 }
 
-ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines)
+Status ReadLines(const QString& path, std::vector<std::string>& lines)
 {
     std::string bytes;
-    ZDstatus status = ReadBytes(path, bytes);
+    Status status = ReadBytes(path, bytes);
     if (status)
         lines = SplitLines(bytes);
     return status;
@@ -210,8 +210,7 @@ AtomicFile::AtomicFile(const QString& path_)
     , path(path_)
 {
     if (!file->open(QIODevice::WriteOnly))
-        error =
-            ZDstatus::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+        error = Status::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
 }
 
 AtomicFile::~AtomicFile() = default;
@@ -222,35 +221,33 @@ void AtomicFile::Write(std::string_view bytes)
         return;
     const auto size = static_cast<qint64>(bytes.size());
     if (file->write(bytes.data(), size) != size) {
-        error =
-            ZDstatus::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+        error = Status::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
         file->cancelWriting();
     }
 }
 
-ZDstatus AtomicFile::Commit()
+Status AtomicFile::Commit()
 {
     if (Failed())
         return error;
     if (!file->commit())
-        return ZDstatus::Error(
-            QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
-    return ZDstatus::Ok();
+        return Status::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+    return Status::Ok();
 }
 
-ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes)
+Status WriteBytesAtomic(const QString& path, std::string_view bytes)
 {
     AtomicFile file(path);
     file.Write(bytes);
     return file.Commit();
 }
 
-ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines)
+Status WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines)
 {
     return WriteBytesAtomic(path, JoinLines(lines));
 }
 
-ZDstatus KeepCopyAtomic(const QString& from, const QString& to)
+Status KeepCopyAtomic(const QString& from, const QString& to)
 {
 #ifdef Q_OS_UNIX
     // A new name beside the target, then a rename over it: a link never half exists.
@@ -262,14 +259,14 @@ ZDstatus KeepCopyAtomic(const QString& from, const QString& to)
     if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, pending.constData(), AT_SYMLINK_FOLLOW) ==
         0) {
         if (::rename(pending.constData(), target.constData()) == 0)
-            return ZDstatus::Ok();
+            return Status::Ok();
         ::unlink(pending.constData());
     }
 #endif
     // No second name here (another file system, a folder that allows none, a name too long for
     // the suffix): the bytes themselves.
     std::string bytes;
-    ZDstatus status = ReadBytes(from, bytes);
+    Status status = ReadBytes(from, bytes);
     if (status)
         status = WriteBytesAtomic(to, bytes);
     return status;
@@ -284,8 +281,8 @@ LineReader::LineReader(const std::vector<std::string>& lines_, QString fileName_
 {
 }
 
-ZDstatus LineReader::LineError(const QString& fileName, size_t lineNumber, const char* what,
-                               const std::string_view* found)
+Status LineReader::LineError(const QString& fileName, size_t lineNumber, const char* what,
+                             const std::string_view* found)
 {
     QString message = QStringLiteral("%1, line %2: expected %3")
                           .arg(fileName)
@@ -295,7 +292,7 @@ ZDstatus LineReader::LineError(const QString& fileName, size_t lineNumber, const
         message += QStringLiteral(", found \"%1\"").arg(Text::ToQString(*found));
     else
         message += QStringLiteral(", found the end of the file");
-    return ZDstatus::Error(message);
+    return Status::Error(message);
 }
 
 bool LineReader::Fail(const char* what, const std::string* found)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/LargeBlock.h"
-#include "core/platform/ZDstatus.h"
+#include "core/platform/Status.h"
 
 #include <QString>
 
@@ -65,10 +65,10 @@ private:
 };
 
 bool Exists(const QString& path);
-ZDstatus ReadBytes(const QString& path, std::string& bytes);
+Status ReadBytes(const QString& path, std::string& bytes);
 // The same into a block of the file's size (a large file's bytes in huge pages).
-ZDstatus ReadBytes(const QString& path, LargeBlock& bytes);
-ZDstatus ReadLines(const QString& path, std::vector<std::string>& lines);
+Status ReadBytes(const QString& path, LargeBlock& bytes);
+Status ReadLines(const QString& path, std::vector<std::string>& lines);
 
 // A file written in pieces to a temporary file in the same folder, which Commit renames over the
 // target, so a failed write leaves the old file whole.
@@ -84,23 +84,23 @@ public:
     void Write(std::string_view bytes);
     bool Failed() const { return !error.ok(); }
     // The first failure (the temporary file removed), else whether the rename succeeded.
-    ZDstatus Commit();
+    Status Commit();
 
 private:
     std::unique_ptr<QSaveFile> file;
     QString path;
-    ZDstatus error;
+    Status error;
 };
 
 // One AtomicFile of these bytes.
-ZDstatus WriteBytesAtomic(const QString& path, std::string_view bytes);
-ZDstatus WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines);
+Status WriteBytesAtomic(const QString& path, std::string_view bytes);
+Status WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines);
 
 // Puts a copy of the file `from` at `to`, atomically: `to` is either as it was or the whole copy.
 // Where the folder allows it the copy is a second name of the same file (nothing is read or
 // written), which stays the old bytes as long as `from` is only ever replaced by a rename, as
 // WriteBytesAtomic does; elsewhere the bytes are copied.
-ZDstatus KeepCopyAtomic(const QString& from, const QString& to);
+Status KeepCopyAtomic(const QString& from, const QString& to);
 
 } // namespace LineFile
 
@@ -122,13 +122,13 @@ public:
     // Like Number, but an empty line counts as 0.
     bool NumberOrEmpty(int& out, const char* what = "a number");
 
-    const ZDstatus& Error() const { return error; }
+    const Status& Error() const { return error; }
     bool Failed() const { return !error.ok(); }
 
     // The reader's error text: the file, the line number (from 1) and what was expected there,
     // and what stood there instead, or the end of the file when `found` is null.
-    static ZDstatus LineError(const QString& fileName, size_t lineNumber, const char* what,
-                              const std::string_view* found);
+    static Status LineError(const QString& fileName, size_t lineNumber, const char* what,
+                            const std::string_view* found);
 
 private:
     bool Fail(const char* what, const std::string* found);
@@ -136,5 +136,5 @@ private:
     const std::vector<std::string>& lines;
     QString fileName;
     size_t next = 0;
-    ZDstatus error;
+    Status error;
 };

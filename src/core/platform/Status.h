@@ -4,13 +4,13 @@
 
 // The outcome of an operation that can fail: success, or an error with its message
 // (for a file: which file, which line, what was expected there).
-class [[nodiscard]] ZDstatus
+class [[nodiscard]] Status
 {
 public:
-    static ZDstatus Ok() { return ZDstatus(); }
-    static ZDstatus Error(QString message)
+    static Status Ok() { return Status(); }
+    static Status Error(QString message)
     {
-        ZDstatus status;
+        Status status;
         status.failed = true;
         status.text = std::move(message);
         return status;

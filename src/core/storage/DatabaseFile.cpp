@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include "core/platform/FileCopy.h"
 #include "core/platform/LineFile.h"
@@ -49,7 +49,7 @@ char* PutLine(char* out, std::string_view piece, bool unbroken)
     return EndLine(out + piece.size());
 }
 
-char* PutText(char* out, const ZDtext& text)
+char* PutText(char* out, const StoredText& text)
 {
     return PutLine(out, text, text.KnownUnbroken());
 }
@@ -59,7 +59,7 @@ char* PutNumberLine(char* out, int value)
     return EndLine(std::to_chars(out, out + kNumberWidth, value).ptr);
 }
 
-ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QString& fileName)
+Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName, 1);
     doc.categories.push_back(doc.MakeDefaultCategory());
@@ -88,10 +88,10 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QStrin
               in.Count(notes, "the number of note lines")))
             break;
         // The texts stay in the file's bytes, which the document keeps.
-        auto link = std::make_unique<ZDlink>(
-            ZDtext::BorrowLine(description), ZDtext::BorrowLine(url), visits,
-            ZDtext::BorrowLine(category1), ZDtext::BorrowLine(category2), favorite,
-            ZDtext::BorrowLine(dateModified), ZDtext::BorrowLine(lastAccessed));
+        auto link = std::make_unique<Link>(
+            StoredText::BorrowLine(description), StoredText::BorrowLine(url), visits,
+            StoredText::BorrowLine(category1), StoredText::BorrowLine(category2), favorite,
+            StoredText::BorrowLine(dateModified), StoredText::BorrowLine(lastAccessed));
         for (size_t k = 0; k < notes; ++k) {
             std::string note;
             if (!in.Take(note, "a note line"))
@@ -112,7 +112,7 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QStrin
                   in.Number(order, "a category's order") &&
                   in.Number(exportFlag, "a category's export flag")))
                 break;
-            doc.categories.push_back(std::make_unique<ZDcategory>(
+            doc.categories.push_back(std::make_unique<Category>(
                 std::move(code), std::move(description), order, exportFlag));
         }
     }
@@ -125,7 +125,7 @@ ZDstatus ReadCurrentLayout(ZDdocument& doc, std::string_view bytes, const QStrin
 
 } // namespace
 
-void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc)
+void ReadViewsAndRules(DatabaseLineReader& in, Document& doc)
 {
     size_t count = 0;
     if (in.Count(count, "the number of views")) {
@@ -133,7 +133,7 @@ void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc)
             std::string name;
             if (!in.Take(name, "a view name"))
                 break;
-            doc.views.push_back(std::make_unique<ZDview>(std::move(name)));
+            doc.views.push_back(std::make_unique<View>(std::move(name)));
         }
     }
     if (in.Count(count, "the number of rules")) {
@@ -145,12 +145,12 @@ void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc)
                   in.Take(value, "a rule value")))
                 break;
             doc.rules.push_back(
-                std::make_unique<ZDrule>(std::move(view), std::move(code), std::move(value)));
+                std::make_unique<Rule>(std::move(view), std::move(code), std::move(value)));
         }
     }
 }
 
-std::string ZDdocument::DatabaseText() const
+std::string Document::DatabaseText() const
 {
     // A first pass finds the number of active links and a size the text cannot exceed (a number
     // takes at most 11 characters, every line 2 more for its end); the second writes straight into
@@ -209,7 +209,7 @@ std::string ZDdocument::DatabaseText() const
         count += categories[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
     for (size_t i = 1; i < categories.size(); ++i) {
-        const ZDcategory& category = *categories[i];
+        const Category& category = *categories[i];
         if (!category.active)
             continue;
         out = PutLine(out, category.code, false);
@@ -232,7 +232,7 @@ std::string ZDdocument::DatabaseText() const
         count += rules[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
     for (size_t i = 1; i < rules.size(); ++i) {
-        const ZDrule& rule = *rules[i];
+        const Rule& rule = *rules[i];
         if (!rule.active)
             continue;
         out = PutLine(out, rule.viewName, false);
@@ -243,27 +243,26 @@ std::string ZDdocument::DatabaseText() const
     return text;
 }
 
-std::string ZDdocument::SaveBackupPath(const std::string& path)
+std::string Document::SaveBackupPath(const std::string& path)
 {
     return path + ".bak";
 }
 
-ZDstatus ZDdocument::SaveDatabase()
+Status Document::SaveDatabase()
 {
     const QString target = Paths::ToQt(dbPath);
     // The file as it was is kept beside it before it is replaced. Without a backup the save does
     // not go on: the one copy on disk stays the old one.
     if (LineFile::Exists(target)) {
-        const ZDstatus status =
-            LineFile::KeepCopyAtomic(target, Paths::ToQt(SaveBackupPath(dbPath)));
+        const Status status = LineFile::KeepCopyAtomic(target, Paths::ToQt(SaveBackupPath(dbPath)));
         if (!status)
-            return ZDstatus::Error(
+            return Status::Error(
                 QStringLiteral("The database was not saved, because its backup could not be "
                                "written: %1")
                     .arg(status.message()));
     }
     const std::string bytes = DatabaseText();
-    ZDstatus status = LineFile::WriteBytesAtomic(target, bytes);
+    Status status = LineFile::WriteBytesAtomic(target, bytes);
     if (status) {
         dbFileDigest = FileDigest(bytes);
         SetModified(false);
@@ -271,7 +270,7 @@ ZDstatus ZDdocument::SaveDatabase()
     return status;
 }
 
-QByteArray ZDdocument::FileDigest(std::string_view bytes)
+QByteArray Document::FileDigest(std::string_view bytes)
 {
     // Only ever compared within one run, never stored: the size and a fast 64-bit hash tell one
     // version of a file from another, at a small part of the cost of a load.
@@ -284,7 +283,7 @@ QByteArray ZDdocument::FileDigest(std::string_view bytes)
     return digest;
 }
 
-bool ZDdocument::DiskDigest(QByteArray& digest) const
+bool Document::DiskDigest(QByteArray& digest) const
 {
     digest.clear();
     const QString path = Paths::ToQt(dbPath);
@@ -298,19 +297,19 @@ bool ZDdocument::DiskDigest(QByteArray& digest) const
     return true;
 }
 
-bool ZDdocument::DatabaseFileChanged() const
+bool Document::DatabaseFileChanged() const
 {
     QByteArray digest;
     return DiskDigest(digest) && digest != dbFileDigest;
 }
 
-std::string ZDdocument::BackupPath() const
+std::string Document::BackupPath() const
 {
     return Paths::Join(startDir, "zendrel4X_Backup.zdd");
 }
 
-ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDdocument& fresh,
-                                                    bool makeBackup) const
+Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Document& fresh,
+                                                bool makeBackup) const
 {
     LoadResult result;
     const QString qpath = Paths::ToQt(path);
@@ -352,7 +351,7 @@ ZDdocument::LoadResult ZDdocument::ReadDatabaseFile(const std::string& path, ZDd
     return result;
 }
 
-void ZDdocument::AdoptDatabase(ZDdocument& fresh, const std::string& path, bool converted)
+void Document::AdoptDatabase(Document& fresh, const std::string& path, bool converted)
 {
     ClearDatabase();
     links = std::move(fresh.links);
@@ -368,18 +367,18 @@ void ZDdocument::AdoptDatabase(ZDdocument& fresh, const std::string& path, bool 
         SetModified(true);
 }
 
-ZDdocument::LoadResult ZDdocument::LoadDatabase()
+Document::LoadResult Document::LoadDatabase()
 {
-    ZDdocument fresh;
+    Document fresh;
     LoadResult result = ReadDatabaseFile(dbPath, fresh);
     if (result.outcome == LoadOutcome::Loaded)
         AdoptDatabase(fresh, dbPath, result.converted);
     return result;
 }
 
-ZDdocument::LoadResult ZDdocument::OpenDatabase(const std::string& path, bool makeBackup)
+Document::LoadResult Document::OpenDatabase(const std::string& path, bool makeBackup)
 {
-    ZDdocument fresh;
+    Document fresh;
     LoadResult result = ReadDatabaseFile(path, fresh, makeBackup);
     if (result.outcome == LoadOutcome::Loaded) {
         OnDatabaseOpening();
@@ -388,7 +387,7 @@ ZDdocument::LoadResult ZDdocument::OpenDatabase(const std::string& path, bool ma
     return result;
 }
 
-void ZDdocument::StartNewDatabase(const std::string& path)
+void Document::StartNewDatabase(const std::string& path)
 {
     dbPath = path;
     dbFileDigest.clear();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/platform/LineFile.h"
-#include "core/platform/ZDstatus.h"
+#include "core/platform/Status.h"
 
 #include <QString>
 
@@ -66,7 +66,7 @@ public:
     // A count of records that follow; a negative count reads as none, as a loop over it would.
     bool Count(size_t& out, const char* what);
 
-    const ZDstatus& Error() const { return error; }
+    const Status& Error() const { return error; }
     bool Failed() const { return !error.ok(); }
 
 private:
@@ -78,17 +78,17 @@ private:
     size_t start = 0;
     size_t end = 0;
     size_t lineNumber = 1;
-    ZDstatus error;
+    Status error;
 };
 
-class ZDdocument;
+class Document;
 
 // Reads the views and rules that end both layouts.
-void ReadViewsAndRules(DatabaseLineReader& in, ZDdocument& doc);
+void ReadViewsAndRules(DatabaseLineReader& in, Document& doc);
 
 namespace OldDatabase {
 
 // Reads the pre-5.0.0 layout into an empty document.
-ZDstatus Read(ZDdocument& doc, std::string_view bytes, const QString& fileName);
+Status Read(Document& doc, std::string_view bytes, const QString& fileName);
 
 } // namespace OldDatabase

@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include "core/storage/DatabaseReading.h"
 
@@ -6,7 +6,7 @@
 
 namespace OldDatabase {
 
-ZDstatus Read(ZDdocument& doc, std::string_view bytes, const QString& fileName)
+Status Read(Document& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName);
     doc.categories.push_back(doc.MakeDefaultCategory());
@@ -29,9 +29,9 @@ ZDstatus Read(ZDdocument& doc, std::string_view bytes, const QString& fileName)
               in.NumberOrEmpty(favorite, "a link's favorite mark") &&
               in.Take(skipped, "a line of a link") && in.Take(skipped, "a line of a link")))
             break;
-        doc.links.push_back(std::make_unique<ZDlink>(std::move(description), std::move(url), visits,
-                                                     std::move(category1), std::move(category2),
-                                                     favorite, "", ""));
+        doc.links.push_back(std::make_unique<Link>(std::move(description), std::move(url), visits,
+                                                   std::move(category1), std::move(category2),
+                                                   favorite, "", ""));
     }
 
     if (in.Count(count, "the number of categories")) {
@@ -49,7 +49,7 @@ ZDstatus Read(ZDdocument& doc, std::string_view bytes, const QString& fileName)
             if (fourLines && !(in.Number(order, "a category's order") &&
                                in.Number(exportFlag, "a category's export flag")))
                 break;
-            doc.categories.push_back(std::make_unique<ZDcategory>(
+            doc.categories.push_back(std::make_unique<Category>(
                 std::move(code), std::move(description), order, exportFlag));
         }
     }

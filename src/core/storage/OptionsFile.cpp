@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include "core/platform/LineFile.h"
 #include "core/platform/Numbers.h"
@@ -18,17 +18,17 @@ QString FileNameOf(const std::string& path)
 
 } // namespace
 
-void ZDdocument::AddDefaultColumns()
+void Document::AddDefaultColumns()
 {
-    columnDefs.Add(ZDColumnDef("Description", 300, 1, true));
-    columnDefs.Add(ZDColumnDef("URL", 200, 2, true));
-    columnDefs.Add(ZDColumnDef("# Visits", 60, 3, true));
-    columnDefs.Add(ZDColumnDef("Cat 1", 80, 4, true));
-    columnDefs.Add(ZDColumnDef("Cat 2", 80, 5, true));
-    columnDefs.Add(ZDColumnDef("fav", 30, 6, true));
+    columnDefs.Add(ColumnDef("Description", 300, 1, true));
+    columnDefs.Add(ColumnDef("URL", 200, 2, true));
+    columnDefs.Add(ColumnDef("# Visits", 60, 3, true));
+    columnDefs.Add(ColumnDef("Cat 1", 80, 4, true));
+    columnDefs.Add(ColumnDef("Cat 2", 80, 5, true));
+    columnDefs.Add(ColumnDef("fav", 30, 6, true));
 }
 
-void ZDdocument::ApplyDefaultOptions()
+void Document::ApplyDefaultOptions()
 {
     defaultDbPath = Paths::Join(startDir, "links.zdd");
     startTabIndex = 1;
@@ -40,7 +40,7 @@ void ZDdocument::ApplyDefaultOptions()
     AddDefaultColumns();
 }
 
-ZDstatus ZDdocument::ParseOptions(const std::vector<std::string>& lines, const QString& fileName)
+Status Document::ParseOptions(const std::vector<std::string>& lines, const QString& fileName)
 {
     LineReader in(lines, fileName);
     columnDefs.Clear();
@@ -57,7 +57,7 @@ ZDstatus ZDdocument::ParseOptions(const std::vector<std::string>& lines, const Q
             if (in.Text(caption, "a column caption") && in.Number(width, "a column width") &&
                 in.Number(position, "a column position") &&
                 in.Number(visible, "a column's visibility"))
-                columnDefs.Add(ZDColumnDef(caption, width, position, visible != 0));
+                columnDefs.Add(ColumnDef(caption, width, position, visible != 0));
         }
         int ask = 0;
         in.Number(viewModeIndex, "the view mode");
@@ -107,27 +107,27 @@ ZDstatus ZDdocument::ParseOptions(const std::vector<std::string>& lines, const Q
     return in.Error();
 }
 
-ZDstatus ZDdocument::ReadOptions()
+Status Document::ReadOptions()
 {
     const QString path = Paths::ToQt(OptionsPath());
     if (!LineFile::Exists(path)) {
         ApplyDefaultOptions();
-        return ZDstatus::Ok();
+        return Status::Ok();
     }
     std::vector<std::string> lines;
-    ZDstatus status = LineFile::ReadLines(path, lines);
+    Status status = LineFile::ReadLines(path, lines);
     if (!status)
         return status;
     return ParseOptions(lines, FileNameOf(OptionsPath()));
 }
 
-std::vector<std::string> ZDdocument::OptionsLines()
+std::vector<std::string> Document::OptionsLines()
 {
     StoreColumnWidths();
     std::vector<std::string> lines{kOptionsHeader, defaultDbPath,
                                    Numbers::ToText(CurrentTabIndex())};
     for (int i = 0; i < columnDefs.Count() && i < 6; ++i) {
-        const ZDColumnDef& def = columnDefs.Get(i);
+        const ColumnDef& def = columnDefs.Get(i);
         lines.push_back(def.caption);
         lines.push_back(Numbers::ToText(def.width));
         lines.push_back(Numbers::ToText(def.position));
@@ -142,18 +142,18 @@ std::vector<std::string> ZDdocument::OptionsLines()
     return lines;
 }
 
-ZDstatus ZDdocument::WriteOptions()
+Status Document::WriteOptions()
 {
     return LineFile::WriteLinesAtomic(Paths::ToQt(OptionsPath()), OptionsLines());
 }
 
-ZDstatus ZDdocument::ReadWindowParams()
+Status Document::ReadWindowParams()
 {
     const QString path = Paths::ToQt(WindowParamsPath());
     if (!LineFile::Exists(path))
-        return ZDstatus::Ok();
+        return Status::Ok();
     std::vector<std::string> lines;
-    ZDstatus status = LineFile::ReadLines(path, lines);
+    Status status = LineFile::ReadLines(path, lines);
     if (!status)
         return status;
     LineReader in(lines, FileNameOf(WindowParamsPath()));
@@ -167,7 +167,7 @@ ZDstatus ZDdocument::ReadWindowParams()
     return in.Error();
 }
 
-ZDstatus ZDdocument::WriteWindowParams()
+Status Document::WriteWindowParams()
 {
     const QRect rect = WindowRect();
     return LineFile::WriteLinesAtomic(Paths::ToQt(WindowParamsPath()),

@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include "core/platform/Numbers.h"
 #include "core/platform/Text.h"
@@ -38,7 +38,7 @@ RuleKind KindOf(std::string_view code)
 
 } // namespace
 
-bool ZDdocument::RulePasses(const ZDrule& rule, const ZDlink& link)
+bool Document::RulePasses(const Rule& rule, const Link& link)
 {
     int limit = 0;
     switch (KindOf(rule.ruleCode)) {
@@ -73,13 +73,13 @@ bool ZDdocument::RulePasses(const ZDrule& rule, const ZDlink& link)
     return true;
 }
 
-bool ZDdocument::IsLinkShown(int index) const
+bool Document::IsLinkShown(int index) const
 {
     return IsLinkShown(index, SearchText(), ViewModeIndex() != 0, currentTab);
 }
 
-bool ZDdocument::IsLinkShown(int index, const std::string& search, bool viewsMode,
-                             const std::string& tab) const
+bool Document::IsLinkShown(int index, const std::string& search, bool viewsMode,
+                           const std::string& tab) const
 {
     if (!search.empty())
         return IsSearchMatch(index, search);
@@ -88,9 +88,9 @@ bool ZDdocument::IsLinkShown(int index, const std::string& search, bool viewsMod
     return IsCategoryMatch(index, tab);
 }
 
-bool ZDdocument::IsSearchMatch(int index, const std::string& search) const
+bool Document::IsSearchMatch(int index, const std::string& search) const
 {
-    const ZDlink& link = *links[static_cast<size_t>(index)];
+    const Link& link = *links[static_cast<size_t>(index)];
     if (!link.active)
         return false;
     // The upper-cased search text is prepared once per distinct text, not once per link.
@@ -103,15 +103,15 @@ bool ZDdocument::IsSearchMatch(int index, const std::string& search) const
     return needle.IsContainedIn(link.description) || needle.IsContainedIn(link.url);
 }
 
-bool ZDdocument::IsCategoryMatch(int index, const std::string& tab) const
+bool Document::IsCategoryMatch(int index, const std::string& tab) const
 {
-    const ZDlink& link = *links[static_cast<size_t>(index)];
+    const Link& link = *links[static_cast<size_t>(index)];
     return link.active && (tab == allLinksName || link.category1 == tab || link.category2 == tab);
 }
 
-bool ZDdocument::IsViewMatch(int index, const std::string& tab) const
+bool Document::IsViewMatch(int index, const std::string& tab) const
 {
-    const ZDlink& link = *links[static_cast<size_t>(index)];
+    const Link& link = *links[static_cast<size_t>(index)];
     if (!link.active)
         return false;
     if (tab == allLinksName)

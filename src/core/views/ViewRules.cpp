@@ -1,6 +1,6 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
-void ZDdocument::DeleteViewByName(const std::string& name)
+void Document::DeleteViewByName(const std::string& name)
 {
     for (const auto& view : views) {
         if (view->name == name)
@@ -9,7 +9,7 @@ void ZDdocument::DeleteViewByName(const std::string& name)
     DeactivateViewRules(name);
 }
 
-void ZDdocument::DeactivateViewRules(const std::string& name)
+void Document::DeactivateViewRules(const std::string& name)
 {
     for (const auto& rule : rules) {
         if (rule->viewName == name)
@@ -17,19 +17,19 @@ void ZDdocument::DeactivateViewRules(const std::string& name)
     }
 }
 
-void ZDdocument::AddView(const std::string& name)
+void Document::AddView(const std::string& name)
 {
-    views.push_back(std::make_unique<ZDview>(name));
+    views.push_back(std::make_unique<View>(name));
 }
 
-void ZDdocument::StoreViewRules(const std::vector<RuleRow>& rows, const std::string& name)
+void Document::StoreViewRules(const std::vector<RuleRow>& rows, const std::string& name)
 {
     DeactivateViewRules(name);
     for (const RuleRow& row : rows)
-        rules.push_back(std::make_unique<ZDrule>(name, row.ruleCode, row.value));
+        rules.push_back(std::make_unique<Rule>(name, row.ruleCode, row.value));
 }
 
-std::vector<ZDdocument::RuleRow> ZDdocument::ViewRuleRows(const std::string& name) const
+std::vector<Document::RuleRow> Document::ViewRuleRows(const std::string& name) const
 {
     std::vector<RuleRow> rows;
     for (const auto& rule : rules) {
@@ -39,7 +39,7 @@ std::vector<ZDdocument::RuleRow> ZDdocument::ViewRuleRows(const std::string& nam
     return rows;
 }
 
-std::vector<std::string> ZDdocument::ActiveViewNames() const
+std::vector<std::string> Document::ActiveViewNames() const
 {
     std::vector<std::string> names;
     for (const auto& view : views) {

@@ -1,4 +1,4 @@
-#include "gui/dialogs/TAbout.h"
+#include "gui/dialogs/AboutDialog.h"
 
 #include "gui/platform/ModalHost.h"
 
@@ -66,7 +66,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-void MakeAddress(ZDLinkLabel* label)
+void MakeAddress(LinkLabel* label)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
@@ -76,32 +76,32 @@ void MakeAddress(ZDLinkLabel* label)
 
 } // namespace
 
-void ZDLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT Click();
 }
 
-QString TAbout::AuthorName()
+QString AboutDialog::AuthorName()
 {
     return QString::fromUtf8(ZENDREL_AUTHOR);
 }
 
-QString TAbout::EmailAddress()
+QString AboutDialog::EmailAddress()
 {
     return QString::fromUtf8(ZENDREL_EMAIL);
 }
 
-QString TAbout::HomePage()
+QString AboutDialog::HomePage()
 {
     return QString::fromUtf8(ZENDREL_HOMEPAGE);
 }
 
-TAbout::TAbout(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("About"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(722, 274);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -121,11 +121,11 @@ TAbout::TAbout(QWidget* parent)
                   {352, 64, 360, 20});
     Label4 = MakeLabel(this, "Label4", AuthorName(), {352, 104, 360, 20});
 
-    my_email = new ZDLinkLabel(QStringLiteral("Author Email:  ") + EmailAddress(), this);
+    my_email = new LinkLabel(QStringLiteral("Author Email:  ") + EmailAddress(), this);
     my_email->setObjectName(QStringLiteral("my_email"));
     my_email->setGeometry(352, 136, 360, 20);
     MakeAddress(my_email);
-    Label1 = new ZDLinkLabel(QStringLiteral("Product Homepage:  ") + HomePage(), this);
+    Label1 = new LinkLabel(QStringLiteral("Product Homepage:  ") + HomePage(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(352, 164, 360, 20);
     MakeAddress(Label1);
@@ -135,12 +135,12 @@ TAbout::TAbout(QWidget* parent)
     Button1->setGeometry(632, 236, 75, 25);
     Button1->setDefault(true);
 
-    connect(my_email, &ZDLinkLabel::Click, this, &TAbout::my_emailClick);
-    connect(Label1, &ZDLinkLabel::Click, this, &TAbout::Label1Click);
+    connect(my_email, &LinkLabel::Click, this, &AboutDialog::my_emailClick);
+    connect(Label1, &LinkLabel::Click, this, &AboutDialog::Label1Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAbout::my_emailClick()
+void AboutDialog::my_emailClick()
 {
     const QUrl address(QStringLiteral("mailto:") + EmailAddress());
     ModalHost::Current().OpenUrlOrSay(
@@ -149,7 +149,7 @@ void TAbout::my_emailClick()
         QStringLiteral("About"));
 }
 
-void TAbout::Label1Click()
+void AboutDialog::Label1Click()
 {
     const QUrl address(HomePage());
     ModalHost::Current().OpenUrlOrSay(

@@ -6,7 +6,7 @@
 class QPushButton;
 
 // A label that answers a click, for the two addresses of the About box.
-class ZDLinkLabel : public QLabel
+class LinkLabel : public QLabel
 {
     Q_OBJECT
 
@@ -21,12 +21,12 @@ protected:
 };
 
 // "About": the title, a picture, the author and two addresses that open in their programs.
-class TAbout : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TAbout(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     void my_emailClick();
     void Label1Click();
@@ -35,8 +35,8 @@ public:
     QLabel* mainversion = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
-    ZDLinkLabel* my_email = nullptr;
-    ZDLinkLabel* Label1 = nullptr;
+    LinkLabel* my_email = nullptr;
+    LinkLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr;
 
     // Build settings.

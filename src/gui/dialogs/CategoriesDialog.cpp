@@ -1,9 +1,9 @@
-#include "gui/dialogs/TCategories.h"
+#include "gui/dialogs/CategoriesDialog.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/TCatAdd.h"
+#include "gui/dialogs/CategoryDialog.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QApplication>
@@ -24,11 +24,11 @@ namespace {
 class CategoryRow : public QTreeWidgetItem
 {
 public:
-    explicit CategoryRow(ZDcategory& category_)
+    explicit CategoryRow(Category& category_)
         : category(&category_)
     {
     }
-    ZDcategory* category;
+    Category* category;
 };
 
 QString ExportText(int flag)
@@ -39,24 +39,24 @@ QString ExportText(int flag)
 int OrderValue(const QTreeWidgetItem& row)
 {
     int value = 0;
-    CountText::ParseCount(Text::FromQString(row.text(TCategories::OrderColumn)), value);
+    CountText::ParseCount(Text::FromQString(row.text(CategoriesDialog::OrderColumn)), value);
     return value;
 }
 
 } // namespace
 
-TCategories::TCategories(ZDdocument& document_, TCatAdd& catAdd_, QWidget* parent)
+CategoriesDialog::CategoriesDialog(Document& document_, CategoryDialog& catAdd_, QWidget* parent)
     : QDialog(parent)
     , document(document_)
     , catAdd(catAdd_)
 {
-    setObjectName(QStringLiteral("Categories"));
+    setObjectName(QStringLiteral("categoriesDialog"));
     setWindowTitle(QStringLiteral("Categories"));
     if (parent)
         setFont(parent->font());
 
     ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setObjectName(QStringLiteral("linkList"));
     ListView1->setGeometry(8, 8, 360, 181);
     ListView1->setColumnCount(3);
     ListView1->setHeaderLabels(
@@ -106,16 +106,17 @@ TCategories::TCategories(ZDdocument& document_, TCatAdd& catAdd_, QWidget* paren
     Button3 = button("Button3", QStringLiteral("Close"), QString(), 293);
     setFixedSize(376, 229);
 
-    connect(Add_Button, &QPushButton::clicked, this, &TCategories::Add_ButtonClick);
-    connect(Edit_Button, &QPushButton::clicked, this, &TCategories::Edit_ButtonClick);
-    connect(Remove_Button, &QPushButton::clicked, this, &TCategories::Remove_ButtonClick);
-    connect(Button3, &QPushButton::clicked, this, &TCategories::Button3Click);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TCategories::EditSelectedCategory);
+    connect(Add_Button, &QPushButton::clicked, this, &CategoriesDialog::Add_ButtonClick);
+    connect(Edit_Button, &QPushButton::clicked, this, &CategoriesDialog::Edit_ButtonClick);
+    connect(Remove_Button, &QPushButton::clicked, this, &CategoriesDialog::Remove_ButtonClick);
+    connect(Button3, &QPushButton::clicked, this, &CategoriesDialog::Button3Click);
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
+            &CategoriesDialog::EditSelectedCategory);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-            &TCategories::ListView1ColumnClick);
+            &CategoriesDialog::ListView1ColumnClick);
 }
 
-void TCategories::AddRow(ZDcategory& category, const QString& orderText)
+void CategoriesDialog::AddRow(Category& category, const QString& orderText)
 {
     auto* row = new CategoryRow(category);
     row->setText(CodeColumn, Text::ToQString(category.code));
@@ -124,7 +125,7 @@ void TCategories::AddRow(ZDcategory& category, const QString& orderText)
     ListView1->addTopLevelItem(row);
 }
 
-void TCategories::FillRows()
+void CategoriesDialog::FillRows()
 {
     ListView1->clear();
     for (const auto& category : document.categories) {
@@ -133,32 +134,32 @@ void TCategories::FillRows()
     }
 }
 
-ZDcategory* TCategories::RowCategory(int row) const
+Category* CategoriesDialog::RowCategory(int row) const
 {
     auto* item = static_cast<CategoryRow*>(ListView1->topLevelItem(row));
     return item ? item->category : nullptr;
 }
 
-int TCategories::SelectedRow() const
+int CategoriesDialog::SelectedRow() const
 {
     const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
     return selected.isEmpty() ? -1 : ListView1->indexOfTopLevelItem(selected.front());
 }
 
-void TCategories::Add_ButtonClick()
+void CategoriesDialog::Add_ButtonClick()
 {
     catAdd.catcode->setEnabled(true);
     catAdd.catcode->clear();
     catAdd.order->clear();
     catAdd.export_flag->setChecked(true);
-    catAdd.setWindowTitle(TCatAdd::kAddCaption);
+    catAdd.setWindowTitle(CategoryDialog::kAddCaption);
     if (ModalHost::Current().ExecDialog(catAdd) != QDialog::Accepted)
         return;
 
     document.SetModified(true);
     int order = 0;
     CountText::ParseCount(Text::FromQString(catAdd.order->text()), order);
-    document.categories.push_back(std::make_unique<ZDcategory>(
+    document.categories.push_back(std::make_unique<Category>(
         document.CategoryCodeFromText(catAdd.catcode->text()), "not used anymore", order,
         catAdd.export_flag->isChecked() ? 1 : 0));
     AddRow(*document.categories.back(), catAdd.order->text());
@@ -169,24 +170,24 @@ void TCategories::Add_ButtonClick()
     ListView1->scrollToItem(added);
 }
 
-void TCategories::Edit_ButtonClick()
+void CategoriesDialog::Edit_ButtonClick()
 {
     EditSelectedCategory();
 }
 
-void TCategories::EditSelectedCategory()
+void CategoriesDialog::EditSelectedCategory()
 {
     const int selected = SelectedRow();
     if (selected < 0)
         return;
     QTreeWidgetItem* row = ListView1->topLevelItem(selected);
-    ZDcategory& category = *RowCategory(selected);
+    Category& category = *RowCategory(selected);
 
     catAdd.catcode->setEnabled(false);
     catAdd.catcode->setText(Text::ToQString(category.code));
     catAdd.order->setText(QString::number(category.order));
     catAdd.export_flag->setChecked(category.exportFlag == 1);
-    catAdd.setWindowTitle(TCatAdd::kEditCaption);
+    catAdd.setWindowTitle(CategoryDialog::kEditCaption);
     if (ModalHost::Current().ExecDialog(catAdd) != QDialog::Accepted)
         return;
 
@@ -201,12 +202,12 @@ void TCategories::EditSelectedCategory()
     ListView1->scrollToItem(row);
 }
 
-void TCategories::Remove_ButtonClick()
+void CategoriesDialog::Remove_ButtonClick()
 {
     const int selected = SelectedRow();
     if (selected < 0)
         return;
-    ZDcategory& category = *RowCategory(selected);
+    Category& category = *RowCategory(selected);
 
     QString refusal;
     if (category.code == "default")
@@ -232,7 +233,7 @@ void TCategories::Remove_ButtonClick()
     }
 }
 
-void TCategories::ListView1ColumnClick(int column)
+void CategoriesDialog::ListView1ColumnClick(int column)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sortKey = column;
@@ -240,7 +241,7 @@ void TCategories::ListView1ColumnClick(int column)
     QApplication::restoreOverrideCursor();
 }
 
-int TCategories::ListView1Compare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const
+int CategoriesDialog::ListView1Compare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const
 {
     switch (sortKey) {
     case CodeColumn: {
@@ -261,7 +262,7 @@ int TCategories::ListView1Compare(const QTreeWidgetItem& a, const QTreeWidgetIte
     }
 }
 
-void TCategories::SortRows()
+void CategoriesDialog::SortRows()
 {
     QTreeWidgetItem* current = ListView1->currentItem();
     const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
@@ -280,7 +281,7 @@ void TCategories::SortRows()
         row->setSelected(true);
 }
 
-void TCategories::Button3Click()
+void CategoriesDialog::Button3Click()
 {
     reject();
 }

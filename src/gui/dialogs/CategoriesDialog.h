@@ -5,18 +5,18 @@
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TCatAdd;
-class ZDcategory;
-class ZDdocument;
+class CategoryDialog;
+class Category;
+class Document;
 
 // The Categories dialog. Add, Edit and Delete change the document's categories at once; closing
 // undoes nothing.
-class TCategories : public QDialog
+class CategoriesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TCategories(ZDdocument& document, TCatAdd& catAdd, QWidget* parent = nullptr);
+    CategoriesDialog(Document& document, CategoryDialog& catAdd, QWidget* parent = nullptr);
 
     enum Column { CodeColumn = 0, OrderColumn = 1, ExportColumn = 2 };
 
@@ -26,7 +26,7 @@ public:
 
     // One row per active category, in list order, unsorted.
     void FillRows();
-    ZDcategory* RowCategory(int row) const;
+    Category* RowCategory(int row) const;
     int SelectedRow() const;
 
     void Add_ButtonClick();
@@ -46,7 +46,7 @@ public:
     QPushButton* Button3 = nullptr;
 
 private:
-    void AddRow(ZDcategory& category, const QString& orderText);
-    ZDdocument& document;
-    TCatAdd& catAdd;
+    void AddRow(Category& category, const QString& orderText);
+    Document& document;
+    CategoryDialog& catAdd;
 };

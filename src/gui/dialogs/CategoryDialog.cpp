@@ -1,6 +1,6 @@
-#include "gui/dialogs/TCatAdd.h"
+#include "gui/dialogs/CategoryDialog.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
 #include "gui/platform/ModalHost.h"
@@ -52,14 +52,14 @@ private:
 
 } // namespace
 
-const QString TCatAdd::kAddCaption = QStringLiteral("Add Category");
-const QString TCatAdd::kEditCaption = QStringLiteral("Edit Category");
+const QString CategoryDialog::kAddCaption = QStringLiteral("Add Category");
+const QString CategoryDialog::kEditCaption = QStringLiteral("Edit Category");
 
-TCatAdd::TCatAdd(ZDdocument& document_, QWidget* parent)
+CategoryDialog::CategoryDialog(Document& document_, QWidget* parent)
     : QDialog(parent)
     , document(document_)
 {
-    setObjectName(QStringLiteral("CatAdd"));
+    setObjectName(QStringLiteral("categoryDialog"));
     setWindowTitle(kAddCaption);
     if (parent)
         setFont(parent->font());
@@ -91,11 +91,11 @@ TCatAdd::TCatAdd(ZDdocument& document_, QWidget* parent)
     Button2->setGeometry(260, 44, 75, 25);
     setFixedSize(343, 112);
 
-    connect(Button1, &QPushButton::clicked, this, &TCatAdd::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &CategoryDialog::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TCatAdd::Button1Click()
+void CategoryDialog::Button1Click()
 {
     ModalHost& host = ModalHost::Current();
     int value = 0;
@@ -115,13 +115,13 @@ void TCatAdd::Button1Click()
     accept();
 }
 
-void TCatAdd::FormActivate()
+void CategoryDialog::FormActivate()
 {
     if (catcode->isEnabled())
         catcode->setFocus();
 }
 
-void TCatAdd::showEvent(QShowEvent* event)
+void CategoryDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();

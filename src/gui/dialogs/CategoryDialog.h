@@ -6,15 +6,15 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ZDdocument;
+class Document;
 
 // Add/Edit Category. The caption set at each opening tells its check which use it serves.
-class TCatAdd : public QDialog
+class CategoryDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TCatAdd(ZDdocument& document, QWidget* parent = nullptr);
+    CategoryDialog(Document& document, QWidget* parent = nullptr);
 
     static const QString kAddCaption;
     static const QString kEditCaption;
@@ -36,5 +36,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ZDdocument& document;
+    Document& document;
 };

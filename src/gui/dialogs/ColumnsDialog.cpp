@@ -1,6 +1,6 @@
-#include "gui/dialogs/TCustomColumns.h"
+#include "gui/dialogs/ColumnsDialog.h"
 
-#include "core/model/ZDColumnDefCol.h"
+#include "core/model/ColumnDefs.h"
 #include "core/platform/Text.h"
 
 #include <QLabel>
@@ -29,10 +29,10 @@ std::string CaptionOf(const QListWidgetItem* item)
 
 } // namespace
 
-TCustomColumns::TCustomColumns(QWidget* parent)
+ColumnsDialog::ColumnsDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("CustomColumns"));
+    setObjectName(QStringLiteral("columnsDialog"));
     setWindowTitle(QStringLiteral("Customize Columns"));
     setFixedSize(400, 260);
 
@@ -79,15 +79,15 @@ TCustomColumns::TCustomColumns(QWidget* parent)
     Button1->setGeometry(316, 222, 75, 25);
     Button1->setAutoDefault(false);
 
-    connect(addButton, &QPushButton::clicked, this, &TCustomColumns::addButtonClick);
-    connect(removeButton, &QPushButton::clicked, this, &TCustomColumns::removeButtonClick);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TCustomColumns::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TCustomColumns::SpeedButton4Click);
+    connect(addButton, &QPushButton::clicked, this, &ColumnsDialog::addButtonClick);
+    connect(removeButton, &QPushButton::clicked, this, &ColumnsDialog::removeButtonClick);
+    connect(SpeedButton3, &QToolButton::clicked, this, &ColumnsDialog::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &ColumnsDialog::SpeedButton4Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TCustomColumns::FillColumnLists()
+void ColumnsDialog::FillColumnLists()
 {
     ListBox1->clear();
     ListBox2->clear();
@@ -96,7 +96,7 @@ void TCustomColumns::FillColumnLists()
     for (bool visible : {false, true}) {
         QListWidget* box = visible ? ListBox2 : ListBox1;
         for (int i = 0; i < workingDefs->Count(); ++i) {
-            const ZDColumnDef& def = workingDefs->Get(i);
+            const ColumnDef& def = workingDefs->Get(i);
             if (def.visible != visible)
                 continue;
             auto* item = new QListWidgetItem(Text::ToQString(def.caption), box);
@@ -107,7 +107,7 @@ void TCustomColumns::FillColumnLists()
     ListBox2->setCurrentRow(-1);
 }
 
-void TCustomColumns::SetShown(QListWidget* box, bool visible)
+void ColumnsDialog::SetShown(QListWidget* box, bool visible)
 {
     const int row = SelectedRow(box);
     if (row < 0 || !workingDefs)
@@ -120,17 +120,17 @@ void TCustomColumns::SetShown(QListWidget* box, bool visible)
     FillColumnLists();
 }
 
-void TCustomColumns::addButtonClick()
+void ColumnsDialog::addButtonClick()
 {
     SetShown(ListBox1, true);
 }
 
-void TCustomColumns::removeButtonClick()
+void ColumnsDialog::removeButtonClick()
 {
     SetShown(ListBox2, false);
 }
 
-void TCustomColumns::Move(int step)
+void ColumnsDialog::Move(int step)
 {
     int row = SelectedRow(ListBox2);
     if (row < 0 || !workingDefs)
@@ -138,13 +138,13 @@ void TCustomColumns::Move(int step)
     const int index = workingDefs->IndexOfCaption(CaptionOf(ListBox2->item(row)));
     if (index < 0)
         return;
-    ZDColumnDef& moved = workingDefs->Get(index);
+    ColumnDef& moved = workingDefs->Get(index);
     const bool canMove = step < 0 ? moved.position > 1 : moved.position < kLastPosition;
     if (canMove) {
         moved.position += step;
         // The neighbour by position swaps places with it, shown or hidden.
         for (int i = 0; i < workingDefs->Count(); ++i) {
-            ZDColumnDef& other = workingDefs->Get(i);
+            ColumnDef& other = workingDefs->Get(i);
             if (&other != &moved && other.position == moved.position)
                 other.position -= step;
         }
@@ -160,12 +160,12 @@ void TCustomColumns::Move(int step)
         ListBox2->setCurrentRow(row);
 }
 
-void TCustomColumns::SpeedButton3Click()
+void ColumnsDialog::SpeedButton3Click()
 {
     Move(-1);
 }
 
-void TCustomColumns::SpeedButton4Click()
+void ColumnsDialog::SpeedButton4Click()
 {
     Move(+1);
 }

@@ -6,19 +6,19 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QToolButton;
-class ZDColumnDefCol;
+class ColumnDefs;
 
 // Customize Columns: which columns the main list shows and in which order. It edits
 // `workingDefs`, a copy the main window makes before each showing and keeps or drops afterwards.
-class TCustomColumns : public QDialog
+class ColumnsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TCustomColumns(QWidget* parent = nullptr);
+    explicit ColumnsDialog(QWidget* parent = nullptr);
 
     // Not owned.
-    ZDColumnDefCol* workingDefs = nullptr;
+    ColumnDefs* workingDefs = nullptr;
 
     // Hidden captions into ListBox1, shown ones into ListBox2, both in collection order; no row
     // selected afterwards.

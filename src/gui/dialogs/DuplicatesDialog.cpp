@@ -1,4 +1,4 @@
-#include "gui/dialogs/TDuplicates.h"
+#include "gui/dialogs/DuplicatesDialog.h"
 
 #include "core/platform/Text.h"
 #include "gui/dialogs/HealthDialogSupport.h"
@@ -12,10 +12,10 @@
 
 #include <unordered_set>
 
-TDuplicates::TDuplicates(QWidget* parent)
+DuplicatesDialog::DuplicatesDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Duplicates"));
+    setObjectName(QStringLiteral("duplicatesDialog"));
     setWindowTitle(QStringLiteral("Find Duplicates"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(760, 420);
@@ -35,11 +35,11 @@ TDuplicates::TDuplicates(QWidget* parent)
     SelectButton = buttons.select;
     CopyButton = buttons.copy;
     CloseButton = buttons.close;
-    connect(SelectButton, &QPushButton::clicked, this, &TDuplicates::SelectButtonClick);
-    connect(CopyButton, &QPushButton::clicked, this, &TDuplicates::CopyButtonClick);
+    connect(SelectButton, &QPushButton::clicked, this, &DuplicatesDialog::SelectButtonClick);
+    connect(CopyButton, &QPushButton::clicked, this, &DuplicatesDialog::CopyButtonClick);
 }
 
-void TDuplicates::SetGroups(const std::vector<DuplicateFinder::Group>& groups)
+void DuplicatesDialog::SetGroups(const std::vector<DuplicateFinder::Group>& groups)
 {
     GroupList->clear();
     linksToSelect.clear();
@@ -49,7 +49,7 @@ void TDuplicates::SetGroups(const std::vector<DuplicateFinder::Group>& groups)
         auto* branch = new QTreeWidgetItem;
         branch->setText(0, QStringLiteral("%1 links").arg(group.links.size()));
         branch->setText(1, Text::ToQString(group.normalizedUrl));
-        for (ZDlink* link : group.links) {
+        for (Link* link : group.links) {
             auto* item = new QTreeWidgetItem(branch);
             item->setText(0, Text::ToQString(link->description));
             item->setText(1, Text::ToQString(link->url));
@@ -70,11 +70,11 @@ void TDuplicates::SetGroups(const std::vector<DuplicateFinder::Group>& groups)
     CopyButton->setEnabled(!groups.empty());
 }
 
-std::vector<ZDlink*> TDuplicates::ChosenLinks() const
+std::vector<Link*> DuplicatesDialog::ChosenLinks() const
 {
-    std::vector<ZDlink*> chosen;
+    std::vector<Link*> chosen;
     const bool none = GroupList->selectedItems().isEmpty();
-    std::unordered_set<ZDlink*> taken;
+    std::unordered_set<Link*> taken;
     for (int g = 0; g < GroupList->topLevelItemCount(); ++g) {
         const QTreeWidgetItem* branch = GroupList->topLevelItem(g);
         for (int i = 0; i < branch->childCount(); ++i) {
@@ -87,7 +87,7 @@ std::vector<ZDlink*> TDuplicates::ChosenLinks() const
     return chosen;
 }
 
-QString TDuplicates::CopyText() const
+QString DuplicatesDialog::CopyText() const
 {
     QStringList paragraphs;
     for (int g = 0; g < GroupList->topLevelItemCount(); ++g) {
@@ -100,13 +100,13 @@ QString TDuplicates::CopyText() const
     return paragraphs.join(QLatin1Char('\n'));
 }
 
-void TDuplicates::SelectButtonClick()
+void DuplicatesDialog::SelectButtonClick()
 {
     linksToSelect = ChosenLinks();
     accept();
 }
 
-void TDuplicates::CopyButtonClick()
+void DuplicatesDialog::CopyButtonClick()
 {
     QGuiApplication::clipboard()->setText(CopyText());
 }

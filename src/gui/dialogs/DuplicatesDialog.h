@@ -10,23 +10,23 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class ZDlink;
+class Link;
 
 // "Find Duplicates": one branch per address with the links that lead there. Select in List closes
 // the dialog (accepted) with the links chosen here (a chosen branch counts as all its links) in
 // linksToSelect; with nothing chosen, every copy after the first of each group, ready to delete.
-class TDuplicates : public QDialog
+class DuplicatesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TDuplicates(QWidget* parent = nullptr);
+    explicit DuplicatesDialog(QWidget* parent = nullptr);
 
     void SetGroups(const std::vector<DuplicateFinder::Group>& groups);
 
     void SelectButtonClick();
     void CopyButtonClick();
-    std::vector<ZDlink*> ChosenLinks() const;
+    std::vector<Link*> ChosenLinks() const;
     // Each group as a paragraph of its links' URLs.
     QString CopyText() const;
 
@@ -36,5 +36,5 @@ public:
     QPushButton* CopyButton = nullptr;
     QPushButton* CloseButton = nullptr;
 
-    std::vector<ZDlink*> linksToSelect;
+    std::vector<Link*> linksToSelect;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/ZDlink.h"
+#include "core/model/Link.h"
 
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -13,14 +13,14 @@ class QTreeWidget;
 // The result lists keep the link a row stands for in the row itself.
 inline constexpr int kLinkRole = Qt::UserRole + 1;
 
-inline void SetItemLink(QTreeWidgetItem& item, ZDlink* link)
+inline void SetItemLink(QTreeWidgetItem& item, Link* link)
 {
     item.setData(0, kLinkRole, QVariant::fromValue(static_cast<void*>(link)));
 }
 
-inline ZDlink* ItemLink(const QTreeWidgetItem& item)
+inline Link* ItemLink(const QTreeWidgetItem& item)
 {
-    return static_cast<ZDlink*>(item.data(0, kLinkRole).value<void*>());
+    return static_cast<Link*>(item.data(0, kLinkRole).value<void*>());
 }
 
 // The buttons that end both result dialogs: "Select in List", "Copy" and "Close" (which rejects

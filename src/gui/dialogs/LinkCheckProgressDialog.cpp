@@ -1,4 +1,4 @@
-#include "gui/dialogs/TLinkCheckProgress.h"
+#include "gui/dialogs/LinkCheckProgressDialog.h"
 
 #include "core/health/LinkChecker.h"
 
@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TLinkCheckProgress::TLinkCheckProgress(LinkChecker& checker, QWidget* parent)
+LinkCheckProgressDialog::LinkCheckProgressDialog(LinkChecker& checker, QWidget* parent)
     : QDialog(parent)
     , checker(checker)
 {
-    setObjectName(QStringLiteral("LinkCheckProgress"));
+    setObjectName(QStringLiteral("linkCheckProgressDialog"));
     setWindowTitle(QStringLiteral("Check Links"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -44,8 +44,8 @@ TLinkCheckProgress::TLinkCheckProgress(LinkChecker& checker, QWidget* parent)
 
     ticker = new QTimer(this);
     ticker->setInterval(200);
-    connect(ticker, &QTimer::timeout, this, &TLinkCheckProgress::UpdateLabels);
-    connect(CancelButton, &QPushButton::clicked, this, &TLinkCheckProgress::CancelButtonClick);
+    connect(ticker, &QTimer::timeout, this, &LinkCheckProgressDialog::UpdateLabels);
+    connect(CancelButton, &QPushButton::clicked, this, &LinkCheckProgressDialog::CancelButtonClick);
     connect(&checker, &LinkChecker::Finished, this, [this] {
         ticker->stop();
         UpdateLabels();
@@ -58,14 +58,14 @@ TLinkCheckProgress::TLinkCheckProgress(LinkChecker& checker, QWidget* parent)
     UpdateLabels();
 }
 
-void TLinkCheckProgress::showEvent(QShowEvent* event)
+void LinkCheckProgressDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (checker.IsRunning())
         ticker->start();
 }
 
-void TLinkCheckProgress::reject()
+void LinkCheckProgressDialog::reject()
 {
     ticker->stop();
     // Cancel ends in Finished, which closes the dialog; a check already done closes it here.
@@ -75,7 +75,7 @@ void TLinkCheckProgress::reject()
         QDialog::reject();
 }
 
-QString TLinkCheckProgress::ElapsedText(qint64 milliseconds)
+QString LinkCheckProgressDialog::ElapsedText(qint64 milliseconds)
 {
     const qint64 seconds = milliseconds / 1000;
     const qint64 hours = seconds / 3600;
@@ -89,7 +89,7 @@ QString TLinkCheckProgress::ElapsedText(qint64 milliseconds)
     return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
 }
 
-void TLinkCheckProgress::UpdateLabels()
+void LinkCheckProgressDialog::UpdateLabels()
 {
     const int total = checker.Total();
     CheckedLabel->setText(QStringLiteral("Checked %1 of %2 links").arg(checker.Done()).arg(total));

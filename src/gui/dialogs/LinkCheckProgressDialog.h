@@ -12,12 +12,12 @@ class QTimer;
 // "Check Links": how far a running check is, how many dead links it found so far and how long it
 // has run. It closes by itself (accepted) when the check is done; Cancel, Escape or closing the
 // window stop every request at once (rejected).
-class TLinkCheckProgress : public QDialog
+class LinkCheckProgressDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TLinkCheckProgress(LinkChecker& checker, QWidget* parent = nullptr);
+    explicit LinkCheckProgressDialog(LinkChecker& checker, QWidget* parent = nullptr);
 
     void CancelButtonClick() { reject(); }
     void reject() override;

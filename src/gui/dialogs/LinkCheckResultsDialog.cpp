@@ -1,4 +1,4 @@
-#include "gui/dialogs/TLinkCheckResults.h"
+#include "gui/dialogs/LinkCheckResultsDialog.h"
 
 #include "core/health/LinkChecker.h"
 #include "core/platform/Text.h"
@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-TLinkCheckResults::TLinkCheckResults(QWidget* parent)
+LinkCheckResultsDialog::LinkCheckResultsDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("LinkCheckResults"));
+    setObjectName(QStringLiteral("linkCheckResultsDialog"));
     setWindowTitle(QStringLiteral("Check Links"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(900, 440);
@@ -42,11 +42,11 @@ TLinkCheckResults::TLinkCheckResults(QWidget* parent)
     SelectButton = buttons.select;
     CopyButton = buttons.copy;
     CloseButton = buttons.close;
-    connect(SelectButton, &QPushButton::clicked, this, &TLinkCheckResults::SelectButtonClick);
-    connect(CopyButton, &QPushButton::clicked, this, &TLinkCheckResults::CopyButtonClick);
+    connect(SelectButton, &QPushButton::clicked, this, &LinkCheckResultsDialog::SelectButtonClick);
+    connect(CopyButton, &QPushButton::clicked, this, &LinkCheckResultsDialog::CopyButtonClick);
 }
 
-void TLinkCheckResults::SetResults(const std::vector<ZDlink*>& links, const LinkChecker& checker)
+void LinkCheckResultsDialog::SetResults(const std::vector<Link*>& links, const LinkChecker& checker)
 {
     ResultList->clear();
     linksToSelect.clear();
@@ -86,9 +86,9 @@ void TLinkCheckResults::SetResults(const std::vector<ZDlink*>& links, const Link
     CopyButton->setEnabled(!items.isEmpty());
 }
 
-std::vector<ZDlink*> TLinkCheckResults::ChosenLinks() const
+std::vector<Link*> LinkCheckResultsDialog::ChosenLinks() const
 {
-    std::vector<ZDlink*> chosen;
+    std::vector<Link*> chosen;
     const bool all = ResultList->selectedItems().isEmpty();
     for (int i = 0; i < ResultList->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = ResultList->topLevelItem(i);
@@ -98,7 +98,7 @@ std::vector<ZDlink*> TLinkCheckResults::ChosenLinks() const
     return chosen;
 }
 
-QString TLinkCheckResults::CopyText() const
+QString LinkCheckResultsDialog::CopyText() const
 {
     QString text;
     const bool all = ResultList->selectedItems().isEmpty();
@@ -111,13 +111,13 @@ QString TLinkCheckResults::CopyText() const
     return text;
 }
 
-void TLinkCheckResults::SelectButtonClick()
+void LinkCheckResultsDialog::SelectButtonClick()
 {
     linksToSelect = ChosenLinks();
     accept();
 }
 
-void TLinkCheckResults::CopyButtonClick()
+void LinkCheckResultsDialog::CopyButtonClick()
 {
     QGuiApplication::clipboard()->setText(CopyText());
 }

@@ -1,6 +1,6 @@
-#include "gui/dialogs/TForm3.h"
+#include "gui/dialogs/LinkDialog.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
 #include "gui/platform/ModalHost.h"
@@ -12,16 +12,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-const QString TForm3::kAddCaption = QStringLiteral("Add new Bookmark");
-const QString TForm3::kEditCaption = QStringLiteral("Edit Properties");
-const QString TForm3::kEditMultipleCaption = QStringLiteral("Edit Multiple Properties");
-const QString TForm3::kDifferentValues = QStringLiteral("<different_values>");
+const QString LinkDialog::kAddCaption = QStringLiteral("Add new Bookmark");
+const QString LinkDialog::kEditCaption = QStringLiteral("Edit Properties");
+const QString LinkDialog::kEditMultipleCaption = QStringLiteral("Edit Multiple Properties");
+const QString LinkDialog::kDifferentValues = QStringLiteral("<different_values>");
 
-TForm3::TForm3(ZDdocument& document_, QWidget* parent)
+LinkDialog::LinkDialog(Document& document_, QWidget* parent)
     : QDialog(parent)
     , document(document_)
 {
-    setObjectName(QStringLiteral("Form3"));
+    setObjectName(QStringLiteral("linkDialog"));
     setWindowTitle(QStringLiteral("Link Properties"));
     if (parent)
         setFont(parent->font());
@@ -83,30 +83,30 @@ TForm3::TForm3(ZDdocument& document_, QWidget* parent)
     Button2->setGeometry(322, 304, 75, 25);
     setFixedSize(405, 337);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &LinkDialog::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     // Qt's tri-state box would come back to grayed on the third click; ours never does.
     connect(favorite, &QCheckBox::clicked, this, [this] { favorite->setTristate(false); });
 }
 
-void TForm3::SetFavorite(bool checked)
+void LinkDialog::SetFavorite(bool checked)
 {
     favorite->setTristate(false);
     favorite->setChecked(checked);
 }
 
-void TForm3::SetFavoriteGrayed()
+void LinkDialog::SetFavoriteGrayed()
 {
     favorite->setTristate(true);
     favorite->setCheckState(Qt::PartiallyChecked);
 }
 
-bool TForm3::FavoriteGrayed() const
+bool LinkDialog::FavoriteGrayed() const
 {
     return favorite->checkState() == Qt::PartiallyChecked;
 }
 
-QStringList TForm3::NotesLines() const
+QStringList LinkDialog::NotesLines() const
 {
     QString text = notes->toPlainText();
     if (text.isEmpty())
@@ -116,7 +116,7 @@ QStringList TForm3::NotesLines() const
     return text.split(QLatin1Char('\n'));
 }
 
-void TForm3::Button1Click()
+void LinkDialog::Button1Click()
 {
     ModalHost& host = ModalHost::Current();
     const QString caption = windowTitle();
@@ -146,12 +146,12 @@ void TForm3::Button1Click()
         accept();
 }
 
-void TForm3::FormActivate()
+void LinkDialog::FormActivate()
 {
     desc->setFocus();
 }
 
-void TForm3::showEvent(QShowEvent* event)
+void LinkDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();

@@ -8,16 +8,16 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class ZDdocument;
+class Document;
 
 // Link Properties: shared by Add URL and Edit Properties. Its checks tell the uses apart by the
 // caption alone, so every command sets the caption before showing it.
-class TForm3 : public QDialog
+class LinkDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TForm3(ZDdocument& document, QWidget* parent = nullptr);
+    LinkDialog(Document& document, QWidget* parent = nullptr);
 
     static const QString kAddCaption;
     static const QString kEditCaption;
@@ -62,5 +62,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ZDdocument& document;
+    Document& document;
 };

@@ -1,4 +1,4 @@
-#include "gui/dialogs/TOptions.h"
+#include "gui/dialogs/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QToolButton>
 
-TOptions::TOptions(QWidget* parent)
+OptionsDialog::OptionsDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Options"));
+    setObjectName(QStringLiteral("optionsDialog"));
     setWindowTitle(QStringLiteral("Options"));
     setFixedSize(393, 144);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -53,13 +53,13 @@ TOptions::TOptions(QWidget* parent)
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(308, 112, 75, 25);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TOptions::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TOptions::SpeedButton2Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &OptionsDialog::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &OptionsDialog::SpeedButton2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TOptions::SpeedButton1Click()
+void OptionsDialog::SpeedButton1Click()
 {
     // Title, folder and options stay as the dialog's defaults.
     OpenDialog1.defaultExt = QStringLiteral("ZDD");
@@ -71,7 +71,7 @@ void TOptions::SpeedButton1Click()
         defaultdb->setText(chosen.constFirst());
 }
 
-void TOptions::SpeedButton2Click()
+void OptionsDialog::SpeedButton2Click()
 {
     // The choice starts at the typed folder when there is one; the process's current directory is
     // left alone.

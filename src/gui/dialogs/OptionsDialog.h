@@ -11,12 +11,12 @@ class QPushButton;
 class QToolButton;
 
 // "Options": the database opened at start-up, the Favorites folder and the save question.
-class TOptions : public QDialog
+class OptionsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TOptions(QWidget* parent = nullptr);
+    explicit OptionsDialog(QWidget* parent = nullptr);
 
     void SpeedButton1Click();
     void SpeedButton2Click();

@@ -1,10 +1,10 @@
-#include "gui/dialogs/ZDRadioGroup.h"
+#include "gui/dialogs/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-ZDRadioGroup::ZDRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent)
     , group(new QButtonGroup(this))
 {
@@ -17,23 +17,23 @@ ZDRadioGroup::ZDRadioGroup(const QString& caption, const QStringList& items, QWi
     layout->addStretch(1);
 }
 
-int ZDRadioGroup::ItemIndex() const
+int RadioGroup::ItemIndex() const
 {
     return group->checkedId();
 }
 
-void ZDRadioGroup::SetItemIndex(int index)
+void RadioGroup::SetItemIndex(int index)
 {
     if (QAbstractButton* button = group->button(index))
         button->setChecked(true);
 }
 
-QRadioButton* ZDRadioGroup::Item(int index) const
+QRadioButton* RadioGroup::Item(int index) const
 {
     return qobject_cast<QRadioButton*>(group->button(index));
 }
 
-int ZDRadioGroup::Count() const
+int RadioGroup::Count() const
 {
     return static_cast<int>(group->buttons().size());
 }

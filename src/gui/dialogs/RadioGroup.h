@@ -7,12 +7,12 @@ class QButtonGroup;
 class QRadioButton;
 
 // A framed group of radio buttons answered by the index of the checked item (-1 for none).
-class ZDRadioGroup : public QGroupBox
+class RadioGroup : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    ZDRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
     int ItemIndex() const;
     void SetItemIndex(int index);

@@ -1,20 +1,20 @@
-#include "gui/dialogs/TExport.h"
+#include "gui/dialogs/ReportsDialog.h"
 
-#include "gui/dialogs/ZDRadioGroup.h"
+#include "gui/dialogs/RadioGroup.h"
 
 #include <QPushButton>
 
-TExport::TExport(QWidget* parent)
+ReportsDialog::ReportsDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Export"));
+    setObjectName(QStringLiteral("reportsDialog"));
     setWindowTitle(QStringLiteral("Reports"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
     // The three kinds of old keep their places; the XBEL file comes below them.
     setFixedSize(444, 256);
 
-    RadioGroup1 = new ZDRadioGroup(
+    RadioGroup1 = new RadioGroup(
         QStringLiteral("Select Destination:"),
         {QStringLiteral("To HTML List"), QStringLiteral("To HTML Table with Table of Contents"),
          QStringLiteral("Netscape Bookmark file"), QStringLiteral("XBEL bookmark file")},
@@ -23,7 +23,7 @@ TExport::TExport(QWidget* parent)
     RadioGroup1->setGeometry(8, 8, 428, 133);
     RadioGroup1->SetItemIndex(0);
 
-    RadioGroup2 = new ZDRadioGroup(
+    RadioGroup2 = new RadioGroup(
         QStringLiteral("Choose Items to Export:"),
         {QStringLiteral("Export using Current View"), QStringLiteral("Export All")}, this);
     RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));

@@ -1,4 +1,4 @@
-#include "gui/dialogs/TImport.h"
+#include "gui/dialogs/RipDialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -9,10 +9,10 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-TImport::TImport(QWidget* parent)
+RipDialog::RipDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Import"));
+    setObjectName(QStringLiteral("ripDialog"));
     setWindowTitle(QStringLiteral("Rip Links (import)"));
     // The three sources of old keep their places; the browsers and their profiles come below.
     setFixedSize(444, 336);
@@ -66,25 +66,25 @@ TImport::TImport(QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TImport::ItemIndex() const
+int RipDialog::ItemIndex() const
 {
     return items->checkedId();
 }
 
-void TImport::SetItemIndex(int index)
+void RipDialog::SetItemIndex(int index)
 {
     if (QAbstractButton* item = items->button(index))
         item->setChecked(true);
 }
 
-void TImport::RefreshProfiles()
+void RipDialog::RefreshProfiles()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetProfiles(BrowserProfiles::FindInstalled());
     QApplication::restoreOverrideCursor();
 }
 
-void TImport::RememberTicks()
+void RipDialog::RememberTicks()
 {
     for (int i = 0; i < ProfileList->topLevelItemCount() && i < static_cast<int>(profiles.size());
          ++i) {
@@ -96,14 +96,14 @@ void TImport::RememberTicks()
     }
 }
 
-void TImport::SetProfiles(const std::vector<BrowserProfile>& found)
+void RipDialog::SetProfiles(const std::vector<BrowserProfile>& found)
 {
     RememberTicks();
     ProfileList->clear();
     profiles = found;
     for (const BrowserProfile& profile : profiles) {
         BookmarkItems bookmarks;
-        const ZDstatus status = BrowserProfiles::Read(profile, bookmarks);
+        const Status status = BrowserProfiles::Read(profile, bookmarks);
         auto* row = new QTreeWidgetItem(
             ProfileList,
             {BrowserProfiles::BrowserTitle(profile.browser), profile.name,
@@ -116,7 +116,7 @@ void TImport::SetProfiles(const std::vector<BrowserProfile>& found)
     }
 }
 
-std::vector<BrowserProfile> TImport::TickedProfiles() const
+std::vector<BrowserProfile> RipDialog::TickedProfiles() const
 {
     std::vector<BrowserProfile> ticked;
     for (int i = 0; i < ProfileList->topLevelItemCount() && i < static_cast<int>(profiles.size());

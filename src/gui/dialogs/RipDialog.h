@@ -15,12 +15,12 @@ class QTreeWidget;
 
 // "Rip Links (import)": the source of a rip. Created once, so it shows the last choice again,
 // and the browser profiles keep the ticks they had.
-class TImport : public QDialog
+class RipDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TImport(QWidget* parent = nullptr);
+    explicit RipDialog(QWidget* parent = nullptr);
 
     // The selected item of RadioGroup1: 0 HTML or bookmark file, 1 Favorites, 2 clipboard,
     // 3 installed browsers.

@@ -1,6 +1,6 @@
-#include "gui/dialogs/TForm5.h"
+#include "gui/dialogs/RuleDialog.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Text.h"
 #include "core/views/RuleCodes.h"
@@ -24,11 +24,11 @@ QString ToQ(std::string_view text)
 
 } // namespace
 
-TForm5::TForm5(ZDdocument& document_, QWidget* parent)
+RuleDialog::RuleDialog(Document& document_, QWidget* parent)
     : QDialog(parent)
     , document(document_)
 {
-    setObjectName(QStringLiteral("Form5"));
+    setObjectName(QStringLiteral("ruleDialog"));
     setWindowTitle(QStringLiteral("Add Rule"));
     SetFixedDialogBorder(*this, 370, 150);
 
@@ -64,7 +64,7 @@ TForm5::TForm5(ZDdocument& document_, QWidget* parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(206, 118, 75, 25);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &RuleDialog::Button1Click);
 
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -72,7 +72,7 @@ TForm5::TForm5(ZDdocument& document_, QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TForm5::ResetCodes(int selected)
+void RuleDialog::ResetCodes(int selected)
 {
     rulecode->clear();
     category_code->clear();
@@ -83,7 +83,7 @@ void TForm5::ResetCodes(int selected)
     rulecode->setCurrentIndex(selected);
 }
 
-void TForm5::FillCategories()
+void RuleDialog::FillCategories()
 {
     std::vector<std::pair<QString, std::string>> codes;
     for (const auto& category : document.categories) {
@@ -97,12 +97,12 @@ void TForm5::FillCategories()
         category_code->addItem(shown, ItemBytes(bytes));
 }
 
-std::string TForm5::RowCode() const
+std::string RuleDialog::RowCode() const
 {
     return Text::FromQString(rulecode->currentText());
 }
 
-std::string TForm5::RowValue() const
+std::string RuleDialog::RowValue() const
 {
     const std::string code = RowCode();
     if (code == RuleCodes::kCategoryEquals)
@@ -112,7 +112,7 @@ std::string TForm5::RowValue() const
     return Text::FromWidget(value->text(), storedValue);
 }
 
-void TForm5::rulecodeChange()
+void RuleDialog::rulecodeChange()
 {
     const std::string code = RowCode();
     value->setEnabled(code != RuleCodes::kFavorite);
@@ -135,7 +135,7 @@ void TForm5::rulecodeChange()
     }
 }
 
-void TForm5::FormActivate()
+void RuleDialog::FormActivate()
 {
     if (value->isEnabled())
         value->setFocus();
@@ -145,7 +145,7 @@ void TForm5::FormActivate()
         rulecode->setFocus();
 }
 
-void TForm5::Button1Click()
+void RuleDialog::Button1Click()
 {
     const std::string code = RowCode();
     if (code == RuleCodes::kVisitsExceed || code == RuleCodes::kVisitsLessThan) {
@@ -167,7 +167,7 @@ void TForm5::Button1Click()
     accept();
 }
 
-void TForm5::showEvent(QShowEvent* event)
+void RuleDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();

@@ -8,15 +8,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ZDdocument;
+class Document;
 
 // The rule editor: one rule code and its value. It only ever changes a row of the rules dialog.
-class TForm5 : public QDialog
+class RuleDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TForm5(ZDdocument& document, QWidget* parent = nullptr);
+    RuleDialog(Document& document, QWidget* parent = nullptr);
 
     // Clears both lists and the value, lists the twelve codes and selects `code`.
     void ResetCodes(int selected);
@@ -48,6 +48,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ZDdocument& document;
+    Document& document;
     std::string storedValue;
 };

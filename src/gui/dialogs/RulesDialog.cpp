@@ -1,9 +1,9 @@
-#include "gui/dialogs/TRules.h"
+#include "gui/dialogs/RulesDialog.h"
 
 #include "core/platform/Text.h"
 #include "core/views/RuleCodes.h"
 #include "gui/dialogs/DialogSupport.h"
-#include "gui/dialogs/TForm5.h"
+#include "gui/dialogs/RuleDialog.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QComboBox>
@@ -23,7 +23,7 @@ int CodeIndex(std::string_view code)
     return found == RuleCodes::kAll.end() ? -1 : static_cast<int>(found - RuleCodes::kAll.begin());
 }
 
-void SetRow(QTreeWidgetItem& item, const ZDdocument::RuleRow& row)
+void SetRow(QTreeWidgetItem& item, const Document::RuleRow& row)
 {
     item.setText(0, Text::ToQString(row.ruleCode));
     item.setData(0, Qt::UserRole, ItemBytes(row.ruleCode));
@@ -31,18 +31,18 @@ void SetRow(QTreeWidgetItem& item, const ZDdocument::RuleRow& row)
     item.setData(1, Qt::UserRole, ItemBytes(row.value));
 }
 
-ZDdocument::RuleRow RowOf(const QTreeWidgetItem& item)
+Document::RuleRow RowOf(const QTreeWidgetItem& item)
 {
     return {BytesOfItem(item.data(0, Qt::UserRole)), BytesOfItem(item.data(1, Qt::UserRole))};
 }
 
 } // namespace
 
-TRules::TRules(TForm5& editor_, QWidget* parent)
+RulesDialog::RulesDialog(RuleDialog& editor_, QWidget* parent)
     : QDialog(parent)
     , editor(editor_)
 {
-    setObjectName(QStringLiteral("Rules"));
+    setObjectName(QStringLiteral("rulesDialog"));
     setWindowTitle(QStringLiteral("Create a New View"));
     SetFixedDialogBorder(*this, 412, 200);
 
@@ -80,37 +80,37 @@ TRules::TRules(TForm5& editor_, QWidget* parent)
     Button5 = button("Button5", QStringLiteral("Ok"), 252);
     Button1 = button("Button1", QStringLiteral("Cancel"), 333);
     Button5->setDefault(true);
-    connect(NEW_RULE, &QPushButton::clicked, this, &TRules::NEW_RULEClick);
-    connect(EDIT_RULE, &QPushButton::clicked, this, &TRules::EDIT_RULEClick);
-    connect(DELETE_RULE, &QPushButton::clicked, this, &TRules::DELETE_RULEClick);
+    connect(NEW_RULE, &QPushButton::clicked, this, &RulesDialog::NEW_RULEClick);
+    connect(EDIT_RULE, &QPushButton::clicked, this, &RulesDialog::EDIT_RULEClick);
+    connect(DELETE_RULE, &QPushButton::clicked, this, &RulesDialog::DELETE_RULEClick);
     connect(Button5, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::vector<ZDdocument::RuleRow> TRules::Rows() const
+std::vector<Document::RuleRow> RulesDialog::Rows() const
 {
-    std::vector<ZDdocument::RuleRow> rows;
+    std::vector<Document::RuleRow> rows;
     for (int i = 0; i < rulelist->topLevelItemCount(); ++i) {
         rows.push_back(RowOf(*rulelist->topLevelItem(i)));
     }
     return rows;
 }
 
-QTreeWidgetItem* TRules::AddRow(const ZDdocument::RuleRow& row)
+QTreeWidgetItem* RulesDialog::AddRow(const Document::RuleRow& row)
 {
     auto* item = new QTreeWidgetItem(rulelist);
     SetRow(*item, row);
     return item;
 }
 
-void TRules::SetRows(const std::vector<ZDdocument::RuleRow>& rows)
+void RulesDialog::SetRows(const std::vector<Document::RuleRow>& rows)
 {
     rulelist->clear();
     for (const auto& row : rows)
         AddRow(row);
 }
 
-void TRules::NEW_RULEClick()
+void RulesDialog::NEW_RULEClick()
 {
     editor.setWindowTitle(QStringLiteral("Add Rule"));
     editor.ResetCodes(0);
@@ -121,13 +121,13 @@ void TRules::NEW_RULEClick()
     AddRow({editor.RowCode(), editor.RowValue()});
 }
 
-void TRules::EditSelectedRule()
+void RulesDialog::EditSelectedRule()
 {
     const QList<QTreeWidgetItem*> selected = rulelist->selectedItems();
     if (selected.size() != 1)
         return;
     QTreeWidgetItem& row = *selected.front();
-    const ZDdocument::RuleRow current = RowOf(row);
+    const Document::RuleRow current = RowOf(row);
     const std::string& code = current.ruleCode;
     const QString rowValue = Text::ToQString(current.value);
 
@@ -164,7 +164,7 @@ void TRules::EditSelectedRule()
     SetRow(row, {editor.RowCode(), editor.RowValue()});
 }
 
-void TRules::DELETE_RULEClick()
+void RulesDialog::DELETE_RULEClick()
 {
     const QList<QTreeWidgetItem*> selected = rulelist->selectedItems();
     if (selected.isEmpty())

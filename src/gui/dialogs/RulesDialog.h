@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include <QDialog>
 
@@ -9,21 +9,21 @@
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TForm5;
+class RuleDialog;
 
 // The rules of one view. Its rows are the working copy of the rules while it is open; the
 // document changes only when the chain that opened it ends with OK.
-class TRules : public QDialog
+class RulesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     // `editor` edits one rule for New Rule and Edit Rule.
-    explicit TRules(TForm5& editor, QWidget* parent = nullptr);
+    explicit RulesDialog(RuleDialog& editor, QWidget* parent = nullptr);
 
-    std::vector<ZDdocument::RuleRow> Rows() const;
-    void SetRows(const std::vector<ZDdocument::RuleRow>& rows);
-    QTreeWidgetItem* AddRow(const ZDdocument::RuleRow& row);
+    std::vector<Document::RuleRow> Rows() const;
+    void SetRows(const std::vector<Document::RuleRow>& rows);
+    QTreeWidgetItem* AddRow(const Document::RuleRow& row);
 
     void NEW_RULEClick();
     void EDIT_RULEClick() { EditSelectedRule(); }
@@ -39,5 +39,5 @@ public:
     QPushButton* Button1 = nullptr; // Cancel
 
 private:
-    TForm5& editor;
+    RuleDialog& editor;
 };

@@ -1,14 +1,14 @@
-#include "gui/dialogs/TForm7.h"
+#include "gui/dialogs/ViewNameDialog.h"
 
 #include "gui/dialogs/DialogSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-TForm7::TForm7(QWidget* parent)
+ViewNameDialog::ViewNameDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form7"));
+    setObjectName(QStringLiteral("viewNameDialog"));
     setWindowTitle(QStringLiteral("Enter View Name"));
     SetFixedDialogBorder(*this, 261, 63);
 
@@ -28,12 +28,12 @@ TForm7::TForm7(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TForm7::FormActivate()
+void ViewNameDialog::FormActivate()
 {
     newviewname->setFocus();
 }
 
-void TForm7::showEvent(QShowEvent* event)
+void ViewNameDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();

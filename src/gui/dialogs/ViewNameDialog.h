@@ -6,12 +6,12 @@ class QLineEdit;
 class QPushButton;
 
 // "Enter View Name": asks for the name of a new view. The name is taken as typed.
-class TForm7 : public QDialog
+class ViewNameDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm7(QWidget* parent = nullptr);
+    explicit ViewNameDialog(QWidget* parent = nullptr);
 
     void FormActivate();
 

@@ -1,10 +1,10 @@
-#include "gui/dialogs/TFilter.h"
+#include "gui/dialogs/ViewsDialog.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/DialogSupport.h"
-#include "gui/dialogs/TForm7.h"
-#include "gui/dialogs/TRules.h"
+#include "gui/dialogs/RulesDialog.h"
+#include "gui/dialogs/ViewNameDialog.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QLineEdit>
@@ -24,11 +24,11 @@ int SelectedPosition(const QListWidget& box)
 
 } // namespace
 
-TFilter::TFilter(ZDdocument& document_, QWidget* parent)
+ViewsDialog::ViewsDialog(Document& document_, QWidget* parent)
     : QDialog(parent)
     , document(document_)
 {
-    setObjectName(QStringLiteral("Filter"));
+    setObjectName(QStringLiteral("viewsDialog"));
     setWindowTitle(QStringLiteral("Custom View Builder"));
     SetFixedDialogBorder(*this, 310, 250);
 
@@ -49,19 +49,19 @@ TFilter::TFilter(ZDdocument& document_, QWidget* parent)
     DELETE_VIEW = button("DELETE_VIEW", QStringLiteral("Delete View"), 72);
     Button1 = button("Button1", QStringLiteral("Close"), 217);
     Button1->setDefault(true);
-    connect(NEW_VIEW, &QPushButton::clicked, this, &TFilter::NEW_VIEWClick);
-    connect(EDIT_VIEW, &QPushButton::clicked, this, &TFilter::EDIT_VIEWClick);
-    connect(DELETE_VIEW, &QPushButton::clicked, this, &TFilter::DELETE_VIEWClick);
+    connect(NEW_VIEW, &QPushButton::clicked, this, &ViewsDialog::NEW_VIEWClick);
+    connect(EDIT_VIEW, &QPushButton::clicked, this, &ViewsDialog::EDIT_VIEWClick);
+    connect(DELETE_VIEW, &QPushButton::clicked, this, &ViewsDialog::DELETE_VIEWClick);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFilter::UseDialogs(TRules& rules_, TForm7& prompt_)
+void ViewsDialog::UseDialogs(RulesDialog& rules_, ViewNameDialog& prompt_)
 {
     rulesDialog = &rules_;
     namePrompt = &prompt_;
 }
 
-void TFilter::FillViewList()
+void ViewsDialog::FillViewList()
 {
     viewlist->clear();
     for (const std::string& name : document.ActiveViewNames()) {
@@ -71,14 +71,14 @@ void TFilter::FillViewList()
     viewlist->setCurrentRow(0);
 }
 
-void TFilter::NEW_VIEWClick()
+void ViewsDialog::NEW_VIEWClick()
 {
-    TRules& rules = *rulesDialog;
+    RulesDialog& rules = *rulesDialog;
     rules.setWindowTitle(QStringLiteral("Create a New View"));
     rules.rulelist->clear();
     if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
         return;
-    TForm7& prompt = *namePrompt;
+    ViewNameDialog& prompt = *namePrompt;
     prompt.newviewname->clear();
     if (ModalHost::Current().ExecDialog(prompt) != QDialog::Accepted)
         return;
@@ -91,14 +91,14 @@ void TFilter::NEW_VIEWClick()
     document.SetModified(true);
 }
 
-void TFilter::EditSelectedView()
+void ViewsDialog::EditSelectedView()
 {
     const int position = SelectedPosition(*viewlist);
     if (position < 2)
         return;
     const QString shown = viewlist->item(position)->text();
     const std::string name = BytesOfItem(viewlist->item(position)->data(Qt::UserRole));
-    TRules& rules = *rulesDialog;
+    RulesDialog& rules = *rulesDialog;
     rules.setWindowTitle(QStringLiteral("Editing View ") + shown);
     rules.SetRows(document.ViewRuleRows(name));
     if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
@@ -108,7 +108,7 @@ void TFilter::EditSelectedView()
     document.SetModified(true);
 }
 
-void TFilter::DELETE_VIEWClick()
+void ViewsDialog::DELETE_VIEWClick()
 {
     const int position = SelectedPosition(*viewlist);
     if (position < 2)

@@ -4,21 +4,21 @@
 
 class QListWidget;
 class QPushButton;
-class TForm7;
-class TRules;
-class ZDdocument;
+class ViewNameDialog;
+class RulesDialog;
+class Document;
 
 // "Custom View Builder": the list of views, from which views are created, edited and deleted.
 // The first two entries (the all-links view and "My Favorites") are never edited or deleted.
-class TFilter : public QDialog
+class ViewsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFilter(ZDdocument& document, QWidget* parent = nullptr);
+    explicit ViewsDialog(Document& document, QWidget* parent = nullptr);
 
     // The rules dialog and the view-name prompt, created after this dialog.
-    void UseDialogs(TRules& rules, TForm7& prompt);
+    void UseDialogs(RulesDialog& rules, ViewNameDialog& prompt);
 
     // The names of the active views, the first selected.
     void FillViewList();
@@ -36,7 +36,7 @@ public:
     QPushButton* Button1 = nullptr; // Close
 
 private:
-    ZDdocument& document;
-    TRules* rulesDialog = nullptr;
-    TForm7* namePrompt = nullptr;
+    Document& document;
+    RulesDialog* rulesDialog = nullptr;
+    ViewNameDialog* namePrompt = nullptr;
 };

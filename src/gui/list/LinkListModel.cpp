@@ -1,6 +1,6 @@
-#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/LinkListModel.h"
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Text.h"
 
 #include <algorithm>
@@ -14,31 +14,30 @@ constexpr size_t kMaxRemovalRuns = 16;
 
 } // namespace
 
-ZDLinkListModel::ZDLinkListModel(QObject* parent)
+LinkListModel::LinkListModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
-int ZDLinkListModel::rowCount(const QModelIndex& parent) const
+int LinkListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows.size());
 }
 
-int ZDLinkListModel::columnCount(const QModelIndex& parent) const
+int LinkListModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(columns.size());
 }
 
-QVariant ZDLinkListModel::data(const QModelIndex& index, int role) const
+QVariant LinkListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const ZDlink& link = *rows[static_cast<size_t>(index.row())];
-    return Text::ToQString(
-        ZDdocument::CellText(columns[static_cast<size_t>(index.column())], link));
+    const Link& link = *rows[static_cast<size_t>(index.row())];
+    return Text::ToQString(Document::CellText(columns[static_cast<size_t>(index.column())], link));
 }
 
-QVariant ZDLinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= static_cast<int>(columns.size()))
@@ -46,34 +45,34 @@ QVariant ZDLinkListModel::headerData(int section, Qt::Orientation orientation, i
     return Text::ToQString(columns[static_cast<size_t>(section)].caption);
 }
 
-void ZDLinkListModel::SetColumns(std::vector<ZDColumnDef> shown)
+void LinkListModel::SetColumns(std::vector<ColumnDef> shown)
 {
     beginResetModel();
     columns = std::move(shown);
     endResetModel();
 }
 
-void ZDLinkListModel::ResetRows(std::vector<ZDlink*> newRows)
+void LinkListModel::ResetRows(std::vector<Link*> newRows)
 {
     beginResetModel();
     rows = std::move(newRows);
     endResetModel();
 }
 
-ZDlink* ZDLinkListModel::LinkAt(int row) const
+Link* LinkListModel::LinkAt(int row) const
 {
     if (row < 0 || row >= static_cast<int>(rows.size()))
         return nullptr;
     return rows[static_cast<size_t>(row)];
 }
 
-int ZDLinkListModel::RowOf(const ZDlink* link) const
+int LinkListModel::RowOf(const Link* link) const
 {
     const auto at = std::find(rows.begin(), rows.end(), link);
     return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
 }
 
-void ZDLinkListModel::InsertRow(size_t at, ZDlink* link)
+void LinkListModel::InsertRow(size_t at, Link* link)
 {
     at = std::min(at, rows.size());
     const int row = static_cast<int>(at);
@@ -82,11 +81,11 @@ void ZDLinkListModel::InsertRow(size_t at, ZDlink* link)
     endInsertRows();
 }
 
-void ZDLinkListModel::RemoveRows(const std::vector<ZDlink*>& gone)
+void LinkListModel::RemoveRows(const std::vector<Link*>& gone)
 {
     if (gone.empty() || rows.empty())
         return;
-    const std::unordered_set<const ZDlink*> doomed(gone.begin(), gone.end());
+    const std::unordered_set<const Link*> doomed(gone.begin(), gone.end());
     // One pass to find the runs of rows that go.
     std::vector<std::pair<size_t, size_t>> runs; // first, last
     bool manyRuns = false;
@@ -106,10 +105,9 @@ void ZDLinkListModel::RemoveRows(const std::vector<ZDlink*>& gone)
         return;
     if (manyRuns) {
         beginResetModel();
-        rows.erase(
-            std::remove_if(rows.begin(), rows.end(),
-                           [&doomed](const ZDlink* link) { return doomed.count(link) != 0; }),
-            rows.end());
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&doomed](const Link* link) { return doomed.count(link) != 0; }),
+                   rows.end());
         endResetModel();
         return;
     }
@@ -122,7 +120,7 @@ void ZDLinkListModel::RemoveRows(const std::vector<ZDlink*>& gone)
     }
 }
 
-void ZDLinkListModel::UpdateRow(const ZDlink* link)
+void LinkListModel::UpdateRow(const Link* link)
 {
     if (columns.empty())
         return;
@@ -135,11 +133,11 @@ void ZDLinkListModel::UpdateRow(const ZDlink* link)
     }
 }
 
-void ZDLinkListModel::Reorder(const std::function<void(std::vector<ZDlink*>&)>& sorter)
+void LinkListModel::Reorder(const std::function<void(std::vector<Link*>&)>& sorter)
 {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<const ZDlink*> kept;
+    std::vector<const Link*> kept;
     kept.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& index : before)
         kept.push_back(rows[static_cast<size_t>(index.row())]);
@@ -148,8 +146,8 @@ void ZDLinkListModel::Reorder(const std::function<void(std::vector<ZDlink*>&)>& 
 
     if (!before.isEmpty()) {
         // Only the links that persistent indexes point at need their new row.
-        std::unordered_map<const ZDlink*, int> newRow;
-        for (const ZDlink* link : kept)
+        std::unordered_map<const Link*, int> newRow;
+        for (const Link* link : kept)
             newRow.emplace(link, -1);
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto at = newRow.find(rows[i]);

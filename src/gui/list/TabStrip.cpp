@@ -1,7 +1,7 @@
-#include "gui/list/ZDTabControl.h"
+#include "gui/list/TabStrip.h"
 
 #include "core/platform/Text.h"
-#include "gui/list/ZDTabControlAccessible.h"
+#include "gui/list/TabStripAccessible.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -15,12 +15,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-ZDTabControl::ZDTabControl(QWidget* parent)
+TabStrip::TabStrip(QWidget* parent)
     : QWidget(parent)
     , leftButton(new QToolButton(this))
     , rightButton(new QToolButton(this))
 {
-    ZDTabControlAccessible::InstallFactory();
+    TabStripAccessible::InstallFactory();
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_KeyCompression, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -49,7 +49,7 @@ ZDTabControl::ZDTabControl(QWidget* parent)
     connect(previous, &QShortcut::activatedAmbiguously, this, [this] { ClickNextTab(-1); });
 }
 
-void ZDTabControl::SetTabCaptions(const std::vector<std::string>& captions)
+void TabStrip::SetTabCaptions(const std::vector<std::string>& captions)
 {
     // The same tabs again (a refresh that changed nothing) keep their measured widths.
     if (captions == bytes && widths.size() == bytes.size()) {
@@ -76,7 +76,7 @@ void ZDTabControl::SetTabCaptions(const std::vector<std::string>& captions)
     update();
 }
 
-void ZDTabControl::SetTabs(const QStringList& captions)
+void TabStrip::SetTabs(const QStringList& captions)
 {
     std::vector<std::string> encoded;
     encoded.reserve(static_cast<size_t>(captions.size()));
@@ -85,7 +85,7 @@ void ZDTabControl::SetTabs(const QStringList& captions)
     SetTabCaptions(encoded);
 }
 
-void ZDTabControl::SetTabIndex(int index)
+void TabStrip::SetTabIndex(int index)
 {
     if (index < 0 || index >= Count())
         return;
@@ -95,7 +95,7 @@ void ZDTabControl::SetTabIndex(int index)
     TellAccessibility();
 }
 
-void ZDTabControl::TellAccessibility()
+void TabStrip::TellAccessibility()
 {
     if (!QAccessible::isActive() || current < 0)
         return;
@@ -111,14 +111,14 @@ void ZDTabControl::TellAccessibility()
     }
 }
 
-QString ZDTabControl::Caption(int index) const
+QString TabStrip::Caption(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
     return texts[static_cast<size_t>(index)];
 }
 
-const std::string& ZDTabControl::CaptionBytes(int index) const
+const std::string& TabStrip::CaptionBytes(int index) const
 {
     static const std::string none;
     if (index < 0 || index >= Count())
@@ -126,7 +126,7 @@ const std::string& ZDTabControl::CaptionBytes(int index) const
     return bytes[static_cast<size_t>(index)];
 }
 
-QStringList ZDTabControl::Captions() const
+QStringList TabStrip::Captions() const
 {
     QStringList captions;
     for (const QString& text : texts)
@@ -134,7 +134,7 @@ QStringList ZDTabControl::Captions() const
     return captions;
 }
 
-void ZDTabControl::ClickTab(int index)
+void TabStrip::ClickTab(int index)
 {
     if (index < 0 || index >= Count() || !isEnabled())
         return;
@@ -144,7 +144,7 @@ void ZDTabControl::ClickTab(int index)
         Q_EMIT Change();
 }
 
-void ZDTabControl::ClickNextTab(int step)
+void TabStrip::ClickNextTab(int step)
 {
     const int count = Count();
     if (count == 0)
@@ -153,7 +153,7 @@ void ZDTabControl::ClickNextTab(int step)
     ClickTab(((from + step) % count + count) % count);
 }
 
-QRect ZDTabControl::TabRect(int index) const
+QRect TabStrip::TabRect(int index) const
 {
     if (index < first || index >= Count())
         return {};
@@ -167,12 +167,12 @@ QRect ZDTabControl::TabRect(int index) const
     return QRect(x, 0, w, TabHeight());
 }
 
-QSize ZDTabControl::sizeHint() const
+QSize TabStrip::sizeHint() const
 {
     return QSize(200, TabHeight() + 2);
 }
 
-void ZDTabControl::MeasureTabs()
+void TabStrip::MeasureTabs()
 {
     widths.clear();
     widths.reserve(texts.size());
@@ -191,17 +191,17 @@ void ZDTabControl::MeasureTabs()
     }
 }
 
-int ZDTabControl::TabHeight() const
+int TabStrip::TabHeight() const
 {
     return std::min(height(), fontMetrics().height() + 10);
 }
 
-int ZDTabControl::ButtonsWidth() const
+int TabStrip::ButtonsWidth() const
 {
     return leftButton->isVisible() ? leftButton->width() + rightButton->width() : 0;
 }
 
-void ZDTabControl::ShowTab(int index)
+void TabStrip::ShowTab(int index)
 {
     if (index < first) {
         first = index;
@@ -218,14 +218,14 @@ void ZDTabControl::ShowTab(int index)
     UpdateScrollButtons();
 }
 
-void ZDTabControl::Scroll(int by)
+void TabStrip::Scroll(int by)
 {
     first = std::clamp(first + by, 0, std::max(0, Count() - 1));
     UpdateScrollButtons();
     update();
 }
 
-void ZDTabControl::UpdateScrollButtons()
+void TabStrip::UpdateScrollButtons()
 {
     int total = 0;
     for (const int w : widths)
@@ -243,7 +243,7 @@ void ZDTabControl::UpdateScrollButtons()
     rightButton->setEnabled(rest > width() - (needed ? 2 * side : 0));
 }
 
-void ZDTabControl::paintEvent(QPaintEvent*)
+void TabStrip::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
     const int room = width() - ButtonsWidth();
@@ -305,7 +305,7 @@ void ZDTabControl::paintEvent(QPaintEvent*)
     }
 }
 
-void ZDTabControl::mousePressEvent(QMouseEvent* event)
+void TabStrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -323,7 +323,7 @@ void ZDTabControl::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void ZDTabControl::keyPressEvent(QKeyEvent* event)
+void TabStrip::keyPressEvent(QKeyEvent* event)
 {
     const int count = Count();
     const bool reversed = layoutDirection() == Qt::RightToLeft;
@@ -355,7 +355,7 @@ void ZDTabControl::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void ZDTabControl::wheelEvent(QWheelEvent* event)
+void TabStrip::wheelEvent(QWheelEvent* event)
 {
     // Turned down or to the right shows later tabs; a turn is 120 units, a touchpad gives less
     // at a time.
@@ -374,7 +374,7 @@ void ZDTabControl::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void ZDTabControl::focusInEvent(QFocusEvent* event)
+void TabStrip::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     if (current >= 0)
@@ -383,13 +383,13 @@ void ZDTabControl::focusInEvent(QFocusEvent* event)
     TellAccessibility();
 }
 
-void ZDTabControl::focusOutEvent(QFocusEvent* event)
+void TabStrip::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();
 }
 
-void ZDTabControl::resizeEvent(QResizeEvent* event)
+void TabStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     UpdateScrollButtons();
@@ -397,7 +397,7 @@ void ZDTabControl::resizeEvent(QResizeEvent* event)
         ShowTab(current);
 }
 
-void ZDTabControl::changeEvent(QEvent* event)
+void TabStrip::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {

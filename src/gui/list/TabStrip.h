@@ -16,12 +16,12 @@ class QToolButton;
 // As a tab bar does, it takes the focus by Tab; Left, Right, Home and End choose a tab while it
 // has the focus, Ctrl+Tab and Ctrl+Shift+Tab anywhere in its window, each as a click does; the
 // wheel scrolls the tabs; each tab is named for assistive tools by its caption.
-class ZDTabControl : public QWidget
+class TabStrip : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ZDTabControl(QWidget* parent = nullptr);
+    explicit TabStrip(QWidget* parent = nullptr);
 
     // Captions are kept as the bytes they came from, so that a tab is found again byte for byte;
     // the shown text is their decoded form.

@@ -1,32 +1,32 @@
-#include "gui/list/ZDTabControlAccessible.h"
+#include "gui/list/TabStripAccessible.h"
 
-#include "gui/list/ZDTabControl.h"
+#include "gui/list/TabStrip.h"
 
 #include <QWidget>
 #include <QWindow>
 
-ZDTabControlAccessible::ZDTabControlAccessible(ZDTabControl* control)
+TabStripAccessible::TabStripAccessible(TabStrip* control)
     : QAccessibleWidget(control, QAccessible::PageTabList)
 {
 }
 
-ZDTabControlAccessible::~ZDTabControlAccessible()
+TabStripAccessible::~TabStripAccessible()
 {
     for (const auto& [index, id] : tabs)
         QAccessible::deleteAccessibleInterface(id);
 }
 
-ZDTabControl* ZDTabControlAccessible::Control() const
+TabStrip* TabStripAccessible::Control() const
 {
-    return static_cast<ZDTabControl*>(widget());
+    return static_cast<TabStrip*>(widget());
 }
 
-int ZDTabControlAccessible::childCount() const
+int TabStripAccessible::childCount() const
 {
     return Control()->Count();
 }
 
-QAccessibleInterface* ZDTabControlAccessible::child(int index) const
+QAccessibleInterface* TabStripAccessible::child(int index) const
 {
     if (index < 0 || index >= Control()->Count())
         return nullptr;
@@ -34,20 +34,20 @@ QAccessibleInterface* ZDTabControlAccessible::child(int index) const
     // set of tabs that has that index.
     if (const auto found = tabs.find(index); found != tabs.end())
         return QAccessible::accessibleInterface(found->second);
-    auto* tab = new ZDTabAccessible(Control(), index);
+    auto* tab = new TabAccessible(Control(), index);
     tabs.emplace(index, QAccessible::registerAccessibleInterface(tab));
     return tab;
 }
 
-int ZDTabControlAccessible::indexOfChild(const QAccessibleInterface* child) const
+int TabStripAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     if (!child || child->role() != QAccessible::PageTab || child->parent() != this)
         return -1;
-    const int index = static_cast<const ZDTabAccessible*>(child)->Index();
+    const int index = static_cast<const TabAccessible*>(child)->Index();
     return index < Control()->Count() ? index : -1;
 }
 
-QAccessibleInterface* ZDTabControlAccessible::childAt(int x, int y) const
+QAccessibleInterface* TabStripAccessible::childAt(int x, int y) const
 {
     const QPoint local = Control()->mapFromGlobal(QPoint(x, y));
     for (int i = Control()->FirstShownTab(); i < Control()->Count(); ++i) {
@@ -60,20 +60,20 @@ QAccessibleInterface* ZDTabControlAccessible::childAt(int x, int y) const
     return nullptr;
 }
 
-QAccessibleInterface* ZDTabControlAccessible::focusChild() const
+QAccessibleInterface* TabStripAccessible::focusChild() const
 {
     if (!Control()->hasFocus())
         return nullptr;
     return child(Control()->TabIndex());
 }
 
-void ZDTabControlAccessible::InstallFactory()
+void TabStripAccessible::InstallFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(
             [](const QString& className, QObject* object) -> QAccessibleInterface* {
-                if (className == QLatin1String("ZDTabControl") && object && object->isWidgetType())
-                    return new ZDTabControlAccessible(static_cast<ZDTabControl*>(object));
+                if (className == QLatin1String("TabStrip") && object && object->isWidgetType())
+                    return new TabStripAccessible(static_cast<TabStrip*>(object));
                 return nullptr;
             });
         return true;
@@ -81,35 +81,35 @@ void ZDTabControlAccessible::InstallFactory()
     (void)installed;
 }
 
-ZDTabAccessible::ZDTabAccessible(ZDTabControl* control, int index)
+TabAccessible::TabAccessible(TabStrip* control, int index)
     : control(control)
     , index(index)
 {
 }
 
-bool ZDTabAccessible::isValid() const
+bool TabAccessible::isValid() const
 {
     return control && index < control->Count();
 }
 
-QWindow* ZDTabAccessible::window() const
+QWindow* TabAccessible::window() const
 {
     return control ? control->window()->windowHandle() : nullptr;
 }
 
-QAccessibleInterface* ZDTabAccessible::parent() const
+QAccessibleInterface* TabAccessible::parent() const
 {
     return control ? QAccessible::queryAccessibleInterface(control.data()) : nullptr;
 }
 
-QString ZDTabAccessible::text(QAccessible::Text t) const
+QString TabAccessible::text(QAccessible::Text t) const
 {
     if (!isValid() || t != QAccessible::Name)
         return {};
     return control->Caption(index);
 }
 
-QRect ZDTabAccessible::rect() const
+QRect TabAccessible::rect() const
 {
     if (!isValid())
         return {};
@@ -119,7 +119,7 @@ QRect ZDTabAccessible::rect() const
     return QRect(control->mapToGlobal(local.topLeft()), local.size());
 }
 
-QAccessible::State ZDTabAccessible::state() const
+QAccessible::State TabAccessible::state() const
 {
     QAccessible::State state;
     if (!isValid()) {
@@ -136,19 +136,19 @@ QAccessible::State ZDTabAccessible::state() const
     return state;
 }
 
-void* ZDTabAccessible::interface_cast(QAccessible::InterfaceType type)
+void* TabAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::ActionInterface)
         return static_cast<QAccessibleActionInterface*>(this);
     return nullptr;
 }
 
-QStringList ZDTabAccessible::actionNames() const
+QStringList TabAccessible::actionNames() const
 {
     return {pressAction()};
 }
 
-void ZDTabAccessible::doAction(const QString& actionName)
+void TabAccessible::doAction(const QString& actionName)
 {
     if (isValid() && actionName == pressAction())
         control->ClickTab(index);

@@ -5,16 +5,16 @@
 
 #include <unordered_map>
 
-class ZDTabControl;
+class TabStrip;
 
 // What assistive tools see of the tab strip: a page-tab list whose children are its tabs, each
 // named by its caption and pressed as a click chooses it. The strip draws its tabs itself, so
 // they are no widgets of their own; a tab's interface is made the first time it is asked for.
-class ZDTabControlAccessible : public QAccessibleWidget
+class TabStripAccessible : public QAccessibleWidget
 {
 public:
-    explicit ZDTabControlAccessible(ZDTabControl* control);
-    ~ZDTabControlAccessible() override;
+    explicit TabStripAccessible(TabStrip* control);
+    ~TabStripAccessible() override;
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
@@ -22,19 +22,19 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
 
-    // Registered once: the interface Qt asks for whenever it meets a ZDTabControl.
+    // Registered once: the interface Qt asks for whenever it meets a TabStrip.
     static void InstallFactory();
 
 private:
-    ZDTabControl* Control() const;
+    TabStrip* Control() const;
     mutable std::unordered_map<int, QAccessible::Id> tabs;
 };
 
 // One tab of the strip.
-class ZDTabAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    ZDTabAccessible(ZDTabControl* control, int index);
+    TabAccessible(TabStrip* control, int index);
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -58,6 +58,6 @@ public:
     int Index() const { return index; }
 
 private:
-    QPointer<ZDTabControl> control;
+    QPointer<TabStrip> control;
     int index;
 };

@@ -1,4 +1,4 @@
-#include "gui/platform/ZDFolderDialog.h"
+#include "gui/platform/FolderDialog.h"
 
 #include "gui/platform/ModalHost.h"
 
@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-ZDFolderDialog::ZDFolderDialog(QWidget* owner, const QString& title, const QString& startDir,
-                               bool createMissing)
+FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& startDir,
+                           bool createMissing)
     : QFileDialog(owner, title, startDir)
     , createMissing(createMissing)
 {
@@ -24,7 +24,7 @@ ZDFolderDialog::ZDFolderDialog(QWidget* owner, const QString& title, const QStri
     WatchChooseButton();
 }
 
-void ZDFolderDialog::WatchChooseButton()
+void FolderDialog::WatchChooseButton()
 {
     if (!createMissing || chooseButton)
         return;
@@ -39,13 +39,13 @@ void ZDFolderDialog::WatchChooseButton()
         chooseButton->installEventFilter(this);
 }
 
-void ZDFolderDialog::showEvent(QShowEvent* event)
+void FolderDialog::showEvent(QShowEvent* event)
 {
     WatchChooseButton();
     QFileDialog::showEvent(event);
 }
 
-bool ZDFolderDialog::TypedFolderIsMissing() const
+bool FolderDialog::TypedFolderIsMissing() const
 {
     if (!nameEdit || nameEdit->text().trimmed().isEmpty())
         return false;
@@ -53,7 +53,7 @@ bool ZDFolderDialog::TypedFolderIsMissing() const
     return !QFileInfo::exists(typed);
 }
 
-bool ZDFolderDialog::eventFilter(QObject* watched, QEvent* event)
+bool FolderDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == chooseButton && event->type() == QEvent::EnabledChange &&
         !chooseButton->isEnabled() && TypedFolderIsMissing())
@@ -61,14 +61,14 @@ bool ZDFolderDialog::eventFilter(QObject* watched, QEvent* event)
     return QFileDialog::eventFilter(watched, event);
 }
 
-QString ZDFolderDialog::Folder() const
+QString FolderDialog::Folder() const
 {
     if (result() != QDialog::Accepted || selectedFiles().isEmpty())
         return {};
     return QDir::toNativeSeparators(selectedFiles().constFirst());
 }
 
-void ZDFolderDialog::accept()
+void FolderDialog::accept()
 {
     const QStringList chosen = selectedFiles();
     if (createMissing && !chosen.isEmpty()) {

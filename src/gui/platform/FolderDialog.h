@@ -8,13 +8,12 @@ class QPushButton;
 // The folder choice. Qt's own folder dialog refuses a typed folder that does not exist; this one,
 // when asked to, offers to create it instead: "The specified directory does not exist. Create
 // it?" Yes creates it (with any missing parents) and accepts; No keeps the dialog open.
-class ZDFolderDialog : public QFileDialog
+class FolderDialog : public QFileDialog
 {
     Q_OBJECT
 
 public:
-    ZDFolderDialog(QWidget* owner, const QString& title, const QString& startDir,
-                   bool createMissing);
+    FolderDialog(QWidget* owner, const QString& title, const QString& startDir, bool createMissing);
 
     // The chosen folder, in the platform's separators; empty until the dialog is accepted.
     QString Folder() const;

@@ -1,6 +1,6 @@
 #include "gui/platform/QtModalHost.h"
 
-#include "gui/platform/ZDFolderDialog.h"
+#include "gui/platform/FolderDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -163,7 +163,7 @@ QString QtModalHost::SaveFile(QWidget* owner, const FileDialogSettings& settings
 QString QtModalHost::ChooseFolder(QWidget* owner, const FolderDialogSettings& settings)
 {
     const KeepActiveWindow keep;
-    ZDFolderDialog dialog(owner, settings.title, settings.startDir, settings.createMissing);
+    FolderDialog dialog(owner, settings.title, settings.startDir, settings.createMissing);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.Folder();

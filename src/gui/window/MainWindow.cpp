@@ -1,22 +1,22 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include "core/health/LinkChecker.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/TAbout.h"
-#include "gui/dialogs/TCatAdd.h"
-#include "gui/dialogs/TCategories.h"
-#include "gui/dialogs/TCustomColumns.h"
-#include "gui/dialogs/TExport.h"
-#include "gui/dialogs/TFilter.h"
-#include "gui/dialogs/TForm3.h"
-#include "gui/dialogs/TForm5.h"
-#include "gui/dialogs/TForm7.h"
-#include "gui/dialogs/TImport.h"
-#include "gui/dialogs/TOptions.h"
-#include "gui/dialogs/TRules.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
+#include "gui/dialogs/AboutDialog.h"
+#include "gui/dialogs/CategoriesDialog.h"
+#include "gui/dialogs/CategoryDialog.h"
+#include "gui/dialogs/ColumnsDialog.h"
+#include "gui/dialogs/LinkDialog.h"
+#include "gui/dialogs/OptionsDialog.h"
+#include "gui/dialogs/ReportsDialog.h"
+#include "gui/dialogs/RipDialog.h"
+#include "gui/dialogs/RuleDialog.h"
+#include "gui/dialogs/RulesDialog.h"
+#include "gui/dialogs/ViewNameDialog.h"
+#include "gui/dialogs/ViewsDialog.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
@@ -60,10 +60,10 @@ constexpr int kDesignTop = 250;
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     CreateComponents();
     CreateMenus();
     InstallDropHook();
@@ -73,37 +73,37 @@ TForm1::TForm1(QWidget* parent)
     move(kDesignLeft, kDesignTop);
 }
 
-QSize TForm1::DesignSize() const
+QSize MainWindow::DesignSize() const
 {
     return QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 
-QSize TForm1::MinimumWindowSize() const
+QSize MainWindow::MinimumWindowSize() const
 {
     // Wide enough for the whole tool bar (its buttons stand where the form put them) and the
     // search row; high enough for the list's header and a few rows above the tabs, by the
     // layout rule of FormResize (the list is 165 pixels lower than the outer window).
     int right = 0;
     for (const QWidget* widget : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (widget != ListView1 && widget != TabControl1)
+        if (widget != linkList && widget != tabStrip)
             right = std::max(right, widget->geometry().right() + 1);
     }
     constexpr int kRows = 6;
-    const int rowHeight = ListView1->fontMetrics().height() + 4;
+    const int rowHeight = linkList->fontMetrics().height() + 4;
     const int list =
-        ListView1->header()->sizeHint().height() + kRows * rowHeight + 2 * ListView1->frameWidth();
+        linkList->header()->sizeHint().height() + kRows * rowHeight + 2 * linkList->frameWidth();
     const QSize frame = OuterSize() - size();
     return QSize(right + 2, list + 165 - frame.height());
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // The records go with the document base, which is destroyed before the widgets: the list
     // must not point at them while the window takes itself down.
-    TForm1::OnDatabaseCleared();
+    MainWindow::OnDatabaseCleared();
 }
 
-void TForm1::OnDatabaseCleared()
+void MainWindow::OnDatabaseCleared()
 {
     if (listModel)
         listModel->ResetRows({});
@@ -114,8 +114,8 @@ void TForm1::OnDatabaseCleared()
     }
 }
 
-QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const QString& hint,
-                                const QRect& place, const char* icon)
+QToolButton* MainWindow::MakeButton(const char* name, const QString& caption, const QString& hint,
+                                    const QRect& place, const char* icon)
 {
     auto* button = new QToolButton(client);
     button->setObjectName(QString::fromLatin1(name));
@@ -134,7 +134,7 @@ QToolButton* TForm1::MakeButton(const char* name, const QString& caption, const 
     return button;
 }
 
-void TForm1::CreateComponents()
+void MainWindow::CreateComponents()
 {
     // The form's face font is the small sans-serif the layout was drawn for; the nearest
     // metric-compatible families stand in where it is missing.
@@ -157,180 +157,179 @@ void TForm1::CreateComponents()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    FlatButton1 = MakeButton("FlatButton1", QStringLiteral("New"),
-                             QStringLiteral("Create a new Links Database"), {0, 0, 57, 25}, "new");
-    FlatButton2 = MakeButton("FlatButton2", {}, QStringLiteral("Open a Links Database"),
-                             {58, 0, 33, 25}, "open");
-    save_icon =
-        MakeButton("save_icon", QStringLiteral("Save"),
+    newButton = MakeButton("newButton", QStringLiteral("New"),
+                           QStringLiteral("Create a new Links Database"), {0, 0, 57, 25}, "new");
+    openButton = MakeButton("openButton", {}, QStringLiteral("Open a Links Database"),
+                            {58, 0, 33, 25}, "open");
+    saveButton =
+        MakeButton("saveButton", QStringLiteral("Save"),
                    QStringLiteral("Save the Current Links Database"), {92, 0, 65, 25}, "save");
-    FlatButton4 = MakeButton("FlatButton4", QStringLiteral("Rip"),
-                             QStringLiteral("Get Links from your Browser's Favories or Bookmarks"),
-                             {158, 0, 51, 25}, "rip");
-    FlatButton5 =
-        MakeButton("FlatButton5", QStringLiteral("Make Reports"),
+    ripButton = MakeButton("ripButton", QStringLiteral("Rip"),
+                           QStringLiteral("Get Links from your Browser's Favories or Bookmarks"),
+                           {158, 0, 51, 25}, "rip");
+    reportsButton =
+        MakeButton("reportsButton", QStringLiteral("Make Reports"),
                    QStringLiteral("Make your own HTML reports"), {210, 0, 105, 25}, "reports");
-    FlatButton6 = MakeButton("FlatButton6", QStringLiteral("Add"), QStringLiteral("Add a new Link"),
-                             {316, 0, 55, 25}, "add");
-    FlatButton7 = MakeButton("FlatButton7", {}, QStringLiteral("Delete the current Link(s)"),
-                             {374, 0, 29, 25}, "delete");
-    FlatButton8 = MakeButton("FlatButton8", QStringLiteral("Edit"),
-                             QStringLiteral("Edit the current Link(s)"), {406, 0, 57, 25}, "edit");
-    FlatButton9 = MakeButton("FlatButton9", QStringLiteral("Views"),
+    addButton = MakeButton("addButton", QStringLiteral("Add"), QStringLiteral("Add a new Link"),
+                           {316, 0, 55, 25}, "add");
+    deleteButton = MakeButton("deleteButton", {}, QStringLiteral("Delete the current Link(s)"),
+                              {374, 0, 29, 25}, "delete");
+    editButton = MakeButton("editButton", QStringLiteral("Edit"),
+                            QStringLiteral("Edit the current Link(s)"), {406, 0, 57, 25}, "edit");
+    viewsButton = MakeButton("viewsButton", QStringLiteral("Views"),
                              QStringLiteral("Edit Custom Views"), {464, 0, 65, 25}, "views");
-    FlatButton3 = MakeButton("FlatButton3", QStringLiteral("Options"), QStringLiteral("Options"),
-                             {530, 0, 73, 25}, "options");
-    FlatButton10 = MakeButton("FlatButton10", {}, QStringLiteral("Edit your Categories"),
-                              {604, 0, 37, 25}, "categories");
-    FlatButton11 =
-        MakeButton("FlatButton11", QStringLiteral("Columns"),
+    optionsButton = MakeButton("optionsButton", QStringLiteral("Options"),
+                               QStringLiteral("Options"), {530, 0, 73, 25}, "options");
+    categoriesButton = MakeButton("categoriesButton", {}, QStringLiteral("Edit your Categories"),
+                                  {604, 0, 37, 25}, "categories");
+    columnsButton =
+        MakeButton("columnsButton", QStringLiteral("Columns"),
                    QStringLiteral("Customize your Columns"), {646, 0, 73, 25}, "columns");
-    FlatButton12 = MakeButton("FlatButton12", QStringLiteral("Exit"), QStringLiteral("Exit"),
-                              {720, 0, 49, 25}, "exit");
-    help_button = MakeButton("help_button", {}, QStringLiteral("Help"), {816, 0, 25, 25}, "help");
-    about_button =
-        MakeButton("about_button", {}, QStringLiteral("About"), {842, 0, 25, 25}, "about");
-    save_icon->setEnabled(false);
+    exitButton = MakeButton("exitButton", QStringLiteral("Exit"), QStringLiteral("Exit"),
+                            {720, 0, 49, 25}, "exit");
+    helpButton = MakeButton("helpButton", {}, QStringLiteral("Help"), {816, 0, 25, 25}, "help");
+    aboutButton = MakeButton("aboutButton", {}, QStringLiteral("About"), {842, 0, 25, 25}, "about");
+    saveButton->setEnabled(false);
 
-    Label1 = new QLabel(QStringLiteral("Quick Search"), client);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(8, 35);
-    Label1->adjustSize();
+    searchLabel = new QLabel(QStringLiteral("Quick Search"), client);
+    searchLabel->setObjectName(QStringLiteral("searchLabel"));
+    searchLabel->move(8, 35);
+    searchLabel->adjustSize();
 
-    quicksearch = new QLineEdit(client);
-    quicksearch->setObjectName(QStringLiteral("quicksearch"));
-    quicksearch->setGeometry(88, 32, 153, 19);
-    quicksearch->setFrame(true);
+    searchBox = new QLineEdit(client);
+    searchBox->setObjectName(QStringLiteral("searchBox"));
+    searchBox->setGeometry(88, 32, 153, 19);
+    searchBox->setFrame(true);
 
-    SearchButton = new QToolButton(client);
-    SearchButton->setObjectName(QStringLiteral("SearchButton"));
-    SearchButton->setText(QStringLiteral("Clear Search"));
-    SearchButton->setAutoRaise(true);
-    SetFlatLook(SearchButton);
-    SearchButton->setGeometry(241, 32, 72, 19);
+    clearSearchButton = new QToolButton(client);
+    clearSearchButton->setObjectName(QStringLiteral("clearSearchButton"));
+    clearSearchButton->setText(QStringLiteral("Clear Search"));
+    clearSearchButton->setAutoRaise(true);
+    SetFlatLook(clearSearchButton);
+    clearSearchButton->setGeometry(241, 32, 72, 19);
 
-    viewselect2 = new QComboBox(client);
-    viewselect2->setObjectName(QStringLiteral("viewselect2"));
-    viewselect2->setGeometry(336, 32, 145, 21);
-    viewselect2->addItem(QStringLiteral("View by Category"));
-    viewselect2->addItem(QStringLiteral("View by Views"));
+    viewModeBox = new QComboBox(client);
+    viewModeBox->setObjectName(QStringLiteral("viewModeBox"));
+    viewModeBox->setGeometry(336, 32, 145, 21);
+    viewModeBox->addItem(QStringLiteral("View by Category"));
+    viewModeBox->addItem(QStringLiteral("View by Views"));
 
-    Label2 = new QLabel(QStringLiteral("Go To"), client);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->move(502, 37);
-    Label2->adjustSize();
+    goToLabel = new QLabel(QStringLiteral("Go To"), client);
+    goToLabel->setObjectName(QStringLiteral("goToLabel"));
+    goToLabel->move(502, 37);
+    goToLabel->adjustSize();
 
-    GoToCategory2 = new QComboBox(client);
-    GoToCategory2->setObjectName(QStringLiteral("GoToCategory2"));
-    GoToCategory2->setGeometry(536, 32, 65, 21);
+    goToBox = new QComboBox(client);
+    goToBox->setObjectName(QStringLiteral("goToBox"));
+    goToBox->setGeometry(536, 32, 65, 21);
     // A database has hundreds of categories: a scrolling list of a few, not a list the height of
     // the screen, which some styles give by default.
-    GoToCategory2->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    GoToCategory2->setMaxVisibleItems(20);
+    goToBox->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    goToBox->setMaxVisibleItems(20);
 
-    numlinks_label = new QLabel(QStringLiteral("Number of Links:"), client);
-    numlinks_label->setObjectName(QStringLiteral("numlinks_label"));
-    numlinks_label->move(616, 34);
-    numlinks_label->adjustSize();
+    linkCountCaption = new QLabel(QStringLiteral("Number of Links:"), client);
+    linkCountCaption->setObjectName(QStringLiteral("linkCountCaption"));
+    linkCountCaption->move(616, 34);
+    linkCountCaption->adjustSize();
 
-    numlinks = new QLabel(QStringLiteral("0"), client);
-    numlinks->setObjectName(QStringLiteral("numlinks"));
-    numlinks->move(704, 34);
-    numlinks->setMinimumWidth(60);
-    numlinks->adjustSize();
+    linkCountLabel = new QLabel(QStringLiteral("0"), client);
+    linkCountLabel->setObjectName(QStringLiteral("linkCountLabel"));
+    linkCountLabel->move(704, 34);
+    linkCountLabel->setMinimumWidth(60);
+    linkCountLabel->adjustSize();
 
-    ListView1 = new QTreeView(client);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(8, 64, 761, 297);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setItemsExpandable(false);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView1->header()->setSectionsMovable(false);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->header()->setSectionsClickable(true);
+    linkList = new QTreeView(client);
+    linkList->setObjectName(QStringLiteral("linkList"));
+    linkList->setGeometry(8, 64, 761, 297);
+    linkList->setRootIsDecorated(false);
+    linkList->setUniformRowHeights(true);
+    linkList->setItemsExpandable(false);
+    linkList->setAllColumnsShowFocus(true);
+    linkList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    linkList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    linkList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    linkList->setContextMenuPolicy(Qt::CustomContextMenu);
+    linkList->header()->setSectionsMovable(false);
+    linkList->header()->setStretchLastSection(false);
+    linkList->header()->setSectionsClickable(true);
     QFont listFont = face;
     listFont.setPixelSize(12);
-    ListView1->setFont(listFont);
-    QPalette listPalette = ListView1->palette();
+    linkList->setFont(listFont);
+    QPalette listPalette = linkList->palette();
     listPalette.setColor(QPalette::Text, Qt::blue);
     // Keep the selection visible when the list loses the focus.
     listPalette.setColor(QPalette::Inactive, QPalette::Highlight,
                          listPalette.color(QPalette::Active, QPalette::Highlight));
     listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          listPalette.color(QPalette::Active, QPalette::HighlightedText));
-    ListView1->setPalette(listPalette);
+    linkList->setPalette(listPalette);
 
-    TabControl1 = new ZDTabControl(client);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    TabControl1->setGeometry(7, 360, 618, 27);
+    tabStrip = new TabStrip(client);
+    tabStrip->setObjectName(QStringLiteral("tabStrip"));
+    tabStrip->setGeometry(7, 360, 618, 27);
 }
 
-void TForm1::CreateMenus()
+void MainWindow::CreateMenus()
 {
     auto action = [this](QMenu* menu, const char* name, const QString& caption) {
         QAction* item = menu->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
         return item;
     };
-    File1 = menuBar()->addMenu(QStringLiteral("File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    New1 = action(File1, "New1", QStringLiteral("New"));
-    Open1 = action(File1, "Open1", QStringLiteral("Open"));
-    Save1 = action(File1, "Save1", QStringLiteral("Save"));
+    fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    newAction = action(fileMenu, "newAction", QStringLiteral("New"));
+    openAction = action(fileMenu, "openAction", QStringLiteral("Open"));
+    saveAction = action(fileMenu, "saveAction", QStringLiteral("Save"));
     // The keys every desktop program answers; the captions stay as they are.
-    New1->setShortcut(QKeySequence::New);
-    Open1->setShortcut(QKeySequence::Open);
-    Save1->setShortcut(QKeySequence::Save);
-    SaveAs1 = action(File1, "SaveAs1", QStringLiteral("Save As ..."));
-    File1->addSeparator();
-    Import1 = action(File1, "Import1", QStringLiteral("Import"));
-    Export1 = action(File1, "Export1", QStringLiteral("Export"));
-    File1->addSeparator();
-    Exit1 = action(File1, "Exit1", QStringLiteral("Exit"));
+    newAction->setShortcut(QKeySequence::New);
+    openAction->setShortcut(QKeySequence::Open);
+    saveAction->setShortcut(QKeySequence::Save);
+    saveAsAction = action(fileMenu, "saveAsAction", QStringLiteral("Save As ..."));
+    fileMenu->addSeparator();
+    ripAction = action(fileMenu, "ripAction", QStringLiteral("Import"));
+    reportsAction = action(fileMenu, "reportsAction", QStringLiteral("Export"));
+    fileMenu->addSeparator();
+    exitAction = action(fileMenu, "exitAction", QStringLiteral("Exit"));
 
-    Edit1 = menuBar()->addMenu(QStringLiteral("Edit"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    UndoDelete1 = action(Edit1, "UndoDelete1", QStringLiteral("Undo Delete"));
-    Edit1->addSeparator();
-    AddURL1 = action(Edit1, "AddURL1", QStringLiteral("Add URL"));
-    DeleteURLs1 = action(Edit1, "DeleteURLs1", QStringLiteral("Delete URL(s)"));
-    EditProperties1 = action(Edit1, "EditProperties1", QStringLiteral("Edit Properties"));
+    editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    undoDeleteAction = action(editMenu, "undoDeleteAction", QStringLiteral("Undo Delete"));
+    editMenu->addSeparator();
+    addAction = action(editMenu, "addAction", QStringLiteral("Add URL"));
+    deleteAction = action(editMenu, "deleteAction", QStringLiteral("Delete URL(s)"));
+    editAction = action(editMenu, "editAction", QStringLiteral("Edit Properties"));
 
-    View1 = menuBar()->addMenu(QStringLiteral("View"));
-    View1->setObjectName(QStringLiteral("View1"));
-    CustomViews1 = action(View1, "CustomViews1", QStringLiteral("Custom Views"));
+    viewMenu = menuBar()->addMenu(QStringLiteral("View"));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    customViewsAction = action(viewMenu, "customViewsAction", QStringLiteral("Custom Views"));
 
-    Tools1 = menuBar()->addMenu(QStringLiteral("Tools"));
-    Tools1->setObjectName(QStringLiteral("Tools1"));
-    Options1 = action(Tools1, "Options1", QStringLiteral("Options"));
-    Categories1 = action(Tools1, "Categories1", QStringLiteral("Categories"));
-    Tools1->addSeparator();
-    CheckLinks1 = action(Tools1, "CheckLinks1", QStringLiteral("Check Links\u2026"));
-    FindDuplicates1 = action(Tools1, "FindDuplicates1", QStringLiteral("Find Duplicates\u2026"));
+    toolsMenu = menuBar()->addMenu(QStringLiteral("Tools"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    optionsAction = action(toolsMenu, "optionsAction", QStringLiteral("Options"));
+    categoriesAction = action(toolsMenu, "categoriesAction", QStringLiteral("Categories"));
+    toolsMenu->addSeparator();
+    checkLinksAction = action(toolsMenu, "checkLinksAction", QStringLiteral("Check Links\u2026"));
+    findDuplicatesAction =
+        action(toolsMenu, "findDuplicatesAction", QStringLiteral("Find Duplicates\u2026"));
 
-    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = action(Help1, "About1", QStringLiteral("About"));
+    helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    aboutAction = action(helpMenu, "aboutAction", QStringLiteral("About"));
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    EditProperties2 = action(PopupMenu1, "EditProperties2", QStringLiteral("Edit Properties"));
-    VisitthisURL1 = action(PopupMenu1, "VisitthisURL1", QStringLiteral("Visit this URL"));
-    Delete1 = action(PopupMenu1, "Delete1", QStringLiteral("Delete"));
-    connect(ListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at));
-    });
+    listMenu = new QMenu(this);
+    listMenu->setObjectName(QStringLiteral("listMenu"));
+    listEditAction = action(listMenu, "listEditAction", QStringLiteral("Edit Properties"));
+    listVisitAction = action(listMenu, "listVisitAction", QStringLiteral("Visit this URL"));
+    listDeleteAction = action(listMenu, "listDeleteAction", QStringLiteral("Delete"));
+    connect(linkList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { listMenu->popup(linkList->viewport()->mapToGlobal(at)); });
 }
 
-void TForm1::ConnectEvents()
+void MainWindow::ConnectEvents()
 {
-    connect(FlatButton12, &QToolButton::clicked, this, &QWidget::close);
-    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(exitButton, &QToolButton::clicked, this, &QWidget::close);
+    connect(exitAction, &QAction::triggered, this, &QWidget::close);
     ConnectListEvents();
     ConnectDatabaseEvents();
     ConnectEditingEvents();
@@ -341,12 +340,12 @@ void TForm1::ConnectEvents()
     ConnectHealthEvents();
 }
 
-ZDstatus TForm1::Startup()
+Status MainWindow::Startup()
 {
     return Startup(Paths::CurrentDir(), std::string());
 }
 
-ZDstatus TForm1::Startup(const std::string& folder, const std::string& database)
+Status MainWindow::Startup(const std::string& folder, const std::string& database)
 {
     // Everything starts empty, then the fixed names, the working folder and the two settings
     // files, then the first database.
@@ -358,18 +357,18 @@ ZDstatus TForm1::Startup(const std::string& folder, const std::string& database)
     defaultCategory = "default";
     allLinksName = "All Links";
     currentTab = allLinksName;
-    viewselect2->setCurrentIndex(0);
+    viewModeBox->setCurrentIndex(0);
     startDir = folder;
-    if (ZDstatus status = ReadWindowParams(); !status)
+    if (Status status = ReadWindowParams(); !status)
         return status;
-    if (ZDstatus status = ReadOptions(); !status)
+    if (Status status = ReadOptions(); !status)
         return status;
-    viewselect2->setCurrentIndex(viewModeIndex);
+    viewModeBox->setCurrentIndex(viewModeIndex);
     UpdateCaption();
     return database.empty() ? OpenFirstDatabase() : OpenGivenDatabase(database);
 }
 
-void TForm1::UpdateCaption()
+void MainWindow::UpdateCaption()
 {
     const QString caption = QStringLiteral(" ") + Text::ToQString(appTitle) +
                             QStringLiteral(" - ") + Text::ToQString(dbPath);
@@ -377,7 +376,7 @@ void TForm1::UpdateCaption()
     setWindowTitle(caption);
 }
 
-QSize TForm1::OuterSize() const
+QSize MainWindow::OuterSize() const
 {
     // The layout rule counts the window's frame: title bar and borders. Until a window manager
     // has framed the window (or where there is none) the frame the form was drawn with stands in:
@@ -388,27 +387,27 @@ QSize TForm1::OuterSize() const
     return size() + frame;
 }
 
-void TForm1::FormResize()
+void MainWindow::FormResize()
 {
     const QSize outer = OuterSize();
     const int width = outer.width();
     const int height = outer.height();
-    ListView1->resize(width - 30, height - 165);
-    TabControl1->setGeometry(TabControl1->x(), height - 100, width - 30, TabControl1->height());
+    linkList->resize(width - 30, height - 165);
+    tabStrip->setGeometry(tabStrip->x(), height - 100, width - 30, tabStrip->height());
     UpdateCaption();
 }
 
-bool TForm1::FormCloseQuery()
+bool MainWindow::FormCloseQuery()
 {
     // The save question; a cancelled or failed save keeps the window open.
     return SaveChangesFirst();
 }
 
-void TForm1::FormClose()
+void MainWindow::FormClose()
 {
-    if (ZDstatus status = WriteWindowParams(); !status)
+    if (Status status = WriteWindowParams(); !status)
         ShowError(status);
-    if (ZDstatus status = WriteOptions(); !status)
+    if (Status status = WriteOptions(); !status)
         ShowError(status);
     ClearDatabase();
     folderStack.clear();
@@ -416,44 +415,44 @@ void TForm1::FormClose()
     dbLock.reset();
 }
 
-void TForm1::ShowError(const ZDstatus& status)
+void MainWindow::ShowError(const Status& status)
 {
     ModalHost::Current().Inform(this, status.message(), QStringLiteral("Error"));
 }
 
-std::string TForm1::SearchText() const
+std::string MainWindow::SearchText() const
 {
-    return Text::FromQString(quicksearch->text());
+    return Text::FromQString(searchBox->text());
 }
 
-int TForm1::ViewModeIndex() const
+int MainWindow::ViewModeIndex() const
 {
-    return viewselect2->currentIndex();
+    return viewModeBox->currentIndex();
 }
 
-int TForm1::CurrentTabIndex() const
+int MainWindow::CurrentTabIndex() const
 {
-    return TabControl1->TabIndex();
+    return tabStrip->TabIndex();
 }
 
-void TForm1::OnModifiedChanged()
+void MainWindow::OnModifiedChanged()
 {
-    save_icon->setEnabled(modified);
+    saveButton->setEnabled(modified);
 }
 
-QRect TForm1::WindowRect() const
+QRect MainWindow::WindowRect() const
 {
     // Place and size of the window as move() and resize() take them, so a rectangle read back
     // puts the window where it was.
     return QRect(pos(), size());
 }
 
-void TForm1::SetWindowRect(const QRect& rect)
+void MainWindow::SetWindowRect(const QRect& rect)
 {
     SetWindowPlace(WindowPlace{rect.x(), rect.y(), rect.width(), rect.height()});
 }
 
-void TForm1::SetWindowPlace(const WindowPlace& place)
+void MainWindow::SetWindowPlace(const WindowPlace& place)
 {
     // The screen the place lies on, else the primary one (a monitor since removed, or numbers
     // nobody could see). The size and place are bounded to what its free area shows, the frame
@@ -474,13 +473,13 @@ void TForm1::SetWindowPlace(const WindowPlace& place)
     resize(fitted.size());
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (closed) {
         event->accept();
@@ -495,22 +494,22 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void CreateForms(TForm1& form1)
+void CreateDialogs(MainWindow& form1)
 {
     // Each dialog is created once, in this order, and lives as long as the main window:
-    // TFilter, TForm3, TCatAdd, TImport, TExport, TAbout, TCategories, TOptions, TForm5, TRules,
-    // TForm7, TCustomColumns.
-    form1.Filter = new TFilter(form1, &form1);
-    form1.Form3 = new TForm3(form1, &form1);
-    form1.CatAdd = new TCatAdd(form1, &form1);
-    form1.Import = new TImport(&form1);
-    form1.Export = new TExport(&form1);
-    form1.About = new TAbout(&form1);
-    form1.Categories = new TCategories(form1, *form1.CatAdd, &form1);
-    form1.Options = new TOptions(&form1);
-    form1.Form5 = new TForm5(form1, &form1);
-    form1.Rules = new TRules(*form1.Form5, &form1);
-    form1.Form7 = new TForm7(&form1);
-    form1.CustomColumns = new TCustomColumns(&form1);
-    form1.Filter->UseDialogs(*form1.Rules, *form1.Form7);
+    // ViewsDialog, LinkDialog, CategoryDialog, RipDialog, ReportsDialog, AboutDialog,
+    // CategoriesDialog, OptionsDialog, RuleDialog, RulesDialog, ViewNameDialog, ColumnsDialog.
+    form1.viewsDialog = new ViewsDialog(form1, &form1);
+    form1.linkDialog = new LinkDialog(form1, &form1);
+    form1.categoryDialog = new CategoryDialog(form1, &form1);
+    form1.ripDialog = new RipDialog(&form1);
+    form1.reportsDialog = new ReportsDialog(&form1);
+    form1.aboutDialog = new AboutDialog(&form1);
+    form1.categoriesDialog = new CategoriesDialog(form1, *form1.categoryDialog, &form1);
+    form1.optionsDialog = new OptionsDialog(&form1);
+    form1.ruleDialog = new RuleDialog(form1, &form1);
+    form1.rulesDialog = new RulesDialog(*form1.ruleDialog, &form1);
+    form1.viewNameDialog = new ViewNameDialog(&form1);
+    form1.columnsDialog = new ColumnsDialog(&form1);
+    form1.viewsDialog->UseDialogs(*form1.rulesDialog, *form1.viewNameDialog);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/storage/DatabaseLock.h"
 
 #include <QMainWindow>
@@ -14,40 +14,41 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class QTreeView;
-class ZDTabControl;
-class ZDLinkListModel;
+class TabStrip;
+class LinkListModel;
 class LinkChecker;
 
-class TFilter;
-class TForm3;
-class TCatAdd;
-class TImport;
-class TExport;
-class TAbout;
-class TCategories;
-class TOptions;
-class TForm5;
-class TRules;
-class TForm7;
-class TCustomColumns;
+class ViewsDialog;
+class LinkDialog;
+class CategoryDialog;
+class RipDialog;
+class ReportsDialog;
+class AboutDialog;
+class CategoriesDialog;
+class OptionsDialog;
+class RuleDialog;
+class RulesDialog;
+class ViewNameDialog;
+class ColumnsDialog;
 
-// The main window. It holds the whole state of the program through ZDdocument, whose functions do
+// The main window. It holds the whole state of the program through Document, whose functions do
 // the record part of every command; the window's commands of one subsystem (with their connects)
-// live in one Form1<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog, Health.
-class TForm1 : public QMainWindow, public ZDdocument
+// live in one MainWindow<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog,
+// Health.
+class MainWindow : public QMainWindow, public Document
 {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up after the widgets exist: empty state, the working folder, the window and options
     // files, the first database. A failure here ends the program after its message.
-    ZDstatus Startup();
+    Status Startup();
     // The same with startDir set to folder; a database path given opens that database instead of
     // the default one, which stays the option it was.
-    ZDstatus Startup(const std::string& folder, const std::string& database);
+    Status Startup(const std::string& folder, const std::string& database);
 
     void UpdateCaption();
     void FormResize();
@@ -56,7 +57,7 @@ public:
     bool FormCloseQuery();
     void FormClose();
     // Shows an error of a file operation the way every command does.
-    void ShowError(const ZDstatus& status);
+    void ShowError(const Status& status);
 
     // ---- hooks of the document ------------------------------------------------------------
     std::string SearchText() const override;
@@ -77,76 +78,76 @@ public:
 
     // ---- components -----------------------------------------------------------------------
     QWidget* client = nullptr;
-    QToolButton* FlatButton1 = nullptr;  // New (Form1Database)
-    QToolButton* FlatButton2 = nullptr;  // Open (Form1Database)
-    QToolButton* save_icon = nullptr;    // Save (Form1Database)
-    QToolButton* FlatButton4 = nullptr;  // Rip: the Rip Links dialog (Form1Import)
-    QToolButton* FlatButton5 = nullptr;  // Make Reports (Form1Report)
-    QToolButton* FlatButton6 = nullptr;  // Add a link (Form1Editing)
-    QToolButton* FlatButton7 = nullptr;  // Delete the selected links (Form1Editing)
-    QToolButton* FlatButton8 = nullptr;  // Edit the selected links (Form1Editing)
-    QToolButton* FlatButton9 = nullptr;  // Views: the view builder (Form1View)
-    QToolButton* FlatButton3 = nullptr;  // Options (Form1Dialog)
-    QToolButton* FlatButton10 = nullptr; // Categories dialog (Form1Editing)
-    QToolButton* FlatButton11 = nullptr; // Columns: Customize Columns (Form1List)
-    QToolButton* FlatButton12 = nullptr; // Exit (TForm1)
-    QToolButton* help_button = nullptr;  // Help page (Form1Dialog)
-    QToolButton* about_button = nullptr; // About (Form1Dialog)
-    QLabel* Label1 = nullptr;
-    QLineEdit* quicksearch = nullptr;
-    QToolButton* SearchButton = nullptr;
-    QComboBox* viewselect2 = nullptr;
-    QLabel* Label2 = nullptr;
-    QComboBox* GoToCategory2 = nullptr;
-    QLabel* numlinks_label = nullptr;
-    QLabel* numlinks = nullptr;
-    QTreeView* ListView1 = nullptr;
-    ZDTabControl* TabControl1 = nullptr;
+    QToolButton* newButton = nullptr;        // New (MainWindowDatabase)
+    QToolButton* openButton = nullptr;       // Open (MainWindowDatabase)
+    QToolButton* saveButton = nullptr;       // Save (MainWindowDatabase)
+    QToolButton* ripButton = nullptr;        // Rip: the Rip Links dialog (MainWindowImport)
+    QToolButton* reportsButton = nullptr;    // Make Reports (MainWindowReport)
+    QToolButton* addButton = nullptr;        // Add a link (MainWindowEditing)
+    QToolButton* deleteButton = nullptr;     // Delete the selected links (MainWindowEditing)
+    QToolButton* editButton = nullptr;       // Edit the selected links (MainWindowEditing)
+    QToolButton* viewsButton = nullptr;      // Views: the view builder (MainWindowView)
+    QToolButton* optionsButton = nullptr;    // Options (MainWindowDialog)
+    QToolButton* categoriesButton = nullptr; // Categories dialog (MainWindowEditing)
+    QToolButton* columnsButton = nullptr;    // Columns: Customize Columns (MainWindowList)
+    QToolButton* exitButton = nullptr;       // Exit (MainWindow)
+    QToolButton* helpButton = nullptr;       // Help page (MainWindowDialog)
+    QToolButton* aboutButton = nullptr;      // About (MainWindowDialog)
+    QLabel* searchLabel = nullptr;
+    QLineEdit* searchBox = nullptr;
+    QToolButton* clearSearchButton = nullptr;
+    QComboBox* viewModeBox = nullptr;
+    QLabel* goToLabel = nullptr;
+    QComboBox* goToBox = nullptr;
+    QLabel* linkCountCaption = nullptr;
+    QLabel* linkCountLabel = nullptr;
+    QTreeView* linkList = nullptr;
+    TabStrip* tabStrip = nullptr;
 
-    QMenu* File1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* SaveAs1 = nullptr;
-    QAction* Import1 = nullptr;
-    QAction* Export1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Edit1 = nullptr;
-    QAction* UndoDelete1 = nullptr;
-    QAction* AddURL1 = nullptr;
-    QAction* DeleteURLs1 = nullptr;
-    QAction* EditProperties1 = nullptr;
-    QMenu* View1 = nullptr;
-    QAction* CustomViews1 = nullptr;
-    QMenu* Tools1 = nullptr;
-    QAction* Options1 = nullptr;
-    QAction* Categories1 = nullptr;
-    QAction* CheckLinks1 = nullptr;
-    QAction* FindDuplicates1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* About1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* EditProperties2 = nullptr;
-    QAction* VisitthisURL1 = nullptr;
-    QAction* Delete1 = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* newAction = nullptr;
+    QAction* openAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QAction* ripAction = nullptr;
+    QAction* reportsAction = nullptr;
+    QAction* exitAction = nullptr;
+    QMenu* editMenu = nullptr;
+    QAction* undoDeleteAction = nullptr;
+    QAction* addAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QAction* editAction = nullptr;
+    QMenu* viewMenu = nullptr;
+    QAction* customViewsAction = nullptr;
+    QMenu* toolsMenu = nullptr;
+    QAction* optionsAction = nullptr;
+    QAction* categoriesAction = nullptr;
+    QAction* checkLinksAction = nullptr;
+    QAction* findDuplicatesAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction* aboutAction = nullptr;
+    QMenu* listMenu = nullptr;
+    QAction* listEditAction = nullptr;
+    QAction* listVisitAction = nullptr;
+    QAction* listDeleteAction = nullptr;
 
-    // ---- the dialogs, created once after the main window (CreateForms) ----------------------
-    TFilter* Filter = nullptr;               // Custom View Builder: the list of views
-    TForm3* Form3 = nullptr;                 // Link Properties: add or edit links
-    TCatAdd* CatAdd = nullptr;               // Add/Edit Category, under Categories
-    TImport* Import = nullptr;               // Rip Links: the source of a rip
-    TExport* Export = nullptr;               // Reports: the kind and the links
-    TAbout* About = nullptr;                 // About
-    TCategories* Categories = nullptr;       // the Categories dialog (the records: categories)
-    TOptions* Options = nullptr;             // Options
-    TForm5* Form5 = nullptr;                 // the rule editor, under Rules
-    TRules* Rules = nullptr;                 // the rules of one view, under Filter
-    TForm7* Form7 = nullptr;                 // Enter View Name, under Filter
-    TCustomColumns* CustomColumns = nullptr; // Customize Columns
+    // ---- the dialogs, created once after the main window (CreateDialogs) ----------------------
+    ViewsDialog* viewsDialog = nullptr;           // Custom View Builder: the list of views
+    LinkDialog* linkDialog = nullptr;             // Link Properties: add or edit links
+    CategoryDialog* categoryDialog = nullptr;     // Add/Edit Category, under Categories
+    RipDialog* ripDialog = nullptr;               // Rip Links: the source of a rip
+    ReportsDialog* reportsDialog = nullptr;       // Reports: the kind and the links
+    AboutDialog* aboutDialog = nullptr;           // About
+    CategoriesDialog* categoriesDialog = nullptr; // the Categories dialog (the records: categories)
+    OptionsDialog* optionsDialog = nullptr;       // Options
+    RuleDialog* ruleDialog = nullptr;             // the rule editor, under Rules
+    RulesDialog* rulesDialog = nullptr;           // the rules of one view, under Filter
+    ViewNameDialog* viewNameDialog = nullptr;     // Enter View Name, under Filter
+    ColumnsDialog* columnsDialog = nullptr;       // Customize Columns
 
-    // ---- link list, tabs, sorting, quick search, columns (Form1List) -----------------------
-    // The rows of ListView1; owned by the window.
-    ZDLinkListModel* listModel = nullptr;
+    // ---- link list, tabs, sorting, quick search, columns (MainWindowList) -----------------------
+    // The rows of linkList; owned by the window.
+    LinkListModel* listModel = nullptr;
     // Off at start-up; the first header click turns it on for good. While on, an added row takes
     // its sorted place at once.
     bool selfSorting = false;
@@ -163,37 +164,37 @@ public:
     int FindTab(const std::string& caption) const;
     void RefreshList();
     void FillList();
-    void AddLinkRow(ZDlink& link) override;
+    void AddLinkRow(Link& link) override;
     void RebuildColumns();
     void RebuildMainView() override;
     void OnLinkAppended() override;
     void StoreColumnWidths() override;
-    void TabControl1Change();
-    void GoToCategory2Change(int index);
-    void viewselect2Change(int index);
-    void ListView1ColumnClick(int column);
+    void TabStripChange();
+    void GoToBoxChange(int index);
+    void ViewModeBoxChange(int index);
+    void LinkListColumnClick(int column);
     // 1 when row A belongs after row B, else 0.
-    int ListView1Compare(const ZDlink& a, const ZDlink& b) const;
+    int LinkListCompare(const Link& a, const Link& b) const;
     void SortRows();
-    void quicksearchKeyDown(int key);
+    void SearchBoxKeyDown(int key);
     void RunQuickSearch();
     void ClearQuickSearch();
-    void SearchButtonClick();
-    void FlatButton11Click();
+    void ClearSearchButtonClick();
+    void ColumnsButtonClick();
 
     // Row operations for the commands that change links. The selection is in row order; the
     // first selected row is the one a single-link command works on (nullptr: no selection).
-    std::vector<ZDlink*> SelectedLinks() const;
-    ZDlink* SelectedLink() const;
+    std::vector<Link*> SelectedLinks() const;
+    Link* SelectedLink() const;
     // Removes the rows of all these links in one pass (links without a row are ignored).
-    void RemoveLinkRows(const std::vector<ZDlink*>& gone);
+    void RemoveLinkRows(const std::vector<Link*>& gone);
     // Redraws the cells of a link whose fields changed; its row keeps its place until the next
     // sort (an added row with self-sorting on sorts the whole list again first).
-    void UpdateLinkRow(ZDlink* link);
+    void UpdateLinkRow(Link* link);
     // False once a row was added or changed out of order since the last sort.
     bool rowsInOrder = false;
     // Whether link A's row belongs after B's in the current order (equal keys never do).
-    bool RowBelongsAfter(const ZDlink& a, const ZDlink& b) const;
+    bool RowBelongsAfter(const Link& a, const Link& b) const;
     // The header's sort arrow: on the sort column while the rows are in its order, else none.
     void UpdateSortIndicator();
     // A column the arrow made wider, with the width it had before (section -1: none).
@@ -204,22 +205,22 @@ public:
         int to = 0;
     } widened;
 
-    // ---- database commands (Form1Database) -------------------------------------------------
+    // ---- database commands (MainWindowDatabase) -------------------------------------------------
     enum class SaveAnswer { Cancel, Yes, No };
     SaveAnswer AskSaveChanges();
     // The save question and, after Yes, the save (Save As while untitled). False when the
     // command must stop: Cancel, a cancelled Save As, or a save that failed.
     bool SaveChangesFirst();
-    void New1Click();
-    void Open1Click();
+    void NewClick();
+    void OpenClick();
     // Both answer whether the database was written; a failure has been shown.
-    bool Save1Click();
-    bool SaveAs1Click();
+    bool SaveClick();
+    bool SaveAsClick();
     // The database of the start: the one the options name, else links.zdd in startDir, else a
     // new one of that name (which the options then name).
-    ZDstatus OpenFirstDatabase();
+    Status OpenFirstDatabase();
     // The database named at start: loaded, or started new under that name when it is missing.
-    ZDstatus OpenGivenDatabase(const std::string& path);
+    Status OpenGivenDatabase(const std::string& path);
     // The "Upgrade" box after a load converted an older file.
     void TellConverted();
 
@@ -249,7 +250,7 @@ public:
     QByteArray dismissedDigest;
     bool checkingDisk = false;
 
-    // ---- editing links and categories (Form1Editing) ---------------------------------------
+    // ---- editing links and categories (MainWindowEditing) ---------------------------------------
     void AddLink();
     void EditLinks();
     void DeleteLinks();
@@ -258,15 +259,15 @@ public:
     void OpenCategories();
     void FillCategoryBoxes();
     // A key pressed in the list: true when it ran a command (Delete, Enter, F5).
-    bool ListView1KeyDown(int key);
+    bool LinkListKeyDown(int key);
 
-    // ---- views (Form1View) -----------------------------------------------------------------
+    // ---- views (MainWindowView) -----------------------------------------------------------------
     // The Custom View Builder; afterwards the tabs and rows follow what changed.
     void OpenViewBuilder();
-    void CustomViews1Click() { OpenViewBuilder(); }
-    void FlatButton9Click() { OpenViewBuilder(); }
+    void CustomViewsClick() { OpenViewBuilder(); }
+    void ViewsButtonClick() { OpenViewBuilder(); }
 
-    // ---- import (Form1Import) --------------------------------------------------------------
+    // ---- import (MainWindowImport) --------------------------------------------------------------
     void RipLinks();
     void ImportHtmlFiles();
     void ImportFavorites();
@@ -279,18 +280,18 @@ public:
     // Takes drags and drops of local files; answers whether the event was taken.
     bool HandleAppMessage(QEvent* event);
 
-    // ---- reports (Form1Report) -------------------------------------------------------------
+    // ---- reports (MainWindowReport) -------------------------------------------------------------
     // Asks for the kind, the links and the file, writes the report and opens it.
     void MakeReport();
     // Answers whether the desktop had a program that took the file.
     bool OpenInShell(const std::string& path);
 
-    // ---- options, help, about (Form1Dialog) ------------------------------------------------
+    // ---- options, help, about (MainWindowDialog) ------------------------------------------------
     void ShowOptions();
     void ShowHelp();
     void ShowAbout();
 
-    // ---- link health (Form1Health.cpp) -----------------------------------------------------
+    // ---- link health (MainWindowHealth.cpp) -----------------------------------------------------
     // Asks the selected rows' links, or every row's when none is selected, whether they still
     // answer; shows the progress, then the links that are dead or moved.
     void CheckLinks();
@@ -298,7 +299,7 @@ public:
     void FindDuplicates();
     // Selects exactly the rows of these links (links without a row are passed over) and shows
     // the first of them.
-    void SelectLinkRows(const std::vector<ZDlink*>& chosen);
+    void SelectLinkRows(const std::vector<Link*>& chosen);
     // The check under way: the window stays usable while it runs, and a database cleared
     // meanwhile (New, Open, closing) ends it without its results.
     LinkChecker* runningCheck = nullptr;
@@ -312,7 +313,7 @@ private:
     void CreateComponents();
     void CreateMenus();
     void ConnectEvents();
-    // Each subsystem connects the events of the commands it owns, in its Form1<Subsystem>.cpp.
+    // Each subsystem connects the events of the commands it owns, in its MainWindow<Subsystem>.cpp.
     void ConnectListEvents();
     void ConnectDatabaseEvents();
     void ConnectEditingEvents();
@@ -326,5 +327,5 @@ private:
     bool closed = false;
 };
 
-// Creates the dialogs in their fixed order after the main window (TForm1.cpp).
-void CreateForms(TForm1& form1);
+// Creates the dialogs in their fixed order after the main window (MainWindow.cpp).
+void CreateDialogs(MainWindow& form1);

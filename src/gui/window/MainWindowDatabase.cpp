@@ -1,8 +1,8 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
-#include "gui/list/ZDTabControl.h"
+#include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
@@ -11,15 +11,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-void TForm1::ConnectDatabaseEvents()
+void MainWindow::ConnectDatabaseEvents()
 {
-    connect(New1, &QAction::triggered, this, &TForm1::New1Click);
-    connect(FlatButton1, &QToolButton::clicked, this, &TForm1::New1Click);
-    connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
-    connect(FlatButton2, &QToolButton::clicked, this, &TForm1::Open1Click);
-    connect(Save1, &QAction::triggered, this, &TForm1::Save1Click);
-    connect(save_icon, &QToolButton::clicked, this, &TForm1::Save1Click);
-    connect(SaveAs1, &QAction::triggered, this, &TForm1::SaveAs1Click);
+    connect(newAction, &QAction::triggered, this, &MainWindow::NewClick);
+    connect(newButton, &QToolButton::clicked, this, &MainWindow::NewClick);
+    connect(openAction, &QAction::triggered, this, &MainWindow::OpenClick);
+    connect(openButton, &QToolButton::clicked, this, &MainWindow::OpenClick);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::SaveClick);
+    connect(saveButton, &QToolButton::clicked, this, &MainWindow::SaveClick);
+    connect(saveAsAction, &QAction::triggered, this, &MainWindow::SaveAsClick);
 
     // A change on disk comes as several events (a temporary file, a rename, a backup): the file
     // is looked at once they settle.
@@ -30,10 +30,10 @@ void TForm1::ConnectDatabaseEvents()
     connect(dbWatcher, &QFileSystemWatcher::fileChanged, dbCheckTimer, qOverload<>(&QTimer::start));
     connect(dbWatcher, &QFileSystemWatcher::directoryChanged, dbCheckTimer,
             qOverload<>(&QTimer::start));
-    connect(dbCheckTimer, &QTimer::timeout, this, &TForm1::CheckDatabaseOnDisk);
+    connect(dbCheckTimer, &QTimer::timeout, this, &MainWindow::CheckDatabaseOnDisk);
 }
 
-TForm1::SaveAnswer TForm1::AskSaveChanges()
+MainWindow::SaveAnswer MainWindow::AskSaveChanges()
 {
     if (!modified)
         return SaveAnswer::No;
@@ -51,7 +51,7 @@ TForm1::SaveAnswer TForm1::AskSaveChanges()
     }
 }
 
-bool TForm1::SaveChangesFirst()
+bool MainWindow::SaveChangesFirst()
 {
     switch (AskSaveChanges()) {
     case SaveAnswer::Cancel:
@@ -62,7 +62,7 @@ bool TForm1::SaveChangesFirst()
         break;
     }
     // Unsaved changes are never dropped silently: a cancelled or failed save stops the command.
-    if (Save1Click())
+    if (SaveClick())
         return true;
     if (promptToSave == 1)
         return false;
@@ -74,7 +74,7 @@ bool TForm1::SaveChangesFirst()
                                                 QStringLiteral("Save"),
                                                 ModalHost::Buttons::YesNoCancel)) {
         case ModalHost::Button::Yes:
-            if (Save1Click())
+            if (SaveClick())
                 return true;
             break;
         case ModalHost::Button::No:
@@ -85,7 +85,7 @@ bool TForm1::SaveChangesFirst()
     }
 }
 
-void TForm1::New1Click()
+void MainWindow::NewClick()
 {
     if (!SaveChangesFirst())
         return;
@@ -95,7 +95,7 @@ void TForm1::New1Click()
     WatchDatabase();
 }
 
-void TForm1::Open1Click()
+void MainWindow::OpenClick()
 {
     if (!SaveChangesFirst())
         return;
@@ -133,20 +133,20 @@ void TForm1::Open1Click()
         TellConverted();
 }
 
-void TForm1::OnDatabaseOpening()
+void MainWindow::OnDatabaseOpening()
 {
     ClearQuickSearch();
 }
 
-bool TForm1::Save1Click()
+bool MainWindow::SaveClick()
 {
     // An untitled database has no folder of its own yet: ask for a name instead of writing
     // "Untitled.zdd" into whatever folder is current.
     if (dbPath == untitledName)
-        return SaveAs1Click();
+        return SaveAsClick();
     if (!AskOverwriteChangedFile())
         return false;
-    if (ZDstatus status = SaveDatabase(); !status) {
+    if (Status status = SaveDatabase(); !status) {
         ShowError(status);
         return false;
     }
@@ -154,7 +154,7 @@ bool TForm1::Save1Click()
     return true;
 }
 
-bool TForm1::SaveAs1Click()
+bool MainWindow::SaveAsClick()
 {
     ModalHost::FileDialogSettings settings;
     settings.defaultExt = QStringLiteral("ZDD");
@@ -174,7 +174,7 @@ bool TForm1::SaveAs1Click()
     auto lock = std::make_unique<DatabaseLock>();
     if (lock->Lock(dbPath) != DatabaseLock::Outcome::Locked)
         lock.reset();
-    if (ZDstatus status = SaveDatabase(); !status) {
+    if (Status status = SaveDatabase(); !status) {
         dbPath = previous;
         UpdateCaption();
         ShowError(status);
@@ -187,7 +187,7 @@ bool TForm1::SaveAs1Click()
     return true;
 }
 
-ZDstatus TForm1::OpenFirstDatabase()
+Status MainWindow::OpenFirstDatabase()
 {
     std::unique_ptr<DatabaseLock> lock;
     dbPath = defaultDbPath;
@@ -209,7 +209,7 @@ ZDstatus TForm1::OpenFirstDatabase()
     if (declined) {
         StartNewDatabase(untitledName);
         WatchDatabase();
-        return ZDstatus::Ok();
+        return Status::Ok();
     }
     // A file that fails to read ends the program after its message; nothing is written.
     if (result.outcome == LoadOutcome::Failed)
@@ -222,16 +222,16 @@ ZDstatus TForm1::OpenFirstDatabase()
         defaultDbPath = dbPath;
         return WriteOptions();
     }
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
-ZDstatus TForm1::OpenGivenDatabase(const std::string& path)
+Status MainWindow::OpenGivenDatabase(const std::string& path)
 {
     std::unique_ptr<DatabaseLock> lock;
     if (!TakeDatabaseLock(path, lock)) {
         StartNewDatabase(untitledName);
         WatchDatabase();
-        return ZDstatus::Ok();
+        return Status::Ok();
     }
     dbPath = path;
     const LoadResult result = LoadDatabase();
@@ -243,10 +243,10 @@ ZDstatus TForm1::OpenGivenDatabase(const std::string& path)
     WatchDatabase();
     if (result.converted)
         TellConverted();
-    return ZDstatus::Ok();
+    return Status::Ok();
 }
 
-void TForm1::TellConverted()
+void MainWindow::TellConverted()
 {
     ModalHost::Current().Inform(
         this,
@@ -263,7 +263,7 @@ const QString kChangedCaption = QStringLiteral("Database changed on disk");
 
 } // namespace
 
-bool TForm1::TakeDatabaseLock(const std::string& path, std::unique_ptr<DatabaseLock>& lock)
+bool MainWindow::TakeDatabaseLock(const std::string& path, std::unique_ptr<DatabaseLock>& lock)
 {
     lock.reset();
     // The lock this window holds already needs no asking.
@@ -291,7 +291,7 @@ bool TForm1::TakeDatabaseLock(const std::string& path, std::unique_ptr<DatabaseL
     return true;
 }
 
-void TForm1::AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path)
+void MainWindow::AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path)
 {
     if (lock)
         dbLock = std::move(lock);
@@ -299,7 +299,7 @@ void TForm1::AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& pa
         dbLock.reset();
 }
 
-void TForm1::WatchDatabase()
+void MainWindow::WatchDatabase()
 {
     const QStringList watched = dbWatcher->files() + dbWatcher->directories();
     if (!watched.isEmpty())
@@ -316,7 +316,7 @@ void TForm1::WatchDatabase()
         dbWatcher->addPath(info.absoluteFilePath());
 }
 
-void TForm1::CheckDatabaseOnDisk()
+void MainWindow::CheckDatabaseOnDisk()
 {
     if (closed || dbPath == untitledName)
         return;
@@ -354,7 +354,7 @@ void TForm1::CheckDatabaseOnDisk()
         dismissedDigest = disk;
 }
 
-bool TForm1::ReloadDatabase()
+bool MainWindow::ReloadDatabase()
 {
     const std::string shown = currentTab;
     const std::string path = dbPath;
@@ -365,8 +365,8 @@ bool TForm1::ReloadDatabase()
         ShowError(result.status);
         return false;
     }
-    if (const int found = FindTab(shown); found >= 0 && found != TabControl1->TabIndex()) {
-        TabControl1->SetTabIndex(found);
+    if (const int found = FindTab(shown); found >= 0 && found != tabStrip->TabIndex()) {
+        tabStrip->SetTabIndex(found);
         RefreshList();
     }
     dismissedDigest.clear();
@@ -375,7 +375,7 @@ bool TForm1::ReloadDatabase()
     return true;
 }
 
-bool TForm1::AskOverwriteChangedFile()
+bool MainWindow::AskOverwriteChangedFile()
 {
     if (!DatabaseFileChanged())
         return true;

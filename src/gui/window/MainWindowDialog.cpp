@@ -1,10 +1,10 @@
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/TAbout.h"
-#include "gui/dialogs/TOptions.h"
+#include "gui/dialogs/AboutDialog.h"
+#include "gui/dialogs/OptionsDialog.h"
 #include "gui/platform/ModalHost.h"
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,28 +13,28 @@
 #include <QToolButton>
 #include <QUrl>
 
-void TForm1::ConnectDialogEvents()
+void MainWindow::ConnectDialogEvents()
 {
-    connect(FlatButton3, &QToolButton::clicked, this, &TForm1::ShowOptions);
-    connect(Options1, &QAction::triggered, this, &TForm1::ShowOptions);
-    connect(help_button, &QToolButton::clicked, this, &TForm1::ShowHelp);
-    connect(About1, &QAction::triggered, this, &TForm1::ShowAbout);
-    connect(about_button, &QToolButton::clicked, this, &TForm1::ShowAbout);
+    connect(optionsButton, &QToolButton::clicked, this, &MainWindow::ShowOptions);
+    connect(optionsAction, &QAction::triggered, this, &MainWindow::ShowOptions);
+    connect(helpButton, &QToolButton::clicked, this, &MainWindow::ShowHelp);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(aboutButton, &QToolButton::clicked, this, &MainWindow::ShowAbout);
 }
 
-void TForm1::ShowOptions()
+void MainWindow::ShowOptions()
 {
-    Options->defaultdb->setText(Text::ToQString(defaultDbPath));
-    Options->favs->setText(Text::ToQString(favoritesPath));
-    Options->savePrompt->setChecked(promptToSave == 1);
-    if (ModalHost::Current().ExecDialog(*Options) != QDialog::Accepted)
+    optionsDialog->defaultdb->setText(Text::ToQString(defaultDbPath));
+    optionsDialog->favs->setText(Text::ToQString(favoritesPath));
+    optionsDialog->savePrompt->setChecked(promptToSave == 1);
+    if (ModalHost::Current().ExecDialog(*optionsDialog) != QDialog::Accepted)
         return;
-    defaultDbPath = Text::FromWidget(Options->defaultdb->text(), defaultDbPath);
-    favoritesPath = Text::FromWidget(Options->favs->text(), favoritesPath);
-    promptToSave = Options->savePrompt->isChecked() ? 1 : 0;
+    defaultDbPath = Text::FromWidget(optionsDialog->defaultdb->text(), defaultDbPath);
+    favoritesPath = Text::FromWidget(optionsDialog->favs->text(), favoritesPath);
+    promptToSave = optionsDialog->savePrompt->isChecked() ? 1 : 0;
 }
 
-void TForm1::ShowHelp()
+void MainWindow::ShowHelp()
 {
     const std::string path = Paths::Join(startDir, "Help.html");
     // No help page: nothing to open, and nothing to say.
@@ -48,8 +48,8 @@ void TForm1::ShowHelp()
     }
 }
 
-void TForm1::ShowAbout()
+void MainWindow::ShowAbout()
 {
-    About->mainversion->setText(Text::ToQString(appTitle));
-    ModalHost::Current().ExecDialog(*About);
+    aboutDialog->mainversion->setText(Text::ToQString(appTitle));
+    ModalHost::Current().ExecDialog(*aboutDialog);
 }

@@ -1,13 +1,13 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include "core/platform/LinkTarget.h"
 
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/TCategories.h"
-#include "gui/dialogs/TForm3.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
+#include "gui/dialogs/CategoriesDialog.h"
+#include "gui/dialogs/LinkDialog.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@ namespace {
 class ListKeyFilter : public QObject
 {
 public:
-    explicit ListKeyFilter(TForm1& form_)
+    explicit ListKeyFilter(MainWindow& form_)
         : QObject(&form_)
         , form(form_)
     {
@@ -42,33 +42,33 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress &&
-            form.ListView1KeyDown(static_cast<QKeyEvent*>(event)->key()))
+            form.LinkListKeyDown(static_cast<QKeyEvent*>(event)->key()))
             return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    TForm1& form;
+    MainWindow& form;
 };
 
 } // namespace
 
-void TForm1::ConnectEditingEvents()
+void MainWindow::ConnectEditingEvents()
 {
-    connect(FlatButton6, &QToolButton::clicked, this, &TForm1::AddLink);
-    connect(AddURL1, &QAction::triggered, this, &TForm1::AddLink);
-    connect(FlatButton7, &QToolButton::clicked, this, &TForm1::DeleteLinks);
-    connect(DeleteURLs1, &QAction::triggered, this, &TForm1::DeleteLinks);
-    connect(Delete1, &QAction::triggered, this, &TForm1::DeleteLinks);
-    connect(FlatButton8, &QToolButton::clicked, this, &TForm1::EditLinks);
-    connect(EditProperties1, &QAction::triggered, this, &TForm1::EditLinks);
-    connect(EditProperties2, &QAction::triggered, this, &TForm1::EditLinks);
-    connect(UndoDelete1, &QAction::triggered, this, &TForm1::UndoDelete);
-    connect(VisitthisURL1, &QAction::triggered, this, &TForm1::VisitLink);
-    connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm1::VisitLink);
-    connect(FlatButton10, &QToolButton::clicked, this, &TForm1::OpenCategories);
-    connect(Categories1, &QAction::triggered, this, &TForm1::OpenCategories);
-    ListView1->installEventFilter(new ListKeyFilter(*this));
+    connect(addButton, &QToolButton::clicked, this, &MainWindow::AddLink);
+    connect(addAction, &QAction::triggered, this, &MainWindow::AddLink);
+    connect(deleteButton, &QToolButton::clicked, this, &MainWindow::DeleteLinks);
+    connect(deleteAction, &QAction::triggered, this, &MainWindow::DeleteLinks);
+    connect(listDeleteAction, &QAction::triggered, this, &MainWindow::DeleteLinks);
+    connect(editButton, &QToolButton::clicked, this, &MainWindow::EditLinks);
+    connect(editAction, &QAction::triggered, this, &MainWindow::EditLinks);
+    connect(listEditAction, &QAction::triggered, this, &MainWindow::EditLinks);
+    connect(undoDeleteAction, &QAction::triggered, this, &MainWindow::UndoDelete);
+    connect(listVisitAction, &QAction::triggered, this, &MainWindow::VisitLink);
+    connect(linkList, &QAbstractItemView::doubleClicked, this, &MainWindow::VisitLink);
+    connect(categoriesButton, &QToolButton::clicked, this, &MainWindow::OpenCategories);
+    connect(categoriesAction, &QAction::triggered, this, &MainWindow::OpenCategories);
+    linkList->installEventFilter(new ListKeyFilter(*this));
 }
 
 namespace {
@@ -78,7 +78,7 @@ int ShownCount(const QLabel& label)
     return label.text().toInt();
 }
 
-QString JoinNotes(const ZDnotes& notes)
+QString JoinNotes(const Notes& notes)
 {
     QStringList lines;
     for (const std::string& line : notes)
@@ -95,7 +95,7 @@ void SelectOnlyRow(QTreeView& view, int row)
 
 } // namespace
 
-void TForm1::FillCategoryBoxes()
+void MainWindow::FillCategoryBoxes()
 {
     QStringList codes;
     for (const auto& category : categories) {
@@ -105,7 +105,7 @@ void TForm1::FillCategoryBoxes()
     std::stable_sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
-    for (QComboBox* box : {Form3->cat1, Form3->cat2}) {
+    for (QComboBox* box : {linkDialog->cat1, linkDialog->cat2}) {
         const QString shown = box->currentText();
         box->clear();
         box->addItems(codes);
@@ -114,10 +114,10 @@ void TForm1::FillCategoryBoxes()
     }
 }
 
-void TForm1::AddLink()
+void MainWindow::AddLink()
 {
-    TForm3& dialog = *Form3;
-    const int shownCount = ShownCount(*numlinks);
+    LinkDialog& dialog = *linkDialog;
+    const int shownCount = ShownCount(*linkCountLabel);
     dialog.url->clear();
     dialog.desc->clear();
     dialog.numvisits->setText(QStringLiteral("0"));
@@ -142,7 +142,7 @@ void TForm1::AddLink()
     dialog.cat1->setEditText(Text::ToQString(proposed));
 
     FillCategoryBoxes();
-    dialog.setWindowTitle(TForm3::kAddCaption);
+    dialog.setWindowTitle(LinkDialog::kAddCaption);
     if (ModalHost::Current().ExecDialog(dialog) != QDialog::Accepted)
         return;
 
@@ -156,31 +156,31 @@ void TForm1::AddLink()
     for (const QString& line : dialog.NotesLines())
         fields.notes.push_back(Text::FromQString(line));
     bool madeCategory = false;
-    ZDlink& link = AddLinkRecord(fields, madeCategory);
+    Link& link = AddLinkRecord(fields, madeCategory);
     if (madeCategory) {
         RefreshTabs();
         SelectShownTab();
     }
-    numlinks->setText(QString::number(shownCount + 1));
+    linkCountLabel->setText(QString::number(shownCount + 1));
     if (!IsLinkShown(static_cast<int>(links.size()) - 1))
         return;
     AddLinkRow(link);
     // In a long sorted list the new row would be out of sight: select it and scroll to it.
     if (const int row = listModel->RowOf(&link); row >= 0) {
-        SelectOnlyRow(*ListView1, row);
-        ListView1->scrollTo(listModel->index(row, 0));
+        SelectOnlyRow(*linkList, row);
+        linkList->scrollTo(listModel->index(row, 0));
     }
 }
 
-void TForm1::EditLinks()
+void MainWindow::EditLinks()
 {
-    const std::vector<ZDlink*> selected = SelectedLinks();
+    const std::vector<Link*> selected = SelectedLinks();
     if (selected.empty())
         return;
-    TForm3& dialog = *Form3;
-    const QString& marker = TForm3::kDifferentValues;
+    LinkDialog& dialog = *linkDialog;
+    const QString& marker = LinkDialog::kDifferentValues;
     const bool several = selected.size() > 1;
-    const ZDlink& first = *selected.front();
+    const Link& first = *selected.front();
 
     dialog.desc->setText(Text::ToQString(first.description));
     dialog.numvisits->setText(QString::number(first.visits));
@@ -194,17 +194,17 @@ void TForm1::EditLinks()
         dialog.url->setEnabled(false);
         dialog.notes->setPlainText(marker);
         dialog.notes->setEnabled(false);
-        dialog.setWindowTitle(TForm3::kEditMultipleCaption);
+        dialog.setWindowTitle(LinkDialog::kEditMultipleCaption);
     } else {
         dialog.url->setText(Text::ToQString(first.url));
         dialog.url->setEnabled(true);
         dialog.notes->setPlainText(JoinNotes(first.notes));
         dialog.notes->setEnabled(true);
-        dialog.setWindowTitle(TForm3::kEditCaption);
+        dialog.setWindowTitle(LinkDialog::kEditCaption);
     }
 
     for (size_t i = 1; i < selected.size(); ++i) {
-        const ZDlink& link = *selected[i];
+        const Link& link = *selected[i];
         if (dialog.desc->text() != Text::ToQString(link.description))
             dialog.desc->setText(marker);
         int shownVisits = 0;
@@ -256,27 +256,27 @@ void TForm1::EditLinks()
     RefreshList();
 }
 
-void TForm1::DeleteLinks()
+void MainWindow::DeleteLinks()
 {
-    const std::vector<ZDlink*> selected = SelectedLinks();
+    const std::vector<Link*> selected = SelectedLinks();
     if (selected.empty())
         return;
     if (ModalHost::Current().MessageBox(this, QStringLiteral("Are you sure?"),
                                         QStringLiteral("Delete"),
                                         ModalHost::Buttons::OkCancel) != ModalHost::Button::Ok)
         return;
-    const int shownCount = ShownCount(*numlinks) - static_cast<int>(selected.size());
+    const int shownCount = ShownCount(*linkCountLabel) - static_cast<int>(selected.size());
     const int firstRow = listModel->RowOf(selected.front());
     DeleteLinkRecords(selected);
     RemoveLinkRows(selected);
-    numlinks->setText(QString::number(shownCount));
-    ListView1->setFocus();
+    linkCountLabel->setText(QString::number(shownCount));
+    linkList->setFocus();
     const int remaining = listModel->rowCount();
     if (remaining > 0)
-        SelectOnlyRow(*ListView1, firstRow < remaining ? firstRow : remaining - 1);
+        SelectOnlyRow(*linkList, firstRow < remaining ? firstRow : remaining - 1);
 }
 
-void TForm1::UndoDelete()
+void MainWindow::UndoDelete()
 {
     if (!UndoDeleteLinks()) {
         ModalHost::Current().Inform(this, QStringLiteral("Nothing to Undo!"),
@@ -286,12 +286,12 @@ void TForm1::UndoDelete()
     FillList();
 }
 
-void TForm1::VisitLink()
+void MainWindow::VisitLink()
 {
-    const std::vector<ZDlink*> selected = SelectedLinks();
+    const std::vector<Link*> selected = SelectedLinks();
     if (selected.size() != 1)
         return;
-    ZDlink& link = *selected.front();
+    Link& link = *selected.front();
     VisitLinkRecord(link);
     UpdateLinkRow(&link);
     // The visit is counted either way; what could not be opened is said.
@@ -310,7 +310,7 @@ void TForm1::VisitLink()
         QStringLiteral("Error"));
 }
 
-bool TForm1::ListView1KeyDown(int key)
+bool MainWindow::LinkListKeyDown(int key)
 {
     switch (key) {
     case Qt::Key_Delete:
@@ -328,23 +328,23 @@ bool TForm1::ListView1KeyDown(int key)
     }
 }
 
-void TForm1::OpenCategories()
+void MainWindow::OpenCategories()
 {
-    previousTabIndex = TabControl1->TabIndex();
-    Categories->FillRows();
-    ModalHost::Current().ExecDialog(*Categories);
-    Categories->sortKey = TCategories::OrderColumn;
+    previousTabIndex = tabStrip->TabIndex();
+    categoriesDialog->FillRows();
+    ModalHost::Current().ExecDialog(*categoriesDialog);
+    categoriesDialog->sortKey = CategoriesDialog::OrderColumn;
 
     RefreshTabs();
     const int found = FindTab(currentTab);
     if (found >= 0) {
-        TabControl1->SetTabIndex(found);
+        tabStrip->SetTabIndex(found);
         return;
     }
     // The shown category is gone from the tabs (deleted, or its order set to 0).
     int index = previousTabIndex;
-    if (index >= TabControl1->Count())
+    if (index >= tabStrip->Count())
         --index;
-    TabControl1->SetTabIndex(index);
+    tabStrip->SetTabIndex(index);
     RefreshList();
 }

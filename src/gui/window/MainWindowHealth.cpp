@@ -1,11 +1,11 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include "core/health/DuplicateFinder.h"
 #include "core/health/LinkChecker.h"
-#include "gui/dialogs/TDuplicates.h"
-#include "gui/dialogs/TLinkCheckProgress.h"
-#include "gui/dialogs/TLinkCheckResults.h"
-#include "gui/list/ZDLinkListModel.h"
+#include "gui/dialogs/DuplicatesDialog.h"
+#include "gui/dialogs/LinkCheckProgressDialog.h"
+#include "gui/dialogs/LinkCheckResultsDialog.h"
+#include "gui/list/LinkListModel.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
@@ -16,50 +16,50 @@
 
 #include <unordered_set>
 
-void TForm1::ConnectHealthEvents()
+void MainWindow::ConnectHealthEvents()
 {
-    connect(CheckLinks1, &QAction::triggered, this, &TForm1::CheckLinks);
-    connect(FindDuplicates1, &QAction::triggered, this, &TForm1::FindDuplicates);
+    connect(checkLinksAction, &QAction::triggered, this, &MainWindow::CheckLinks);
+    connect(findDuplicatesAction, &QAction::triggered, this, &MainWindow::FindDuplicates);
 }
 
-void TForm1::CheckLinks()
+void MainWindow::CheckLinks()
 {
     if (runningCheck)
         return;
-    std::vector<ZDlink*> chosen = SelectedLinks();
+    std::vector<Link*> chosen = SelectedLinks();
     if (chosen.empty())
         chosen = listModel->Rows();
     if (chosen.empty())
         return;
     std::vector<std::string> urls;
     urls.reserve(chosen.size());
-    for (const ZDlink* link : chosen)
+    for (const Link* link : chosen)
         urls.emplace_back(link->url);
 
     // The check only reads the links: nothing is marked modified, nothing is written. The
     // window stays usable meanwhile (the list scrolls, rows can be chosen); links deleted in the
     // meantime stay in memory, and a database cleared away abandons the check.
     LinkChecker checker;
-    TLinkCheckProgress progress(checker, this);
+    LinkCheckProgressDialog progress(checker, this);
     runningCheck = &checker;
     checkAbandoned = false;
-    CheckLinks1->setEnabled(false);
+    checkLinksAction->setEnabled(false);
     checker.Start(urls);
     ModalHost::Current().RunModeless(progress);
     // However the dialog went away, no request outlives it.
     checker.Cancel();
     runningCheck = nullptr;
-    CheckLinks1->setEnabled(true);
+    checkLinksAction->setEnabled(true);
     if (checkAbandoned)
         return;
 
-    TLinkCheckResults results(this);
+    LinkCheckResultsDialog results(this);
     results.SetResults(chosen, checker);
     if (ModalHost::Current().ExecDialog(results) == QDialog::Accepted)
         SelectLinkRows(results.linksToSelect);
 }
 
-void TForm1::FindDuplicates()
+void MainWindow::FindDuplicates()
 {
     const auto groups = DuplicateFinder::FindGroups(listModel->Rows());
     if (groups.empty()) {
@@ -67,16 +67,16 @@ void TForm1::FindDuplicates()
                                     QStringLiteral("Find Duplicates"));
         return;
     }
-    TDuplicates dialog(this);
+    DuplicatesDialog dialog(this);
     dialog.SetGroups(groups);
     if (ModalHost::Current().ExecDialog(dialog) == QDialog::Accepted)
         SelectLinkRows(dialog.linksToSelect);
 }
 
-void TForm1::SelectLinkRows(const std::vector<ZDlink*>& chosen)
+void MainWindow::SelectLinkRows(const std::vector<Link*>& chosen)
 {
-    const std::unordered_set<const ZDlink*> wanted(chosen.begin(), chosen.end());
-    const std::vector<ZDlink*>& rows = listModel->Rows();
+    const std::unordered_set<const Link*> wanted(chosen.begin(), chosen.end());
+    const std::vector<Link*>& rows = listModel->Rows();
     const int lastColumn = std::max(0, listModel->columnCount() - 1);
     QItemSelection selection;
     int first = -1;
@@ -94,12 +94,12 @@ void TForm1::SelectLinkRows(const std::vector<ZDlink*>& chosen)
             first = static_cast<int>(row);
         row = end + 1;
     }
-    QItemSelectionModel* model = ListView1->selectionModel();
+    QItemSelectionModel* model = linkList->selectionModel();
     model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (first >= 0) {
         const QModelIndex current = listModel->index(first, 0);
         model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        ListView1->scrollTo(current);
+        linkList->scrollTo(current);
     }
-    ListView1->setFocus();
+    linkList->setFocus();
 }

@@ -1,9 +1,9 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/TImport.h"
-#include "gui/list/ZDTabControl.h"
+#include "gui/dialogs/RipDialog.h"
+#include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-void TForm1::ConnectImportEvents()
+void MainWindow::ConnectImportEvents()
 {
-    connect(FlatButton4, &QToolButton::clicked, this, &TForm1::RipLinks);
-    connect(Import1, &QAction::triggered, this, &TForm1::RipLinks);
+    connect(ripButton, &QToolButton::clicked, this, &MainWindow::RipLinks);
+    connect(ripAction, &QAction::triggered, this, &MainWindow::RipLinks);
 }
 
 namespace {
@@ -64,11 +64,11 @@ bool GetDroppedFiles(const QMimeData* data, std::vector<std::string>& list)
 }
 
 // Installed on the application, so a drop anywhere on the main window reaches
-// TForm1::HandleAppMessage, whichever of its widgets lies under the mouse.
+// MainWindow::HandleAppMessage, whichever of its widgets lies under the mouse.
 class DropHook : public QObject
 {
 public:
-    explicit DropHook(TForm1& form_)
+    explicit DropHook(MainWindow& form_)
         : QObject(&form_)
         , form(form_)
     {
@@ -93,19 +93,19 @@ protected:
     }
 
 private:
-    TForm1& form;
+    MainWindow& form;
 };
 
 } // namespace
 
-void TForm1::RipLinks()
+void MainWindow::RipLinks()
 {
     // The browser list shows what the profiles hold now.
-    if (Import->ItemIndex() == 3)
-        Import->RefreshProfiles();
-    if (ModalHost::Current().ExecDialog(*Import) != QDialog::Accepted)
+    if (ripDialog->ItemIndex() == 3)
+        ripDialog->RefreshProfiles();
+    if (ModalHost::Current().ExecDialog(*ripDialog) != QDialog::Accepted)
         return;
-    switch (Import->ItemIndex()) {
+    switch (ripDialog->ItemIndex()) {
     case 0:
         ImportHtmlFiles();
         break;
@@ -123,7 +123,7 @@ void TForm1::RipLinks()
     }
 }
 
-void TForm1::ImportHtmlFiles()
+void MainWindow::ImportHtmlFiles()
 {
     ModalHost::FileDialogSettings settings;
     settings.defaultExt = QStringLiteral("HTM");
@@ -156,7 +156,7 @@ void TForm1::ImportHtmlFiles()
                                 QStringLiteral("Import HTML files"));
 }
 
-void TForm1::ImportFavorites()
+void MainWindow::ImportFavorites()
 {
     while (!IsFavoritesFolder(favoritesPath)) {
         const auto answer = ModalHost::Current().MessageBox(
@@ -177,14 +177,14 @@ void TForm1::ImportFavorites()
     RefreshTabs();
     FillGoToBox();
     ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
-    TabControl1->SetTabIndex(1);
-    if (TabControl1->TabIndex() >= 0)
-        currentTab = TabControl1->CaptionBytes(TabControl1->TabIndex());
+    tabStrip->SetTabIndex(1);
+    if (tabStrip->TabIndex() >= 0)
+        currentTab = tabStrip->CaptionBytes(tabStrip->TabIndex());
     FillList();
     SortRows();
 }
 
-void TForm1::ImportClipboard()
+void MainWindow::ImportClipboard()
 {
     const size_t categoriesBefore = categories.size();
     const RipResult result = RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
@@ -193,11 +193,11 @@ void TForm1::ImportClipboard()
                                 QStringLiteral("Clipboard Import"));
 }
 
-void TForm1::ImportBrowsers()
+void MainWindow::ImportBrowsers()
 {
     const QString caption = QStringLiteral("Import from browsers");
-    const std::vector<BrowserProfile> ticked = Import->TickedProfiles();
-    if (ticked.empty() && !Import->Profiles().empty()) {
+    const std::vector<BrowserProfile> ticked = ripDialog->TickedProfiles();
+    if (ticked.empty() && !ripDialog->Profiles().empty()) {
         ModalHost::Current().Inform(this, QStringLiteral("No browser profile is ticked."), caption);
         return;
     }
@@ -211,18 +211,18 @@ void TForm1::ImportBrowsers()
         return;
     }
     // A profile that cannot be read is named in a box of its own; the others were ripped.
-    for (const ZDstatus& skipped : result.skipped)
+    for (const Status& skipped : result.skipped)
         ShowError(skipped);
     ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
 }
 
-void TForm1::InstallDropHook()
+void MainWindow::InstallDropHook()
 {
     setAcceptDrops(true);
     qApp->installEventFilter(new DropHook(*this));
 }
 
-bool TForm1::HandleAppMessage(QEvent* event)
+bool MainWindow::HandleAppMessage(QEvent* event)
 {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
         auto* drag = static_cast<QDragMoveEvent*>(event);

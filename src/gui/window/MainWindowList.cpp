@@ -1,10 +1,10 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include "core/platform/Numbers.h"
 #include "core/platform/Text.h"
-#include "gui/dialogs/TCustomColumns.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
+#include "gui/dialogs/ColumnsDialog.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QApplication>
@@ -47,78 +47,79 @@ private:
 
 } // namespace
 
-void TForm1::ConnectListEvents()
+void MainWindow::ConnectListEvents()
 {
-    listModel = new ZDLinkListModel(this);
-    ListView1->setModel(listModel);
-    ListView1->setUniformRowHeights(true);
+    listModel = new LinkListModel(this);
+    linkList->setModel(listModel);
+    linkList->setUniformRowHeights(true);
 
-    connect(TabControl1, &ZDTabControl::Change, this, &TForm1::TabControl1Change);
-    connect(GoToCategory2, &QComboBox::activated, this, &TForm1::GoToCategory2Change);
-    connect(viewselect2, &QComboBox::activated, this, &TForm1::viewselect2Change);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
-    quicksearch->installEventFilter(
-        new KeyDownFilter(quicksearch, [this](int key) { quicksearchKeyDown(key); }));
-    connect(SearchButton, &QToolButton::clicked, this, &TForm1::SearchButtonClick);
-    connect(FlatButton11, &QToolButton::clicked, this, &TForm1::FlatButton11Click);
+    connect(tabStrip, &TabStrip::Change, this, &MainWindow::TabStripChange);
+    connect(goToBox, &QComboBox::activated, this, &MainWindow::GoToBoxChange);
+    connect(viewModeBox, &QComboBox::activated, this, &MainWindow::ViewModeBoxChange);
+    connect(linkList->header(), &QHeaderView::sectionClicked, this,
+            &MainWindow::LinkListColumnClick);
+    searchBox->installEventFilter(
+        new KeyDownFilter(searchBox, [this](int key) { SearchBoxKeyDown(key); }));
+    connect(clearSearchButton, &QToolButton::clicked, this, &MainWindow::ClearSearchButtonClick);
+    connect(columnsButton, &QToolButton::clicked, this, &MainWindow::ColumnsButtonClick);
 }
 
-void TForm1::RefreshTabs()
+void MainWindow::RefreshTabs()
 {
-    if (!quicksearch->text().isEmpty())
+    if (!searchBox->text().isEmpty())
         return;
     std::vector<std::string> captions;
     if (ViewModeIndex() != 0) {
-        const int remembered = TabControl1->TabIndex();
+        const int remembered = tabStrip->TabIndex();
         for (const auto& view : views) {
             if (view->active)
                 captions.push_back(view->name);
         }
-        TabControl1->SetTabCaptions(captions);
-        TabControl1->SetTabIndex(remembered);
+        tabStrip->SetTabCaptions(captions);
+        tabStrip->SetTabIndex(remembered);
         return;
     }
     // Every order from 1 up to the largest gets its categories in list order: the same as one
     // stable sort of the categories that have an order above 0.
-    std::vector<const ZDcategory*> tabbed;
+    std::vector<const Category*> tabbed;
     for (const auto& category : categories) {
         if (category->active && category->order > 0)
             tabbed.push_back(category.get());
     }
     std::stable_sort(tabbed.begin(), tabbed.end(),
-                     [](const ZDcategory* a, const ZDcategory* b) { return a->order < b->order; });
+                     [](const Category* a, const Category* b) { return a->order < b->order; });
     captions.reserve(tabbed.size() + 1);
     captions.push_back(allLinksName);
-    for (const ZDcategory* category : tabbed)
+    for (const Category* category : tabbed)
         captions.push_back(category->code);
-    TabControl1->SetTabCaptions(captions);
+    tabStrip->SetTabCaptions(captions);
 }
 
-int TForm1::FindTab(const std::string& caption) const
+int MainWindow::FindTab(const std::string& caption) const
 {
-    for (int i = TabControl1->Count() - 1; i >= 0; --i) {
-        if (TabControl1->CaptionBytes(i) == caption)
+    for (int i = tabStrip->Count() - 1; i >= 0; --i) {
+        if (tabStrip->CaptionBytes(i) == caption)
             return i;
     }
     return -1;
 }
 
-void TForm1::RefreshList()
+void MainWindow::RefreshList()
 {
-    if (TabControl1->isEnabledTo(this)) {
-        if (TabControl1->TabIndex() < 0)
-            TabControl1->SetTabIndex(1);
+    if (tabStrip->isEnabledTo(this)) {
+        if (tabStrip->TabIndex() < 0)
+            tabStrip->SetTabIndex(1);
         // An empty strip has nothing to select: currentTab keeps its value.
-        if (TabControl1->TabIndex() >= 0)
-            currentTab = TabControl1->CaptionBytes(TabControl1->TabIndex());
+        if (tabStrip->TabIndex() >= 0)
+            currentTab = tabStrip->CaptionBytes(tabStrip->TabIndex());
     }
     FillList();
     SortRows();
 }
 
-void TForm1::FillList()
+void MainWindow::FillList()
 {
-    std::vector<ZDlink*> rows = ShownLinks();
+    std::vector<Link*> rows = ShownLinks();
     // With self-sorting on every added row would sort the list again; sorting once at the end
     // gives the same order.
     if (selfSorting)
@@ -127,21 +128,21 @@ void TForm1::FillList()
     // The header keeps its sections (and the widths the user dragged) through the reset; the
     // view would keep its scroll position too, far down a list that may now be short.
     listModel->ResetRows(std::move(rows));
-    ListView1->scrollToTop();
-    numlinks->setText(QString::number(ActiveLinkCount()));
+    linkList->scrollToTop();
+    linkCountLabel->setText(QString::number(ActiveLinkCount()));
     UpdateSortIndicator();
 }
 
-bool TForm1::RowBelongsAfter(const ZDlink& a, const ZDlink& b) const
+bool MainWindow::RowBelongsAfter(const Link& a, const Link& b) const
 {
     // The comparison answers 1 both ways for equal keys in descending order; a row belongs
     // after another only when the reverse does not hold as well.
     return CompareRows(a, b) == 1 && CompareRows(b, a) == 0;
 }
 
-void TForm1::AddLinkRow(ZDlink& link)
+void MainWindow::AddLinkRow(Link& link)
 {
-    const std::vector<ZDlink*>& rows = listModel->Rows();
+    const std::vector<Link*>& rows = listModel->Rows();
     if (!selfSorting) {
         rowsInOrder = rowsInOrder && (rows.empty() || !RowBelongsAfter(*rows.back(), link));
         listModel->AppendRow(&link);
@@ -156,55 +157,55 @@ void TForm1::AddLinkRow(ZDlink& link)
     listModel->InsertRow(SortedInsertPosition(rows, link), &link);
 }
 
-void TForm1::RebuildColumns()
+void MainWindow::RebuildColumns()
 {
-    std::vector<ZDColumnDef> shown;
+    std::vector<ColumnDef> shown;
     for (int i = 0; i < columnDefs.Count(); ++i) {
         if (columnDefs.Get(i).visible)
             shown.push_back(columnDefs.Get(i));
     }
     listModel->SetColumns(shown);
     widened = {};
-    QHeaderView* header = ListView1->header();
+    QHeaderView* header = linkList->header();
     for (size_t i = 0; i < shown.size(); ++i)
         header->resizeSection(static_cast<int>(i), shown[i].width);
 }
 
-void TForm1::RebuildMainView()
+void MainWindow::RebuildMainView()
 {
     RefreshTabs();
-    if (startTabIndex < 0 || startTabIndex > TabControl1->Count())
+    if (startTabIndex < 0 || startTabIndex > tabStrip->Count())
         startTabIndex = 1;
-    TabControl1->SetTabIndex(startTabIndex);
+    tabStrip->SetTabIndex(startTabIndex);
     RefreshList();
     FillGoToBox();
     UpdateCaption();
-    ZDdocument::RebuildMainView();
+    Document::RebuildMainView();
     RebuildColumns();
     SortRows();
 }
 
-void TForm1::FillGoToBox()
+void MainWindow::FillGoToBox()
 {
-    GoToCategory2->clear();
+    goToBox->clear();
     for (const auto& category : categories) {
         if (category->active)
-            GoToCategory2->addItem(Text::ToQString(category->code),
-                                   QByteArray::fromStdString(category->code));
+            goToBox->addItem(Text::ToQString(category->code),
+                             QByteArray::fromStdString(category->code));
     }
     // A filled box shows no choice until the user makes one.
-    GoToCategory2->setCurrentIndex(-1);
+    goToBox->setCurrentIndex(-1);
 }
 
-void TForm1::SelectShownTab()
+void MainWindow::SelectShownTab()
 {
-    if (!quicksearch->text().isEmpty() || !TabControl1->isEnabledTo(this))
+    if (!searchBox->text().isEmpty() || !tabStrip->isEnabledTo(this))
         return;
     if (const int tab = FindTab(currentTab); tab >= 0)
-        TabControl1->SetTabIndex(tab);
+        tabStrip->SetTabIndex(tab);
 }
 
-void TForm1::ShowRipCategories(size_t categoriesBefore)
+void MainWindow::ShowRipCategories(size_t categoriesBefore)
 {
     if (categories.size() == categoriesBefore)
         return;
@@ -214,14 +215,14 @@ void TForm1::ShowRipCategories(size_t categoriesBefore)
     FillGoToBox();
 }
 
-void TForm1::OnLinkAppended()
+void MainWindow::OnLinkAppended()
 {
-    numlinks->setText(QString::number(numlinks->text().toInt() + 1));
+    linkCountLabel->setText(QString::number(linkCountLabel->text().toInt() + 1));
 }
 
-void TForm1::StoreColumnWidths()
+void MainWindow::StoreColumnWidths()
 {
-    const QHeaderView* header = ListView1->header();
+    const QHeaderView* header = linkList->header();
     const auto& shown = listModel->Columns();
     for (int i = 0; i < header->count() && i < static_cast<int>(shown.size()); ++i) {
         const int index = columnDefs.IndexOfCaption(shown[static_cast<size_t>(i)].caption);
@@ -233,19 +234,19 @@ void TForm1::StoreColumnWidths()
     }
 }
 
-void TForm1::TabControl1Change()
+void MainWindow::TabStripChange()
 {
-    GoToCategory2->setCurrentIndex(-1);
+    goToBox->setCurrentIndex(-1);
     RefreshList();
 }
 
-void TForm1::GoToCategory2Change(int index)
+void MainWindow::GoToBoxChange(int index)
 {
     if (index < 0)
         return;
-    const std::string code = GoToCategory2->itemData(index).toByteArray().toStdString();
-    quicksearch->clear();
-    TabControl1->setEnabled(true);
+    const std::string code = goToBox->itemData(index).toByteArray().toStdString();
+    searchBox->clear();
+    tabStrip->setEnabled(true);
     RefreshTabs();
     const int tab = FindTab(code);
     if (tab == -1) {
@@ -253,59 +254,59 @@ void TForm1::GoToCategory2Change(int index)
         SelectShownTab();
         return;
     }
-    TabControl1->SetTabIndex(tab);
+    tabStrip->SetTabIndex(tab);
     currentTab = code;
     RefreshList();
 }
 
-void TForm1::viewselect2Change(int index)
+void MainWindow::ViewModeBoxChange(int index)
 {
     (void)index;
-    quicksearch->clear();
-    TabControl1->setEnabled(true);
+    searchBox->clear();
+    tabStrip->setEnabled(true);
     RefreshTabs();
-    GoToCategory2->setEnabled(ViewModeIndex() == 0);
-    TabControl1->SetTabIndex(1);
+    goToBox->setEnabled(ViewModeIndex() == 0);
+    tabStrip->SetTabIndex(1);
     RefreshTabs();
     RefreshList();
 }
 
 // Read from the selection's ranges directly: QItemSelectionModel::selectedRows() tests every row
 // against every range, which takes seconds for ten thousand scattered rows.
-std::vector<ZDlink*> TForm1::SelectedLinks() const
+std::vector<Link*> MainWindow::SelectedLinks() const
 {
     std::vector<int> rows;
-    for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
+    for (const QItemSelectionRange& range : linkList->selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row)
             rows.push_back(row);
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::vector<ZDlink*> chosen;
+    std::vector<Link*> chosen;
     chosen.reserve(rows.size());
     for (int row : rows) {
-        if (ZDlink* link = listModel->LinkAt(row))
+        if (Link* link = listModel->LinkAt(row))
             chosen.push_back(link);
     }
     return chosen;
 }
 
-ZDlink* TForm1::SelectedLink() const
+Link* MainWindow::SelectedLink() const
 {
-    const std::vector<ZDlink*> chosen = SelectedLinks();
+    const std::vector<Link*> chosen = SelectedLinks();
     return chosen.empty() ? nullptr : chosen.front();
 }
 
-void TForm1::RemoveLinkRows(const std::vector<ZDlink*>& gone)
+void MainWindow::RemoveLinkRows(const std::vector<Link*>& gone)
 {
     listModel->RemoveRows(gone);
 }
 
-void TForm1::UpdateLinkRow(ZDlink* link)
+void MainWindow::UpdateLinkRow(Link* link)
 {
     listModel->UpdateRow(link);
     // Only a row that now stands out of order with its neighbours breaks the order.
-    const std::vector<ZDlink*>& rows = listModel->Rows();
+    const std::vector<Link*>& rows = listModel->Rows();
     const int row = listModel->RowOf(link);
     if (rowsInOrder && row >= 0) {
         const auto at = static_cast<size_t>(row);
@@ -318,7 +319,7 @@ void TForm1::UpdateLinkRow(ZDlink* link)
     UpdateSortIndicator();
 }
 
-void TForm1::ListView1ColumnClick(int column)
+void MainWindow::LinkListColumnClick(int column)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     selfSorting = true;
@@ -334,21 +335,21 @@ void TForm1::ListView1ColumnClick(int column)
     QApplication::restoreOverrideCursor();
 }
 
-int TForm1::ListView1Compare(const ZDlink& a, const ZDlink& b) const
+int MainWindow::LinkListCompare(const Link& a, const Link& b) const
 {
     return CompareRows(a, b);
 }
 
-void TForm1::SortRows()
+void MainWindow::SortRows()
 {
-    // A stable sort placing A after B exactly when ListView1Compare answers 1; the descending
+    // A stable sort placing A after B exactly when LinkListCompare answers 1; the descending
     // order keeps rows with equal keys in their order too.
-    listModel->Reorder([this](std::vector<ZDlink*>& rows) { SortLinkRows(rows); });
+    listModel->Reorder([this](std::vector<Link*>& rows) { SortLinkRows(rows); });
     rowsInOrder = true;
     UpdateSortIndicator();
 }
 
-void TForm1::UpdateSortIndicator()
+void MainWindow::UpdateSortIndicator()
 {
     // The header marks the column the rows are in the order of, and which way; rows refilled
     // or added out of that order leave no column marked.
@@ -360,7 +361,7 @@ void TForm1::UpdateSortIndicator()
     }
     if (!rowsInOrder)
         section = -1;
-    QHeaderView* header = ListView1->header();
+    QHeaderView* header = linkList->header();
     // A column widened for the arrow gets its own width back once the arrow leaves it.
     if (widened.section >= 0 && widened.section != section) {
         if (widened.section < header->count() && header->sectionSize(widened.section) == widened.to)
@@ -382,57 +383,57 @@ void TForm1::UpdateSortIndicator()
     }
 }
 
-void TForm1::quicksearchKeyDown(int key)
+void MainWindow::SearchBoxKeyDown(int key)
 {
-    previousTabIndex = TabControl1->TabIndex();
+    previousTabIndex = tabStrip->TabIndex();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         RunQuickSearch();
-        quicksearch->setFocus();
+        searchBox->setFocus();
     }
 }
 
-void TForm1::RunQuickSearch()
+void MainWindow::RunQuickSearch()
 {
-    if (quicksearch->text().isEmpty()) {
+    if (searchBox->text().isEmpty()) {
         ClearQuickSearch();
         return;
     }
-    TabControl1->SetTabIndex(0);
-    TabControl1->Clear();
-    TabControl1->setEnabled(false);
+    tabStrip->SetTabIndex(0);
+    tabStrip->Clear();
+    tabStrip->setEnabled(false);
     RefreshList();
 }
 
-void TForm1::ClearQuickSearch()
+void MainWindow::ClearQuickSearch()
 {
-    quicksearch->clear();
-    TabControl1->setEnabled(true);
+    searchBox->clear();
+    tabStrip->setEnabled(true);
     RefreshTabs();
     int tab = FindTab(currentTab);
     if (tab == -1) {
         tab = previousTabIndex;
-        if (previousTabIndex >= TabControl1->Count() - 1)
+        if (previousTabIndex >= tabStrip->Count() - 1)
             --tab;
     }
-    TabControl1->SetTabIndex(tab);
+    tabStrip->SetTabIndex(tab);
     RefreshList();
 }
 
-void TForm1::SearchButtonClick()
+void MainWindow::ClearSearchButtonClick()
 {
     ClearQuickSearch();
 }
 
-void TForm1::FlatButton11Click()
+void MainWindow::ColumnsButtonClick()
 {
-    if (!CustomColumns)
+    if (!columnsDialog)
         return;
-    ZDColumnDefCol copy;
+    ColumnDefs copy;
     columnDefs.CopyTo(copy);
-    CustomColumns->workingDefs = &copy;
-    CustomColumns->FillColumnLists();
-    const int result = ModalHost::Current().ExecDialog(*CustomColumns);
-    CustomColumns->workingDefs = nullptr;
+    columnsDialog->workingDefs = &copy;
+    columnsDialog->FillColumnLists();
+    const int result = ModalHost::Current().ExecDialog(*columnsDialog);
+    columnsDialog->workingDefs = nullptr;
     if (result != QDialog::Accepted)
         return;
     columnDefs = std::move(copy);

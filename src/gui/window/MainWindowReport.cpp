@@ -1,8 +1,8 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include "core/platform/Paths.h"
-#include "gui/dialogs/TExport.h"
-#include "gui/dialogs/ZDRadioGroup.h"
+#include "gui/dialogs/RadioGroup.h"
+#include "gui/dialogs/ReportsDialog.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
@@ -30,19 +30,19 @@ constexpr ReportKind kKinds[] = {
 
 } // namespace
 
-void TForm1::ConnectReportEvents()
+void MainWindow::ConnectReportEvents()
 {
-    connect(FlatButton5, &QToolButton::clicked, this, [this] { MakeReport(); });
-    connect(Export1, &QAction::triggered, this, [this] { MakeReport(); });
+    connect(reportsButton, &QToolButton::clicked, this, [this] { MakeReport(); });
+    connect(reportsAction, &QAction::triggered, this, [this] { MakeReport(); });
 }
 
-void TForm1::MakeReport()
+void MainWindow::MakeReport()
 {
     ModalHost& host = ModalHost::Current();
-    if (host.ExecDialog(*Export) != QDialog::Accepted)
+    if (host.ExecDialog(*reportsDialog) != QDialog::Accepted)
         return;
-    exportCurrentView = Export->RadioGroup2->ItemIndex() == 0;
-    const int kind = Export->RadioGroup1->ItemIndex();
+    exportCurrentView = reportsDialog->RadioGroup2->ItemIndex() == 0;
+    const int kind = reportsDialog->RadioGroup1->ItemIndex();
     if (kind < 0 || kind >= static_cast<int>(std::size(kKinds)))
         return;
 
@@ -59,7 +59,7 @@ void TForm1::MakeReport()
         return;
 
     const std::string path = Paths::FromQt(chosen);
-    const ZDstatus status = WriteReport(static_cast<ReportKind>(kind), path);
+    const Status status = WriteReport(static_cast<ReportKind>(kind), path);
     // A report that could not be written is not opened: the browser would show an old file or
     // nothing at all.
     if (!status) {
@@ -75,7 +75,7 @@ void TForm1::MakeReport()
     }
 }
 
-bool TForm1::OpenInShell(const std::string& path)
+bool MainWindow::OpenInShell(const std::string& path)
 {
     return ModalHost::Current().OpenUrl(QUrl::fromLocalFile(Paths::ToQt(path)));
 }

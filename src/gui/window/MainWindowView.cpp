@@ -1,34 +1,34 @@
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
-#include "gui/dialogs/TFilter.h"
-#include "gui/list/ZDTabControl.h"
+#include "gui/dialogs/ViewsDialog.h"
+#include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
 #include <QToolButton>
 
-void TForm1::ConnectViewEvents()
+void MainWindow::ConnectViewEvents()
 {
-    connect(FlatButton9, &QToolButton::clicked, this, &TForm1::FlatButton9Click);
-    connect(CustomViews1, &QAction::triggered, this, &TForm1::CustomViews1Click);
+    connect(viewsButton, &QToolButton::clicked, this, &MainWindow::ViewsButtonClick);
+    connect(customViewsAction, &QAction::triggered, this, &MainWindow::CustomViewsClick);
 }
 
-void TForm1::OpenViewBuilder()
+void MainWindow::OpenViewBuilder()
 {
-    previousTabIndex = TabControl1->TabIndex();
-    Filter->FillViewList();
-    ModalHost::Current().ExecDialog(*Filter);
+    previousTabIndex = tabStrip->TabIndex();
+    viewsDialog->FillViewList();
+    ModalHost::Current().ExecDialog(*viewsDialog);
     if (!modified)
         return;
     RefreshTabs();
     const int found = FindTab(currentTab);
     if (found >= 0) {
-        TabControl1->SetTabIndex(found);
+        tabStrip->SetTabIndex(found);
     } else {
         int index = previousTabIndex;
-        if (index >= TabControl1->Count())
+        if (index >= tabStrip->Count())
             --index;
-        TabControl1->SetTabIndex(index);
+        tabStrip->SetTabIndex(index);
     }
     // Also when the shown tab is still there: its rules may have changed.
     RefreshList();

@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/CountText.h"
 
 #include <QTest>
@@ -7,10 +7,10 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-std::unique_ptr<ZDlink> Link(const std::string& url, const std::string& cat1,
-                             const std::string& cat2 = {})
+std::unique_ptr<Link> MakeLink(const std::string& url, const std::string& cat1,
+                               const std::string& cat2 = {})
 {
-    return std::make_unique<ZDlink>("a link", url, 0, cat1, cat2, 0, "1/2/2026", "");
+    return std::make_unique<Link>("a link", url, 0, cat1, cat2, 0, "1/2/2026", "");
 }
 
 } // namespace
@@ -58,11 +58,11 @@ private Q_SLOTS:
 
     void findLinkByUrlComparesBytesAndSkipsDeletedLinks()
     {
-        ZDdocument doc;
-        doc.links.push_back(Link("http://a.example/", "default"));
-        doc.links.push_back(Link("http://b.example/", "default"));
-        doc.links.push_back(Link("http://b.example/", "default"));
-        doc.links.push_back(Link("http://caf\xc3\xa9.example/", "default"));
+        Document doc;
+        doc.links.push_back(MakeLink("http://a.example/", "default"));
+        doc.links.push_back(MakeLink("http://b.example/", "default"));
+        doc.links.push_back(MakeLink("http://b.example/", "default"));
+        doc.links.push_back(MakeLink("http://caf\xc3\xa9.example/", "default"));
         doc.links[1]->active = false;
         QCOMPARE(doc.FindLinkByUrl("http://b.example/"), 2);
         QCOMPARE(doc.FindLinkByUrl("http://a.example/"), 0);
@@ -73,7 +73,7 @@ private Q_SLOTS:
         doc.links[0]->active = false;
         QCOMPARE(doc.FindLinkByUrl("http://a.example/"), -1);
         // An address written on Windows and the same address typed today read the same.
-        doc.links.push_back(Link("http://cr\xe8me.example/", "default"));
+        doc.links.push_back(MakeLink("http://cr\xe8me.example/", "default"));
         QCOMPARE(doc.FindLinkByUrl("http://cr\xc3\xa8me.example/"), 4);
         QCOMPARE(doc.FindLinkByUrl("http://caf\xe9.example/"), 3);
         QCOMPARE(doc.FindLinkByUrl("http://CR\xc3\x88ME.example/"), -1);
@@ -108,10 +108,10 @@ private Q_SLOTS:
         QFETCH(std::string, stored);
         QFETCH(std::string, code);
         QFETCH(std::string, view);
-        ZDdocument doc;
+        Document doc;
         for (const char* bytes : {"Th\xe9", "Caf\xe9", "Caf\xc3\xa9"}) {
-            doc.categories.push_back(std::make_unique<ZDcategory>(bytes, "", 1, 1));
-            doc.views.push_back(std::make_unique<ZDview>(bytes));
+            doc.categories.push_back(std::make_unique<Category>(bytes, "", 1, 1));
+            doc.views.push_back(std::make_unique<View>(bytes));
         }
         doc.categories.front()->active = false;
         doc.views.front()->active = false;
@@ -121,25 +121,25 @@ private Q_SLOTS:
 
     void categoryQueriesLookAtActiveRecordsOnly()
     {
-        ZDdocument doc;
-        doc.categories.push_back(std::make_unique<ZDcategory>("News", "", 1, 1));
-        doc.categories.push_back(std::make_unique<ZDcategory>("gone", "", 2, 1));
+        Document doc;
+        doc.categories.push_back(std::make_unique<Category>("News", "", 1, 1));
+        doc.categories.push_back(std::make_unique<Category>("gone", "", 2, 1));
         doc.categories.back()->active = false;
         QVERIFY(doc.CategoryExists("News"));
         QVERIFY(!doc.CategoryExists("news"));
         QVERIFY(!doc.CategoryExists("gone"));
 
-        doc.links.push_back(Link("u1", "first", "second"));
-        doc.links.push_back(Link("u2", "waiting"));
+        doc.links.push_back(MakeLink("u1", "first", "second"));
+        doc.links.push_back(MakeLink("u2", "waiting"));
         doc.links.back()->active = false;
         QVERIFY(doc.CategoryHasLinks("first"));
         QVERIFY(doc.CategoryHasLinks("second"));
         QVERIFY(!doc.CategoryHasLinks("First"));
         QVERIFY(!doc.CategoryHasLinks("waiting"));
 
-        doc.rules.push_back(std::make_unique<ZDrule>("View", "Category Equals", "ruled"));
-        doc.rules.push_back(std::make_unique<ZDrule>("View", "Description Contains", "other"));
-        doc.rules.push_back(std::make_unique<ZDrule>("View", "Category Equals", "dropped"));
+        doc.rules.push_back(std::make_unique<Rule>("View", "Category Equals", "ruled"));
+        doc.rules.push_back(std::make_unique<Rule>("View", "Description Contains", "other"));
+        doc.rules.push_back(std::make_unique<Rule>("View", "Category Equals", "dropped"));
         doc.rules.back()->active = false;
         QVERIFY(doc.CategoryInRules("ruled"));
         QVERIFY(!doc.CategoryInRules("Ruled"));
@@ -149,12 +149,12 @@ private Q_SLOTS:
 
     void ensureCategoryAddsOnlyMissingCodes()
     {
-        ZDdocument doc;
-        doc.categories.push_back(std::make_unique<ZDcategory>("tools", "", 3, 0));
+        Document doc;
+        doc.categories.push_back(std::make_unique<Category>("tools", "", 3, 0));
         doc.categories.back()->active = false;
         doc.EnsureCategory("tools");
         QCOMPARE(doc.categories.size(), size_t(2));
-        const ZDcategory& made = *doc.categories.back();
+        const Category& made = *doc.categories.back();
         QCOMPARE(made.code, std::string("tools"));
         QCOMPARE(made.description, std::string("tools"));
         QCOMPARE(made.order, 9999);

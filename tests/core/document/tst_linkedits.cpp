@@ -1,4 +1,4 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Text.h"
 
@@ -13,15 +13,15 @@ struct Records
 {
     Records()
     {
-        doc.categories.push_back(std::make_unique<ZDcategory>("default", "", 1, 1));
-        doc.categories.push_back(std::make_unique<ZDcategory>("news", "", 2, 1));
+        doc.categories.push_back(std::make_unique<Category>("default", "", 1, 1));
+        doc.categories.push_back(std::make_unique<Category>("news", "", 2, 1));
     }
 
-    ZDlink& Add(const std::string& description, const std::string& url, int visits = 0,
-                const std::string& cat1 = "default", const std::string& cat2 = "", int favorite = 0)
+    Link& Add(const std::string& description, const std::string& url, int visits = 0,
+              const std::string& cat1 = "default", const std::string& cat2 = "", int favorite = 0)
     {
-        doc.links.push_back(std::make_unique<ZDlink>(description, url, visits, cat1, cat2, favorite,
-                                                     "1/1/2020", "2/2/2020"));
+        doc.links.push_back(std::make_unique<Link>(description, url, visits, cat1, cat2, favorite,
+                                                   "1/1/2020", "2/2/2020"));
         return *doc.links.back();
     }
 
@@ -33,7 +33,7 @@ struct Records
         return codes;
     }
 
-    ZDdocument doc;
+    Document doc;
 };
 
 } // namespace
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(bool, made);
         Records r;
         r.Add("old", "http://old/");
-        ZDdocument::NewLinkFields fields;
+        Document::NewLinkFields fields;
         fields.description = "A site";
         fields.url = "http://site/";
         fields.visits = 4;
@@ -93,7 +93,7 @@ private Q_SLOTS:
         fields.favorite = 1;
         fields.notes = {"one", "", "two"};
         bool madeCategory = !made;
-        ZDlink& link = r.doc.AddLinkRecord(fields, madeCategory);
+        Link& link = r.doc.AddLinkRecord(fields, madeCategory);
 
         QCOMPARE(r.doc.links.size(), size_t(2));
         QCOMPARE(&link, r.doc.links.back().get());
@@ -127,11 +127,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, field);
         Records r;
-        ZDlink& a = r.Add("first", "http://1/", 3, "news", "default", 1);
+        Link& a = r.Add("first", "http://1/", 3, "news", "default", 1);
         a.AddNote("n1");
-        ZDlink& b = r.Add("second", "http://2/", 5, "default", "", 0);
-        ZDlink& untouched = r.Add("third", "http://3/", 7);
-        ZDdocument::LinkEdit edit;
+        Link& b = r.Add("second", "http://2/", 5, "default", "", 0);
+        Link& untouched = r.Add("third", "http://3/", 7);
+        Document::LinkEdit edit;
         edit.description = QStringLiteral("both");
         edit.url = QStringLiteral("http://new/");
         edit.visits = 9;
@@ -181,9 +181,9 @@ private Q_SLOTS:
     {
         Records r;
         // Windows-1252 bytes, as a database written on Windows holds them.
-        ZDlink& kept = r.Add("caf\xe9", "http://caf\xe9/");
-        ZDlink& typed = r.Add("old", "http://old/");
-        ZDdocument::LinkEdit edit;
+        Link& kept = r.Add("caf\xe9", "http://caf\xe9/");
+        Link& typed = r.Add("old", "http://old/");
+        Document::LinkEdit edit;
         edit.description = Text::ToQString(kept.description);
         edit.setDescription = true;
         edit.url = Text::ToQString(kept.url);
@@ -203,11 +203,11 @@ private Q_SLOTS:
     void editKeepsEachLinksCodeBytes()
     {
         Records r;
-        r.doc.categories.push_back(std::make_unique<ZDcategory>("Caf\xe9", "", 3, 1));
-        ZDlink& latin = r.Add("a", "http://a/", 0, "Caf\xe9");
-        ZDlink& utf8 = r.Add("b", "http://b/", 0, "Caf\xc3\xa9");
-        ZDlink& other = r.Add("c", "http://c/", 0, "news");
-        ZDdocument::LinkEdit edit;
+        r.doc.categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
+        Link& latin = r.Add("a", "http://a/", 0, "Caf\xe9");
+        Link& utf8 = r.Add("b", "http://b/", 0, "Caf\xc3\xa9");
+        Link& other = r.Add("c", "http://c/", 0, "news");
+        Document::LinkEdit edit;
         edit.category1 = QStringLiteral("Caf\u00e9");
         edit.setCategory1 = true;
         const size_t categories = r.doc.categories.size();
@@ -255,10 +255,10 @@ private Q_SLOTS:
         QFETCH(QStringList, secondCats);
         QFETCH(QStringList, newCodes);
         Records r;
-        r.doc.categories.push_back(std::make_unique<ZDcategory>("tools", "", 3, 1));
-        ZDlink& a = r.Add("first", "http://1/", 0, "news", "tools");
-        ZDlink& b = r.Add("second", "http://2/", 0, "default", "news");
-        ZDdocument::LinkEdit edit;
+        r.doc.categories.push_back(std::make_unique<Category>("tools", "", 3, 1));
+        Link& a = r.Add("first", "http://1/", 0, "news", "tools");
+        Link& b = r.Add("second", "http://2/", 0, "default", "news");
+        Document::LinkEdit edit;
         edit.setCategory1 = set1;
         edit.category1 = cat1;
         edit.setCategory2 = set2;
@@ -289,12 +289,12 @@ private Q_SLOTS:
         QCOMPARE(r.doc.links.size(), size_t(6));
         QCOMPARE(r.doc.ActiveLinkCount(), 3);
         // The last selected first.
-        QCOMPARE(r.doc.deletedLinks, (std::vector<ZDlink*>{link(4), link(3), link(1)}));
+        QCOMPARE(r.doc.deletedLinks, (std::vector<Link*>{link(4), link(3), link(1)}));
         QVERIFY(r.doc.modified);
 
         // A second delete leaves only itself to undo.
         r.doc.DeleteLinkRecords({link(0)});
-        QCOMPARE(r.doc.deletedLinks, std::vector<ZDlink*>{link(0)});
+        QCOMPARE(r.doc.deletedLinks, std::vector<Link*>{link(0)});
 
         r.doc.SetModified(false);
         QVERIFY(r.doc.UndoDeleteLinks());
@@ -312,7 +312,7 @@ private Q_SLOTS:
     void visitCountsOneAndDatesTheAccess()
     {
         Records r;
-        ZDlink& link = r.Add("site", "http://site/", 41);
+        Link& link = r.Add("site", "http://site/", 41);
         r.doc.VisitLinkRecord(link);
         QCOMPARE(link.visits, 42);
         QCOMPARE(link.lastAccessed, Clock::Today());

@@ -17,8 +17,8 @@ struct TwoKeys
         doc.sortDescending = descending ? 1 : 0;
         for (int i = 0; i < 40; ++i) {
             const bool high = i % 3 == 0;
-            ZDlink& link = TestSupport::AddLink(doc, high ? "z high" : "a low", std::to_string(i),
-                                                high ? 7 : 3, "default", "", high ? 1 : 0);
+            Link& link = TestSupport::AddLink(doc, high ? "z high" : "a low", std::to_string(i),
+                                              high ? 7 : 3, "default", "", high ? 1 : 0);
             rows.push_back(&link);
         }
     }
@@ -33,14 +33,14 @@ struct TwoKeys
         return places;
     }
 
-    ZDdocument doc;
-    std::vector<ZDlink*> rows;
+    Document doc;
+    std::vector<Link*> rows;
 };
 
-std::vector<std::string> Urls(const std::vector<ZDlink*>& rows)
+std::vector<std::string> Urls(const std::vector<Link*>& rows)
 {
     std::vector<std::string> urls;
-    for (const ZDlink* link : rows)
+    for (const Link* link : rows)
         urls.emplace_back(link->url);
     return urls;
 }
@@ -96,17 +96,17 @@ private Q_SLOTS:
         texts.push_back(base);
         texts.push_back(base);
         for (const bool descending : {false, true}) {
-            ZDdocument doc;
+            Document doc;
             doc.AddDefaultColumns();
             doc.sortColumn = "Description";
             doc.sortDescending = descending ? 1 : 0;
-            std::vector<ZDlink*> rows;
+            std::vector<Link*> rows;
             // Reversed, so equal texts in the wrong order would show.
             for (size_t i = texts.size(); i-- > 0;)
                 rows.push_back(
                     &TestSupport::AddLink(doc, texts[i], std::to_string(i), 0, "default", "", 0));
-            std::vector<ZDlink*> expected = rows;
-            std::stable_sort(expected.begin(), expected.end(), [&](ZDlink* x, ZDlink* y) {
+            std::vector<Link*> expected = rows;
+            std::stable_sort(expected.begin(), expected.end(), [&](Link* x, Link* y) {
                 return descending ? y->description.view() < x->description.view()
                                   : x->description.view() < y->description.view();
             });
@@ -140,8 +140,8 @@ private Q_SLOTS:
         QFETCH(int, position);
         TwoKeys t(caption, descending);
         t.doc.SortLinkRows(t.rows);
-        const ZDlink added(high ? "z high" : "a low", "new", high ? 7 : 3, "default", "",
-                           high ? 1 : 0, "", "");
+        const Link added(high ? "z high" : "a low", "new", high ? 7 : 3, "default", "",
+                         high ? 1 : 0, "", "");
         QCOMPARE(t.doc.SortedInsertPosition(t.rows, added), size_t(position));
     }
 };

@@ -13,22 +13,22 @@ Q_DECLARE_METATYPE(Lines)
 
 namespace {
 
-void AddCategory(ZDdocument& doc, const std::string& code, int exportFlag, bool active = true)
+void AddCategory(Document& doc, const std::string& code, int exportFlag, bool active = true)
 {
-    doc.categories.push_back(std::make_unique<ZDcategory>(code, "about " + code, 1, exportFlag));
+    doc.categories.push_back(std::make_unique<Category>(code, "about " + code, 1, exportFlag));
     doc.categories.back()->active = active;
 }
 
-void AddLink(ZDdocument& doc, const std::string& description, const std::string& url,
+void AddLink(Document& doc, const std::string& description, const std::string& url,
              const std::string& cat1, const std::string& cat2, bool active = true)
 {
     doc.links.push_back(
-        std::make_unique<ZDlink>(description, url, 0, cat1, cat2, 0, "1/1/24", "1/1/24"));
+        std::make_unique<Link>(description, url, 0, cat1, cat2, 0, "1/1/24", "1/1/24"));
     doc.links.back()->active = active;
 }
 
 // Exported: news, tech, A&B. Not exported: default (flag 0), empty (no link), gone (inactive).
-void FillSample(ZDdocument& doc)
+void FillSample(Document& doc)
 {
     AddCategory(doc, "default", 0);
     AddCategory(doc, "news", 1);
@@ -160,7 +160,7 @@ private Q_SLOTS:
 
     void bookmarkReportListsEachExportedCategoryWithItsLinks()
     {
-        ZDdocument doc;
+        Document doc;
         FillSample(doc);
         const Lines expected =
             Concat({kBookmarkHead,
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void listReportListsEachExportedCategoryWithItsLinks()
     {
-        ZDdocument doc;
+        Document doc;
         FillSample(doc);
         const Lines expected =
             Concat({kListHead,
@@ -188,7 +188,7 @@ private Q_SLOTS:
 
     void tableReportHasContentsAndOneRowPerCategory()
     {
-        ZDdocument doc;
+        Document doc;
         FillSample(doc);
         const Lines expected =
             Concat({kTableHead,
@@ -205,7 +205,7 @@ private Q_SLOTS:
 
     void noExportedCategoryGivesOnlyTheFrame()
     {
-        ZDdocument doc;
+        Document doc;
         AddCategory(doc, "default", 0);
         AddCategory(doc, "unused", 1);
         AddLink(doc, "Only default", "http://o.example/", "default", "");
@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(Lines, contentsEnd);
-        ZDdocument doc;
+        Document doc;
         for (int i = 1; i <= count; ++i) {
             const std::string code = "c" + std::to_string(i);
             AddCategory(doc, code, 1);
@@ -268,11 +268,11 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, search);
         QFETCH(Lines, body);
-        ZDdocument doc;
+        Document doc;
         FillSample(doc);
         doc.links[2]->visits = 7;
-        doc.views.push_back(std::make_unique<ZDview>("Visited"));
-        doc.rules.push_back(std::make_unique<ZDrule>("Visited", "# of Visits Exceed", "3"));
+        doc.views.push_back(std::make_unique<View>("Visited"));
+        doc.rules.push_back(std::make_unique<Rule>("Visited", "# of Visits Exceed", "3"));
         doc.exportCurrentView = true;
         doc.viewModeIndex = viewMode;
         doc.currentTab = tab.toStdString();
@@ -286,7 +286,7 @@ private Q_SLOTS:
     // (UTF-8): each field is written as the window shows it, so the whole report is UTF-8.
     void reportsOfMixedEncodingsAreUtf8Throughout()
     {
-        ZDdocument doc;
+        Document doc;
         AddCategory(doc, "Caf\xe9", 1); // Windows-1252
         AddCategory(doc, "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8", 1); // UTF-8
         AddLink(doc,
@@ -324,7 +324,7 @@ private Q_SLOTS:
     // one line of the report, escaped as any other text.
     void lineBreaksInTextsBecomeSpaces()
     {
-        ZDdocument doc;
+        Document doc;
         AddCategory(doc, "a\nb", 1);
         AddLink(doc, "one\r\ntwo & \"three\"\r", "http://l.example/\n?x=<y>", "a\nb", "");
         const std::string anchor =
@@ -387,8 +387,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         const std::string bytes = text.toStdString();
-        const std::string escaped = Text::OneLine(ZDdocument::HtmlEscape(Text::ToUtf8(bytes)));
-        ZDdocument doc;
+        const std::string escaped = Text::OneLine(Document::HtmlEscape(Text::ToUtf8(bytes)));
+        Document doc;
         AddCategory(doc, bytes, 1);
         AddLink(doc, bytes, bytes, bytes, "");
         const Lines lines = doc.BookmarkReportLines();
@@ -402,7 +402,7 @@ private Q_SLOTS:
     // U+FFFF too.
     void xbelTextsKeepEveryCharacterXmlCanHold()
     {
-        ZDdocument doc;
+        Document doc;
         AddCategory(doc, "Caf\xe9", 1); // Windows-1252
         AddLink(doc, "smile \xf0\x9f\x98\x80 & <tag>\t\x01\xef\xbf\xbe end",
                 "http://e.example/?a=1&b=\"2\"", "Caf\xe9", "");
@@ -428,7 +428,7 @@ private Q_SLOTS:
     // Two categories of one code each list the links of that code.
     void categoriesOfOneCodeListTheSameLinks()
     {
-        ZDdocument doc;
+        Document doc;
         AddCategory(doc, "news", 1);
         AddCategory(doc, "tech", 1);
         AddCategory(doc, "news", 1);
@@ -447,7 +447,7 @@ private Q_SLOTS:
     void largeReportsKeepTheirOrderAndFilesHoldTheWholeText()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         for (int c = 0; c < 12; ++c)
             AddCategory(doc, "c" + std::to_string(c), c == 5 ? 0 : 1);
         for (int i = 0; i < 50000; ++i) {
@@ -467,7 +467,7 @@ private Q_SLOTS:
                 lines.insert(lines.end(), {"    <DT><H3 FOLDED>" + category->code + "</H3>", "<DD>",
                                            "    <DL><p>"});
                 for (size_t i = 0; i < doc.links.size(); ++i) {
-                    const ZDlink& link = *doc.links[i];
+                    const Link& link = *doc.links[i];
                     if ((link.category1 == category->code || link.category2 == category->code) &&
                         (!doc.exportCurrentView || doc.IsLinkShown(static_cast<int>(i)))) {
                         lines.push_back("        <DT><A HREF=\"" + std::string(link.url) + "\">" +
@@ -487,13 +487,13 @@ private Q_SLOTS:
         doc.exportCurrentView = false;
 
         const std::string path = work.Path(QStringLiteral("big.htm"));
-        for (const auto kind : {ZDdocument::ReportKind::Bookmarks, ZDdocument::ReportKind::List,
-                                ZDdocument::ReportKind::Table}) {
+        for (const auto kind : {Document::ReportKind::Bookmarks, Document::ReportKind::List,
+                                Document::ReportKind::Table}) {
             QVERIFY(doc.WriteReport(kind, path).ok());
-            const std::string text = kind == ZDdocument::ReportKind::Bookmarks
+            const std::string text = kind == Document::ReportKind::Bookmarks
                                          ? doc.BookmarkReportText()
-                                     : kind == ZDdocument::ReportKind::List ? doc.ListReportText()
-                                                                            : doc.TableReportText();
+                                     : kind == Document::ReportKind::List ? doc.ListReportText()
+                                                                          : doc.TableReportText();
             QVERIFY(text.size() > 4 * 1000 * 1000);
             QVERIFY(TestSupport::ReadAll(Paths::ToQt(path)) == text);
         }
@@ -502,7 +502,7 @@ private Q_SLOTS:
     void writersWriteCrLfLinesAndReplaceTheFile()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         FillSample(doc);
         const QString path = work.QPath(QStringLiteral("bookmark.htm"));
         WriteFile(path, std::string(5000, 'x'));
@@ -520,9 +520,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("pictures");
-        QTest::newRow("list") << int(ZDdocument::ReportKind::List) << false;
-        QTest::newRow("table") << int(ZDdocument::ReportKind::Table) << true;
-        QTest::newRow("bookmarks") << int(ZDdocument::ReportKind::Bookmarks) << false;
+        QTest::newRow("list") << int(Document::ReportKind::List) << false;
+        QTest::newRow("table") << int(Document::ReportKind::Table) << true;
+        QTest::newRow("bookmarks") << int(Document::ReportKind::Bookmarks) << false;
     }
     void reportOfEachKind()
     {
@@ -532,14 +532,14 @@ private Q_SLOTS:
         QVERIFY(QDir(work.path()).mkdir(QStringLiteral("out")));
         WriteFile(work.QPath(QStringLiteral("zendrel_back.jpg")), "back");
         WriteFile(work.QPath(QStringLiteral("up.jpg")), "arrow");
-        ZDdocument doc;
+        Document doc;
         FillSample(doc);
         doc.startDir = Paths::FromQt(work.path());
-        const auto reportKind = static_cast<ZDdocument::ReportKind>(kind);
+        const auto reportKind = static_cast<Document::ReportKind>(kind);
         const std::vector<std::string> expected =
-            reportKind == ZDdocument::ReportKind::List    ? doc.ListReportLines()
-            : reportKind == ZDdocument::ReportKind::Table ? doc.TableReportLines()
-                                                          : doc.BookmarkReportLines();
+            reportKind == Document::ReportKind::List    ? doc.ListReportLines()
+            : reportKind == Document::ReportKind::Table ? doc.TableReportLines()
+                                                        : doc.BookmarkReportLines();
 
         QVERIFY(doc.WriteReport(reportKind, work.Path(QStringLiteral("out/report.htm"))).ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/report.htm"))),
@@ -548,7 +548,7 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(work.QPath(QStringLiteral("out/up.jpg"))), pictures);
 
         // A report that cannot be written gives its error and brings no pictures.
-        const ZDstatus status =
+        const Status status =
             doc.WriteReport(reportKind, work.Path(QStringLiteral("missing/report.htm")));
         QVERIFY(!status.ok());
         QVERIFY(status.message().contains(QStringLiteral("report.htm")));
@@ -558,10 +558,10 @@ private Q_SLOTS:
     void writerFailsWhenTheFileCannotBeCreated()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         FillSample(doc);
         const std::string path = work.Path(QStringLiteral("no such folder/List.htm"));
-        const ZDstatus status = doc.WriteListReport(path);
+        const Status status = doc.WriteListReport(path);
         QVERIFY(!status.ok());
         QVERIFY(status.message().contains(QStringLiteral("List.htm")));
         QVERIFY(!QFile::exists(Paths::ToQt(path)));
@@ -571,7 +571,7 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         QDir(work.path()).mkdir(QStringLiteral("out"));
-        ZDdocument doc;
+        Document doc;
         doc.startDir = Paths::FromQt(work.path());
         const std::string back(1000, 'b');
         WriteFile(work.QPath(QStringLiteral("zendrel_back.jpg")), back);
@@ -594,7 +594,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QDir(work.path()).mkdir(QStringLiteral("pictures"));
         QDir(work.path()).mkdir(QStringLiteral("out"));
-        ZDdocument doc;
+        Document doc;
         doc.startDir = Paths::FromQt(work.QPath(QStringLiteral("pictures")));
         WriteFile(work.QPath(QStringLiteral("pictures/up.jpg")), "arrow");
         doc.CopyReportImages(work.Path(QStringLiteral("out/Table.htm")));

@@ -1,5 +1,5 @@
 #include "core/health/DuplicateFinder.h"
-#include "core/model/ZDlink.h"
+#include "core/model/Link.h"
 
 #include <QTest>
 
@@ -73,10 +73,10 @@ private Q_SLOTS:
             "http://example.com:8080/a",     // 9: alone: another port
             "http://Example.com/a",          // 10: group A
         };
-        std::vector<std::unique_ptr<ZDlink>> owned;
-        std::vector<ZDlink*> links;
+        std::vector<std::unique_ptr<Link>> owned;
+        std::vector<Link*> links;
         for (const char* url : urls) {
-            owned.push_back(std::make_unique<ZDlink>("d", url, 0, "c", "", 0, "", ""));
+            owned.push_back(std::make_unique<Link>("d", url, 0, "c", "", 0, "", ""));
             links.push_back(owned.back().get());
         }
         owned[7]->active = false;
@@ -84,9 +84,9 @@ private Q_SLOTS:
         const auto groups = DuplicateFinder::FindGroups(links);
         QCOMPARE(groups.size(), size_t(2));
         QCOMPARE(groups[0].normalizedUrl, std::string("http://example.com/a"));
-        QCOMPARE(groups[0].links, (std::vector<ZDlink*>{links[0], links[5], links[10]}));
+        QCOMPARE(groups[0].links, (std::vector<Link*>{links[0], links[5], links[10]}));
         QCOMPARE(groups[1].normalizedUrl, std::string("http://example.com/?a=1"));
-        QCOMPARE(groups[1].links, (std::vector<ZDlink*>{links[1], links[2]}));
+        QCOMPARE(groups[1].links, (std::vector<Link*>{links[1], links[2]}));
     }
 };
 

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/import/BookmarkText.h"
 #include "core/import/ImportIndex.h"
 #include "core/platform/Clock.h"
@@ -14,24 +14,24 @@
 namespace {
 
 // A document as a load leaves it: the default category first.
-void Prepare(ZDdocument& doc)
+void Prepare(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
     doc.AddBuiltInViews();
 }
 
-QStringList LinkRows(const ZDdocument& doc, size_t from = 0)
+QStringList LinkRows(const Document& doc, size_t from = 0)
 {
     QStringList rows;
     for (size_t i = from; i < doc.links.size(); ++i) {
-        const ZDlink& link = *doc.links[i];
+        const Link& link = *doc.links[i];
         rows << QString::fromStdString(link.category1 + "|" + link.url + "|" + link.description +
                                        "|" + std::to_string(link.visits));
     }
     return rows;
 }
 
-QStringList CategoryRows(const ZDdocument& doc)
+QStringList CategoryRows(const Document& doc)
 {
     QStringList rows;
     for (const auto& category : doc.categories) {
@@ -228,7 +228,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, links);
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         doc.ImportText(Text(lines));
         QCOMPARE(LinkRows(doc), links);
@@ -244,9 +244,9 @@ private Q_SLOTS:
 
     void foldersBecomeCategoriesEvenWithoutLinks()
     {
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
-        doc.categories.push_back(std::make_unique<ZDcategory>("Old", "Old", 9999, 1));
+        doc.categories.push_back(std::make_unique<Category>("Old", "Old", 9999, 1));
         doc.categories.back()->active = false;
         doc.ImportText(Text({"<DT><H3>Empty</H3>", "<DL><p>", "</DL><p>", "<DT><H3>Old</H3>",
                              "<DT><H3>default</H3>", "<DT><H3>Empty</H3>"}));
@@ -258,12 +258,12 @@ private Q_SLOTS:
 
     void knownUrlsAreSkippedButDeletedOnesComeBack()
     {
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
-        doc.links.push_back(std::make_unique<ZDlink>("K", "http://known/", 5, "", "", 0, "", ""));
-        doc.links.push_back(std::make_unique<ZDlink>("D", "http://deleted/", 1, "", "", 0, "", ""));
+        doc.links.push_back(std::make_unique<Link>("K", "http://known/", 5, "", "", 0, "", ""));
+        doc.links.push_back(std::make_unique<Link>("D", "http://deleted/", 1, "", "", 0, "", ""));
         doc.links.back()->active = false;
-        doc.links.push_back(std::make_unique<ZDlink>("E", "", 0, "", "", 0, "", ""));
+        doc.links.push_back(std::make_unique<Link>("E", "", 0, "", "", 0, "", ""));
         doc.ImportText(Text({"<A HREF=\"http://known/\">k</A>", "<A HREF=\"http://deleted/\">d</A>",
                              "<A HREF=\"no quote>x</A>"}));
         QCOMPARE(LinkRows(doc, 3), QStringList{"default|http://deleted/|d|0"});
@@ -280,11 +280,11 @@ private Q_SLOTS:
     void rippedTextThatReadsAsStoredTextIsTheSame()
     {
         QFETCH(bool, indexed);
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
-        doc.categories.push_back(std::make_unique<ZDcategory>("Caf\xe9", "", 3, 1));
+        doc.categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
         doc.links.push_back(
-            std::make_unique<ZDlink>("K", "http://k.example/caf\xe9", 0, "Caf\xe9", "", 0, "", ""));
+            std::make_unique<Link>("K", "http://k.example/caf\xe9", 0, "Caf\xe9", "", 0, "", ""));
         const std::vector<std::string> lines = {
             "<DT><H3 ADD_DATE=\"1\">Caf\xc3\xa9</H3>", "<DL><p>",
             "<DT><A HREF=\"http://k.example/caf\xc3\xa9\">known</A>",
@@ -313,7 +313,7 @@ private Q_SLOTS:
                               "<DT><H3 ADD_DATE=\"974132366\">First</H3>\r\n<DL><p>\r\n"
                               "<DT><A HREF=\"http://1.com/\">1</A>\r\n");
         TestSupport::WriteAll(work.QPath("two.htm"), "<A HREF=\"http://2.com/\">2</A>\n");
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         {
             ImportScope scope(doc);
@@ -334,7 +334,7 @@ private Q_SLOTS:
     void aFolderIsNotADocument()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         QVERIFY(doc.ImportHtmlFile(work.path().toStdString()).ok());
         QVERIFY(doc.links.empty());
     }
@@ -397,7 +397,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, links);
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         doc.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         QCOMPARE(LinkRows(doc), links);
@@ -460,7 +460,7 @@ private Q_SLOTS:
         QFETCH(QStringList, links);
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("page.htm"), bytes.toStdString());
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("page.htm")).ok());
         QCOMPARE(LinkRows(doc), links);
@@ -484,7 +484,7 @@ private Q_SLOTS:
                 .append(static_cast<char>(c.unicode() >> 8));
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("big.htm"), bytes.toStdString());
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
         QCOMPARE(doc.links.size(), size_t(2));
@@ -507,7 +507,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QFETCH(QStringList, links);
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         doc.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         QCOMPARE(LinkRows(doc), links);
@@ -519,7 +519,7 @@ private Q_SLOTS:
         const std::string title(3 << 20, 't');
         TestSupport::WriteAll(work.QPath("big.htm"), "x\r\n<A HREF=\"http://big/\">" + title +
                                                          "</A>\r\nhttp://after/\r\n");
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
         QCOMPARE(doc.links.size(), size_t(2));
@@ -606,7 +606,7 @@ private Q_SLOTS:
                               "<DT><H3>Fold&#10;er</H3>\n<DL><p>\n"
                               "<DT><A HREF=\"http://a.com/&#13;x\">Two&#10;lines</A>\n"
                               "<DT><A HREF=\"http://b.com/\">Plain</A>\n</DL><p>\n");
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("breaks.htm")).ok());
         QCOMPARE(LinkRows(doc), (QStringList{"Fold\ner|http://a.com/\rx|Two\nlines|0",
@@ -637,22 +637,22 @@ private Q_SLOTS:
             else
                 lines.push_back("<DT><A HREF=\"http://u/" + std::to_string(n) + "\">T</A>");
         }
-        auto seed = [](ZDdocument& doc) {
+        auto seed = [](Document& doc) {
             Prepare(doc);
             for (int i = 0; i < 50; ++i) {
-                doc.links.push_back(std::make_unique<ZDlink>(
-                    "s", "http://u/" + std::to_string(i * 3), 0, "", "", 0, "", ""));
+                doc.links.push_back(std::make_unique<Link>("s", "http://u/" + std::to_string(i * 3),
+                                                           0, "", "", 0, "", ""));
                 doc.links.back()->active = i % 2 == 0;
             }
-            doc.categories.push_back(std::make_unique<ZDcategory>("F3", "F3", 5, 0));
-            doc.categories.push_back(std::make_unique<ZDcategory>("F4", "F4", 5, 0));
+            doc.categories.push_back(std::make_unique<Category>("F3", "F3", 5, 0));
+            doc.categories.push_back(std::make_unique<Category>("F4", "F4", 5, 0));
             doc.categories.back()->active = false;
         };
-        ZDdocument scanned;
+        Document scanned;
         seed(scanned);
         for (const auto& line : lines)
             scanned.ParseBookmarkLine(line);
-        ZDdocument indexed;
+        Document indexed;
         seed(indexed);
         std::string text;
         for (const auto& line : lines)
@@ -682,9 +682,9 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QString, favorites);
         QFETCH(QString, clipboard);
-        QCOMPARE(QString::fromStdString(ZDdocument::HtmlImportMessage(added, 2)), html);
-        QCOMPARE(QString::fromStdString(ZDdocument::FavoritesImportMessage(added)), favorites);
-        QCOMPARE(QString::fromStdString(ZDdocument::ClipboardImportMessage(added)), clipboard);
+        QCOMPARE(QString::fromStdString(Document::HtmlImportMessage(added, 2)), html);
+        QCOMPARE(QString::fromStdString(Document::FavoritesImportMessage(added)), favorites);
+        QCOMPARE(QString::fromStdString(Document::ClipboardImportMessage(added)), clipboard);
     }
 
     // The rip of several files, as both programs run it.
@@ -695,15 +695,15 @@ private Q_SLOTS:
             work.QPath("one.htm"),
             "<DT><A HREF=\"http://a/\">A</A>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n");
         TestSupport::WriteAll(work.QPath("two.htm"), "<DT><A HREF=\"http://c/\">C</A>\r\n");
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
 
         // A missing file is passed over but counts among the files chosen.
-        ZDdocument::RipResult result =
+        Document::RipResult result =
             doc.RipHtmlFiles({work.Path("one.htm"), work.Path("missing.htm")});
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, 2);
-        QCOMPARE(result.message, ZDdocument::HtmlImportMessage(2, 2));
+        QCOMPARE(result.message, Document::HtmlImportMessage(2, 2));
         QCOMPARE(result.message, std::string("2 New links imported from 2 HTML files."));
         QVERIFY(doc.importIndex == nullptr);
 
@@ -734,18 +734,18 @@ private Q_SLOTS:
         QTest::newRow("ends at once")
             << QByteArray("\0http://a/\n", 12) << 0 << "No data in Clipboard";
         QTest::newRow("two links") << QByteArray("http://a/\nhttp://b/\n") << 2
-                                   << QString::fromStdString(ZDdocument::ClipboardImportMessage(2));
+                                   << QString::fromStdString(Document::ClipboardImportMessage(2));
         QTest::newRow("no link") << QByteArray("just words\n") << 0
-                                 << QString::fromStdString(ZDdocument::ClipboardImportMessage(0));
+                                 << QString::fromStdString(Document::ClipboardImportMessage(0));
     }
     void ripOfTextHasItsMessageAndEmptyTextNone()
     {
         QFETCH(QByteArray, text);
         QFETCH(int, added);
         QFETCH(QString, message);
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
-        const ZDdocument::RipResult result =
+        const Document::RipResult result =
             doc.RipText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, added);

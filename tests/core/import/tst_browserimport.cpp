@@ -1,6 +1,6 @@
 #include "common/PlacesWriter.h"
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/import/BrowserProfiles.h"
 #include "core/import/ChromiumBookmarks.h"
 #include "core/import/FirefoxPlaces.h"
@@ -15,15 +15,15 @@ namespace {
 using TestSupport::WriteAll;
 
 // A document as a load leaves it: the default category first, and one link of its own.
-void Prepare(ZDdocument& doc)
+void Prepare(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
     doc.AddBuiltInViews();
-    doc.links.push_back(std::make_unique<ZDlink>("Known", "https://known.example/", 3, "default",
-                                                 "", 0, "1/1/2024", ""));
+    doc.links.push_back(std::make_unique<Link>("Known", "https://known.example/", 3, "default", "",
+                                               0, "1/1/2024", ""));
 }
 
-QStringList LinkRows(const ZDdocument& doc)
+QStringList LinkRows(const Document& doc)
 {
     QStringList rows;
     for (const auto& link : doc.links) {
@@ -37,7 +37,7 @@ QStringList LinkRows(const ZDdocument& doc)
     return rows;
 }
 
-QStringList CategoryRows(const ZDdocument& doc)
+QStringList CategoryRows(const Document& doc)
 {
     QStringList rows;
     for (const auto& category : doc.categories) {
@@ -55,7 +55,7 @@ void Write(const QString& path, const std::string& bytes)
 }
 
 // The rip of bookmark files, as a user who exported them from the browser would do it.
-void RipHtml(ZDdocument& doc, const QStringList& files)
+void RipHtml(Document& doc, const QStringList& files)
 {
     for (const QString& file : files)
         QVERIFY(doc.ImportHtmlFile(file.toStdString()));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(CountLinks(items), 10);
         QVERIFY(!FirefoxPlaces::ReadPlacesInPlace(places, places, items));
 
-        ZDdocument fromProfile;
+        Document fromProfile;
         Prepare(fromProfile);
         BrowserProfile profile;
         profile.path = work.QPath(QStringLiteral("profile"));
@@ -151,7 +151,7 @@ private Q_SLOTS:
             "Mobile Bookmarks|https://phone.example/|Phone|0"};
         QCOMPARE(LinkRows(fromProfile), expected);
 
-        ZDdocument fromExport;
+        Document fromExport;
         Prepare(fromExport);
         // What the browser's "Export Bookmarks to HTML" writes for them, by hand; the mobile
         // bookmarks, which the export leaves out, as a last folder; the query is no bookmark.
@@ -171,7 +171,7 @@ private Q_SLOTS:
         Write(
             work.QPath(QStringLiteral("Default/Bookmarks")),
             TestSupport::ReadAll(TestSupport::Fixture(QStringLiteral("chromium_Bookmarks.json"))));
-        ZDdocument fromProfile;
+        Document fromProfile;
         Prepare(fromProfile);
         BrowserProfile profile;
         profile.browser = QStringLiteral("chromium");
@@ -187,7 +187,7 @@ private Q_SLOTS:
                                       "default|https://phone.example/|Phone page|0"};
         QCOMPARE(LinkRows(fromProfile), expected);
 
-        ZDdocument fromExport;
+        Document fromExport;
         Prepare(fromExport);
         // What the browser's "Export bookmarks" writes for that file, by hand.
         RipHtml(fromExport, {TestSupport::Fixture(QStringLiteral("chromium_bookmarks.html"))});
@@ -295,7 +295,7 @@ private Q_SLOTS:
         }
         const std::vector<BrowserProfile> profiles = BrowserProfiles::Find(home, QString());
         QCOMPARE(profiles.size(), size_t(2));
-        ZDdocument fromProfiles;
+        Document fromProfiles;
         Prepare(fromProfiles);
         for (const BrowserProfile& profile : profiles)
             QVERIFY(fromProfiles.ImportBrowserProfile(profile));
@@ -317,7 +317,7 @@ private Q_SLOTS:
                   "        <DT><A HREF=\"https://weather.example/\">Weather twice</A>\n"
                   "        <DT><A HREF=\"https://tracker.example/\">Tracker</A>\n"
                   "    </DL><p>\n</DL>\n");
-        ZDdocument fromExports;
+        Document fromExports;
         Prepare(fromExports);
         RipHtml(fromExports,
                 {work.QPath(QStringLiteral("one.html")), work.QPath(QStringLiteral("two.html"))});
@@ -344,9 +344,9 @@ private Q_SLOTS:
         Write(profiles[0].BookmarksFile(), bookmarks("https://one.example/"));
         Write(profiles[1].BookmarksFile(), "{\"roots\": ");
         Write(profiles[2].BookmarksFile(), bookmarks("https://three.example/"));
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
-        const ZDdocument::RipResult result = doc.RipBrowserProfiles(profiles);
+        const Document::RipResult result = doc.RipBrowserProfiles(profiles);
         QVERIFY(result.status);
         QCOMPARE(result.added, 2);
         QCOMPARE(result.message, std::string("2 New links imported from 2 browser profiles."));
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(LinkRows(doc).mid(1), (QStringList{"default|https://one.example/|N|0",
                                                     "default|https://three.example/|N|0"}));
 
-        const ZDdocument::RipResult none = doc.RipBrowserProfiles({});
+        const Document::RipResult none = doc.RipBrowserProfiles({});
         QVERIFY(!none.status);
         QCOMPARE(none.status.message(), QStringLiteral("No browser profile found."));
     }
@@ -428,11 +428,11 @@ private Q_SLOTS:
             Write(file, content.toStdString());
         }
 
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         const QStringList linksBefore = LinkRows(doc);
         const QStringList categoriesBefore = CategoryRows(doc);
-        const ZDstatus status = doc.ImportBrowserProfile(profile);
+        const Status status = doc.ImportBrowserProfile(profile);
         QVERIFY(!status);
         QVERIFY2(status.message().startsWith(QDir::toNativeSeparators(file) + QStringLiteral(": ")),
                  qPrintable(status.message()));

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 
@@ -14,7 +14,7 @@ void Shortcut(const QString& path, const std::string& url)
     TestSupport::WriteAll(path, "[InternetShortcut]\r\nURL=" + url + "\r\n");
 }
 
-QStringList SortedLinks(const ZDdocument& doc)
+QStringList SortedLinks(const Document& doc)
 {
     QStringList rows;
     for (const auto& link : doc.links) {
@@ -121,7 +121,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QVERIFY(QDir(work.path()).mkpath("Favs"));
         TestSupport::WriteAll(work.QPath("Favs/Site.url"), bytes.toStdString());
-        ZDdocument doc;
+        Document doc;
         doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
         if (url.isNull()) {
             QVERIFY(doc.links.empty());
@@ -161,10 +161,10 @@ private Q_SLOTS:
         Shortcut(favs + "/Known.url", "http://known/");
         TestSupport::WriteAll(favs + "/Icon.url", "[Other]\nURL=http://other/\n");
 
-        ZDdocument doc;
+        Document doc;
         doc.categories.push_back(
-            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
-        doc.links.push_back(std::make_unique<ZDlink>("K", "http://known/", 0, "", "", 0, "", ""));
+            std::make_unique<Category>("default", "The Default Category", 1, 0));
+        doc.links.push_back(std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
         doc.ImportFavoritesFolder(Paths::FromQt(favs), "default");
         doc.links.erase(doc.links.begin());
         QFile::setPermissions(favs + "/Locked",
@@ -191,10 +191,10 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QVERIFY(QDir(work.path()).mkdir("Favs"));
         TestSupport::WriteAll(work.QPath("file"), "x");
-        QVERIFY(ZDdocument::IsFavoritesFolder(work.Path("Favs")));
-        QVERIFY(!ZDdocument::IsFavoritesFolder(work.Path("file")));
-        QVERIFY(!ZDdocument::IsFavoritesFolder(work.Path("missing")));
-        QVERIFY(!ZDdocument::IsFavoritesFolder(""));
+        QVERIFY(Document::IsFavoritesFolder(work.Path("Favs")));
+        QVERIFY(!Document::IsFavoritesFolder(work.Path("file")));
+        QVERIFY(!Document::IsFavoritesFolder(work.Path("missing")));
+        QVERIFY(!Document::IsFavoritesFolder(""));
         QCOMPARE(QDir::currentPath(), work.path());
     }
 
@@ -204,17 +204,17 @@ private Q_SLOTS:
         QVERIFY(QDir(work.path()).mkpath("Favs/News"));
         Shortcut(work.QPath("Favs/A.url"), "http://a/");
         Shortcut(work.QPath("Favs/News/B.url"), "http://b/");
-        ZDdocument doc;
-        doc.categories.push_back(std::make_unique<ZDcategory>("default", "", 1, 0));
-        ZDdocument::RipResult result = doc.RipFavorites(work.Path("Favs"));
+        Document doc;
+        doc.categories.push_back(std::make_unique<Category>("default", "", 1, 0));
+        Document::RipResult result = doc.RipFavorites(work.Path("Favs"));
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, 2);
-        QCOMPARE(result.message, ZDdocument::FavoritesImportMessage(2));
+        QCOMPARE(result.message, Document::FavoritesImportMessage(2));
         QCOMPARE(SortedLinks(doc), (QStringList{"News|B|http://b/|0", "default|A|http://a/|0"}));
 
         result = doc.RipFavorites(work.Path("Favs"));
         QCOMPARE(result.added, 0);
-        QCOMPARE(result.message, ZDdocument::FavoritesImportMessage(0));
+        QCOMPARE(result.message, Document::FavoritesImportMessage(0));
     }
 
     void onlyFoldersThatGaveALinkBecomeCategories()
@@ -222,8 +222,8 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QDir(work.path()).mkpath("Favs/Known");
         Shortcut(work.QPath("Favs/Known/K.url"), "http://known/");
-        ZDdocument doc;
-        doc.links.push_back(std::make_unique<ZDlink>("K", "http://known/", 0, "", "", 0, "", ""));
+        Document doc;
+        doc.links.push_back(std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
         doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
         QCOMPARE(doc.links.size(), size_t(1));
         QVERIFY(doc.categories.empty());
@@ -247,10 +247,10 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, tab);
         QFETCH(QString, category);
-        ZDdocument doc;
+        Document doc;
         doc.viewModeIndex = mode;
         doc.currentTab = tab.toStdString();
-        doc.links.push_back(std::make_unique<ZDlink>("k", "/data/known.txt", 0, "", "", 0, "", ""));
+        doc.links.push_back(std::make_unique<Link>("k", "/data/known.txt", 0, "", "", 0, "", ""));
         const int added = doc.ImportDroppedFiles({"/data/a b.txt", "/data/known.txt", "/data/dir"});
         QCOMPARE(added, 2);
         QCOMPARE(doc.links.size(), size_t(3));

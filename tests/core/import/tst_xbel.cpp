@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Text.h"
 
@@ -8,14 +8,14 @@
 
 namespace {
 
-void Prepare(ZDdocument& doc)
+void Prepare(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
     doc.AddBuiltInViews();
 }
 
 // Texts as shown, so a Windows-1252 text and its UTF-8 form compare equal.
-QStringList LinkRows(const ZDdocument& doc)
+QStringList LinkRows(const Document& doc)
 {
     QStringList rows;
     for (const auto& link : doc.links) {
@@ -31,7 +31,7 @@ QStringList LinkRows(const ZDdocument& doc)
     return rows;
 }
 
-QStringList CategoryCodes(const ZDdocument& doc)
+QStringList CategoryCodes(const Document& doc)
 {
     QStringList codes;
     for (const auto& category : doc.categories) {
@@ -63,7 +63,7 @@ private Q_SLOTS:
     // desc as notes, references decoded, aliases and separators passed over.
     void nestedFileIsRipped()
     {
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         QVERIFY(
             doc.ImportHtmlFile(TestSupport::Fixture(QStringLiteral("nested.xbel")).toStdString()));
@@ -75,7 +75,7 @@ private Q_SLOTS:
                                       "default|https://untitled.example/|"};
         QCOMPARE(LinkRows(doc), expected);
         QCOMPARE(CategoryCodes(doc), (QStringList{"default", "Outer & more", "Inner", "Empty"}));
-        QCOMPARE(ZDdocument::HtmlImportMessage(static_cast<int>(doc.links.size()), 1),
+        QCOMPARE(Document::HtmlImportMessage(static_cast<int>(doc.links.size()), 1),
                  std::string("5 New links imported from 1 HTML files."));
     }
 
@@ -104,9 +104,9 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         const QString path = work.QPath(QStringLiteral("broken.xbel"));
         TestSupport::WriteAll(path, content.toStdString());
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
-        const ZDstatus status = doc.ImportHtmlFile(path.toStdString());
+        const Status status = doc.ImportHtmlFile(path.toStdString());
         QVERIFY(!status);
         QVERIFY2(status.message().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(", ") +
                                              where + QStringLiteral(": not a valid XBEL file: ")),
@@ -120,18 +120,18 @@ private Q_SLOTS:
     // characters cannot break the XML; a text of a Windows database is written as UTF-8.
     void reportIsXbel()
     {
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
-        doc.categories.push_back(std::make_unique<ZDcategory>("A&B <x>", "A", 1, 1));
-        doc.categories.push_back(std::make_unique<ZDcategory>("Hidden", "H", 2, 0));
-        doc.links.push_back(std::make_unique<ZDlink>("Say \"hi\"\x01", "https://a.example/?q=1&r=2",
-                                                     0, "A&B <x>", "", 0, "", ""));
+        doc.categories.push_back(std::make_unique<Category>("A&B <x>", "A", 1, 1));
+        doc.categories.push_back(std::make_unique<Category>("Hidden", "H", 2, 0));
+        doc.links.push_back(std::make_unique<Link>("Say \"hi\"\x01", "https://a.example/?q=1&r=2",
+                                                   0, "A&B <x>", "", 0, "", ""));
         doc.links.back()->AddNote("line one");
         doc.links.back()->AddNote("line\ttwo");
-        doc.links.push_back(std::make_unique<ZDlink>("Caf\xe9", "https://b.example/", 0, "Hidden",
-                                                     "A&B <x>", 0, "", ""));
-        doc.links.push_back(std::make_unique<ZDlink>("Hidden only", "https://c.example/", 0,
-                                                     "Hidden", "", 0, "", ""));
+        doc.links.push_back(std::make_unique<Link>("Caf\xe9", "https://b.example/", 0, "Hidden",
+                                                   "A&B <x>", 0, "", ""));
+        doc.links.push_back(std::make_unique<Link>("Hidden only", "https://c.example/", 0, "Hidden",
+                                                   "", 0, "", ""));
         const std::vector<std::string> expected = {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
             "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language "
@@ -156,11 +156,11 @@ private Q_SLOTS:
     void roundTripKeepsLinksAndCategories()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         Prepare(doc);
         doc.categories.front()->exportFlag = 1;
         for (const char* code : {"News", "Tom & Jerry <cartoons>", "Caf\xe9s", "Empty"})
-            doc.categories.push_back(std::make_unique<ZDcategory>(code, code, 1, 1));
+            doc.categories.push_back(std::make_unique<Category>(code, code, 1, 1));
         const struct
         {
             const char* description;
@@ -175,14 +175,14 @@ private Q_SLOTS:
             {"  spaced  ", "https://news.example/2", "News"},
         };
         for (const auto& link : links)
-            doc.links.push_back(std::make_unique<ZDlink>(link.description, link.url, 0,
-                                                         link.category, "", 0, "", ""));
+            doc.links.push_back(std::make_unique<Link>(link.description, link.url, 0, link.category,
+                                                       "", 0, "", ""));
         doc.links[0]->AddNote("first");
         doc.links[0]->AddNote("second & last");
         const QString path = work.QPath(QStringLiteral("out.xbel"));
         QVERIFY(doc.WriteXbelReport(path.toStdString()));
 
-        ZDdocument back;
+        Document back;
         Prepare(back);
         QVERIFY(back.ImportHtmlFile(path.toStdString()));
         // Each link under its category, in the order of the categories.

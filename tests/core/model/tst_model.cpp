@@ -1,5 +1,5 @@
-#include "core/model/ZDColumnDefCol.h"
-#include "core/model/ZDlink.h"
+#include "core/model/ColumnDefs.h"
+#include "core/model/Link.h"
 
 #include <QTest>
 
@@ -14,7 +14,7 @@ class TestModel : public QObject
 private Q_SLOTS:
     void linkConstructorTakesDescriptionBeforeUrl()
     {
-        ZDlink link("Alpha", "Beta", 3, "c1", "c2", 1, "d1", "d2");
+        Link link("Alpha", "Beta", 3, "c1", "c2", 1, "d1", "d2");
         QCOMPARE(link.description, std::string("Alpha"));
         QCOMPARE(link.url, std::string("Beta"));
         QCOMPARE(link.visits, 3);
@@ -35,86 +35,85 @@ private Q_SLOTS:
     void textsOwnTheirCopiesAndBorrowOnlyWhenTold()
     {
         const std::string line = "http://example.com/";
-        ZDtext borrowed = ZDtext::BorrowLine(line);
+        StoredText borrowed = StoredText::BorrowLine(line);
         QVERIFY(!borrowed.OwnsBytes());
         QCOMPARE(static_cast<const void*>(borrowed.data()), static_cast<const void*>(line.data()));
         // A copy never borrows, so it outlives the bytes it came from.
-        ZDtext copy(borrowed);
+        StoredText copy(borrowed);
         QVERIFY(copy.OwnsBytes());
         QVERIFY(copy.data() != line.data());
         // A move hands the borrow on and leaves an empty text.
-        ZDtext moved(std::move(borrowed));
+        StoredText moved(std::move(borrowed));
         QVERIFY(!moved.OwnsBytes() && moved == line);
         QVERIFY(borrowed.empty()); // NOLINT(bugprone-use-after-move)
 
         // A text assigned a part of itself.
-        ZDtext own("abcdef");
+        StoredText own("abcdef");
         own = own.view().substr(2, 3);
         QCOMPARE(own.view(), std::string_view("cde"));
         own = std::string();
         QVERIFY(own.empty() && !own.OwnsBytes());
 
-        QVERIFY(ZDtext("a") < ZDtext("b"));
-        QVERIFY(ZDtext("b") == std::string("b"));
-        QCOMPARE(ZDtext("ab") + "cd", std::string("abcd"));
+        QVERIFY(StoredText("a") < StoredText("b"));
+        QVERIFY(StoredText("b") == std::string("b"));
+        QCOMPARE(StoredText("ab") + "cd", std::string("abcd"));
     }
 
     void linksMadeAndDeletedOnSeveralThreadsStayApart()
     {
         // Links made on one thread and deleted on another, then made again: no two live links
         // share a place, and each keeps its own fields.
-        std::vector<ZDlink*> made(20000);
+        std::vector<Link*> made(20000);
         std::thread maker([&] {
             for (size_t i = 0; i < made.size(); ++i)
-                made[i] =
-                    new ZDlink(std::to_string(i), "u", static_cast<int>(i), "", "", 0, "", "");
+                made[i] = new Link(std::to_string(i), "u", static_cast<int>(i), "", "", 0, "", "");
         });
         maker.join();
         for (size_t i = 0; i < made.size(); i += 2) {
             delete made[i];
             made[i] = nullptr;
         }
-        std::vector<ZDlink*> again;
+        std::vector<Link*> again;
         std::thread remaker([&] {
             for (int i = 0; i < 15000; ++i)
-                again.push_back(new ZDlink("again", "v", -i, "", "", 1, "", ""));
+                again.push_back(new Link("again", "v", -i, "", "", 1, "", ""));
         });
         remaker.join();
         for (int i = 0; i < 15000; ++i)
-            again.push_back(new ZDlink("main", "w", i, "", "", 2, "", ""));
-        std::set<const ZDlink*> places;
+            again.push_back(new Link("main", "w", i, "", "", 2, "", ""));
+        std::set<const Link*> places;
         for (size_t i = 1; i < made.size(); i += 2) {
             QVERIFY(places.insert(made[i]).second);
             QCOMPARE(made[i]->visits, static_cast<int>(i));
             QCOMPARE(made[i]->description.view(), std::string_view(std::to_string(i)));
         }
-        for (const ZDlink* link : again)
+        for (const Link* link : again)
             QVERIFY(places.insert(link).second);
         for (size_t i = 1; i < made.size(); i += 2)
             delete made[i];
-        for (ZDlink* link : again)
+        for (Link* link : again)
             delete link;
     }
 
     void indexOfCaptionFindsTheLastMatch()
     {
-        ZDColumnDefCol col;
-        col.Add(ZDColumnDef("Description", 300, 1, true));
-        col.Add(ZDColumnDef("URL", 200, 2, true));
+        ColumnDefs col;
+        col.Add(ColumnDef("Description", 300, 1, true));
+        col.Add(ColumnDef("URL", 200, 2, true));
         QCOMPARE(col.IndexOfCaption("URL"), 1);
         QCOMPARE(col.IndexOfCaption("url"), -1);
         QCOMPARE(col.IndexOfCaption("Nothing"), -1);
-        QCOMPARE(col.Add(ZDColumnDef("URL", 10, 3, false)), 2);
+        QCOMPARE(col.Add(ColumnDef("URL", 10, 3, false)), 2);
         QCOMPARE(col.IndexOfCaption("URL"), 2);
         QCOMPARE(col.Count(), 3);
     }
 
     void sortByPositionOrdersAscending()
     {
-        ZDColumnDefCol col;
-        col.Add(ZDColumnDef("c", 1, 3, true));
-        col.Add(ZDColumnDef("a", 1, 1, true));
-        col.Add(ZDColumnDef("b", 1, 2, false));
+        ColumnDefs col;
+        col.Add(ColumnDef("c", 1, 3, true));
+        col.Add(ColumnDef("a", 1, 1, true));
+        col.Add(ColumnDef("b", 1, 2, false));
         col.SortByPosition();
         QCOMPARE(col.Get(0).caption, std::string("a"));
         QCOMPARE(col.Get(1).caption, std::string("b"));
@@ -124,12 +123,12 @@ private Q_SLOTS:
 
     void copyToAppendsIndependentCopies()
     {
-        ZDColumnDefCol source;
+        ColumnDefs source;
         for (int i = 1; i <= 6; ++i)
-            source.Add(ZDColumnDef("c" + std::to_string(i), i * 10, i, i % 2 == 0));
-        ZDColumnDefCol target;
-        target.Add(ZDColumnDef("x", 1, 1, true));
-        target.Add(ZDColumnDef("y", 2, 2, true));
+            source.Add(ColumnDef("c" + std::to_string(i), i * 10, i, i % 2 == 0));
+        ColumnDefs target;
+        target.Add(ColumnDef("x", 1, 1, true));
+        target.Add(ColumnDef("y", 2, 2, true));
         QCOMPARE(source.CopyTo(target), 6);
         QCOMPARE(target.Count(), 8);
         QCOMPARE(target.Get(0).caption, std::string("x"));

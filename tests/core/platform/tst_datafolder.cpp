@@ -135,7 +135,7 @@ private Q_SLOTS:
         Trees trees;
         const QString file = trees.Path(QStringLiteral("work/plain"));
         TestSupport::WriteAll(file, "x");
-        const ZDstatus status = DataFolder::Prepare({file, trees.share});
+        const Status status = DataFolder::Prepare({file, trees.share});
         QVERIFY(!status.ok());
         QCOMPARE(
             status.message(),

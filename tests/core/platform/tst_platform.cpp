@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(LineFile::WriteLinesAtomic(path, {"three"}).ok());
         QCOMPARE(TestSupport::ReadAll(path), std::string("three\r\n"));
 
-        const ZDstatus failed =
+        const Status failed =
             LineFile::WriteLinesAtomic(work.QPath(QStringLiteral("no/such/f.dat")), {"x"});
         QVERIFY(!failed.ok());
         QVERIFY(failed.message().contains(QStringLiteral("f.dat")));

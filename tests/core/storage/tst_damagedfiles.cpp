@@ -29,7 +29,7 @@ private:
         const Lines good = TestSupport::Lines(TestSupport::Fixture(fixture));
         QVERIFY(!good.empty());
         const std::string path = work.Path("db.zdd");
-        ZDdocument doc;
+        Document doc;
         doc.startDir = Paths::CurrentDir();
         int failures = 0;
         for (size_t line = 0; line <= good.size(); ++line) {
@@ -40,10 +40,10 @@ private:
                     damaged.insert(damaged.end(), good.begin() + line + 1, good.end());
                 }
                 TestSupport::WriteAll(work.QPath("db.zdd"), TestSupport::CrLf(damaged));
-                ZDdocument fresh;
+                Document fresh;
                 const auto result = doc.ReadDatabaseFile(path, fresh, false);
-                QVERIFY(result.outcome != ZDdocument::LoadOutcome::NotFound);
-                if (result.outcome == ZDdocument::LoadOutcome::Failed) {
+                QVERIFY(result.outcome != Document::LoadOutcome::NotFound);
+                if (result.outcome == Document::LoadOutcome::Failed) {
                     ++failures;
                     QVERIFY2(result.status.message().startsWith(QStringLiteral("db.zdd, line ")),
                              qPrintable(result.status.message()));
@@ -80,11 +80,11 @@ private Q_SLOTS:
                 bytes += random() % 3 ? std::string(pieces[piece(random)])
                                       : std::string(1, static_cast<char>(byte(random)));
             TestSupport::WriteAll(work.QPath("f"), bytes);
-            ZDdocument doc;
+            Document doc;
             doc.startDir = Paths::CurrentDir();
-            ZDdocument fresh;
+            Document fresh;
             doc.ReadDatabaseFile(work.Path("f"), fresh, false);
-            doc.categories.push_back(std::make_unique<ZDcategory>("default", "", 1, 0));
+            doc.categories.push_back(std::make_unique<Category>("default", "", 1, 0));
             QVERIFY(doc.ImportHtmlFile(work.Path("f")).ok());
             doc.ImportText(bytes);
         }

@@ -17,23 +17,23 @@ namespace {
 const char* const kHeader = "ZENDREL DATABASE 5.0.0";
 
 // The records of a database as a load leaves them: default category, built-in views and rule.
-void StartLoaded(ZDdocument& doc)
+void StartLoaded(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
     doc.AddBuiltInViews();
 }
 
-void FillExample(ZDdocument& doc)
+void FillExample(Document& doc)
 {
     StartLoaded(doc);
-    auto link = std::make_unique<ZDlink>("Example", "ftp://files.example/pub", 3, "tools", "", 1,
-                                         "10/08/2002", "");
+    auto link = std::make_unique<Link>("Example", "ftp://files.example/pub", 3, "tools", "", 1,
+                                       "10/08/2002", "");
     link->AddNote("first");
     link->AddNote("second");
     doc.links.push_back(std::move(link));
-    doc.categories.push_back(std::make_unique<ZDcategory>("tools", "", 2, 1));
-    doc.views.push_back(std::make_unique<ZDview>("Mine"));
-    doc.rules.push_back(std::make_unique<ZDrule>("Mine", "# of Visits Exceed", "2"));
+    doc.categories.push_back(std::make_unique<Category>("tools", "", 2, 1));
+    doc.views.push_back(std::make_unique<View>("Mine"));
+    doc.rules.push_back(std::make_unique<Rule>("Mine", "# of Visits Exceed", "2"));
 }
 
 Lines ExampleLines()
@@ -66,22 +66,22 @@ Lines ExampleLines()
 
 struct Loaded
 {
-    ZDdocument::LoadResult result;
-    std::unique_ptr<ZDdocument> doc;
+    Document::LoadResult result;
+    std::unique_ptr<Document> doc;
 };
 
 Loaded LoadBytes(const TestSupport::WorkFolder& work, const std::string& bytes,
                  const QString& name = QStringLiteral("db.zdd"))
 {
     TestSupport::WriteAll(work.QPath(name), bytes);
-    Loaded loaded{{}, std::make_unique<ZDdocument>()};
+    Loaded loaded{{}, std::make_unique<Document>()};
     loaded.doc->startDir = Paths::CurrentDir();
     loaded.doc->dbPath = work.Path(name);
     loaded.result = loaded.doc->LoadDatabase();
     return loaded;
 }
 
-QStringList CategoryRows(const ZDdocument& doc)
+QStringList CategoryRows(const Document& doc)
 {
     QStringList rows;
     for (const auto& c : doc.categories)
@@ -92,7 +92,7 @@ QStringList CategoryRows(const ZDdocument& doc)
     return rows;
 }
 
-QStringList ViewAndRuleRows(const ZDdocument& doc)
+QStringList ViewAndRuleRows(const Document& doc)
 {
     QStringList rows;
     for (const auto& v : doc.views)
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void exampleIsWrittenAsItsTwentyFourLines()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
         doc.dbPath = work.Path("example.zdd");
         doc.SetModified(true);
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QFETCH(std::string, bytes);
         TestSupport::WorkFolder work;
         Loaded loaded = LoadBytes(work, bytes);
-        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
         QVERIFY(!loaded.result.converted);
         QVERIFY(loaded.doc->SaveDatabase().ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath("db.zdd")), bytes);
@@ -185,36 +185,36 @@ private Q_SLOTS:
     void roundTripKeepsEveryActiveFieldInOrder()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
-        auto second = std::make_unique<ZDlink>("D\xe9j\xe0 vu", "http://x.example/?a=1&b=2", 0, "",
-                                               "tools", 0, "1.2.2003", "3.4.2005");
+        auto second = std::make_unique<Link>("D\xe9j\xe0 vu", "http://x.example/?a=1&b=2", 0, "",
+                                             "tools", 0, "1.2.2003", "3.4.2005");
         second->AddNote("");
         second->AddNote("\xff");
         second->AddNote("three");
         doc.links.push_back(std::move(second));
-        auto gone = std::make_unique<ZDlink>("Gone", "http://gone/", 1, "", "", 0, "", "");
+        auto gone = std::make_unique<Link>("Gone", "http://gone/", 1, "", "", 0, "", "");
         gone->active = false;
         doc.deletedLinks.push_back(gone.get());
         doc.links.insert(doc.links.begin() + 1, std::move(gone));
-        doc.categories.push_back(std::make_unique<ZDcategory>("dead", "x", 3, 0));
+        doc.categories.push_back(std::make_unique<Category>("dead", "x", 3, 0));
         doc.categories.back()->active = false;
-        doc.categories.push_back(std::make_unique<ZDcategory>("\xe9", "D\xe9sc", -2, 0));
-        doc.views.push_back(std::make_unique<ZDview>("Dead view"));
+        doc.categories.push_back(std::make_unique<Category>("\xe9", "D\xe9sc", -2, 0));
+        doc.views.push_back(std::make_unique<View>("Dead view"));
         doc.views.back()->active = false;
-        doc.rules.push_back(std::make_unique<ZDrule>("Mine", "URL Contains", "x"));
+        doc.rules.push_back(std::make_unique<Rule>("Mine", "URL Contains", "x"));
         doc.rules.back()->active = false;
-        doc.rules.push_back(std::make_unique<ZDrule>("Mine", "A Favorite", ""));
+        doc.rules.push_back(std::make_unique<Rule>("Mine", "A Favorite", ""));
         doc.dbPath = work.Path("db.zdd");
         QVERIFY(doc.SaveDatabase().ok());
 
-        ZDdocument back;
+        Document back;
         back.dbPath = doc.dbPath;
-        QCOMPARE(back.LoadDatabase().outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(back.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
         QCOMPARE(back.links.size(), size_t(2));
         for (size_t i = 0; i < 2; ++i) {
-            const ZDlink& a = *doc.links[i == 0 ? 0 : 2];
-            const ZDlink& b = *back.links[i];
+            const Link& a = *doc.links[i == 0 ? 0 : 2];
+            const Link& b = *back.links[i];
             QCOMPARE(b.description, a.description);
             QCOMPARE(b.url, a.url);
             QCOMPARE(b.visits, a.visits);
@@ -238,9 +238,9 @@ private Q_SLOTS:
     void lineBreakInsideATextIsWrittenAsABlank()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         StartLoaded(doc);
-        auto link = std::make_unique<ZDlink>("two\r\nlines", "u\rv", 0, "", "", 0, "", "");
+        auto link = std::make_unique<Link>("two\r\nlines", "u\rv", 0, "", "", 0, "", "");
         link->AddNote("a\nb");
         doc.links.push_back(std::move(link));
         doc.dbPath = work.Path("db.zdd");
@@ -256,12 +256,12 @@ private Q_SLOTS:
     {
         // The widest numbers and texts of every section that are not read from a file.
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         StartLoaded(doc);
-        doc.links.push_back(std::make_unique<ZDlink>("", "", INT_MIN, "", "", INT_MAX, "", ""));
-        doc.categories.push_back(std::make_unique<ZDcategory>("c\nd", "e\rf", INT_MIN, -1));
-        doc.views.push_back(std::make_unique<ZDview>("v\r\nw"));
-        doc.rules.push_back(std::make_unique<ZDrule>("v\r\nw", "A Favorite", "x\ny"));
+        doc.links.push_back(std::make_unique<Link>("", "", INT_MIN, "", "", INT_MAX, "", ""));
+        doc.categories.push_back(std::make_unique<Category>("c\nd", "e\rf", INT_MIN, -1));
+        doc.views.push_back(std::make_unique<View>("v\r\nw"));
+        doc.rules.push_back(std::make_unique<Rule>("v\r\nw", "A Favorite", "x\ny"));
         doc.dbPath = work.Path("db.zdd");
         QVERIFY(doc.SaveDatabase().ok());
         const Lines expected{kHeader,       "1",  "",  "",     "-2147483648", "",     "",
@@ -274,7 +274,7 @@ private Q_SLOTS:
     void emptySectionsWriteZeroCounts()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         doc.StartNewDatabase(work.Path("new.zdd"));
         QCOMPARE(doc.dbPath, work.Path("new.zdd"));
         QCOMPARE(CategoryRows(doc), QStringList{"default|The Default Category|1|0"});
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(doc.SaveDatabase().ok());
         QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")), (Lines{kHeader, "0", "0", "0", "0"}));
 
-        doc.links.push_back(std::make_unique<ZDlink>("d", "u", 0, "", "", 0, "x", ""));
+        doc.links.push_back(std::make_unique<Link>("d", "u", 0, "", "", 0, "x", ""));
         QVERIFY(doc.SaveDatabase().ok());
         QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")),
                  (Lines{kHeader, "1", "d", "u", "0", "", "", "0", "x", "", "0", "0", "0", "0"}));
@@ -300,7 +300,7 @@ private Q_SLOTS:
             TestSupport::CrLf({kHeader,      "1", "d",        "u",           "5", "",  "",  "",
                                "",           "",  "0",        "0",           "1", "V", "1", "V",
                                "A Favorite", "",  "trailing", "not a number"}));
-        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
         QCOMPARE(loaded.doc->links.size(), size_t(1));
         QCOMPARE(loaded.doc->links[0]->favorite, 0);
         QCOMPARE(loaded.doc->links[0]->visits, 5);
@@ -341,14 +341,14 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("db.zdd"), bytes);
         // The open database must come through a failed load untouched.
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
         doc.dbPath = work.Path("db.zdd");
         doc.SetModified(true);
-        ZDlink* deleted = doc.links[0].get();
+        Link* deleted = doc.links[0].get();
         doc.deletedLinks.push_back(deleted);
-        const ZDdocument::LoadResult result = doc.LoadDatabase();
-        QCOMPARE(result.outcome, ZDdocument::LoadOutcome::Failed);
+        const Document::LoadResult result = doc.LoadDatabase();
+        QCOMPARE(result.outcome, Document::LoadOutcome::Failed);
         QCOMPARE(result.status.message(), message);
         QCOMPARE(doc.links.size(), size_t(1));
         QCOMPARE(doc.links[0].get(), deleted);
@@ -365,14 +365,14 @@ private Q_SLOTS:
     void missingFileIsNotFoundAndChangesNothing()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
         doc.dbPath = work.Path("none.zdd");
-        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::NotFound);
+        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::NotFound);
         QCOMPARE(doc.links.size(), size_t(1));
         QDir().mkdir(work.QPath("folder.zdd"));
         doc.dbPath = work.Path("folder.zdd");
-        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::NotFound);
+        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::NotFound);
     }
 
     // Open as both programs run it: read first, and only a file that read replaces the records.
@@ -380,16 +380,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("missing") << "none.zdd" << int(ZDdocument::LoadOutcome::NotFound);
-        QTest::newRow("damaged") << "damaged.zdd" << int(ZDdocument::LoadOutcome::Failed);
-        QTest::newRow("read") << "example.zdd" << int(ZDdocument::LoadOutcome::Loaded);
+        QTest::newRow("missing") << "none.zdd" << int(Document::LoadOutcome::NotFound);
+        QTest::newRow("damaged") << "damaged.zdd" << int(Document::LoadOutcome::Failed);
+        QTest::newRow("read") << "example.zdd" << int(Document::LoadOutcome::Loaded);
     }
     void openReplacesTheRecordsOnlyAfterACompleteRead()
     {
         QFETCH(QString, file);
         QFETCH(int, outcome);
         // Counts the links the document holds when it is told a read file is taking over.
-        struct Watched : ZDdocument
+        struct Watched : Document
         {
             void OnDatabaseOpening() override { linksWhenTold.push_back(links.size()); }
             std::vector<size_t> linksWhenTold;
@@ -399,14 +399,14 @@ private Q_SLOTS:
         const QString path = QFile::exists(fixture) ? fixture : work.QPath(file);
         Watched doc;
         FillExample(doc);
-        doc.links.push_back(std::make_unique<ZDlink>("Mine", "http://mine/", 0, "", "", 0, "", ""));
+        doc.links.push_back(std::make_unique<Link>("Mine", "http://mine/", 0, "", "", 0, "", ""));
         doc.dbPath = work.Path("mine.zdd");
         doc.SetModified(true);
 
-        const ZDdocument::LoadResult result = doc.OpenDatabase(Paths::FromQt(path));
+        const Document::LoadResult result = doc.OpenDatabase(Paths::FromQt(path));
         QCOMPARE(int(result.outcome), outcome);
-        QCOMPARE(result.status.ok(), result.outcome != ZDdocument::LoadOutcome::Failed);
-        if (result.outcome != ZDdocument::LoadOutcome::Loaded) {
+        QCOMPARE(result.status.ok(), result.outcome != Document::LoadOutcome::Failed);
+        if (result.outcome != Document::LoadOutcome::Loaded) {
             QCOMPARE(doc.links.size(), size_t(2));
             QCOMPARE(doc.links[1]->url, std::string("http://mine/"));
             QCOMPARE(doc.dbPath, work.Path("mine.zdd"));
@@ -438,7 +438,7 @@ private Q_SLOTS:
         const std::string bytes = TestSupport::CrLf(lines);
         Loaded loaded = LoadBytes(work, bytes);
         // The old reader takes line 1 as the number of links.
-        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Failed);
+        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Failed);
         QCOMPARE(loaded.result.status.message(),
                  QStringLiteral("db.zdd, line 1: expected the number of links, found \"%1\"")
                      .arg(QString::fromStdString(header)));
@@ -501,7 +501,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Loaded loaded = LoadBytes(work, TestSupport::CrLf(lines));
         QCOMPARE(loaded.result.status.message(), QString());
-        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
         QVERIFY(loaded.result.converted);
         QCOMPARE(CategoryRows(*loaded.doc), categories);
         QCOMPARE(ViewAndRuleRows(*loaded.doc), viewsAndRules);
@@ -513,14 +513,14 @@ private Q_SLOTS:
         const std::string old = TestSupport::ReadAll(TestSupport::Fixture("old_cat4.zdd"));
         QDir().mkdir(work.QPath("data"));
         Loaded loaded = LoadBytes(work, old, QStringLiteral("data/old.zdd"));
-        ZDdocument& doc = *loaded.doc;
-        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Loaded);
+        Document& doc = *loaded.doc;
+        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
         QVERIFY(loaded.result.converted);
         QVERIFY(doc.modified);
         QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), old);
         QCOMPARE(TestSupport::ReadAll(work.QPath("data/old.zdd")), old);
         QCOMPARE(doc.links.size(), size_t(2));
-        const ZDlink& first = *doc.links[0];
+        const Link& first = *doc.links[0];
         QCOMPARE(first.description, std::string("News site"));
         QCOMPARE(first.visits, 7);
         QCOMPARE(first.favorite, 1);
@@ -564,7 +564,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestSupport::WorkFolder work;
         Loaded loaded = LoadBytes(work, TestSupport::CrLf(lines));
-        QCOMPARE(loaded.result.outcome, ZDdocument::LoadOutcome::Failed);
+        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Failed);
         QCOMPARE(loaded.result.status.message(), message);
         QVERIFY(!loaded.result.converted);
         QVERIFY(!loaded.doc->modified);
@@ -592,11 +592,11 @@ private Q_SLOTS:
         const std::string old = "old content\r\n";
         if (existing)
             TestSupport::WriteAll(work.QPath(name), old);
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath(name));
         doc.SetModified(true);
-        const ZDstatus status = doc.SaveDatabase();
+        const Status status = doc.SaveDatabase();
         QVERIFY(!status.ok());
         QVERIFY(!status.message().isEmpty());
         QVERIFY(doc.modified);
@@ -608,7 +608,7 @@ private Q_SLOTS:
     void saveKeepsTheReplacedFileAsBackup()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
         doc.dbPath = work.Path("links.zdd");
         // A first save has nothing to keep.
@@ -645,7 +645,7 @@ private Q_SLOTS:
         const std::string before = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
         TestSupport::WriteAll(work.QPath("real/links.zdd"), before);
         QVERIFY(QFile::link(work.QPath("real/links.zdd"), work.QPath("links.zdd")));
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
         doc.dbPath = work.Path("links.zdd");
         QVERIFY(doc.SaveDatabase().ok());
@@ -672,11 +672,11 @@ private Q_SLOTS:
         QDir().mkdir(work.QPath(name + QStringLiteral(".bak")));
         const std::string old = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
         TestSupport::WriteAll(work.QPath(name), old);
-        ZDdocument doc;
+        Document doc;
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath(name));
         doc.SetModified(true);
-        const ZDstatus status = doc.SaveDatabase();
+        const Status status = doc.SaveDatabase();
         QVERIFY(!status.ok());
         QVERIFY2(status.message().contains(QStringLiteral("not saved")) &&
                      status.message().contains(QStringLiteral("backup")),
@@ -691,9 +691,9 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         const std::string path = work.Path("links.zdd");
         TestSupport::WriteAll(work.QPath("links.zdd"), TestSupport::CrLf(ExampleLines()));
-        ZDdocument doc;
+        Document doc;
         doc.dbPath = path;
-        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
         QVERIFY(!doc.DatabaseFileChanged());
 
         // Another program writes the same links with other line ends: other bytes.
@@ -709,7 +709,7 @@ private Q_SLOTS:
         QVERIFY(!doc.DatabaseFileChanged());
 
         // A new database has no file: one that appears at its path is not ours.
-        ZDdocument fresh;
+        Document fresh;
         fresh.StartNewDatabase(work.Path("new.zdd"));
         QVERIFY(!fresh.DatabaseFileChanged());
         TestSupport::WriteAll(work.QPath("new.zdd"), lf);

@@ -56,7 +56,7 @@ private Q_SLOTS:
     void noFileGivesTheDefaults()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         doc.startDir = Paths::CurrentDir();
         QVERIFY(doc.ReadOptions().ok());
         QCOMPARE(doc.defaultDbPath, Paths::Join(doc.startDir, "links.zdd"));
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void currentLayoutRoundTrips()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         doc.startDir = Paths::CurrentDir();
         TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(CurrentOptions()));
         QVERIFY(doc.ReadOptions().ok());
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QFETCH(int, prompt);
         Lines lines = CurrentOptions();
         lines[29] = line30.toStdString();
-        ZDdocument doc;
+        Document doc;
         QVERIFY(doc.ParseOptions(lines, "zdoptions.dat").ok());
         QCOMPARE(doc.promptToSave, prompt);
     }
@@ -169,8 +169,8 @@ private Q_SLOTS:
     {
         QFETCH(Lines, lines);
         QFETCH(bool, ok);
-        ZDdocument doc;
-        const ZDstatus status = doc.ParseOptions(lines, "zdoptions.dat");
+        Document doc;
+        const Status status = doc.ParseOptions(lines, "zdoptions.dat");
         QCOMPARE(status.ok(), ok);
         if (!ok) {
             QVERIFY(status.message().startsWith(QStringLiteral("zdoptions.dat, line ")));
@@ -214,10 +214,10 @@ private Q_SLOTS:
         for (const QString& line : line33)
             lines.push_back(line.toStdString());
         TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(lines));
-        ZDdocument doc;
+        Document doc;
         doc.startDir = Paths::CurrentDir();
         doc.defaultCategoryExport = 1; // what an earlier file left must not stay
-        const ZDstatus status = doc.ReadOptions();
+        const Status status = doc.ReadOptions();
         QCOMPARE(status.ok(), readable);
         if (!readable) {
             QVERIFY(status.message().startsWith(QStringLiteral("zdoptions.dat, line 33:")));
@@ -228,11 +228,11 @@ private Q_SLOTS:
         QCOMPARE(doc.categories.at(0)->code, std::string("default"));
         QCOMPARE(doc.categories.at(0)->exportFlag, flag);
         doc.links.push_back(
-            std::make_unique<ZDlink>("A", "http://a.com/", 0, "default", "", 0, "", ""));
+            std::make_unique<Link>("A", "http://a.com/", 0, "default", "", 0, "", ""));
         doc.dbPath = work.Path("links.zdd");
         QVERIFY(doc.SaveDatabase().ok());
         doc.ClearDatabase();
-        QCOMPARE(doc.LoadDatabase().outcome, ZDdocument::LoadOutcome::Loaded);
+        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
         QCOMPARE(doc.categories.at(0)->exportFlag, flag);
         const std::vector<std::string> report = doc.ListReportLines();
         const bool listed =
@@ -267,8 +267,8 @@ private Q_SLOTS:
         lines.resize(static_cast<size_t>(cut));
         if (badLine > 0)
             lines[static_cast<size_t>(badLine - 1)] = bad.toStdString();
-        ZDdocument doc;
-        const ZDstatus status = doc.ParseOptions(lines, "zdoptions.dat");
+        Document doc;
+        const Status status = doc.ParseOptions(lines, "zdoptions.dat");
         QVERIFY(!status.ok());
         const int expectedLine = badLine > 0 ? badLine : cut + 1;
         QVERIFY2(status.message().startsWith(
@@ -279,7 +279,7 @@ private Q_SLOTS:
     void windowParamsRoundTripAndNeedFourLines()
     {
         TestSupport::WorkFolder work;
-        ZDdocument doc;
+        Document doc;
         doc.startDir = Paths::CurrentDir();
         QVERIFY(doc.ReadWindowParams().ok()); // no file: nothing happens
         QCOMPARE(doc.WindowRect(), QRect());
@@ -292,7 +292,7 @@ private Q_SLOTS:
                  std::string("-5\r\n7\r\n640\r\n480\r\n"));
 
         TestSupport::WriteAll(work.QPath("wparams.dat"), "10\r\n20\r\n800\r\n");
-        const ZDstatus status = doc.ReadWindowParams();
+        const Status status = doc.ReadWindowParams();
         QVERIFY(!status.ok());
         QVERIFY(status.message().startsWith(QStringLiteral("wparams.dat, line 4:")));
     }

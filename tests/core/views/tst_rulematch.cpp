@@ -1,20 +1,20 @@
-#include "core/document/ZDdocument.h"
+#include "core/document/Document.h"
 
 #include <QTest>
 
 namespace {
 
-std::unique_ptr<ZDlink> MakeLink(const std::string& description, const std::string& url,
-                                 int visits = 0, const std::string& cat1 = "default",
-                                 const std::string& cat2 = "", int favorite = 0)
+std::unique_ptr<Link> MakeLink(const std::string& description, const std::string& url,
+                               int visits = 0, const std::string& cat1 = "default",
+                               const std::string& cat2 = "", int favorite = 0)
 {
-    return std::make_unique<ZDlink>(description, url, visits, cat1, cat2, favorite, "", "");
+    return std::make_unique<Link>(description, url, visits, cat1, cat2, favorite, "", "");
 }
 
 // A document of a few links in three categories, with the built-in views and one of its own.
 struct Fixture
 {
-    ZDdocument doc;
+    Document doc;
     Fixture()
     {
         doc.links.push_back(MakeLink("Daily News", "https://news.example.com/", 3, "news"));
@@ -24,9 +24,9 @@ struct Fixture
         doc.links.back()->active = false;
         doc.links.push_back(MakeLink("Weather", "https://sky.example.com/", 0, "default"));
         doc.AddBuiltInViews();
-        doc.views.push_back(std::make_unique<ZDview>("Busy"));
-        doc.rules.push_back(std::make_unique<ZDrule>("Busy", "# of Visits Exceed", "2"));
-        doc.rules.push_back(std::make_unique<ZDrule>("Busy", "URL Contains", "EXAMPLE"));
+        doc.views.push_back(std::make_unique<View>("Busy"));
+        doc.rules.push_back(std::make_unique<Rule>("Busy", "# of Visits Exceed", "2"));
+        doc.rules.push_back(std::make_unique<Rule>("Busy", "URL Contains", "EXAMPLE"));
     }
     // Indexes of the links shown in the mode the document's own hooks give.
     QList<int> Shown() const
@@ -145,10 +145,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, cat2);
         QFETCH(int, favorite);
         QFETCH(bool, passes);
-        const ZDrule rule("v", code.toStdString(), value.toStdString());
-        const ZDlink link(description.toStdString(), url.toStdString(), visits, cat1.toStdString(),
-                          cat2.toStdString(), favorite, "", "");
-        QCOMPARE(ZDdocument::RulePasses(rule, link), passes);
+        const Rule rule("v", code.toStdString(), value.toStdString());
+        const Link link(description.toStdString(), url.toStdString(), visits, cat1.toStdString(),
+                        cat2.toStdString(), favorite, "", "");
+        QCOMPARE(Document::RulePasses(rule, link), passes);
     }
 
     void modeDecidesWhichLinksAreShown_data()
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void allLinksNameShowsEveryActiveLinkWhateverItsRules()
     {
         Fixture f;
-        f.doc.rules.push_back(std::make_unique<ZDrule>("All Links", "A Favorite", ""));
+        f.doc.rules.push_back(std::make_unique<Rule>("All Links", "A Favorite", ""));
         f.doc.viewModeIndex = 1;
         f.doc.currentTab = "All Links";
         QCOMPARE(f.Shown(), (QList<int>{0, 1, 3}));
@@ -214,13 +214,13 @@ private Q_SLOTS:
         f.doc.viewModeIndex = 1;
         f.doc.currentTab = "Busy";
         f.doc.rules[2]->active = false; // [0] is the favorites rule, [1] and [2] are Busy's
-        f.doc.rules.push_back(std::make_unique<ZDrule>("busy", "A Favorite", ""));
+        f.doc.rules.push_back(std::make_unique<Rule>("busy", "A Favorite", ""));
         QCOMPARE(f.Shown(), (QList<int>{0, 1}));
         f.doc.rules[1]->active = false;
         QCOMPARE(f.Shown(), (QList<int>{0, 1, 3}));
         // Two views of one name share the rules of that name.
-        f.doc.views.push_back(std::make_unique<ZDview>("Busy"));
-        f.doc.rules.push_back(std::make_unique<ZDrule>("Busy", "A Favorite", ""));
+        f.doc.views.push_back(std::make_unique<View>("Busy"));
+        f.doc.rules.push_back(std::make_unique<Rule>("Busy", "A Favorite", ""));
         QCOMPARE(f.Shown(), QList<int>{1});
     }
 

@@ -1,9 +1,9 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestWindow.h"
-#include "gui/dialogs/TCustomColumns.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/ColumnsDialog.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -36,7 +36,7 @@ void Select(QListWidget* box, const QString& text)
     box->setCurrentItem(found.front());
 }
 
-QStringList Order(const ZDColumnDefCol& defs)
+QStringList Order(const ColumnDefs& defs)
 {
     QStringList captions;
     for (int i = 0; i < defs.Count(); ++i)
@@ -44,7 +44,7 @@ QStringList Order(const ZDColumnDefCol& defs)
     return captions;
 }
 
-QStringList Headers(const TForm1& form)
+QStringList Headers(const MainWindow& form)
 {
     QStringList headers;
     for (int i = 0; i < form.listModel->columnCount(); ++i)
@@ -63,8 +63,8 @@ class TestCustomColumns : public QObject
 private Q_SLOTS:
     void dialogHoldsItsControls()
     {
-        TCustomColumns dialog;
-        QCOMPARE(dialog.objectName(), QStringLiteral("CustomColumns"));
+        ColumnsDialog dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("columnsDialog"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Customize Columns"));
         QCOMPARE(dialog.Label1->text(), QStringLiteral("Available Columns :"));
         QCOMPARE(dialog.Label2->text(), QStringLiteral("Show these columns in this order :"));
@@ -121,12 +121,12 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         QFETCH(QStringList, shown);
         QFETCH(int, selected);
-        ZDdocument doc;
+        Document doc;
         doc.AddDefaultColumns();
         for (const QString& caption : hidden)
             doc.columnDefs.Get(doc.columnDefs.IndexOfCaption(caption.toStdString())).visible =
                 false;
-        TCustomColumns dialog;
+        ColumnsDialog dialog;
         dialog.workingDefs = &doc.columnDefs;
         dialog.FillColumnLists();
         QCOMPARE(Items(dialog.ListBox1), hidden);
@@ -153,10 +153,10 @@ private Q_SLOTS:
 
     void buttonsWithoutASelectionDoNothing()
     {
-        ZDdocument doc;
+        Document doc;
         doc.AddDefaultColumns();
         doc.columnDefs.Get(1).visible = false;
-        TCustomColumns dialog;
+        ColumnsDialog dialog;
         dialog.workingDefs = &doc.columnDefs;
         dialog.FillColumnLists();
         for (QWidget* button :
@@ -171,17 +171,17 @@ private Q_SLOTS:
     void okReplacesTheColumnsAndCancelKeepsThem()
     {
         ScopedScriptedHost host;
-        TForm1 form;
+        MainWindow form;
         TestWindow window(form);
         window.Dialogs().DefaultColumns().Category("default", "", 1, 0);
         for (const char* description : {"b", "c", "a"})
             window.Link(description, "http://x/", 1);
         form.sortColumn = "Description";
         form.RebuildMainView();
-        form.ListView1->header()->resizeSection(0, 77);
+        form.linkList->header()->resizeSection(0, 77);
 
         auto moveUrlFrontAndHideFav = [](QDialog& d) {
-            auto& dialog = static_cast<TCustomColumns&>(d);
+            auto& dialog = static_cast<ColumnsDialog&>(d);
             Select(dialog.ListBox2, "URL");
             QTest::mouseClick(dialog.SpeedButton3, Qt::LeftButton);
             Select(dialog.ListBox2, "fav");
@@ -190,35 +190,35 @@ private Q_SLOTS:
         };
         host->dialogScripts.push_back([&](QDialog& d) {
             moveUrlFrontAndHideFav(d);
-            QTest::mouseClick(static_cast<TCustomColumns&>(d).Button1, Qt::LeftButton);
+            QTest::mouseClick(static_cast<ColumnsDialog&>(d).Button1, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(form.FlatButton11, Qt::LeftButton);
-        QCOMPARE(host->dialogsShown, std::vector<QString>{QStringLiteral("CustomColumns")});
+        QTest::mouseClick(form.columnsButton, Qt::LeftButton);
+        QCOMPARE(host->dialogsShown, std::vector<QString>{QStringLiteral("columnsDialog")});
         QCOMPARE(Order(form.columnDefs), kDefaultOrder);
         QCOMPARE(Headers(form), kDefaultOrder);
-        QCOMPARE(form.ListView1->header()->sectionSize(0), 77);
+        QCOMPARE(form.linkList->header()->sectionSize(0), 77);
 
         host->dialogScripts.push_back([&](QDialog& d) {
             moveUrlFrontAndHideFav(d);
-            QTest::mouseClick(static_cast<TCustomColumns&>(d).Button2, Qt::LeftButton);
+            QTest::mouseClick(static_cast<ColumnsDialog&>(d).Button2, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(form.FlatButton11, Qt::LeftButton);
+        QTest::mouseClick(form.columnsButton, Qt::LeftButton);
         QCOMPARE(Headers(form), (QStringList{"URL", "Description", "# Visits", "Cat 1", "Cat 2"}));
-        QCOMPARE(form.ListView1->header()->sectionSize(1), 300); // dragged widths give way
+        QCOMPARE(form.linkList->header()->sectionSize(1), 300); // dragged widths give way
         QCOMPARE(form.listModel->index(0, 1).data().toString(), QStringLiteral("a"));
-        QVERIFY(form.CustomColumns->workingDefs == nullptr);
+        QVERIFY(form.columnsDialog->workingDefs == nullptr);
 
         // Hiding the sorted column leaves the rows without a key: their order stays.
         host->dialogScripts.push_back([&](QDialog& d) {
-            auto& dialog = static_cast<TCustomColumns&>(d);
+            auto& dialog = static_cast<ColumnsDialog&>(d);
             Select(dialog.ListBox2, "Description");
             QTest::mouseClick(dialog.removeButton, Qt::LeftButton);
             QTest::mouseClick(dialog.Button2, Qt::LeftButton);
             return d.result();
         });
-        QTest::mouseClick(form.FlatButton11, Qt::LeftButton);
+        QTest::mouseClick(form.columnsButton, Qt::LeftButton);
         QCOMPARE(form.listModel->columnCount(), 4);
         QCOMPARE(form.listModel->LinkAt(0), form.links[0].get());
         QCOMPARE(form.listModel->LinkAt(2), form.links[2].get());

@@ -2,9 +2,9 @@
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
 #include "core/platform/Paths.h"
-#include "gui/dialogs/TAbout.h"
-#include "gui/dialogs/TOptions.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/AboutDialog.h"
+#include "gui/dialogs/OptionsDialog.h"
+#include "gui/window/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,14 +27,14 @@ struct Window
         form.promptToSave = 1;
         TestWindow(form).Dialogs();
     }
-    TForm1 form;
+    MainWindow form;
 };
 
 // Chooses a new database and folder in the dialog, clears the check box and leaves by `button`.
 ScriptedModalHost::DialogScript ChangeEverything(bool ok)
 {
     return [ok](QDialog& dialog) {
-        auto& options = static_cast<TOptions&>(dialog);
+        auto& options = static_cast<OptionsDialog&>(dialog);
         options.SpeedButton1->click();
         options.SpeedButton2->click();
         options.savePrompt->setChecked(false);
@@ -54,8 +54,8 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         Window window(work);
-        TOptions& options = *window.form.Options;
-        QCOMPARE(options.objectName(), QStringLiteral("Options"));
+        OptionsDialog& options = *window.form.optionsDialog;
+        QCOMPARE(options.objectName(), QStringLiteral("optionsDialog"));
         QCOMPARE(options.windowTitle(), QStringLiteral("Options"));
         QCOMPARE(options.size(), QSize(393, 144));
         QCOMPARE(options.Label1->text(), QStringLiteral("Default Database"));
@@ -84,9 +84,9 @@ private Q_SLOTS:
         host->folderAnswers.push_back("/new/favs");
         host->dialogScripts.push_back(ChangeEverything(ok));
         const QString before = QDir::currentPath();
-        window.form.FlatButton3->click();
+        window.form.optionsButton->click();
 
-        QCOMPARE(host->dialogsShown, std::vector<QString>{"Options"});
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"optionsDialog"});
         QCOMPARE(window.form.defaultDbPath, std::string(ok ? "/new/other.zdd" : "/old/links.zdd"));
         QCOMPARE(window.form.favoritesPath, std::string(ok ? "/new/favs" : "/old/favs"));
         QCOMPARE(window.form.promptToSave, ok ? 0 : 1);
@@ -107,12 +107,12 @@ private Q_SLOTS:
         int checked = -1;
         QString shownDb;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& options = static_cast<TOptions&>(dialog);
+            auto& options = static_cast<OptionsDialog&>(dialog);
             checked = options.savePrompt->isChecked() ? 1 : 0;
             shownDb = options.defaultdb->text();
             return int(QDialog::Rejected);
         });
-        window.form.Options1->trigger();
+        window.form.optionsAction->trigger();
         QCOMPARE(checked, window.form.promptToSave);
         QCOMPARE(shownDb, QString::fromStdString(window.form.defaultDbPath));
     }
@@ -122,7 +122,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Window window(work);
         ScopedScriptedHost host;
-        TOptions& options = *window.form.Options;
+        OptionsDialog& options = *window.form.optionsDialog;
         options.favs->setText(work.path());
         host->folderAnswers.push_back(QString());
         options.SpeedButton2Click();
@@ -139,11 +139,11 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Window window(work);
         ScopedScriptedHost host;
-        window.form.help_button->click();
+        window.form.helpButton->click();
         QVERIFY(host->openedUrls.empty());
         QVERIFY(host->boxes.empty());
         TestSupport::WriteAll(work.QPath("Help.html"), "<html></html>");
-        window.form.help_button->click();
+        window.form.helpButton->click();
         QCOMPARE(host->openedUrls.size(), size_t(1));
         QCOMPARE(host->openedUrls[0], QUrl::fromLocalFile(work.QPath("Help.html")));
     }
@@ -170,14 +170,14 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("Help.html"), "<html></html>");
         QUrl expected;
         if (what == QLatin1String("help")) {
-            window.form.help_button->click();
+            window.form.helpButton->click();
             expected = QUrl::fromLocalFile(work.QPath("Help.html"));
         } else if (what == QLatin1String("mail")) {
-            window.form.About->my_emailClick();
-            expected = QUrl("mailto:" + TAbout::EmailAddress());
+            window.form.aboutDialog->my_emailClick();
+            expected = QUrl("mailto:" + AboutDialog::EmailAddress());
         } else {
-            window.form.About->Label1Click();
-            expected = QUrl(TAbout::HomePage());
+            window.form.aboutDialog->Label1Click();
+            expected = QUrl(AboutDialog::HomePage());
         }
         QCOMPARE(host->openedUrls, std::vector<QUrl>{expected});
         QCOMPARE(host->boxes.size(), size_t(1));
@@ -194,8 +194,8 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Window window(work);
         ScopedScriptedHost host;
-        TAbout& about = *window.form.About;
-        QCOMPARE(about.objectName(), QStringLiteral("About"));
+        AboutDialog& about = *window.form.aboutDialog;
+        QCOMPARE(about.objectName(), QStringLiteral("aboutDialog"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.size(), QSize(722, 274));
         QCOMPARE(about.Image1->size(), QSize(329, 257));
@@ -204,33 +204,34 @@ private Q_SLOTS:
         window.form.appTitle = "Zendrel 5";
         QString shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& box = static_cast<TAbout&>(dialog);
+            auto& box = static_cast<AboutDialog&>(dialog);
             shown = box.mainversion->text();
             box.Button1->click();
             return dialog.result();
         });
-        window.form.about_button->click();
+        window.form.aboutButton->click();
         QCOMPARE(shown, QStringLiteral("Zendrel 5"));
         QVERIFY(about.mainversion->font().bold());
         QCOMPARE(about.mainversion->font().pixelSize(), 24);
         QCOMPARE(about.Label3->text(),
                  QStringLiteral("An easy to use, yet powerful link organizer"));
         QCOMPARE(about.my_email->text(),
-                 QStringLiteral("Author Email:  ") + TAbout::EmailAddress());
-        QCOMPARE(about.Label1->text(), QStringLiteral("Product Homepage:  ") + TAbout::HomePage());
+                 QStringLiteral("Author Email:  ") + AboutDialog::EmailAddress());
+        QCOMPARE(about.Label1->text(),
+                 QStringLiteral("Product Homepage:  ") + AboutDialog::HomePage());
 
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QTest::mouseClick(about.my_email, Qt::LeftButton);
         QTest::mouseClick(about.Label1, Qt::LeftButton);
         QCOMPARE(host->openedUrls.size(), size_t(2));
-        QCOMPARE(host->openedUrls[0], QUrl("mailto:" + TAbout::EmailAddress()));
-        QCOMPARE(host->openedUrls[1], QUrl(TAbout::HomePage()));
+        QCOMPARE(host->openedUrls[0], QUrl("mailto:" + AboutDialog::EmailAddress()));
+        QCOMPARE(host->openedUrls[1], QUrl(AboutDialog::HomePage()));
         about.hide();
         // The menu item shows the same box.
         host->dialogScripts.push_back([](QDialog& dialog) { return dialog.result(); });
-        window.form.About1->trigger();
-        QCOMPARE(host->dialogsShown, (std::vector<QString>{"About", "About"}));
+        window.form.aboutAction->trigger();
+        QCOMPARE(host->dialogsShown, (std::vector<QString>{"aboutDialog", "aboutDialog"}));
     }
 };
 

@@ -1,9 +1,9 @@
 #include "common/LoopbackHttpServer.h"
 #include "core/health/LinkChecker.h"
-#include "core/model/ZDlink.h"
-#include "gui/dialogs/TDuplicates.h"
-#include "gui/dialogs/TLinkCheckProgress.h"
-#include "gui/dialogs/TLinkCheckResults.h"
+#include "core/model/Link.h"
+#include "gui/dialogs/DuplicatesDialog.h"
+#include "gui/dialogs/LinkCheckProgressDialog.h"
+#include "gui/dialogs/LinkCheckResultsDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,10 +17,10 @@
 
 namespace {
 
-std::unique_ptr<ZDlink> Link(const char* description, const std::string& url,
-                             const char* category = "c")
+std::unique_ptr<Link> MakeLink(const char* description, const std::string& url,
+                               const char* category = "c")
 {
-    return std::make_unique<ZDlink>(description, url, 0, category, "", 0, "", "");
+    return std::make_unique<Link>(description, url, 0, category, "", 0, "", "");
 }
 
 } // namespace
@@ -41,7 +41,7 @@ private Q_SLOTS:
     {
         server->delayMs = 50;
         LinkChecker checker;
-        TLinkCheckProgress progress(checker);
+        LinkCheckProgressDialog progress(checker);
         checker.Start({server->Url("/ok").toStdString(), server->Url("/missing").toStdString(),
                        server->Url("/moved-dead").toStdString()});
         progress.open();
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void progressShowsHowFarWhileRunning()
     {
         LinkChecker checker(LinkChecker::Settings{4, 4, 60000, 5});
-        TLinkCheckProgress progress(checker);
+        LinkCheckProgressDialog progress(checker);
         checker.Start({server->Url("/missing").toStdString(), server->Url("/ok").toStdString(),
                        server->Url("/silent").toStdString()});
         progress.open();
@@ -74,7 +74,7 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             urls.push_back(server->Url("/silent?n=" + QString::number(i)).toStdString());
         LinkChecker checker(LinkChecker::Settings{6, 6, 60000, 5});
-        TLinkCheckProgress progress(checker);
+        LinkCheckProgressDialog progress(checker);
         checker.Start(urls);
         progress.open();
         QTRY_COMPARE(server->inFlight, 6);
@@ -101,18 +101,18 @@ private Q_SLOTS:
     {
         QFETCH(qint64, milliseconds);
         QFETCH(QString, text);
-        QCOMPARE(TLinkCheckProgress::ElapsedText(milliseconds), text);
+        QCOMPARE(LinkCheckProgressDialog::ElapsedText(milliseconds), text);
     }
 
     void resultsListOnlyWhatIsNotOk()
     {
-        std::vector<std::unique_ptr<ZDlink>> owned;
-        owned.push_back(Link("Live", server->Url("/ok").toStdString()));
-        owned.push_back(Link("Gone", server->Url("/missing").toStdString()));
-        owned.push_back(Link("Archive", "ftp://127.0.0.1/pub"));
-        owned.push_back(Link("Renamed", server->Url("/moved").toStdString()));
-        owned.push_back(Link("Nowhere", "http://nowhere.invalid/"));
-        std::vector<ZDlink*> links;
+        std::vector<std::unique_ptr<Link>> owned;
+        owned.push_back(MakeLink("Live", server->Url("/ok").toStdString()));
+        owned.push_back(MakeLink("Gone", server->Url("/missing").toStdString()));
+        owned.push_back(MakeLink("Archive", "ftp://127.0.0.1/pub"));
+        owned.push_back(MakeLink("Renamed", server->Url("/moved").toStdString()));
+        owned.push_back(MakeLink("Nowhere", "http://nowhere.invalid/"));
+        std::vector<Link*> links;
         std::vector<std::string> urls;
         for (const auto& link : owned) {
             links.push_back(link.get());
@@ -123,7 +123,7 @@ private Q_SLOTS:
         checker.Start(urls);
         QVERIFY(finished.wait(10000));
 
-        TLinkCheckResults results;
+        LinkCheckResultsDialog results;
         results.SetResults(links, checker);
         QCOMPARE(results.SummaryLabel->text(),
                  QStringLiteral("Checked 5 of 5 links: 2 dead, 1 moved, 1 not checked (not http "
@@ -143,27 +143,27 @@ private Q_SLOTS:
                  QStringLiteral("Gone\t%1\t404 Not Found\nRenamed\t%2\tmoved to %3\nNowhere\t"
                                 "http://nowhere.invalid/\thost not found\n")
                      .arg(server->Url("/missing"), server->Url("/moved"), server->Url("/ok")));
-        QCOMPARE(results.ChosenLinks(), (std::vector<ZDlink*>{links[1], links[3], links[4]}));
+        QCOMPARE(results.ChosenLinks(), (std::vector<Link*>{links[1], links[3], links[4]}));
 
         list.topLevelItem(2)->setSelected(true);
         results.SelectButton->click();
         QCOMPARE(results.result(), int(QDialog::Accepted));
-        QCOMPARE(results.linksToSelect, (std::vector<ZDlink*>{links[4]}));
+        QCOMPARE(results.linksToSelect, (std::vector<Link*>{links[4]}));
     }
 
     void duplicatesChooseCopiesOrWhatIsPicked()
     {
-        std::vector<std::unique_ptr<ZDlink>> owned;
-        owned.push_back(Link("A first", "http://a.example/"));
-        owned.push_back(Link("B first", "http://b.example/x?q=1"));
-        owned.push_back(Link("A again", "HTTP://A.example:80"));
-        owned.push_back(Link("B again", "http://B.example/x?q=1#top"));
-        owned.push_back(Link("A third", "http://a.example/#x"));
-        std::vector<ZDlink*> links;
+        std::vector<std::unique_ptr<Link>> owned;
+        owned.push_back(MakeLink("A first", "http://a.example/"));
+        owned.push_back(MakeLink("B first", "http://b.example/x?q=1"));
+        owned.push_back(MakeLink("A again", "HTTP://A.example:80"));
+        owned.push_back(MakeLink("B again", "http://B.example/x?q=1#top"));
+        owned.push_back(MakeLink("A third", "http://a.example/#x"));
+        std::vector<Link*> links;
         for (const auto& link : owned)
             links.push_back(link.get());
 
-        TDuplicates dialog;
+        DuplicatesDialog dialog;
         dialog.SetGroups(DuplicateFinder::FindGroups(links));
         QTreeWidget& list = *dialog.GroupList;
         QCOMPARE(list.topLevelItemCount(), 2);
@@ -174,11 +174,11 @@ private Q_SLOTS:
             QStringLiteral("2 addresses are shared by 5 links.")));
 
         // Nothing chosen: the copies after the first of each address.
-        QCOMPARE(dialog.ChosenLinks(), (std::vector<ZDlink*>{links[2], links[4], links[3]}));
+        QCOMPARE(dialog.ChosenLinks(), (std::vector<Link*>{links[2], links[4], links[3]}));
         // A chosen branch stands for all its links, a chosen link for itself.
         list.topLevelItem(1)->setSelected(true);
         list.topLevelItem(0)->child(2)->setSelected(true);
-        QCOMPARE(dialog.ChosenLinks(), (std::vector<ZDlink*>{links[4], links[1], links[3]}));
+        QCOMPARE(dialog.ChosenLinks(), (std::vector<Link*>{links[4], links[1], links[3]}));
 
         dialog.CopyButton->click();
         QCOMPARE(QApplication::clipboard()->text(),

@@ -1,12 +1,12 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestWindow.h"
-#include "gui/dialogs/TFilter.h"
-#include "gui/dialogs/TForm5.h"
-#include "gui/dialogs/TForm7.h"
-#include "gui/dialogs/TRules.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/RuleDialog.h"
+#include "gui/dialogs/RulesDialog.h"
+#include "gui/dialogs/ViewNameDialog.h"
+#include "gui/dialogs/ViewsDialog.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +28,7 @@ using Script = ScriptedModalHost::DialogScript;
 struct Fixture
 {
     ScopedScriptedHost host;
-    TForm1 form;
+    MainWindow form;
 
     Fixture()
     {
@@ -46,13 +46,13 @@ struct Fixture
         TestSupport::AddLink(form, description, url, 0, cat, "", favorite, "d", "d");
     }
 
-    void AddView(const std::string& name, std::vector<ZDdocument::RuleRow> rows)
+    void AddView(const std::string& name, std::vector<Document::RuleRow> rows)
     {
         form.AddView(name);
         form.StoreViewRules(rows, name);
     }
 
-    std::vector<ZDdocument::RuleRow> ActiveRules(const std::string& name) const
+    std::vector<Document::RuleRow> ActiveRules(const std::string& name) const
     {
         return form.ViewRuleRows(name);
     }
@@ -68,8 +68,8 @@ struct Fixture
     QStringList ViewList() const
     {
         QStringList names;
-        for (int i = 0; i < form.Filter->viewlist->count(); ++i)
-            names << form.Filter->viewlist->item(i)->text();
+        for (int i = 0; i < form.viewsDialog->viewlist->count(); ++i)
+            names << form.viewsDialog->viewlist->item(i)->text();
         return names;
     }
 
@@ -77,10 +77,10 @@ struct Fixture
     Script Builder(int row, std::function<void()> work)
     {
         return [this, row, work](QDialog&) {
-            form.Filter->viewlist->setCurrentRow(row);
+            form.viewsDialog->viewlist->setCurrentRow(row);
             work();
-            form.Filter->Button1->click();
-            return form.Filter->result();
+            form.viewsDialog->Button1->click();
+            return form.viewsDialog->result();
         };
     }
 
@@ -98,7 +98,7 @@ struct Fixture
     Script Editor(const QString& code, const QString& value, bool ok = true)
     {
         return [this, code, value, ok](QDialog& dialog) {
-            TForm5& editor = *form.Form5;
+            RuleDialog& editor = *form.ruleDialog;
             const int index = editor.rulecode->findText(code);
             editor.rulecode->setCurrentIndex(index);
             Q_EMIT editor.rulecode->activated(index);
@@ -113,9 +113,9 @@ struct Fixture
 
     void ShowViewsMode(int tab)
     {
-        form.viewselect2->setCurrentIndex(1);
+        form.viewModeBox->setCurrentIndex(1);
         form.RefreshTabs();
-        form.TabControl1->SetTabIndex(tab);
+        form.tabStrip->SetTabIndex(tab);
         form.RefreshList();
     }
 
@@ -132,38 +132,38 @@ private Q_SLOTS:
     void dialogsCarryTheirCaptionsAndControls()
     {
         Fixture f;
-        QCOMPARE(f.form.Filter->objectName(), QStringLiteral("Filter"));
-        QCOMPARE(f.form.Filter->windowTitle(), QStringLiteral("Custom View Builder"));
-        QCOMPARE(f.form.Filter->size(), QSize(310, 250));
-        QCOMPARE(f.form.Filter->NEW_VIEW->text(), QStringLiteral("New View"));
-        QCOMPARE(f.form.Filter->DELETE_VIEW->text(), QStringLiteral("Delete View"));
-        QVERIFY(f.form.Filter->Button1->isDefault());
-        QCOMPARE(f.form.Rules->objectName(), QStringLiteral("Rules"));
-        QCOMPARE(f.form.Rules->size(), QSize(412, 200));
-        QCOMPARE(f.form.Rules->rulelist->headerItem()->text(0), QStringLiteral("Rule"));
-        QCOMPARE(f.form.Rules->rulelist->headerItem()->text(1), QStringLiteral("Value"));
-        QCOMPARE(f.form.Rules->rulelist->header()->sectionSize(0), 250);
-        QCOMPARE(f.form.Rules->rulelist->header()->sectionSize(1), 150);
-        QCOMPARE(f.form.Rules->rulelist->selectionMode(), QAbstractItemView::SingleSelection);
-        QVERIFY(f.form.Rules->Button5->isDefault());
-        QCOMPARE(f.form.Form5->objectName(), QStringLiteral("Form5"));
-        QCOMPARE(f.form.Form5->size(), QSize(370, 150));
-        QCOMPARE(f.form.Form5->Label4->text(), QStringLiteral("* (CS = Case Sensitive)"));
-        QVERIFY(!f.form.Form5->rulecode->isEditable());
-        QCOMPARE(f.form.Form7->objectName(), QStringLiteral("Form7"));
-        QCOMPARE(f.form.Form7->windowTitle(), QStringLiteral("Enter View Name"));
-        QCOMPARE(f.form.Form7->size(), QSize(261, 63));
-        QVERIFY(f.form.Form7->Button2->isDefault());
+        QCOMPARE(f.form.viewsDialog->objectName(), QStringLiteral("viewsDialog"));
+        QCOMPARE(f.form.viewsDialog->windowTitle(), QStringLiteral("Custom View Builder"));
+        QCOMPARE(f.form.viewsDialog->size(), QSize(310, 250));
+        QCOMPARE(f.form.viewsDialog->NEW_VIEW->text(), QStringLiteral("New View"));
+        QCOMPARE(f.form.viewsDialog->DELETE_VIEW->text(), QStringLiteral("Delete View"));
+        QVERIFY(f.form.viewsDialog->Button1->isDefault());
+        QCOMPARE(f.form.rulesDialog->objectName(), QStringLiteral("rulesDialog"));
+        QCOMPARE(f.form.rulesDialog->size(), QSize(412, 200));
+        QCOMPARE(f.form.rulesDialog->rulelist->headerItem()->text(0), QStringLiteral("Rule"));
+        QCOMPARE(f.form.rulesDialog->rulelist->headerItem()->text(1), QStringLiteral("Value"));
+        QCOMPARE(f.form.rulesDialog->rulelist->header()->sectionSize(0), 250);
+        QCOMPARE(f.form.rulesDialog->rulelist->header()->sectionSize(1), 150);
+        QCOMPARE(f.form.rulesDialog->rulelist->selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(f.form.rulesDialog->Button5->isDefault());
+        QCOMPARE(f.form.ruleDialog->objectName(), QStringLiteral("ruleDialog"));
+        QCOMPARE(f.form.ruleDialog->size(), QSize(370, 150));
+        QCOMPARE(f.form.ruleDialog->Label4->text(), QStringLiteral("* (CS = Case Sensitive)"));
+        QVERIFY(!f.form.ruleDialog->rulecode->isEditable());
+        QCOMPARE(f.form.viewNameDialog->objectName(), QStringLiteral("viewNameDialog"));
+        QCOMPARE(f.form.viewNameDialog->windowTitle(), QStringLiteral("Enter View Name"));
+        QCOMPARE(f.form.viewNameDialog->size(), QSize(261, 63));
+        QVERIFY(f.form.viewNameDialog->Button2->isDefault());
     }
 
     void newViewStoresTheRowsUnderTheTypedName()
     {
         Fixture f;
-        TRules& rules = *f.form.Rules;
+        RulesDialog& rules = *f.form.rulesDialog;
         QString rulesCaption;
         QStringList codes;
         f.host->dialogScripts = {
-            f.Builder(0, [&] { f.form.Filter->NEW_VIEW->click(); }),
+            f.Builder(0, [&] { f.form.viewsDialog->NEW_VIEW->click(); }),
             [&](QDialog& dialog) {
                 rulesCaption = dialog.windowTitle();
                 rules.NEW_RULE->click();
@@ -173,14 +173,14 @@ private Q_SLOTS:
                 return dialog.result();
             },
             [&](QDialog& dialog) {
-                for (int i = 0; i < f.form.Form5->rulecode->count(); ++i)
-                    codes << f.form.Form5->rulecode->itemText(i);
+                for (int i = 0; i < f.form.ruleDialog->rulecode->count(); ++i)
+                    codes << f.form.ruleDialog->rulecode->itemText(i);
                 return f.Editor(QStringLiteral("URL Contains"), QStringLiteral("example"))(dialog);
             },
             f.Editor(QStringLiteral("Category Equals"), QStringLiteral("Beta")),
             f.Editor(QStringLiteral("A Favorite"), QString()),
-            f.Press(f.form.Form7->Button2,
-                    [&] { f.form.Form7->newviewname->setText(QStringLiteral(" Mine ")); }),
+            f.Press(f.form.viewNameDialog->Button2,
+                    [&] { f.form.viewNameDialog->newviewname->setText(QStringLiteral(" Mine ")); }),
         };
         f.form.OpenViewBuilder();
 
@@ -192,12 +192,12 @@ private Q_SLOTS:
                               "URL Contains", "URL Equals", "# of Visits Exceed",
                               "# of Visits Less Than", "Category Equals", "A Favorite"}));
         QCOMPARE(f.ActiveViewsNamed(" Mine "), 1);
-        const std::vector<ZDdocument::RuleRow> expected = {
+        const std::vector<Document::RuleRow> expected = {
             {"URL Contains", "example"}, {"Category Equals", "Beta"}, {"A Favorite", ""}};
         QVERIFY(f.ActiveRules(" Mine ") == expected);
         QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites", " Mine "}));
         QVERIFY(f.form.modified);
-        QVERIFY(f.form.save_icon->isEnabled());
+        QVERIFY(f.form.saveButton->isEnabled());
     }
 
     void cancelledNewViewChangesNothing_data()
@@ -210,15 +210,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, cancelRules);
         Fixture f;
-        TRules& rules = *f.form.Rules;
+        RulesDialog& rules = *f.form.rulesDialog;
         f.host->dialogScripts = {
-            f.Builder(0, [&] { f.form.Filter->NEW_VIEW->click(); }),
+            f.Builder(0, [&] { f.form.viewsDialog->NEW_VIEW->click(); }),
             f.Press(cancelRules ? rules.Button1 : rules.Button5, [&] { rules.NEW_RULE->click(); }),
             f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x")),
         };
         if (!cancelRules)
-            f.host->dialogScripts.push_back(f.Press(f.form.Form7->Button1, [&] {
-                f.form.Form7->newviewname->setText(QStringLiteral("Mine"));
+            f.host->dialogScripts.push_back(f.Press(f.form.viewNameDialog->Button1, [&] {
+                f.form.viewNameDialog->newviewname->setText(QStringLiteral("Mine"));
             }));
         const size_t views = f.form.views.size();
         const size_t ruleCount = f.form.rules.size();
@@ -228,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(f.form.rules.size(), ruleCount);
         QCOMPARE(f.ViewList().size(), 2);
         QVERIFY(!f.form.modified);
-        QVERIFY(!f.form.save_icon->isEnabled());
+        QVERIFY(!f.form.saveButton->isEnabled());
     }
 
     void builtInViewsAreNeitherEditedNorDeleted_data()
@@ -247,11 +247,12 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         Fixture f;
         f.host->dialogScripts = {f.Builder(row, [&] {
-            (edit ? f.form.Filter->EDIT_VIEW : f.form.Filter->DELETE_VIEW)->click();
-            Q_EMIT f.form.Filter->viewlist->itemDoubleClicked(f.form.Filter->viewlist->item(1));
+            (edit ? f.form.viewsDialog->EDIT_VIEW : f.form.viewsDialog->DELETE_VIEW)->click();
+            Q_EMIT f.form.viewsDialog->viewlist->itemDoubleClicked(
+                f.form.viewsDialog->viewlist->item(1));
         })};
         f.form.OpenViewBuilder();
-        QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("Filter")});
+        QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("viewsDialog")});
         QCOMPARE(f.ActiveViewsNamed("My Favorites"), 1);
         QCOMPARE(f.ActiveRules("My Favorites").size(), size_t(1));
         QCOMPARE(f.ViewList().size(), 2);
@@ -271,15 +272,15 @@ private Q_SLOTS:
         f.AddView("Mine", {{"A Favorite", ""}});
         f.host->dialogScripts = {f.Builder(2, [&] {
             // Ctrl+click on the selected entry: it stays current but is no longer selected.
-            QListWidget* list = f.form.Filter->viewlist;
+            QListWidget* list = f.form.viewsDialog->viewlist;
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                               list->visualItemRect(list->item(2)).center());
             QCOMPARE(list->currentRow(), 2);
             QVERIFY(list->selectedItems().isEmpty());
-            (edit ? f.form.Filter->EDIT_VIEW : f.form.Filter->DELETE_VIEW)->click();
+            (edit ? f.form.viewsDialog->EDIT_VIEW : f.form.viewsDialog->DELETE_VIEW)->click();
         })};
         f.form.OpenViewBuilder();
-        QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("Filter")});
+        QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("viewsDialog")});
         QCOMPARE(f.ActiveViewsNamed("Mine"), 1);
         QCOMPARE(f.ViewList().size(), 3);
         QVERIFY(!f.form.modified);
@@ -291,18 +292,18 @@ private Q_SLOTS:
         f.AddView("Mine", {{"URL Contains", "a."}, {"# of Visits Exceed", "2"}});
         const size_t before = f.form.rules.size();
         QString caption;
-        std::vector<ZDdocument::RuleRow> shown;
-        f.host->dialogScripts = {f.Builder(2, [&] { f.form.Filter->EDIT_VIEW->click(); }),
+        std::vector<Document::RuleRow> shown;
+        f.host->dialogScripts = {f.Builder(2, [&] { f.form.viewsDialog->EDIT_VIEW->click(); }),
                                  [&](QDialog& dialog) {
                                      caption = dialog.windowTitle();
-                                     shown = f.form.Rules->Rows();
-                                     f.form.Rules->Button5->click();
+                                     shown = f.form.rulesDialog->Rows();
+                                     f.form.rulesDialog->Button5->click();
                                      return dialog.result();
                                  }};
         f.form.OpenViewBuilder();
         QCOMPARE(caption, QStringLiteral("Editing View Mine"));
-        const std::vector<ZDdocument::RuleRow> expected = {{"URL Contains", "a."},
-                                                           {"# of Visits Exceed", "2"}};
+        const std::vector<Document::RuleRow> expected = {{"URL Contains", "a."},
+                                                         {"# of Visits Exceed", "2"}};
         QVERIFY(shown == expected);
         QVERIFY(f.ActiveRules("Mine") == expected);
         QCOMPARE(f.form.rules.size(), before + 2);
@@ -315,10 +316,11 @@ private Q_SLOTS:
         f.AddView("Mine", {{"URL Contains", "a."}});
         const size_t before = f.form.rules.size();
         f.host->dialogScripts = {
-            f.Builder(2, [&] { Q_EMIT f.form.Filter->viewlist->itemDoubleClicked(nullptr); }),
-            f.Press(f.form.Rules->Button1, [&] {
-                f.form.Rules->rulelist->setCurrentItem(f.form.Rules->rulelist->topLevelItem(0));
-                f.form.Rules->DELETE_RULE->click();
+            f.Builder(2, [&] { Q_EMIT f.form.viewsDialog->viewlist->itemDoubleClicked(nullptr); }),
+            f.Press(f.form.rulesDialog->Button1, [&] {
+                f.form.rulesDialog->rulelist->setCurrentItem(
+                    f.form.rulesDialog->rulelist->topLevelItem(0));
+                f.form.rulesDialog->DELETE_RULE->click();
             })};
         f.form.OpenViewBuilder();
         QCOMPARE(f.form.rules.size(), before);
@@ -333,23 +335,23 @@ private Q_SLOTS:
         f.host->dialogScripts = {
             f.Builder(0,
                       [&] {
-                          f.form.Filter->NEW_VIEW->click();
+                          f.form.viewsDialog->NEW_VIEW->click();
                           // Delete the new entry: both views of the name go, the older entry
                           // stays listed until the builder is filled again.
-                          f.form.Filter->viewlist->setCurrentRow(3);
-                          f.form.Filter->DELETE_VIEW->click();
+                          f.form.viewsDialog->viewlist->setCurrentRow(3);
+                          f.form.viewsDialog->DELETE_VIEW->click();
                       }),
-            f.Press(f.form.Rules->Button5, [&] { f.form.Rules->NEW_RULE->click(); }),
+            f.Press(f.form.rulesDialog->Button5, [&] { f.form.rulesDialog->NEW_RULE->click(); }),
             f.Editor(QStringLiteral("Description Contains"), QStringLiteral("ir")),
-            f.Press(f.form.Form7->Button2,
-                    [&] { f.form.Form7->newviewname->setText(QStringLiteral("Mine")); }),
+            f.Press(f.form.viewNameDialog->Button2,
+                    [&] { f.form.viewNameDialog->newviewname->setText(QStringLiteral("Mine")); }),
         };
         f.form.OpenViewBuilder();
         QVERIFY(f.host->unexpected.isEmpty());
         QCOMPARE(f.ActiveViewsNamed("Mine"), 0);
         QVERIFY(f.ActiveRules("Mine").empty());
         QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites", "Mine"}));
-        QCOMPARE(f.form.Filter->viewlist->currentRow(), 2);
+        QCOMPARE(f.form.viewsDialog->viewlist->currentRow(), 2);
     }
 
     void secondViewOfTheNameReplacesTheRules()
@@ -358,7 +360,7 @@ private Q_SLOTS:
         f.AddView("Mine", {{"URL Contains", "a."}});
         f.AddView("Mine", {{"Description Contains", "ir"}});
         QCOMPARE(f.ActiveViewsNamed("Mine"), 2);
-        const std::vector<ZDdocument::RuleRow> expected = {{"Description Contains", "ir"}};
+        const std::vector<Document::RuleRow> expected = {{"Description Contains", "ir"}};
         QVERIFY(f.ActiveRules("Mine") == expected);
         f.form.DeleteViewByName("Mine");
         QCOMPARE(f.ActiveViewsNamed("Mine"), 0);
@@ -403,7 +405,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, message);
         Fixture f;
-        TForm5& editor = *f.form.Form5;
+        RuleDialog& editor = *f.form.ruleDialog;
         editor.ResetCodes(0);
         const int result = f.Editor(code, value)(editor);
         QCOMPARE(result == QDialog::Accepted, message.isEmpty());
@@ -418,7 +420,7 @@ private Q_SLOTS:
     void switchingTheCodeKeepsOrEmptiesTheValue()
     {
         Fixture f;
-        TForm5& editor = *f.form.Form5;
+        RuleDialog& editor = *f.form.ruleDialog;
         editor.ResetCodes(6); // "URL Contains"
         editor.value->setText(QStringLiteral("typed"));
         auto pick = [&](const char* code) {
@@ -485,12 +487,12 @@ private Q_SLOTS:
         QFETCH(QString, shownValue);
         QFETCH(QString, shownCategory);
         Fixture f;
-        TRules& rules = *f.form.Rules;
+        RulesDialog& rules = *f.form.rulesDialog;
         rules.SetRows({{"URL Contains", "first"}, {code.toStdString(), value.toStdString()}});
         rules.rulelist->setCurrentItem(rules.rulelist->topLevelItem(1));
         QString caption, seenCode, seenValue, seenCategory;
         f.host->dialogScripts = {[&](QDialog& dialog) {
-            TForm5& editor = *f.form.Form5;
+            RuleDialog& editor = *f.form.ruleDialog;
             caption = dialog.windowTitle();
             seenCode = editor.rulecode->currentText();
             seenValue = editor.value->text();
@@ -514,19 +516,19 @@ private Q_SLOTS:
     void newRuleCancelledAddsNoRow()
     {
         Fixture f;
-        TRules& rules = *f.form.Rules;
+        RulesDialog& rules = *f.form.rulesDialog;
         rules.SetRows({});
         f.host->dialogScripts = {
             f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x"), false)};
         rules.NEW_RULE->click();
         QCOMPARE(rules.rulelist->topLevelItemCount(), 0);
-        QCOMPARE(f.form.Form5->windowTitle(), QStringLiteral("Add Rule"));
+        QCOMPARE(f.form.ruleDialog->windowTitle(), QStringLiteral("Add Rule"));
     }
 
     void deleteRuleSelectsTheSamePositionOrTheLast()
     {
         Fixture f;
-        TRules& rules = *f.form.Rules;
+        RulesDialog& rules = *f.form.rulesDialog;
         rules.SetRows({{"URL Contains", "a"}, {"URL Contains", "b"}, {"URL Contains", "c"}});
         rules.DELETE_RULE->click(); // nothing selected: nothing goes
         QCOMPARE(rules.rulelist->topLevelItemCount(), 3);
@@ -548,10 +550,10 @@ private Q_SLOTS:
         f.ShowViewsMode(2);
         QCOMPARE(f.form.currentTab, std::string("Mine"));
         QCOMPARE(f.Rows(), 1);
-        f.host->dialogScripts = {f.Builder(2, [&] { f.form.Filter->DELETE_VIEW->click(); })};
-        f.form.FlatButton9->click();
-        QCOMPARE(f.form.TabControl1->Count(), 2);
-        QCOMPARE(f.form.TabControl1->TabIndex(), 1);
+        f.host->dialogScripts = {f.Builder(2, [&] { f.form.viewsDialog->DELETE_VIEW->click(); })};
+        f.form.viewsButton->click();
+        QCOMPARE(f.form.tabStrip->Count(), 2);
+        QCOMPARE(f.form.tabStrip->TabIndex(), 1);
         QCOMPARE(f.form.currentTab, std::string("My Favorites"));
         QCOMPARE(f.Rows(), 1);
         QCOMPARE(f.form.listModel->Rows().front()->description, std::string("Second"));
@@ -564,11 +566,11 @@ private Q_SLOTS:
         f.ShowViewsMode(2);
         QCOMPARE(f.Rows(), 3);
         f.host->dialogScripts = {
-            f.Builder(2, [&] { f.form.Filter->EDIT_VIEW->click(); }),
-            f.Press(f.form.Rules->Button5, [&] { f.form.Rules->NEW_RULE->click(); }),
+            f.Builder(2, [&] { f.form.viewsDialog->EDIT_VIEW->click(); }),
+            f.Press(f.form.rulesDialog->Button5, [&] { f.form.rulesDialog->NEW_RULE->click(); }),
             f.Editor(QStringLiteral("Description Contains"), QStringLiteral("IR"))};
-        f.form.CustomViews1->trigger();
-        QCOMPARE(f.form.TabControl1->TabIndex(), 2);
+        f.form.customViewsAction->trigger();
+        QCOMPARE(f.form.tabStrip->TabIndex(), 2);
         QCOMPARE(f.form.currentTab, std::string("Mine"));
         QCOMPARE(f.Rows(), 2); // First, Third
     }
@@ -581,7 +583,7 @@ private Q_SLOTS:
         f.form.views.back()->active = false; // not yet reflected in the tabs
         f.host->dialogScripts = {f.Builder(0, [] {})};
         f.form.OpenViewBuilder();
-        QCOMPARE(f.form.TabControl1->Count(), 3);
+        QCOMPARE(f.form.tabStrip->Count(), 3);
         QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites"}));
     }
 };

@@ -1,4 +1,4 @@
-#include "gui/list/ZDLinkListModel.h"
+#include "gui/list/LinkListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
@@ -12,23 +12,23 @@ namespace {
 
 struct Rows
 {
-    std::vector<std::unique_ptr<ZDlink>> links;
-    ZDLinkListModel model;
+    std::vector<std::unique_ptr<Link>> links;
+    LinkListModel model;
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     explicit Rows(int count)
     {
-        model.SetColumns({ZDColumnDef("Description", 300, 1, true),
-                          ZDColumnDef("# Visits", 60, 2, true), ZDColumnDef("Notes", 60, 3, true)});
-        std::vector<ZDlink*> rows;
+        model.SetColumns({ColumnDef("Description", 300, 1, true),
+                          ColumnDef("# Visits", 60, 2, true), ColumnDef("Notes", 60, 3, true)});
+        std::vector<Link*> rows;
         for (int i = 0; i < count; ++i) {
             links.push_back(
-                std::make_unique<ZDlink>("link " + std::to_string(i), "u", i, "c", "", 0, "", ""));
+                std::make_unique<Link>("link " + std::to_string(i), "u", i, "c", "", 0, "", ""));
             rows.push_back(links.back().get());
         }
         model.ResetRows(rows);
     }
-    ZDlink* At(int i) { return links[static_cast<size_t>(i)].get(); }
+    Link* At(int i) { return links[static_cast<size_t>(i)].get(); }
     QStringList Descriptions() const
     {
         QStringList texts;
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void insertAnnouncesExactlyTheNewRow()
     {
         Rows r(3);
-        auto extra = std::make_unique<ZDlink>("extra", "u", 0, "c", "", 0, "", "");
+        auto extra = std::make_unique<Link>("extra", "u", 0, "c", "", 0, "", "");
         QSignalSpy inserts(&r.model, &QAbstractItemModel::rowsInserted);
         r.model.InsertRow(1, extra.get());
         QCOMPARE(inserts.count(), 1);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(removals[0][1].toInt(), 2);
         QCOMPARE(removals[0][2].toInt(), 3);
         // Two runs, given out of row order, and a link without a row.
-        auto stranger = std::make_unique<ZDlink>("s", "u", 0, "c", "", 0, "", "");
+        auto stranger = std::make_unique<Link>("s", "u", 0, "c", "", 0, "", "");
         r.model.RemoveRows({r.At(5), stranger.get(), r.At(0)});
         QCOMPARE(r.Descriptions(), (QStringList{"link 1", "link 4"}));
         r.model.RemoveRows({stranger.get()});
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void scatteredRemovalOfManyRowsIsOneReset()
     {
         Rows r(100);
-        std::vector<ZDlink*> gone;
+        std::vector<Link*> gone;
         for (int i = 0; i < 100; i += 2)
             gone.push_back(r.At(i));
         QSignalSpy resets(&r.model, &QAbstractItemModel::modelReset);
@@ -138,7 +138,7 @@ private Q_SLOTS:
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         selection.setCurrentIndex(r.model.index(3, 0), QItemSelectionModel::NoUpdate);
         QSignalSpy layouts(&r.model, &QAbstractItemModel::layoutChanged);
-        r.model.Reorder([](std::vector<ZDlink*>& rows) { std::reverse(rows.begin(), rows.end()); });
+        r.model.Reorder([](std::vector<Link*>& rows) { std::reverse(rows.begin(), rows.end()); });
         QCOMPARE(layouts.count(), 1);
         QCOMPARE(r.Descriptions(), (QStringList{"link 4", "link 3", "link 2", "link 1", "link 0"}));
         QCOMPARE(selection.selectedRows().size(), 1);

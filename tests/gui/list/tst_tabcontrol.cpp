@@ -1,4 +1,4 @@
-#include "gui/list/ZDTabControl.h"
+#include "gui/list/TabStrip.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,7 +15,7 @@ struct StripWindow
 {
     QWidget window;
     QLineEdit* edit = new QLineEdit(&window);
-    ZDTabControl* strip = new ZDTabControl(&window);
+    TabStrip* strip = new TabStrip(&window);
 
     StripWindow()
     {
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
         w.strip->SetTabs({"All Links", "a", "b", "c"});
         w.strip->SetTabIndex(start);
-        QSignalSpy changes(w.strip, &ZDTabControl::Change);
+        QSignalSpy changes(w.strip, &TabStrip::Change);
         QWidget* target = fromTheEdit ? static_cast<QWidget*>(w.edit) : w.strip;
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
         w.strip->SetTabs({"All Links", "a"});
         w.strip->setEnabled(false);
-        QSignalSpy changes(w.strip, &ZDTabControl::Change);
+        QSignalSpy changes(w.strip, &TabStrip::Change);
         w.edit->setFocus();
         QTest::keyClick(w.edit, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(w.strip->TabIndex(), 0);
@@ -118,14 +118,14 @@ private Q_SLOTS:
 
     void wheelScrollsTheStripWithoutChoosing()
     {
-        ZDTabControl strip;
+        TabStrip strip;
         QStringList many;
         for (int i = 0; i < 1000; ++i)
             many << QStringLiteral("category %1").arg(i);
         strip.SetTabs(many);
         strip.resize(300, 27);
         strip.show();
-        QSignalSpy changes(&strip, &ZDTabControl::Change);
+        QSignalSpy changes(&strip, &TabStrip::Change);
         Wheel(&strip, 120); // up at the start: nothing before the first tab
         QCOMPARE(strip.FirstShownTab(), 0);
         Wheel(&strip, -120);
@@ -148,11 +148,11 @@ private Q_SLOTS:
 
     void eachTabHasItsCaptionAsAccessibleName()
     {
-        ZDTabControl strip;
+        TabStrip strip;
         strip.resize(400, 27);
         strip.SetTabs({"All Links", "News & Weather", "caf\u00e9"});
         strip.SetTabIndex(1);
-        QSignalSpy changes(&strip, &ZDTabControl::Change);
+        QSignalSpy changes(&strip, &TabStrip::Change);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&strip);
         QVERIFY(list);
         QCOMPARE(list->role(), QAccessible::PageTabList);

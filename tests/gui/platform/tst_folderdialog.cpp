@@ -1,6 +1,6 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
-#include "gui/platform/ZDFolderDialog.h"
+#include "gui/platform/FolderDialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -46,7 +46,7 @@ private Q_SLOTS:
         for (const ModalHost::Button answer : answers)
             host->answers.push_back(answer);
 
-        ZDFolderDialog dialog(nullptr, QStringLiteral("Select Directory"), work.path(), true);
+        FolderDialog dialog(nullptr, QStringLiteral("Select Directory"), work.path(), true);
         dialog.open();
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);

@@ -3,9 +3,9 @@
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
 #include "core/platform/Clock.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -40,9 +40,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    ZDlink& AddLink(const std::string& description, const std::string& url, int visits = 0,
-                    const std::string& cat1 = "default", const std::string& cat2 = "",
-                    int favorite = 0)
+    Link& AddLink(const std::string& description, const std::string& url, int visits = 0,
+                  const std::string& cat1 = "default", const std::string& cat2 = "",
+                  int favorite = 0)
     {
         return TestSupport::AddLink(form, description, url, visits, cat1, cat2, favorite,
                                     "1/1/2020", "2/2/2020");
@@ -52,12 +52,12 @@ public:
     void Show(int tab = 0) { TestWindow(form).Show(tab); }
 
     int Rows() const { return form.listModel->rowCount(); }
-    ZDlink* Row(int row) const { return form.listModel->LinkAt(row); }
-    int Count() const { return form.numlinks->text().toInt(); }
+    Link* Row(int row) const { return form.listModel->LinkAt(row); }
+    int Count() const { return form.linkCountLabel->text().toInt(); }
 
     void Select(std::initializer_list<int> rows)
     {
-        QItemSelectionModel* selection = form.ListView1->selectionModel();
+        QItemSelectionModel* selection = form.linkList->selectionModel();
         selection->clearSelection();
         for (int row : rows)
             selection->select(form.listModel->index(row, 0),
@@ -70,15 +70,15 @@ public:
     std::vector<int> SelectedRows() const
     {
         std::vector<int> rows;
-        for (ZDlink* link : form.SelectedLinks())
+        for (Link* link : form.SelectedLinks())
             rows.push_back(form.listModel->RowOf(link));
         return rows;
     }
 
-    QStringList Tabs() const { return form.TabControl1->Captions(); }
+    QStringList Tabs() const { return form.tabStrip->Captions(); }
 
     TestSupport::WorkFolder work;
-    TForm1 form;
+    MainWindow form;
 };
 
 } // namespace EditingFixture

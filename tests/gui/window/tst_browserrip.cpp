@@ -2,8 +2,8 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
-#include "gui/dialogs/TImport.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/RipDialog.h"
+#include "gui/window/MainWindow.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -20,17 +20,17 @@ struct Window
     {
         form.startDir = Paths::FromQt(work.path());
         form.categories.push_back(
-            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+            std::make_unique<Category>("default", "The Default Category", 1, 0));
         form.AddBuiltInViews();
         form.AddDefaultColumns();
-        CreateForms(form);
+        CreateDialogs(form);
         form.RebuildMainView();
     }
-    TForm1 form;
+    MainWindow form;
 };
 
 // The rows of the profile list as the user sees them: tick, browser, profile, bookmarks.
-QStringList ListRows(const TImport& import)
+QStringList ListRows(const RipDialog& import)
 {
     QStringList rows;
     for (int i = 0; i < import.ProfileList->topLevelItemCount(); ++i) {
@@ -42,7 +42,7 @@ QStringList ListRows(const TImport& import)
     return rows;
 }
 
-QStringList Links(const TForm1& form)
+QStringList Links(const MainWindow& form)
 {
     QStringList rows;
     for (const auto& link : form.links)
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QStringList listed;
         bool waitedForItsItem = false;
         host->dialogScripts.push_back([&listed, &waitedForItsItem](QDialog& dialog) {
-            auto& import = static_cast<TImport&>(dialog);
+            auto& import = static_cast<RipDialog&>(dialog);
             waitedForItsItem = !import.ProfileList->isEnabled() && ListRows(import).isEmpty();
             import.RadioGroup1Items[3]->click();
             listed = ListRows(import);
@@ -79,10 +79,10 @@ private Q_SLOTS:
             import.Button1->click();
             return dialog.result();
         });
-        window.form.FlatButton4->click();
+        window.form.ripButton->click();
 
         QVERIFY(waitedForItsItem);
-        QCOMPARE(window.form.Import->RadioGroup1Items[3]->text(),
+        QCOMPARE(window.form.ripDialog->RadioGroup1Items[3]->text(),
                  QStringLiteral("From an installed browser"));
         QCOMPARE(listed,
                  (QStringList{"x|Firefox|default-release|3", "x|Google Chrome|Person 1|2"}));
@@ -97,7 +97,7 @@ private Q_SLOTS:
         // Shown again on the browser item: the list is read afresh, Chrome still unticked;
         // ticking it rips only what is new.
         host->dialogScripts.push_back([&listed](QDialog& dialog) {
-            auto& import = static_cast<TImport&>(dialog);
+            auto& import = static_cast<RipDialog&>(dialog);
             listed = ListRows(import);
             import.ProfileList->topLevelItem(1)->setCheckState(0, Qt::Checked);
             import.Button1->click();
@@ -127,7 +127,7 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         QStringList listed;
         host->dialogScripts.push_back([&listed](QDialog& dialog) {
-            auto& import = static_cast<TImport&>(dialog);
+            auto& import = static_cast<RipDialog&>(dialog);
             import.RadioGroup1Items[3]->click();
             listed = ListRows(import);
             import.Button1->click();
@@ -152,7 +152,7 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& import = static_cast<TImport&>(dialog);
+            auto& import = static_cast<RipDialog&>(dialog);
             import.RadioGroup1Items[3]->click();
             import.Button1->click();
             return dialog.result();

@@ -1,7 +1,7 @@
 #include "EditingFixture.h"
 #include "common/ScriptedModalHost.h"
-#include "gui/dialogs/TCatAdd.h"
-#include "gui/dialogs/TCategories.h"
+#include "gui/dialogs/CategoriesDialog.h"
+#include "gui/dialogs/CategoryDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,7 +16,7 @@ using Script = ScriptedModalHost::DialogScript;
 
 namespace {
 
-QStringList Column(const TCategories& dialog, int column)
+QStringList Column(const CategoriesDialog& dialog, int column)
 {
     QStringList texts;
     for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i)
@@ -24,7 +24,7 @@ QStringList Column(const TCategories& dialog, int column)
     return texts;
 }
 
-void SelectCode(TCategories& dialog, const QString& code)
+void SelectCode(CategoriesDialog& dialog, const QString& code)
 {
     for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = dialog.ListView1->topLevelItem(i);
@@ -37,10 +37,10 @@ void SelectCode(TCategories& dialog, const QString& code)
 }
 
 // Runs `act` in the Categories dialog, then closes it with its Close button.
-Script InCategories(std::function<void(TCategories&)> act)
+Script InCategories(std::function<void(CategoriesDialog&)> act)
 {
     return [act](QDialog& dialog) {
-        auto& categories = static_cast<TCategories&>(dialog);
+        auto& categories = static_cast<CategoriesDialog&>(dialog);
         act(categories);
         categories.Button3->click();
         return categories.result();
@@ -52,7 +52,7 @@ Script FillCatAdd(const QString& code, const QString& order, bool exported = tru
                   QString* shownOrder = nullptr)
 {
     return [=](QDialog& dialog) {
-        auto& catAdd = static_cast<TCatAdd&>(dialog);
+        auto& catAdd = static_cast<CategoryDialog&>(dialog);
         if (shownOrder)
             *shownOrder = catAdd.order->text();
         if (catAdd.catcode->isEnabled())
@@ -94,21 +94,21 @@ private Q_SLOTS:
         w.form.links.clear();
         w.AddLink("a", "http://a/", 0, "other", "news");
         w.AddLink("b", "http://b/", 0, "waiting").active = false;
-        w.form.categories.push_back(std::make_unique<ZDcategory>("ruled", "", 4, 1));
-        w.form.categories.push_back(std::make_unique<ZDcategory>("waiting", "", 5, 1));
-        w.form.categories.push_back(std::make_unique<ZDcategory>("other", "", 6, 1));
-        w.form.rules.push_back(std::make_unique<ZDrule>("Mine", "Category Equals", "ruled"));
-        w.form.rules.push_back(std::make_unique<ZDrule>("Mine", "Description Contains", "tools"));
+        w.form.categories.push_back(std::make_unique<Category>("ruled", "", 4, 1));
+        w.form.categories.push_back(std::make_unique<Category>("waiting", "", 5, 1));
+        w.form.categories.push_back(std::make_unique<Category>("other", "", 6, 1));
+        w.form.rules.push_back(std::make_unique<Rule>("Mine", "Category Equals", "ruled"));
+        w.form.rules.push_back(std::make_unique<Rule>("Mine", "Description Contains", "tools"));
         w.Show();
         ScopedScriptedHost host;
         QStringList rowsAfter;
-        host->dialogScripts.push_back(InCategories([&](TCategories& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
             SelectCode(d, QString::fromStdString(code));
             d.Remove_Button->click();
             rowsAfter = Column(d, 0);
         }));
         w.form.OpenCategories();
-        ZDcategory* category = nullptr;
+        Category* category = nullptr;
         for (auto& c : w.form.categories)
             if (c->code == code)
                 category = c.get();
@@ -133,7 +133,7 @@ private Q_SLOTS:
         w.Show();
         ScopedScriptedHost host;
         QStringList selected;
-        host->dialogScripts.push_back(InCategories([&](TCategories& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
             SelectCode(d, QStringLiteral("news"));
             d.Remove_Button->click();
             selected << d.ListView1->selectedItems().value(0)->text(0);
@@ -182,14 +182,15 @@ private Q_SLOTS:
         QFETCH(QString, order);
         QFETCH(QString, refusal);
         Window w;
-        w.form.categories.push_back(std::make_unique<ZDcategory>("gone", "", 4, 1));
+        w.form.categories.push_back(std::make_unique<Category>("gone", "", 4, 1));
         w.form.categories.back()->active = false;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(InCategories([](TCategories& d) { d.Add_Button->click(); }));
+        host->dialogScripts.push_back(
+            InCategories([](CategoriesDialog& d) { d.Add_Button->click(); }));
         host->dialogScripts.push_back(FillCatAdd(code, order, false));
         w.form.OpenCategories();
-        QCOMPARE(host->dialogsShown, (std::vector<QString>{"Categories", "CatAdd"}));
+        QCOMPARE(host->dialogsShown, (std::vector<QString>{"categoriesDialog", "categoryDialog"}));
         if (!refusal.isEmpty()) {
             QCOMPARE(host->BoxTexts(), QStringList{refusal});
             QCOMPARE(host->boxes.front().caption, refusal.startsWith(QLatin1String("Invalid"))
@@ -201,14 +202,14 @@ private Q_SLOTS:
         }
         QVERIFY(host->boxes.empty());
         QCOMPARE(w.form.categories.size(), size_t(5));
-        const ZDcategory& added = *w.form.categories.back();
+        const Category& added = *w.form.categories.back();
         QCOMPARE(QString::fromStdString(added.code), code);
         QCOMPARE(added.description, std::string("not used anymore"));
         QCOMPARE(added.order, order.toInt());
         QCOMPARE(added.exportFlag, 0);
         QVERIFY(added.active);
         QVERIFY(w.form.modified);
-        QVERIFY(w.form.save_icon->isEnabled());
+        QVERIFY(w.form.saveButton->isEnabled());
         QCOMPARE(w.Tabs().contains(code), order != QLatin1String("0"));
     }
 
@@ -221,18 +222,18 @@ private Q_SLOTS:
         QString shownOrder;
         QStringList orders;
         bool codeEnabled = true;
-        host->dialogScripts.push_back(InCategories([&](TCategories& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
             SelectCode(d, QStringLiteral("hobby"));
             d.Edit_Button->click();
-            codeEnabled = w.form.CatAdd->catcode->isEnabled();
-            orders = Column(d, TCategories::OrderColumn);
+            codeEnabled = w.form.categoryDialog->catcode->isEnabled();
+            orders = Column(d, CategoriesDialog::OrderColumn);
         }));
         host->dialogScripts.push_back(FillCatAdd({}, QStringLiteral("+7"), false, &shownOrder));
         w.form.OpenCategories();
         QCOMPARE(shownOrder, QStringLiteral("9999"));
         QVERIFY(!codeEnabled);
-        QCOMPARE(w.form.CatAdd->windowTitle(), QStringLiteral("Edit Category"));
-        const ZDcategory& edited = *w.form.categories.back();
+        QCOMPARE(w.form.categoryDialog->windowTitle(), QStringLiteral("Edit Category"));
+        const Category& edited = *w.form.categories.back();
         QCOMPARE(edited.code, std::string("hobby"));
         QCOMPARE(edited.description, std::string());
         QCOMPARE(edited.order, 7);
@@ -240,8 +241,8 @@ private Q_SLOTS:
         QVERIFY(orders.contains(QStringLiteral("+7")));
 
         // Reopened, the row shows the number.
-        host->dialogScripts.push_back(
-            InCategories([&](TCategories& d) { orders = Column(d, TCategories::OrderColumn); }));
+        host->dialogScripts.push_back(InCategories(
+            [&](CategoriesDialog& d) { orders = Column(d, CategoriesDialog::OrderColumn); }));
         w.form.OpenCategories();
         QCOMPARE(orders, (QStringList{"1", "2", "3", "7"}));
     }
@@ -249,7 +250,7 @@ private Q_SLOTS:
     void orderBoxShowsLongValuesWholeButTakesThreeTypedCharacters()
     {
         Window w;
-        QLineEdit& order = *w.form.CatAdd->order;
+        QLineEdit& order = *w.form.categoryDialog->order;
         order.setText(QStringLiteral("9999"));
         QCOMPARE(order.text(), QStringLiteral("9999"));
         order.setFocus();
@@ -269,14 +270,14 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(InCategories([](TCategories& d) {
+        host->dialogScripts.push_back(InCategories([](CategoriesDialog& d) {
             d.Add_Button->click();
             SelectCode(d, QStringLiteral("news"));
             d.Edit_Button->click();
         }));
         for (int i = 0; i < 2; ++i) {
             host->dialogScripts.push_back([](QDialog& dialog) {
-                auto& catAdd = static_cast<TCatAdd&>(dialog);
+                auto& catAdd = static_cast<CategoryDialog&>(dialog);
                 catAdd.catcode->setText(QStringLiteral("x"));
                 catAdd.order->setText(QStringLiteral("5"));
                 catAdd.Button2->click();
@@ -293,15 +294,15 @@ private Q_SLOTS:
     void sortKeyIsExportFirstThenOrderAfterEveryClose()
     {
         Window w;
-        w.form.categories.push_back(std::make_unique<ZDcategory>("Alpha", "", 9, 1));
-        w.form.categories.push_back(std::make_unique<ZDcategory>("beta", "", 0, 0));
+        w.form.categories.push_back(std::make_unique<Category>("Alpha", "", 9, 1));
+        w.form.categories.push_back(std::make_unique<Category>("beta", "", 0, 0));
         w.Show();
         ScopedScriptedHost host;
         QStringList codes;
-        QCOMPARE(w.form.Categories->sortKey, 2);
+        QCOMPARE(w.form.categoriesDialog->sortKey, 2);
 
         // First opening: rows unsorted until an Add sorts them by Export.
-        host->dialogScripts.push_back(InCategories([&](TCategories& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
             codes = Column(d, 0);
             d.Add_Button->click();
             codes << QStringLiteral("|") << Column(d, 0);
@@ -317,11 +318,11 @@ private Q_SLOTS:
         exported.sort();
         QCOMPARE(notExported, (QStringList{"beta", "gamma", "tools"}));
         QCOMPARE(exported, (QStringList{"Alpha", "default", "news"}));
-        QCOMPARE(w.form.Categories->sortKey, 1);
+        QCOMPARE(w.form.categoriesDialog->sortKey, 1);
 
         // Later openings sort by Order; a header click sorts by its column, twice the same way.
         QStringList byOrder, byCode, byCodeAgain, byExport;
-        host->dialogScripts.push_back(InCategories([&](TCategories& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
             SelectCode(d, QStringLiteral("beta"));
             d.Edit_Button->click();
             byOrder = Column(d, 0);
@@ -338,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(byCode, (QStringList{"Alpha", "beta", "default", "gamma", "news", "tools"}));
         QCOMPARE(byCodeAgain, byCode);
         QCOMPARE(byExport, (QStringList{" ", " ", " ", "*", "*", "*"}));
-        QCOMPARE(w.form.Categories->sortKey, 1);
+        QCOMPARE(w.form.categoriesDialog->sortKey, 1);
     }
 
     void tabStripFollowsTheDialog_data()
@@ -363,7 +364,7 @@ private Q_SLOTS:
         w.AddLink("t", "http://t/", 0, "tools");
         w.Show(shownTab);
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(InCategories([&](TCategories& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
             SelectCode(d, code);
             d.Edit_Button->click();
         }));
@@ -371,7 +372,7 @@ private Q_SLOTS:
         w.form.OpenCategories();
         QCOMPARE(w.form.previousTabIndex, shownTab);
         QVERIFY(!w.Tabs().contains(code));
-        const int selected = w.form.TabControl1->TabIndex();
+        const int selected = w.form.tabStrip->TabIndex();
         QCOMPARE(w.Tabs().value(selected), selectedAfter);
         QCOMPARE(QString::fromStdString(w.form.currentTab), selectedAfter);
         QCOMPARE(w.Rows(), 1);
@@ -383,11 +384,12 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(InCategories([](TCategories&) {}));
-        host->dialogScripts.push_back(InCategories([](TCategories&) {}));
-        w.form.FlatButton10->click();
-        w.form.Categories1->trigger();
-        QCOMPARE(host->dialogsShown, (std::vector<QString>{"Categories", "Categories"}));
+        host->dialogScripts.push_back(InCategories([](CategoriesDialog&) {}));
+        host->dialogScripts.push_back(InCategories([](CategoriesDialog&) {}));
+        w.form.categoriesButton->click();
+        w.form.categoriesAction->trigger();
+        QCOMPARE(host->dialogsShown,
+                 (std::vector<QString>{"categoriesDialog", "categoriesDialog"}));
         QVERIFY(host->unexpected.isEmpty());
     }
 };

@@ -2,8 +2,8 @@
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
 #include "core/platform/Paths.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,14 +26,14 @@ struct Session
 {
     TestSupport::WorkFolder work;
     ScopedScriptedHost host;
-    TForm1 form;
+    MainWindow form;
 
     Session() { TestWindow(form).StartedUp(true); }
 
     void AddLink(const char* description = "Added")
     {
         form.AppendLink(
-            std::make_unique<ZDlink>(description, "http://added.example/", 0, "", "", 0, "", ""));
+            std::make_unique<Link>(description, "http://added.example/", 0, "", "", 0, "", ""));
     }
     QString BoxTexts() { return host->BoxTexts().join(QLatin1Char('|')); }
     bool FileHolds(const QString& name, const char* text) const
@@ -44,7 +44,7 @@ struct Session
 
 void WriteOptionsWithDefault(const std::string& defaultDb)
 {
-    ZDdocument doc;
+    Document doc;
     doc.startDir = Paths::CurrentDir();
     doc.ApplyDefaultOptions();
     doc.defaultDbPath = defaultDb;
@@ -104,10 +104,10 @@ private Q_SLOTS:
         QFETCH(bool, wentOn);
         Session s;
         if (untitled)
-            s.form.FlatButton1->click(); // New on an unmodified database asks nothing
+            s.form.newButton->click(); // New on an unmodified database asks nothing
         QCOMPARE(s.form.dbPath, untitled ? std::string("Untitled.zdd") : s.work.Path("links.zdd"));
         s.AddLink();
-        QVERIFY(s.form.save_icon->isEnabled());
+        QVERIFY(s.form.saveButton->isEnabled());
         s.form.promptToSave = promptToSave;
         if (answer == QLatin1String("Yes"))
             s.host->answers.push_back(Button::Yes);
@@ -127,9 +127,9 @@ private Q_SLOTS:
         s.form.show();
         bool closed = false;
         if (command == QLatin1String("New"))
-            s.form.FlatButton1->click();
+            s.form.newButton->click();
         else if (command == QLatin1String("Open"))
-            s.form.Open1->trigger();
+            s.form.openAction->trigger();
         else
             closed = s.form.close();
 
@@ -158,10 +158,10 @@ private Q_SLOTS:
         // Whatever went on, unsaved changes are either written or still held as modified.
         if (!wentOn) {
             QVERIFY(s.form.modified);
-            QVERIFY(s.form.save_icon->isEnabled());
+            QVERIFY(s.form.saveButton->isEnabled());
         } else if (command != QLatin1String("Close")) {
             QVERIFY(!s.form.modified);
-            QVERIFY(!s.form.save_icon->isEnabled());
+            QVERIFY(!s.form.saveButton->isEnabled());
         }
         s.form.promptToSave = 0;
         s.form.SetModified(false); // let the session close quietly
@@ -173,7 +173,7 @@ private Q_SLOTS:
         s.AddLink();
         s.host->answers.push_back(Button::No);
         s.host->openAnswers.push_back({});
-        s.form.FlatButton2->click();
+        s.form.openButton->click();
         QCOMPARE(s.host->openDialogs.size(), size_t(1));
         const ModalHost::FileDialogSettings& d = s.host->openDialogs[0];
         QCOMPARE(d.defaultExt, QStringLiteral("ZDD"));
@@ -196,21 +196,21 @@ private Q_SLOTS:
         s.form.deletedLinks.push_back(s.form.links[0].get());
         s.form.promptToSave = 0;
         s.form.SetModified(false);
-        s.form.quicksearch->setText(QStringLiteral("added"));
+        s.form.searchBox->setText(QStringLiteral("added"));
         s.host->openAnswers.push_back({TestSupport::Fixture("example.zdd")});
-        s.form.Open1->trigger();
+        s.form.openAction->trigger();
         QVERIFY(s.host->boxes.empty());
         QCOMPARE(s.form.dbPath, Paths::FromQt(TestSupport::Fixture("example.zdd")));
         QCOMPARE(s.form.links.size(), size_t(1));
         QCOMPARE(s.form.links[0]->description, std::string("Example"));
         QVERIFY(s.form.deletedLinks.empty());
-        QCOMPARE(s.form.quicksearch->text(), QString());
+        QCOMPARE(s.form.searchBox->text(), QString());
         QVERIFY(s.form.windowTitle().endsWith(TestSupport::Fixture("example.zdd")));
         // Rebuilt: tabs All Links, default, tools; tab 1 shows no link.
-        QCOMPARE(s.form.TabControl1->Count(), 3);
-        QCOMPARE(s.form.TabControl1->TabIndex(), 1);
-        QCOMPARE(s.form.ListView1->model()->rowCount(), 0);
-        QVERIFY(!s.form.save_icon->isEnabled());
+        QCOMPARE(s.form.tabStrip->Count(), 3);
+        QCOMPARE(s.form.tabStrip->TabIndex(), 1);
+        QCOMPARE(s.form.linkList->model()->rowCount(), 0);
+        QVERIFY(!s.form.saveButton->isEnabled());
     }
 
     void failedOpenLeavesTheOpenDatabaseAsItWas_data()
@@ -232,14 +232,14 @@ private Q_SLOTS:
         s.form.deletedLinks.push_back(s.form.links[0].get());
         s.form.promptToSave = 1;
         s.host->answers.push_back(Button::No);
-        s.form.quicksearch->setText(QStringLiteral("kept"));
+        s.form.searchBox->setText(QStringLiteral("kept"));
         const QString caption = s.form.windowTitle();
         const std::string path = s.form.dbPath;
-        const int tabs = s.form.TabControl1->Count();
-        const int tab = s.form.TabControl1->TabIndex();
-        const int rows = s.form.ListView1->model()->rowCount();
+        const int tabs = s.form.tabStrip->Count();
+        const int tab = s.form.tabStrip->TabIndex();
+        const int rows = s.form.linkList->model()->rowCount();
         s.host->openAnswers.push_back({QDir(s.work.path()).absoluteFilePath(file)});
-        s.form.Open1->trigger();
+        s.form.openAction->trigger();
         QCOMPARE(s.BoxTexts(), kSaveQuestion + QLatin1Char('|') + box);
         QCOMPARE(s.host->boxes[1].caption, QStringLiteral("Error"));
         QCOMPARE(s.form.links.size(), size_t(1));
@@ -249,12 +249,12 @@ private Q_SLOTS:
         QCOMPARE(s.form.views.size(), size_t(2));
         QCOMPARE(s.form.dbPath, path);
         QCOMPARE(s.form.windowTitle(), caption);
-        QCOMPARE(s.form.quicksearch->text(), QStringLiteral("kept"));
-        QCOMPARE(s.form.TabControl1->Count(), tabs);
-        QCOMPARE(s.form.TabControl1->TabIndex(), tab);
-        QCOMPARE(s.form.ListView1->model()->rowCount(), rows);
+        QCOMPARE(s.form.searchBox->text(), QStringLiteral("kept"));
+        QCOMPARE(s.form.tabStrip->Count(), tabs);
+        QCOMPARE(s.form.tabStrip->TabIndex(), tab);
+        QCOMPARE(s.form.linkList->model()->rowCount(), rows);
         QVERIFY(s.form.modified);
-        QVERIFY(s.form.save_icon->isEnabled());
+        QVERIFY(s.form.saveButton->isEnabled());
         s.form.SetModified(false);
     }
 
@@ -265,12 +265,12 @@ private Q_SLOTS:
         const std::string old = TestSupport::ReadAll(TestSupport::Fixture("old_cat4.zdd"));
         TestSupport::WriteAll(s.work.QPath("data/old.zdd"), old);
         s.host->openAnswers.push_back({s.work.QPath("data/old.zdd")});
-        s.form.Open1->trigger();
+        s.form.openAction->trigger();
         QCOMPARE(s.BoxTexts(), kUpgrade);
         QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Upgrade"));
         QCOMPARE(s.host->boxes[0].buttons, ModalHost::Buttons::Ok);
         QVERIFY(s.form.modified);
-        QVERIFY(s.form.save_icon->isEnabled());
+        QVERIFY(s.form.saveButton->isEnabled());
         QVERIFY(s.form.windowTitle().endsWith(s.work.QPath("data/old.zdd")));
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("zendrel4X_Backup.zdd")), old);
         QCOMPARE(s.form.links.size(), size_t(2));
@@ -280,15 +280,15 @@ private Q_SLOTS:
     void saveOnAnUntitledDatabaseAsksForAName()
     {
         Session s;
-        s.form.New1->trigger();
+        s.form.newAction->trigger();
         s.AddLink();
         s.host->saveAnswers.push_back(s.work.QPath("named.zdd"));
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         QCOMPARE(s.host->saveDialogs.size(), size_t(1));
         QVERIFY(!QFile::exists(s.work.QPath("Untitled.zdd")));
         QVERIFY(s.FileHolds(QStringLiteral("named.zdd"), "http://added.example/"));
         QCOMPARE(s.form.dbPath, s.work.Path("named.zdd"));
-        QVERIFY(!s.form.save_icon->isEnabled());
+        QVERIFY(!s.form.saveButton->isEnabled());
     }
 
     void saveAsUsesItsDialogAndKeepsTheDefaultDatabase()
@@ -298,7 +298,7 @@ private Q_SLOTS:
         const std::string defaultDb = s.form.defaultDbPath;
         const std::string options = TestSupport::ReadAll(s.work.QPath("zdoptions.dat"));
         s.host->saveAnswers.push_back(s.work.QPath("copy.zdd"));
-        s.form.SaveAs1->trigger();
+        s.form.saveAsAction->trigger();
         QCOMPARE(s.host->saveDialogs.size(), size_t(1));
         const ModalHost::FileDialogSettings& d = s.host->saveDialogs[0];
         QCOMPARE(d.defaultExt, QStringLiteral("ZDD"));
@@ -313,11 +313,11 @@ private Q_SLOTS:
         QCOMPARE(s.form.defaultDbPath, defaultDb);
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("zdoptions.dat")), options);
         QVERIFY(!s.form.modified);
-        QVERIFY(!s.form.save_icon->isEnabled());
+        QVERIFY(!s.form.saveButton->isEnabled());
 
         s.AddLink("Again");
         s.host->saveAnswers.push_back(QString());
-        s.form.SaveAs1->trigger();
+        s.form.saveAsAction->trigger();
         QCOMPARE(s.form.dbPath, s.work.Path("copy.zdd"));
         QVERIFY(s.form.modified);
         s.form.SetModified(false);
@@ -328,12 +328,12 @@ private Q_SLOTS:
         Session s;
         s.AddLink();
         s.form.dbPath = s.work.Path("missing/db.zdd");
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         QCOMPARE(s.host->boxes.size(), size_t(1));
         QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
         QVERIFY(s.host->boxes[0].text.contains(QStringLiteral("db.zdd")));
         QVERIFY(s.form.modified);
-        QVERIFY(s.form.save_icon->isEnabled());
+        QVERIFY(s.form.saveButton->isEnabled());
 
         // Closing with the question off fails to save as well; the question then comes, and
         // Cancel keeps the window open, No closes it without saving.
@@ -363,12 +363,12 @@ private Q_SLOTS:
         QFETCH(bool, untitled);
         Session s;
         if (untitled)
-            s.form.FlatButton1->click();
+            s.form.newButton->click();
         s.AddLink();
         const std::string before = s.form.dbPath;
         const QString caption = s.form.windowTitle();
         s.host->saveAnswers.push_back(s.work.QPath("missing/db.zdd"));
-        QVERIFY(!s.form.SaveAs1Click());
+        QVERIFY(!s.form.SaveAsClick());
         QCOMPARE(s.host->boxes.size(), size_t(1));
         QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
         QCOMPARE(s.form.dbPath, before);
@@ -379,7 +379,7 @@ private Q_SLOTS:
         // again, a named one writes its own file.
         if (untitled)
             s.host->saveAnswers.push_back(s.work.QPath("chosen.zdd"));
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         QCOMPARE(s.host->saveDialogs.size(), size_t(untitled ? 2 : 1));
         QVERIFY(s.FileHolds(untitled ? QStringLiteral("chosen.zdd") : QStringLiteral("links.zdd"),
                             "http://added.example/"));
@@ -391,11 +391,11 @@ private Q_SLOTS:
     {
         Session s;
         s.AddLink("First");
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         const std::string before = TestSupport::ReadAll(s.work.QPath("links.zdd"));
         QVERIFY(before.find("First") != std::string::npos);
         s.AddLink("Second");
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         QVERIFY(s.host->boxes.empty());
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("links.zdd.bak")), before);
         QVERIFY(s.FileHolds(QStringLiteral("links.zdd"), "Second"));
@@ -405,18 +405,18 @@ private Q_SLOTS:
     {
         Session s;
         s.AddLink("First");
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         const std::string before = TestSupport::ReadAll(s.work.QPath("links.zdd"));
         QVERIFY(QDir().mkdir(s.work.QPath("links.zdd.bak")));
         s.AddLink("Second");
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         QCOMPARE(s.host->boxes.size(), size_t(1));
         QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
         QVERIFY2(s.host->boxes[0].text.contains(QStringLiteral("backup")),
                  qPrintable(s.BoxTexts()));
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("links.zdd")), before);
         QVERIFY(s.form.modified);
-        QVERIFY(s.form.save_icon->isEnabled());
+        QVERIFY(s.form.saveButton->isEnabled());
         s.form.SetModified(false);
     }
 
@@ -424,7 +424,7 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
-        TForm1 form;
+        MainWindow form;
         QVERIFY(form.Startup().ok());
         const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
         QCOMPARE(form.dbPath, links);
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(form.categories.size(), size_t(1));
         QCOMPARE(form.views.size(), size_t(2));
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(links));
-        QVERIFY(!form.save_icon->isEnabled());
+        QVERIFY(!form.saveButton->isEnabled());
         QVERIFY(host->boxes.empty());
     }
 
@@ -445,7 +445,7 @@ private Q_SLOTS:
         WriteOptionsWithDefault(work.Path("elsewhere/mine.zdd"));
         TestSupport::WriteAll(work.QPath("links.zdd"),
                               TestSupport::ReadAll(TestSupport::Fixture("example.zdd")));
-        TForm1 form;
+        MainWindow form;
         QVERIFY(form.Startup().ok());
         const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
         QCOMPARE(form.dbPath, links);
@@ -468,7 +468,7 @@ private Q_SLOTS:
             QVERIFY(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
                                      QFileDevice::FileModificationTime));
         }
-        TForm1 form;
+        MainWindow form;
         QVERIFY(form.Startup().ok());
         QCOMPARE(form.dbPath, work.Path("data/mine.zdd"));
         QCOMPARE(form.links.size(), size_t(1));
@@ -482,8 +482,8 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         TestSupport::WriteAll(work.QPath("links.zdd"),
                               TestSupport::ReadAll(TestSupport::Fixture("damaged.zdd")));
-        TForm1 form;
-        const ZDstatus status = form.Startup();
+        MainWindow form;
+        const Status status = form.Startup();
         QVERIFY(!status.ok());
         QCOMPARE(status.message(),
                  QStringLiteral(
@@ -498,12 +498,12 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         const std::string old = TestSupport::ReadAll(TestSupport::Fixture("old_cat4.zdd"));
         TestSupport::WriteAll(work.QPath("links.zdd"), old);
-        TForm1 form;
+        MainWindow form;
         QVERIFY(form.Startup().ok());
         QVERIFY(!form.isVisible());
         QCOMPARE(host->BoxTexts(), QStringList{kUpgrade});
         QVERIFY(form.modified);
-        QVERIFY(form.save_icon->isEnabled());
+        QVERIFY(form.saveButton->isEnabled());
         QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), old);
         QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd")), old);
         form.SetModified(false);

@@ -1,8 +1,8 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,7 +45,7 @@ void ReplaceFromOutside(const QString& path, const std::string& bytes)
         qFatal("cannot rename over %s", qPrintable(path));
 }
 
-std::vector<std::string> Urls(const ZDdocument& doc)
+std::vector<std::string> Urls(const Document& doc)
 {
     std::vector<std::string> urls;
     for (const auto& link : doc.links) {
@@ -60,7 +60,7 @@ struct Session
 {
     TestSupport::WorkFolder work;
     ScopedScriptedHost host;
-    TForm1 form;
+    MainWindow form;
     QString db = work.QPath("links.zdd");
 
     explicit Session(bool open = true)
@@ -74,12 +74,12 @@ struct Session
         if (!form.Startup())
             qFatal("start-up failed");
         const int news = form.FindTab("news");
-        form.TabControl1->SetTabIndex(news);
-        form.TabControl1Change();
+        form.tabStrip->SetTabIndex(news);
+        form.TabStripChange();
     }
     void AddLink(const char* url)
     {
-        form.AppendLink(std::make_unique<ZDlink>("Mine", url, 0, "news", "", 0, "", ""));
+        form.AppendLink(std::make_unique<Link>("Mine", url, 0, "news", "", 0, "", ""));
     }
     // Lets the watcher see what happened on disk and its pause pass.
     void Settle() { QTest::qWait(800); }
@@ -112,12 +112,12 @@ private Q_SLOTS:
             QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
             QCOMPARE(other.HolderPid(), QCoreApplication::applicationPid());
             // New leaves the file, and its lock with it.
-            s.form.New1Click();
+            s.form.NewClick();
             QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::Locked);
             other.Unlock();
             // Opening it again takes it again; closing lets go.
             s.host->openAnswers.push_back({s.db});
-            s.form.Open1Click();
+            s.form.OpenClick();
             QVERIFY(s.host->boxes.empty());
             QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
             s.form.close();
@@ -155,7 +155,7 @@ private Q_SLOTS:
             s.Start();
         } else {
             s.host->openAnswers.push_back({shared});
-            s.form.Open1Click();
+            s.form.OpenClick();
         }
         QCOMPARE(s.host->BoxTexts(),
                  QStringList{QStringLiteral("This database is open in another Zendrel (process "
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(Urls(s.form),
                  (std::vector<std::string>{"http://one.example/", "http://two.example/"}));
         QCOMPARE(s.form.currentTab, std::string("news"));
-        QCOMPARE(s.form.TabControl1->TabIndex(), s.form.FindTab("news"));
+        QCOMPARE(s.form.tabStrip->TabIndex(), s.form.FindTab("news"));
         QVERIFY(!s.form.modified);
 
         // Watching goes on on the file that came in its place: a second change is seen too.
@@ -232,7 +232,7 @@ private Q_SLOTS:
         Session s;
         for (const char* url : {"http://a.example/", "http://b.example/"}) {
             s.AddLink(url);
-            s.form.save_icon->click();
+            s.form.saveButton->click();
             s.Settle();
         }
         QVERIFY2(s.host->boxes.empty(), qPrintable(s.host->BoxTexts().join(QLatin1Char('|'))));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(s.form.modified);
 
         s.host->answers.push_back(overwrite);
-        s.form.save_icon->click();
+        s.form.saveButton->click();
         QCOMPARE(s.host->boxes.size(), size_t(2));
         QCOMPARE(s.host->boxes[1].text, kOverwrite);
         QCOMPARE(s.host->boxes[1].buttons, ModalHost::Buttons::YesNo);
@@ -280,7 +280,7 @@ private Q_SLOTS:
             QVERIFY(!s.form.modified);
             // Saved over, the file is this window's again: the next save asks nothing.
             s.AddLink("http://more.example/");
-            s.form.save_icon->click();
+            s.form.saveButton->click();
             QCOMPARE(s.host->boxes.size(), size_t(2));
         } else {
             QCOMPARE(TestSupport::ReadAll(s.db), theirs);

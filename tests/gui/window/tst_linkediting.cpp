@@ -1,6 +1,6 @@
 #include "EditingFixture.h"
 #include "common/ScriptedModalHost.h"
-#include "gui/dialogs/TForm3.h"
+#include "gui/dialogs/LinkDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +25,7 @@ struct LinkBoxes
     QString caption;
 };
 
-LinkBoxes Read(const TForm3& dialog)
+LinkBoxes Read(const LinkDialog& dialog)
 {
     return {dialog.desc->text(),           dialog.url->text(),         dialog.numvisits->text(),
             dialog.cat1->currentText(),    dialog.cat2->currentText(), dialog.notes->toPlainText(),
@@ -34,10 +34,11 @@ LinkBoxes Read(const TForm3& dialog)
 }
 
 // A dialog script: records what the dialog showed, lets `fill` type into it, clicks Ok.
-ScriptedModalHost::DialogScript ClickOk(LinkBoxes* shown, std::function<void(TForm3&)> fill = {})
+ScriptedModalHost::DialogScript ClickOk(LinkBoxes* shown,
+                                        std::function<void(LinkDialog&)> fill = {})
 {
     return [shown, fill](QDialog& dialog) {
-        auto& form3 = static_cast<TForm3&>(dialog);
+        auto& form3 = static_cast<LinkDialog&>(dialog);
         if (shown)
             *shown = Read(form3);
         if (fill)
@@ -47,10 +48,10 @@ ScriptedModalHost::DialogScript ClickOk(LinkBoxes* shown, std::function<void(TFo
     };
 }
 
-ScriptedModalHost::DialogScript ClickCancel(std::function<void(TForm3&)> fill = {})
+ScriptedModalHost::DialogScript ClickCancel(std::function<void(LinkDialog&)> fill = {})
 {
     return [fill](QDialog& dialog) {
-        auto& form3 = static_cast<TForm3&>(dialog);
+        auto& form3 = static_cast<LinkDialog&>(dialog);
         if (fill)
             fill(form3);
         form3.Button2->click();
@@ -86,12 +87,12 @@ private Q_SLOTS:
         QFETCH(std::string, filed);
         Window w;
         w.AddLink("old", "http://old.example/", 1, "news");
-        w.form.viewselect2->setCurrentIndex(mode);
+        w.form.viewModeBox->setCurrentIndex(mode);
         w.Show(tab);
         const int rowsBefore = w.Rows();
         ScopedScriptedHost host;
         LinkBoxes shown;
-        host->dialogScripts.push_back(ClickOk(&shown, [](TForm3& d) {
+        host->dialogScripts.push_back(ClickOk(&shown, [](LinkDialog& d) {
             d.desc->setText(QStringLiteral("New one"));
             d.url->setText(QStringLiteral("http://new.example/"));
             d.numvisits->setText(QStringLiteral("4"));
@@ -100,7 +101,7 @@ private Q_SLOTS:
         }));
         w.form.AddLink();
 
-        QCOMPARE(host->dialogsShown, std::vector<QString>{"Form3"});
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"linkDialog"});
         QCOMPARE(shown.caption, QStringLiteral("Add new Bookmark"));
         QCOMPARE(shown.cat1, proposed);
         QCOMPARE(shown.cat2, QString());
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(shown.urlEnabled && shown.notesEnabled);
         QVERIFY(host->boxes.empty());
         QCOMPARE(w.form.links.size(), size_t(2));
-        const ZDlink& added = *w.form.links.back();
+        const Link& added = *w.form.links.back();
         QCOMPARE(added.description, std::string("New one"));
         QCOMPARE(added.url, std::string("http://new.example/"));
         QCOMPARE(added.visits, 4);
@@ -131,14 +132,14 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [](TForm3& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialog& d) {
             d.url->setText(QStringLiteral("http://a.example/"));
             d.cat1->setEditText(QStringLiteral("hobby"));
             d.cat2->setEditText(QStringLiteral("news"));
         }));
         w.form.AddLink();
         QCOMPARE(w.form.categories.size(), size_t(4));
-        const ZDcategory& made = *w.form.categories.back();
+        const Category& made = *w.form.categories.back();
         QCOMPARE(made.code, std::string("hobby"));
         QCOMPARE(made.description, std::string("hobby"));
         QCOMPARE(made.order, 9999);
@@ -155,7 +156,7 @@ private Q_SLOTS:
         w.Show();
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& d = static_cast<TForm3&>(dialog);
+            auto& d = static_cast<LinkDialog&>(dialog);
             d.url->setText(QStringLiteral("http://dup.example/"));
             d.Button1->click();
             if (d.result() == QDialog::Accepted)
@@ -164,8 +165,9 @@ private Q_SLOTS:
             d.Button1->click();
             return d.result();
         });
-        host->dialogScripts.push_back(ClickOk(
-            nullptr, [](TForm3& d) { d.url->setText(QStringLiteral("http://gone.example/")); }));
+        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialog& d) {
+            d.url->setText(QStringLiteral("http://gone.example/"));
+        }));
         w.form.AddLink();
         w.form.AddLink();
         QCOMPARE(host->BoxTexts(), QStringList{"That Link already exists in your database"});
@@ -181,7 +183,7 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickCancel([](TForm3& d) {
+        host->dialogScripts.push_back(ClickCancel([](LinkDialog& d) {
             d.url->setText(QStringLiteral("http://a.example/"));
             d.cat1->setEditText(QStringLiteral("hobby"));
         }));
@@ -234,7 +236,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         Window w;
         w.AddLink("there", "http://dup/");
-        TForm3& d = *w.form.Form3;
+        LinkDialog& d = *w.form.linkDialog;
         d.setWindowTitle(caption);
         d.numvisits->setText(visits);
         d.url->setText(url);
@@ -264,7 +266,7 @@ private Q_SLOTS:
         LinkBoxes shown;
         host->dialogScripts.push_back(ClickCancel());
         host->dialogScripts.push_back([&shown](QDialog& dialog) {
-            shown = Read(static_cast<TForm3&>(dialog));
+            shown = Read(static_cast<LinkDialog&>(dialog));
             return int(QDialog::Rejected);
         });
         w.form.EditLinks();
@@ -286,7 +288,7 @@ private Q_SLOTS:
     void editingOneLinkShowsItAll()
     {
         Window w;
-        ZDlink& link = w.AddLink("first", "http://1/", 3, "news", "", 2);
+        Link& link = w.AddLink("first", "http://1/", 3, "news", "", 2);
         link.AddNote("one");
         link.AddNote("two");
         w.AddLink("second", "http://2/");
@@ -322,13 +324,13 @@ private Q_SLOTS:
         QCOMPARE(w.Rows(), 1);
         w.Select({0});
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [](TForm3& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialog& d) {
             d.url->setText(QStringLiteral("http://2/"));
             d.notes->setPlainText(QStringLiteral("x\n\ny"));
             d.cat1->setEditText(QStringLiteral("tools"));
         }));
         w.form.EditLinks();
-        const ZDlink& link = *w.form.links[0];
+        const Link& link = *w.form.links[0];
         QCOMPARE(link.url, std::string("http://2/"));
         QCOMPARE(link.notes, (std::vector<std::string>{"x", "", "y"}));
         QCOMPARE(link.category1, std::string("tools"));
@@ -351,7 +353,7 @@ private Q_SLOTS:
         w.Show();
         w.Select({0, 1});
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [replace](TForm3& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [replace](LinkDialog& d) {
             if (!replace)
                 return;
             d.desc->setText(QStringLiteral("both"));
@@ -362,10 +364,10 @@ private Q_SLOTS:
         }));
         w.form.EditLinks();
         QVERIFY(host->boxes.empty());
-        const ZDlink& a = *w.form.links[0];
-        const ZDlink& b = *w.form.links[1];
+        const Link& a = *w.form.links[0];
+        const Link& b = *w.form.links[1];
         if (replace) {
-            for (const ZDlink* link : {&a, &b}) {
+            for (const Link* link : {&a, &b}) {
                 QCOMPARE(link->description, std::string("both"));
                 QCOMPARE(link->visits, 7);
                 QCOMPARE(link->category1, std::string("tools"));
@@ -404,7 +406,7 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         QList<Qt::CheckState> states;
         host->dialogScripts.push_back([&states](QDialog& dialog) {
-            auto& d = static_cast<TForm3&>(dialog);
+            auto& d = static_cast<LinkDialog&>(dialog);
             states << d.favorite->checkState();
             for (int i = 0; i < 3; ++i) {
                 d.favorite->click();
@@ -422,7 +424,7 @@ private Q_SLOTS:
         // The next single edit starts with a two-state box again.
         w.Select({1});
         host->dialogScripts.push_back([&states](QDialog& dialog) {
-            auto& d = static_cast<TForm3&>(dialog);
+            auto& d = static_cast<LinkDialog&>(dialog);
             states = {d.favorite->checkState()};
             d.favorite->click();
             d.favorite->click();
@@ -448,14 +450,14 @@ private Q_SLOTS:
         w.Show();
         w.Select({0, 1});
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [emptyBoth](TForm3& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [emptyBoth](LinkDialog& d) {
             d.cat1->setEditText(QString());
             if (emptyBoth)
                 d.cat2->setEditText(QString());
         }));
         w.form.EditLinks();
-        const ZDlink& a = *w.form.links[0];
-        const ZDlink& b = *w.form.links[1];
+        const Link& a = *w.form.links[0];
+        const Link& b = *w.form.links[1];
         if (emptyBoth) {
             QCOMPARE(a.category1, std::string("default"));
             QCOMPARE(b.category1, std::string("default"));
@@ -473,9 +475,9 @@ private Q_SLOTS:
     {
         Window w;
         w.form.categories[2]->active = false;
-        w.form.categories.push_back(std::make_unique<ZDcategory>("Zoo", "", 4, 1));
-        w.form.categories.push_back(std::make_unique<ZDcategory>("apps", "", 5, 1));
-        TForm3& d = *w.form.Form3;
+        w.form.categories.push_back(std::make_unique<Category>("Zoo", "", 4, 1));
+        w.form.categories.push_back(std::make_unique<Category>("apps", "", 5, 1));
+        LinkDialog& d = *w.form.linkDialog;
         d.cat1->setEditText(QStringLiteral("typed"));
         w.form.FillCategoryBoxes();
         for (QComboBox* box : {d.cat1, d.cat2}) {
@@ -537,7 +539,7 @@ private Q_SLOTS:
         host->answers.push_back(ModalHost::Button::Ok);
         w.form.DeleteLinks();
         QCOMPARE(w.Count(), 2);
-        QCOMPARE(w.form.deletedLinks, std::vector<ZDlink*>{w.form.links[0].get()});
+        QCOMPARE(w.form.deletedLinks, std::vector<Link*>{w.form.links[0].get()});
 
         w.form.SetModified(false);
         w.form.UndoDelete();
@@ -584,7 +586,7 @@ private Q_SLOTS:
         w.form.DeleteLinks();
         QCOMPARE(w.Rows(), 2);
         QCOMPARE(w.SelectedRows(), std::vector<int>{1});
-        QCOMPARE(w.form.ListView1->currentIndex().row(), 1);
+        QCOMPARE(w.form.linkList->currentIndex().row(), 1);
     }
 
     void visitCountsAndOpens_data()
@@ -625,7 +627,7 @@ private Q_SLOTS:
         Window w;
         if (isLocalFile)
             TestSupport::WriteAll(w.work.QPath(url), "<html></html>");
-        ZDlink& link = w.AddLink("site", url.toStdString(), 41);
+        Link& link = w.AddLink("site", url.toStdString(), 41);
         w.AddLink("other", "http://other/");
         w.Show();
         ScopedScriptedHost host;
@@ -671,21 +673,21 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         w.Select({0});
         host->dialogScripts.push_back(ClickCancel());
-        QTest::keyClick(w.form.ListView1, Qt::Key_F5);
-        QCOMPARE(host->dialogsShown, std::vector<QString>{"Form3"});
+        QTest::keyClick(w.form.linkList, Qt::Key_F5);
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"linkDialog"});
 
-        QTest::keyClick(w.form.ListView1, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(w.form.linkList, Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(w.form.links[0]->visits, 1);
-        QTest::keyClick(w.form.ListView1, Qt::Key_Enter);
+        QTest::keyClick(w.form.linkList, Qt::Key_Enter);
         QCOMPARE(w.form.links[0]->visits, 2);
 
         host->answers.push_back(ModalHost::Button::Cancel);
-        QTest::keyClick(w.form.ListView1, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(w.form.linkList, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(host->BoxTexts(), QStringList{"Are you sure?"});
 
         // Other keys keep the list's own handling.
-        QTest::keyClick(w.form.ListView1, Qt::Key_Down);
-        QCOMPARE(w.form.ListView1->currentIndex().row(), 1);
+        QTest::keyClick(w.form.linkList, Qt::Key_Down);
+        QCOMPARE(w.form.linkList->currentIndex().row(), 1);
         QVERIFY(host->unexpected.isEmpty());
     }
 
@@ -698,23 +700,23 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         for (int i = 0; i < 5; ++i)
             host->dialogScripts.push_back(ClickCancel());
-        w.form.FlatButton6->click();
-        w.form.AddURL1->trigger();
-        w.form.FlatButton8->click();
-        w.form.EditProperties1->trigger();
-        w.form.EditProperties2->trigger();
+        w.form.addButton->click();
+        w.form.addAction->trigger();
+        w.form.editButton->click();
+        w.form.editAction->trigger();
+        w.form.listEditAction->trigger();
         QCOMPARE(host->dialogsShown.size(), size_t(5));
         for (int i = 0; i < 3; ++i)
             host->answers.push_back(ModalHost::Button::Cancel);
-        w.form.FlatButton7->click();
-        w.form.DeleteURLs1->trigger();
-        w.form.Delete1->trigger();
+        w.form.deleteButton->click();
+        w.form.deleteAction->trigger();
+        w.form.listDeleteAction->trigger();
         QCOMPARE(host->BoxTexts(),
                  (QStringList{"Are you sure?", "Are you sure?", "Are you sure?"}));
-        w.form.UndoDelete1->trigger();
+        w.form.undoDeleteAction->trigger();
         QCOMPARE(host->BoxTexts().back(), QStringLiteral("Nothing to Undo!"));
-        w.form.VisitthisURL1->trigger();
-        Q_EMIT w.form.ListView1->doubleClicked(w.form.listModel->index(0, 0));
+        w.form.listVisitAction->trigger();
+        Q_EMIT w.form.linkList->doubleClicked(w.form.listModel->index(0, 0));
         QCOMPARE(w.form.links[0]->visits, 2);
     }
 };

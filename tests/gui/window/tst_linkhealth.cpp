@@ -2,9 +2,9 @@
 #include "common/LoopbackHttpServer.h"
 #include "common/ScriptedModalHost.h"
 #include "core/health/LinkChecker.h"
-#include "gui/dialogs/TDuplicates.h"
-#include "gui/dialogs/TLinkCheckProgress.h"
-#include "gui/dialogs/TLinkCheckResults.h"
+#include "gui/dialogs/DuplicatesDialog.h"
+#include "gui/dialogs/LinkCheckProgressDialog.h"
+#include "gui/dialogs/LinkCheckResultsDialog.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -45,9 +45,9 @@ private Q_SLOTS:
     void checksTheSelectedRowsAndSelectsWhatIsNotOk()
     {
         Window window;
-        ZDlink& live = window.AddLink("Live", Url("/ok"));
-        ZDlink& gone = window.AddLink("Gone", Url("/missing"));
-        ZDlink& renamed = window.AddLink("Renamed", Url("/moved"), 0, "news");
+        Link& live = window.AddLink("Live", Url("/ok"));
+        Link& gone = window.AddLink("Gone", Url("/missing"));
+        Link& renamed = window.AddLink("Renamed", Url("/moved"), 0, "news");
         window.AddLink("Archive", "ftp://files.example/pub");
         window.AddLink("Not selected", Url("/missing?other"));
         window.Show();
@@ -58,27 +58,27 @@ private Q_SLOTS:
         host->dialogScripts.push_back(WaitForTheCheck);
         QStringList shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& results = dynamic_cast<TLinkCheckResults&>(dialog);
+            auto& results = dynamic_cast<LinkCheckResultsDialog&>(dialog);
             for (int i = 0; i < results.ResultList->topLevelItemCount(); ++i)
                 shown << results.ResultList->topLevelItem(i)->text(0) + " | " +
                              results.ResultList->topLevelItem(i)->text(2);
             results.SelectButton->click();
             return dialog.result();
         });
-        window.form.CheckLinks1->trigger();
+        window.form.checkLinksAction->trigger();
 
         QCOMPARE(host->dialogsShown,
-                 (std::vector<QString>{"LinkCheckProgress", "LinkCheckResults"}));
+                 (std::vector<QString>{"linkCheckProgressDialog", "linkCheckResultsDialog"}));
         QCOMPARE(shown,
                  (QStringList{"Gone | 404 Not Found", "Renamed | moved to " + UrlText("/ok")}));
-        QCOMPARE(window.form.SelectedLinks(), (std::vector<ZDlink*>{&gone, &renamed}));
-        QCOMPARE(window.form.ListView1->currentIndex().row(), 1);
+        QCOMPARE(window.form.SelectedLinks(), (std::vector<Link*>{&gone, &renamed}));
+        QCOMPARE(window.form.linkList->currentIndex().row(), 1);
         // Only the selected rows were asked, and nothing changed.
         for (const auto& request : server->requests)
             QVERIFY(!request.target.contains("other"));
         QCOMPARE(live.url, Url("/ok"));
         QVERIFY(!window.form.modified);
-        QVERIFY(!window.form.save_icon->isEnabled());
+        QVERIFY(!window.form.saveButton->isEnabled());
     }
 
     void withoutSelectionEveryShownRowIsChecked()
@@ -94,7 +94,7 @@ private Q_SLOTS:
         host->dialogScripts.push_back(WaitForTheCheck);
         QString summary;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            summary = dynamic_cast<TLinkCheckResults&>(dialog).SummaryLabel->text();
+            summary = dynamic_cast<LinkCheckResultsDialog&>(dialog).SummaryLabel->text();
             return int(QDialog::Rejected);
         });
         window.form.CheckLinks();
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
         ScopedScriptedHost host;
         host->dialogScripts.push_back([this](QDialog& dialog) {
-            auto& progress = dynamic_cast<TLinkCheckProgress&>(dialog);
+            auto& progress = dynamic_cast<LinkCheckProgressDialog&>(dialog);
             if (!QTest::qWaitFor([this] { return server->inFlight == 2; }, 5000))
                 return -1;
             progress.CancelButton->click();
@@ -120,7 +120,7 @@ private Q_SLOTS:
         });
         QString summary;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            summary = dynamic_cast<TLinkCheckResults&>(dialog).SummaryLabel->text();
+            summary = dynamic_cast<LinkCheckResultsDialog&>(dialog).SummaryLabel->text();
             return int(QDialog::Rejected);
         });
         window.form.CheckLinks();
@@ -134,26 +134,27 @@ private Q_SLOTS:
     {
         Window window;
         window.AddLink("Slow", Url("/silent?usable"));
-        ZDlink& gone = window.AddLink("Gone", Url("/missing?usable"));
-        ZDlink& deletedMeanwhile = window.AddLink("Deleted meanwhile", Url("/missing?deleted"));
+        Link& gone = window.AddLink("Gone", Url("/missing?usable"));
+        Link& deletedMeanwhile = window.AddLink("Deleted meanwhile", Url("/missing?deleted"));
         window.Show();
 
         ScopedScriptedHost host;
         bool usable = false;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& progress = dynamic_cast<TLinkCheckProgress&>(dialog);
+            auto& progress = dynamic_cast<LinkCheckProgressDialog&>(dialog);
             const LinkChecker* checker = window.form.runningCheck;
             if (!checker || !QTest::qWaitFor([checker] { return checker->Done() == 2; }, 5000))
                 return -1;
             // The list takes the user's choices; a second check cannot start meanwhile.
-            usable = window.form.ListView1->isEnabled() && !window.form.CheckLinks1->isEnabled();
+            usable =
+                window.form.linkList->isEnabled() && !window.form.checkLinksAction->isEnabled();
             deletedMeanwhile.active = false;
             progress.CancelButton->click();
             return dialog.result();
         });
         QStringList shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& results = dynamic_cast<TLinkCheckResults&>(dialog);
+            auto& results = dynamic_cast<LinkCheckResultsDialog&>(dialog);
             for (int i = 0; i < results.ResultList->topLevelItemCount(); ++i)
                 shown << results.ResultList->topLevelItem(i)->text(0);
             return int(QDialog::Rejected);
@@ -162,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(usable);
         QCOMPARE(shown, QStringList{"Gone"});
         QVERIFY(gone.active);
-        QVERIFY(window.form.CheckLinks1->isEnabled());
+        QVERIFY(window.form.checkLinksAction->isEnabled());
         QVERIFY(window.form.runningCheck == nullptr);
     }
 
@@ -186,32 +187,32 @@ private Q_SLOTS:
             return dialog.result();
         });
         window.form.CheckLinks();
-        QCOMPARE(host->dialogsShown, std::vector<QString>{"LinkCheckProgress"});
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"linkCheckProgressDialog"});
         QTRY_COMPARE(server->OpenConnections(), 0);
-        QVERIFY(window.form.CheckLinks1->isEnabled());
+        QVERIFY(window.form.checkLinksAction->isEnabled());
     }
 
     void findDuplicatesSelectsTheCopies()
     {
         Window window;
         window.AddLink("First", "http://example.com/page");
-        ZDlink& copy = window.AddLink("Copy", "HTTP://Example.com:80/page#top", 0, "news");
+        Link& copy = window.AddLink("Copy", "HTTP://Example.com:80/page#top", 0, "news");
         window.AddLink("Other query", "http://example.com/page?x=1");
-        ZDlink& deleted = window.AddLink("Deleted copy", "http://example.com/page");
+        Link& deleted = window.AddLink("Deleted copy", "http://example.com/page");
         deleted.active = false;
         window.Show();
 
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& duplicates = dynamic_cast<TDuplicates&>(dialog);
+            auto& duplicates = dynamic_cast<DuplicatesDialog&>(dialog);
             if (duplicates.GroupList->topLevelItemCount() != 1)
                 return -1;
             duplicates.SelectButton->click();
             return dialog.result();
         });
-        window.form.FindDuplicates1->trigger();
-        QCOMPARE(host->dialogsShown, (std::vector<QString>{"Duplicates"}));
-        QCOMPARE(window.form.SelectedLinks(), (std::vector<ZDlink*>{&copy}));
+        window.form.findDuplicatesAction->trigger();
+        QCOMPARE(host->dialogsShown, (std::vector<QString>{"duplicatesDialog"}));
+        QCOMPARE(window.form.SelectedLinks(), (std::vector<Link*>{&copy}));
         QVERIFY(!window.form.modified);
     }
 

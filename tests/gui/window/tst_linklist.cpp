@@ -1,9 +1,9 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,7 @@ using TestSupport::AddLink;
 
 // A window with the default columns (unless it has some), three categories, the built-in views and
 // five links (one deleted), rebuilt as after a load.
-void Fill(TForm1& form, int startTab = 1)
+void Fill(MainWindow& form, int startTab = 1)
 {
     TestWindow window(form);
     if (form.columnDefs.Count() == 0)
@@ -40,7 +40,7 @@ void Fill(TForm1& form, int startTab = 1)
     window.Link("Daily News", "http://d.example/", 0, "news").Show(startTab);
 }
 
-QStringList Column(const TForm1& form, int column)
+QStringList Column(const MainWindow& form, int column)
 {
     QStringList texts;
     for (int r = 0; r < form.listModel->rowCount(); ++r)
@@ -48,21 +48,21 @@ QStringList Column(const TForm1& form, int column)
     return texts;
 }
 
-QStringList Descriptions(const TForm1& form)
+QStringList Descriptions(const MainWindow& form)
 {
     return Column(form, 0);
 }
 
-void ChooseTab(TForm1& form, int index)
+void ChooseTab(MainWindow& form, int index)
 {
-    form.TabControl1->ClickTab(index); // as the user's click does
+    form.tabStrip->ClickTab(index); // as the user's click does
 }
 
-void ClickHeader(TForm1& form, const QString& caption)
+void ClickHeader(MainWindow& form, const QString& caption)
 {
     for (int i = 0; i < form.listModel->columnCount(); ++i) {
         if (form.listModel->headerData(i, Qt::Horizontal).toString() == caption) {
-            Q_EMIT form.ListView1->header()->sectionClicked(i);
+            Q_EMIT form.linkList->header()->sectionClicked(i);
             return;
         }
     }
@@ -103,40 +103,40 @@ private Q_SLOTS:
         QFETCH(QStringList, codes);
         QFETCH(QList<int>, orders);
         QFETCH(QStringList, tabs);
-        TForm1 form;
+        MainWindow form;
         for (qsizetype i = 0; i < codes.size(); ++i)
             form.categories.push_back(
-                std::make_unique<ZDcategory>(codes[i].toStdString(), "", orders[i], 1));
-        form.categories.push_back(std::make_unique<ZDcategory>("deleted", "", 1, 1));
+                std::make_unique<Category>(codes[i].toStdString(), "", orders[i], 1));
+        form.categories.push_back(std::make_unique<Category>("deleted", "", 1, 1));
         form.categories.back()->active = false;
-        form.TabControl1->SetTabs({"x", "y", "z"});
-        form.TabControl1->SetTabIndex(2);
+        form.tabStrip->SetTabs({"x", "y", "z"});
+        form.tabStrip->SetTabIndex(2);
         form.RefreshTabs();
-        QCOMPARE(form.TabControl1->Captions(), tabs);
-        QCOMPARE(form.TabControl1->TabIndex(), 0);
+        QCOMPARE(form.tabStrip->Captions(), tabs);
+        QCOMPARE(form.tabStrip->TabIndex(), 0);
     }
 
     void viewTabsKeepTheSelectedIndex()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
-        form.views.push_back(std::make_unique<ZDview>("Old"));
+        form.views.push_back(std::make_unique<View>("Old"));
         form.views.back()->active = false;
-        form.views.push_back(std::make_unique<ZDview>("Mine"));
-        form.viewselect2->setCurrentIndex(1);
+        form.views.push_back(std::make_unique<View>("Mine"));
+        form.viewModeBox->setCurrentIndex(1);
         form.RefreshTabs();
-        form.TabControl1->SetTabIndex(2);
+        form.tabStrip->SetTabIndex(2);
         form.RefreshTabs();
-        QCOMPARE(form.TabControl1->Captions(), (QStringList{"All Links", "My Favorites", "Mine"}));
-        QCOMPARE(form.TabControl1->TabIndex(), 2);
+        QCOMPARE(form.tabStrip->Captions(), (QStringList{"All Links", "My Favorites", "Mine"}));
+        QCOMPARE(form.tabStrip->TabIndex(), 2);
         form.views.pop_back();
         form.RefreshTabs();
-        QCOMPARE(form.TabControl1->TabIndex(), 0);
+        QCOMPARE(form.tabStrip->TabIndex(), 0);
         // While a search is typed the tabs stay as they are.
-        form.quicksearch->setText(QStringLiteral("x"));
-        form.viewselect2->setCurrentIndex(0);
+        form.searchBox->setText(QStringLiteral("x"));
+        form.viewModeBox->setCurrentIndex(0);
         form.RefreshTabs();
-        QCOMPARE(form.TabControl1->Count(), 2);
+        QCOMPARE(form.tabStrip->Count(), 2);
     }
 
     void replacingTabsShowsExactlyTheNewCaptions_data()
@@ -158,8 +158,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
-        ZDTabControl tabs;
-        QSignalSpy changes(&tabs, &ZDTabControl::Change);
+        TabStrip tabs;
+        QSignalSpy changes(&tabs, &TabStrip::Change);
         tabs.SetTabs(before);
         tabs.SetTabIndex(before.size() - 1);
         tabs.SetTabs(after);
@@ -172,8 +172,8 @@ private Q_SLOTS:
 
     void findTabTakesTheLastExactCaption()
     {
-        TForm1 form;
-        form.TabControl1->SetTabCaptions({"All Links", "a", "A", "a", "caf\xe9"});
+        MainWindow form;
+        form.tabStrip->SetTabCaptions({"All Links", "a", "A", "a", "caf\xe9"});
         QCOMPARE(form.FindTab("a"), 3);
         QCOMPARE(form.FindTab("A"), 2);
         QCOMPARE(form.FindTab("b"), -1);
@@ -197,19 +197,19 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(int, selected);
         QFETCH(int, storedStart);
-        TForm1 form;
+        MainWindow form;
         Fill(form);
-        QCOMPARE(form.TabControl1->Count(), 4);
+        QCOMPARE(form.tabStrip->Count(), 4);
         form.startTabIndex = start;
         form.RebuildMainView();
-        QCOMPARE(form.TabControl1->TabIndex(), selected);
+        QCOMPARE(form.tabStrip->TabIndex(), selected);
         QCOMPARE(form.startTabIndex, storedStart);
-        QCOMPARE(form.currentTab, form.TabControl1->CaptionBytes(selected));
+        QCOMPARE(form.currentTab, form.tabStrip->CaptionBytes(selected));
     }
 
     void rebuildBringsTheWholeWindowUpToDate()
     {
-        TForm1 form;
+        MainWindow form;
         form.dbPath = "/tmp/x.zdd";
         form.SetModified(true);
         form.columnDefs.Clear();
@@ -218,33 +218,33 @@ private Q_SLOTS:
         form.columnDefs.Get(1).position = 1;
         form.columnDefs.Get(2).visible = false;
         Fill(form);
-        form.categories.push_back(std::make_unique<ZDcategory>("hidden", "", 0, 1));
-        form.categories.push_back(std::make_unique<ZDcategory>("dead", "", 4, 1));
+        form.categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
+        form.categories.push_back(std::make_unique<Category>("dead", "", 4, 1));
         form.categories.back()->active = false;
         form.SetModified(true);
         form.RebuildMainView();
         QVERIFY(!form.modified);
-        QVERIFY(!form.save_icon->isEnabled());
+        QVERIFY(!form.saveButton->isEnabled());
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - /tmp/x.zdd"));
         QStringList goTo;
-        for (int i = 0; i < form.GoToCategory2->count(); ++i)
-            goTo << form.GoToCategory2->itemText(i);
+        for (int i = 0; i < form.goToBox->count(); ++i)
+            goTo << form.goToBox->itemText(i);
         QCOMPARE(goTo, (QStringList{"default", "news", "food", "hidden"}));
-        QCOMPARE(form.GoToCategory2->currentIndex(), -1);
+        QCOMPARE(form.goToBox->currentIndex(), -1);
         QStringList headers;
         for (int i = 0; i < form.listModel->columnCount(); ++i)
             headers << form.listModel->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(headers, (QStringList{"URL", "Description", "Cat 1", "Cat 2", "fav"}));
-        QCOMPARE(form.ListView1->header()->sectionSize(0), 200);
-        QCOMPARE(form.ListView1->header()->sectionSize(4), 30);
+        QCOMPARE(form.linkList->header()->sectionSize(0), 200);
+        QCOMPARE(form.linkList->header()->sectionSize(4), 30);
         QCOMPARE(form.currentTab, std::string("default"));
         QCOMPARE(Column(form, 1), QStringList{"apple"});
-        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("4"));
     }
 
     void rowsShowTheCellsOfTheirLinks()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 0);
         QCOMPARE(form.currentTab, std::string("All Links"));
@@ -270,18 +270,18 @@ private Q_SLOTS:
 
     void selectedLinksComeOnceInRowOrder()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 0);
         QCOMPARE(form.listModel->rowCount(), 4);
-        QItemSelectionModel* selection = form.ListView1->selectionModel();
+        QItemSelectionModel* selection = form.linkList->selectionModel();
         const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
         // Picked out of order, with one row picked twice.
         selection->select(form.listModel->index(3, 0), rows);
         selection->select(QItemSelection(form.listModel->index(0, 0), form.listModel->index(1, 0)),
                           rows);
         selection->select(form.listModel->index(1, 0), rows);
-        std::vector<ZDlink*> expected;
+        std::vector<Link*> expected;
         for (int row : {0, 1, 3})
             expected.push_back(form.listModel->LinkAt(row));
         QCOMPARE(form.SelectedLinks(), expected);
@@ -293,71 +293,71 @@ private Q_SLOTS:
 
     void countLabelCountsActiveLinksWhateverIsShown()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 3); // food
         QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra"}));
-        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
-        form.AppendLink(std::make_unique<ZDlink>("new", "http://n/", 0, "default", "", 0, "", ""));
-        QCOMPARE(form.numlinks->text(), QStringLiteral("5"));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("4"));
+        form.AppendLink(std::make_unique<Link>("new", "http://n/", 0, "default", "", 0, "", ""));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("5"));
         QCOMPARE(form.listModel->rowCount(), 2); // not shown under "food"
-        QVERIFY(form.save_icon->isEnabled());
+        QVERIFY(form.saveButton->isEnabled());
     }
 
     void modeSwitchSelectsTheRightTab()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         AddLink(form, "fav two", "http://f/", 1, "news", "", 1);
         ChooseTab(form, 2);
-        form.quicksearch->setText(QStringLiteral("typed"));
-        Choose(form.viewselect2, 1);
-        QVERIFY(form.quicksearch->text().isEmpty());
-        QCOMPARE(form.TabControl1->Captions(), (QStringList{"All Links", "My Favorites"}));
-        QCOMPARE(form.TabControl1->TabIndex(), 1);
+        form.searchBox->setText(QStringLiteral("typed"));
+        Choose(form.viewModeBox, 1);
+        QVERIFY(form.searchBox->text().isEmpty());
+        QCOMPARE(form.tabStrip->Captions(), (QStringList{"All Links", "My Favorites"}));
+        QCOMPARE(form.tabStrip->TabIndex(), 1);
         QCOMPARE(form.currentTab, std::string("My Favorites"));
         QCOMPARE(Descriptions(form), (QStringList{"Zebra", "fav two"}));
-        QVERIFY(!form.GoToCategory2->isEnabled());
+        QVERIFY(!form.goToBox->isEnabled());
 
-        Choose(form.viewselect2, 0);
-        QCOMPARE(form.TabControl1->Count(), 4);
-        QCOMPARE(form.TabControl1->TabIndex(), 0);
+        Choose(form.viewModeBox, 0);
+        QCOMPARE(form.tabStrip->Count(), 4);
+        QCOMPARE(form.tabStrip->TabIndex(), 0);
         QCOMPARE(form.currentTab, std::string("All Links"));
         QCOMPARE(form.listModel->rowCount(), 5);
-        QVERIFY(form.GoToCategory2->isEnabled());
+        QVERIFY(form.goToBox->isEnabled());
     }
 
     void goToJumpsToTheCategoryAndEndsASearch()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
-        form.quicksearch->setText(QStringLiteral("example"));
-        QTest::keyClick(form.quicksearch, Qt::Key_Return);
-        QCOMPARE(form.TabControl1->Count(), 0);
-        Choose(form.GoToCategory2, 2); // food
-        QVERIFY(form.quicksearch->text().isEmpty());
-        QVERIFY(form.TabControl1->isEnabled());
-        QCOMPARE(form.TabControl1->TabIndex(), 3);
+        form.searchBox->setText(QStringLiteral("example"));
+        QTest::keyClick(form.searchBox, Qt::Key_Return);
+        QCOMPARE(form.tabStrip->Count(), 0);
+        Choose(form.goToBox, 2); // food
+        QVERIFY(form.searchBox->text().isEmpty());
+        QVERIFY(form.tabStrip->isEnabled());
+        QCOMPARE(form.tabStrip->TabIndex(), 3);
         QCOMPARE(form.currentTab, std::string("food"));
         QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra"}));
         // A tab is left alone by a choice in the box.
         ChooseTab(form, 1);
-        QCOMPARE(form.GoToCategory2->currentIndex(), -1);
+        QCOMPARE(form.goToBox->currentIndex(), -1);
     }
 
     void goToACategoryWithoutATabChangesNothing()
     {
-        TForm1 form;
-        form.categories.push_back(std::make_unique<ZDcategory>("zero", "", 0, 1));
+        MainWindow form;
+        form.categories.push_back(std::make_unique<Category>("zero", "", 0, 1));
         Fill(form);
         ChooseTab(form, 2);
         const QStringList before = Descriptions(form);
-        Choose(form.GoToCategory2, 0); // "zero", which has no tab
+        Choose(form.goToBox, 0); // "zero", which has no tab
         QCOMPARE(form.currentTab, std::string("news"));
         QCOMPARE(Descriptions(form), before);
         // The rebuilt strip highlights the tab whose rows still show.
-        QCOMPARE(form.TabControl1->TabIndex(), 2);
-        QCOMPARE(form.TabControl1->CaptionBytes(2), std::string("news"));
+        QCOMPARE(form.tabStrip->TabIndex(), 2);
+        QCOMPARE(form.tabStrip->CaptionBytes(2), std::string("news"));
     }
 
     void headerClicksSortByBytesAndVisitsNumerically_data()
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QFETCH(QStringList, clicks);
         QFETCH(int, column);
         QFETCH(QStringList, expected);
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 0);
         for (const QString& caption : clicks)
@@ -402,63 +402,63 @@ private Q_SLOTS:
         for (size_t i = 0; i + 1 < rows.size(); ++i) {
             if (form.sortDescending == 1)
                 continue; // the inverted comparison says 1 for equal keys both ways
-            QCOMPARE(form.ListView1Compare(*rows[i], *rows[i + 1]), 0);
+            QCOMPARE(form.LinkListCompare(*rows[i], *rows[i + 1]), 0);
         }
     }
 
     void descendingKeepsEqualKeysInTheirOrder()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 0);
         ClickHeader(form, "fav");
         ClickHeader(form, "fav");
         QCOMPARE(Descriptions(form), (QStringList{"Zebra", "banana", "apple", "Daily News"}));
-        QCOMPARE(form.ListView1Compare(*form.links[0], *form.links[2]), 1);
-        QCOMPARE(form.ListView1Compare(*form.links[2], *form.links[0]), 1);
+        QCOMPARE(form.LinkListCompare(*form.links[0], *form.links[2]), 1);
+        QCOMPARE(form.LinkListCompare(*form.links[2], *form.links[0]), 1);
     }
 
     void addedRowIsLastUntilTheFirstHeaderClick()
     {
-        TForm1 form;
+        MainWindow form;
         form.sortColumn = "Description";
         Fill(form);
         ChooseTab(form, 0);
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "apple", "banana"}));
         QSignalSpy inserts(form.listModel, &QAbstractItemModel::rowsInserted);
-        form.AppendLink(std::make_unique<ZDlink>("Apricot", "http://ap/", 0, "x", "", 0, "", ""));
+        form.AppendLink(std::make_unique<Link>("Apricot", "http://ap/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form).last(), QStringLiteral("Apricot"));
         ClickHeader(form, "Description"); // the column it was sorted by: descending
         ClickHeader(form, "Description");
         QVERIFY(form.selfSorting);
         QCOMPARE(Descriptions(form),
                  (QStringList{"Apricot", "Daily News", "Zebra", "apple", "banana"}));
-        form.AppendLink(std::make_unique<ZDlink>("Bee", "http://bee/", 0, "x", "", 0, "", ""));
+        form.AppendLink(std::make_unique<Link>("Bee", "http://bee/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form),
                  (QStringList{"Apricot", "Bee", "Daily News", "Zebra", "apple", "banana"}));
         QCOMPARE(inserts.count(), 2);
         QCOMPARE(inserts[1][1].toInt(), 1);
-        QCOMPARE(form.numlinks->text(), QStringLiteral("6"));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("6"));
     }
 
     void addedRowSortsAroundAnEditedRow()
     {
         // An edited row may stand out of order; the next added row sorts the whole list.
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 0);
         ClickHeader(form, "Description");
         form.links[2]->description = "zzz";
         form.UpdateLinkRow(form.links[2].get());
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "zzz", "banana"}));
-        form.AppendLink(std::make_unique<ZDlink>("cherry", "http://c/", 0, "x", "", 0, "", ""));
+        form.AppendLink(std::make_unique<Link>("cherry", "http://c/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form),
                  (QStringList{"Daily News", "Zebra", "banana", "cherry", "zzz"}));
     }
 
     void sortWithoutAKeyKeepsTheRows()
     {
-        TForm1 form;
+        MainWindow form;
         form.sortColumn = "URL";
         Fill(form);
         form.columnDefs.Get(form.columnDefs.IndexOfCaption("URL")).visible = false;
@@ -475,23 +475,23 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
         {
-            TForm1 form;
+            MainWindow form;
             QVERIFY(form.Startup().ok());
             Fill(form);
             ClickHeader(form, "# Visits");
             ClickHeader(form, "# Visits");
-            form.ListView1->header()->resizeSection(1, 123); // a dragged URL column
+            form.linkList->header()->resizeSection(1, 123); // a dragged URL column
             form.RefreshList();
-            QCOMPARE(form.ListView1->header()->sectionSize(1), 123);
+            QCOMPARE(form.linkList->header()->sectionSize(1), 123);
             QVERIFY(form.WriteOptions().ok());
         }
-        TForm1 form;
+        MainWindow form;
         QVERIFY(form.Startup().ok());
         QCOMPARE(form.sortColumn, std::string("# Visits"));
         QCOMPARE(form.sortDescending, 1);
         Fill(form, 0);
         QCOMPARE(Column(form, 2), (QStringList{"10", "9", "2", "0"}));
-        QCOMPARE(form.ListView1->header()->sectionSize(1), 123);
+        QCOMPARE(form.linkList->header()->sectionSize(1), 123);
         QVERIFY(!form.selfSorting);
         QVERIFY(host->boxes.empty());
     }
@@ -508,48 +508,48 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, found);
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 2); // news
-        QTest::keyClicks(form.quicksearch, typed);
+        QTest::keyClicks(form.searchBox, typed);
         QCOMPARE(form.previousTabIndex, 2);
-        QCOMPARE(form.TabControl1->Count(), 4); // typed, not yet shown
-        QTest::keyClick(form.quicksearch, Qt::Key_Return);
-        QCOMPARE(form.TabControl1->Count(), 0);
-        QVERIFY(!form.TabControl1->isEnabled());
+        QCOMPARE(form.tabStrip->Count(), 4); // typed, not yet shown
+        QTest::keyClick(form.searchBox, Qt::Key_Return);
+        QCOMPARE(form.tabStrip->Count(), 0);
+        QVERIFY(!form.tabStrip->isEnabled());
         QCOMPARE(form.currentTab, std::string("news"));
         QCOMPARE(Descriptions(form), found);
-        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("4"));
 
-        QTest::mouseClick(form.SearchButton, Qt::LeftButton);
-        QVERIFY(form.quicksearch->text().isEmpty());
-        QVERIFY(form.TabControl1->isEnabled());
-        QCOMPARE(form.TabControl1->TabIndex(), 2);
+        QTest::mouseClick(form.clearSearchButton, Qt::LeftButton);
+        QVERIFY(form.searchBox->text().isEmpty());
+        QVERIFY(form.tabStrip->isEnabled());
+        QCOMPARE(form.tabStrip->TabIndex(), 2);
         QCOMPARE(Descriptions(form), (QStringList{"Zebra", "Daily News"}));
     }
 
     void typedSearchAppliesUnderAChosenTab()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
-        form.quicksearch->setText(QStringLiteral("zzz-nothing"));
+        form.searchBox->setText(QStringLiteral("zzz-nothing"));
         ChooseTab(form, 3);
         QCOMPARE(form.currentTab, std::string("food"));
         QCOMPARE(form.listModel->rowCount(), 0);
-        QCOMPARE(form.numlinks->text(), QStringLiteral("4"));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("4"));
     }
 
     void enterInAnEmptyBoxClearsTheSearch()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 3);
-        form.quicksearch->setText(QStringLiteral("a"));
+        form.searchBox->setText(QStringLiteral("a"));
         form.RunQuickSearch();
-        form.quicksearch->clear();
-        QTest::keyClick(form.quicksearch, Qt::Key_Enter);
-        QCOMPARE(form.TabControl1->Count(), 4);
-        QCOMPARE(form.TabControl1->TabIndex(), 3);
+        form.searchBox->clear();
+        QTest::keyClick(form.searchBox, Qt::Key_Enter);
+        QCOMPARE(form.tabStrip->Count(), 4);
+        QCOMPARE(form.tabStrip->TabIndex(), 3);
         QCOMPARE(form.currentTab, std::string("food"));
     }
 
@@ -566,25 +566,25 @@ private Q_SLOTS:
     {
         QFETCH(int, previous);
         QFETCH(int, selected);
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 3); // food
-        form.quicksearch->setText(QStringLiteral("a"));
+        form.searchBox->setText(QStringLiteral("a"));
         form.RunQuickSearch();
         form.categories[2]->active = false; // food goes while the search is shown
         form.previousTabIndex = previous;
         form.ClearQuickSearch();
-        QCOMPARE(form.TabControl1->Count(), 3);
-        QCOMPARE(form.TabControl1->TabIndex(), selected);
-        QCOMPARE(form.currentTab, form.TabControl1->CaptionBytes(selected));
+        QCOMPARE(form.tabStrip->Count(), 3);
+        QCOMPARE(form.tabStrip->TabIndex(), selected);
+        QCOMPARE(form.currentTab, form.tabStrip->CaptionBytes(selected));
     }
 
     void emptyTabStripKeepsCurrentTabAndStillFills()
     {
-        TForm1 form;
+        MainWindow form;
         Fill(form);
         ChooseTab(form, 2);
-        form.TabControl1->Clear();
+        form.tabStrip->Clear();
         form.links[0]->category1 = "news";
         form.RefreshList();
         QCOMPARE(form.currentTab, std::string("news"));

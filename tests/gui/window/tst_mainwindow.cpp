@@ -1,9 +1,9 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,26 +32,26 @@ private Q_SLOTS:
             QTest::newRow(name) << QString::fromLatin1(name) << place
                                 << QString::fromLatin1(caption) << QString::fromLatin1(hint);
         };
-        row("FlatButton1", {0, 0, 57, 25}, "New", "Create a new Links Database");
-        row("FlatButton2", {58, 0, 33, 25}, "", "Open a Links Database");
-        row("save_icon", {92, 0, 65, 25}, "Save", "Save the Current Links Database");
-        row("FlatButton4", {158, 0, 51, 25}, "Rip",
+        row("newButton", {0, 0, 57, 25}, "New", "Create a new Links Database");
+        row("openButton", {58, 0, 33, 25}, "", "Open a Links Database");
+        row("saveButton", {92, 0, 65, 25}, "Save", "Save the Current Links Database");
+        row("ripButton", {158, 0, 51, 25}, "Rip",
             "Get Links from your Browser's Favories or Bookmarks");
-        row("FlatButton5", {210, 0, 105, 25}, "Make Reports", "Make your own HTML reports");
-        row("FlatButton6", {316, 0, 55, 25}, "Add", "Add a new Link");
-        row("FlatButton7", {374, 0, 29, 25}, "", "Delete the current Link(s)");
-        row("FlatButton8", {406, 0, 57, 25}, "Edit", "Edit the current Link(s)");
-        row("FlatButton9", {464, 0, 65, 25}, "Views", "Edit Custom Views");
-        row("FlatButton3", {530, 0, 73, 25}, "Options", "Options");
-        row("FlatButton10", {604, 0, 37, 25}, "", "Edit your Categories");
-        row("FlatButton11", {646, 0, 73, 25}, "Columns", "Customize your Columns");
-        row("FlatButton12", {720, 0, 49, 25}, "Exit", "Exit");
-        row("help_button", {816, 0, 25, 25}, "", "Help");
-        row("about_button", {842, 0, 25, 25}, "", "About");
-        row("SearchButton", {241, 32, 72, 19}, "Clear Search", "");
-        row("quicksearch", {88, 32, 153, 19}, "", "");
-        row("viewselect2", {336, 32, 145, 21}, "", "");
-        row("GoToCategory2", {536, 32, 65, 21}, "", "");
+        row("reportsButton", {210, 0, 105, 25}, "Make Reports", "Make your own HTML reports");
+        row("addButton", {316, 0, 55, 25}, "Add", "Add a new Link");
+        row("deleteButton", {374, 0, 29, 25}, "", "Delete the current Link(s)");
+        row("editButton", {406, 0, 57, 25}, "Edit", "Edit the current Link(s)");
+        row("viewsButton", {464, 0, 65, 25}, "Views", "Edit Custom Views");
+        row("optionsButton", {530, 0, 73, 25}, "Options", "Options");
+        row("categoriesButton", {604, 0, 37, 25}, "", "Edit your Categories");
+        row("columnsButton", {646, 0, 73, 25}, "Columns", "Customize your Columns");
+        row("exitButton", {720, 0, 49, 25}, "Exit", "Exit");
+        row("helpButton", {816, 0, 25, 25}, "", "Help");
+        row("aboutButton", {842, 0, 25, 25}, "", "About");
+        row("clearSearchButton", {241, 32, 72, 19}, "Clear Search", "");
+        row("searchBox", {88, 32, 153, 19}, "", "");
+        row("viewModeBox", {336, 32, 145, 21}, "", "");
+        row("goToBox", {536, 32, 65, 21}, "", "");
     }
     void componentsSitWhereTheFormPlacesThem()
     {
@@ -59,14 +59,14 @@ private Q_SLOTS:
         QFETCH(QRect, place);
         QFETCH(QString, caption);
         QFETCH(QString, hint);
-        TForm1 form;
+        MainWindow form;
         auto* widget = form.findChild<QWidget*>(name);
         QVERIFY(widget);
         QCOMPARE(widget->geometry(), place);
         if (auto* button = qobject_cast<QToolButton*>(widget)) {
             QCOMPARE(button->text(), caption);
             QCOMPARE(button->toolTip(), hint);
-            if (name == QLatin1String("SearchButton"))
+            if (name == QLatin1String("clearSearchButton"))
                 return;
             QVERIFY(!button->icon().isNull());
             QCOMPARE(button->toolButtonStyle(),
@@ -76,24 +76,24 @@ private Q_SLOTS:
 
     void labelsAndBoxesHoldTheirTexts()
     {
-        TForm1 form;
-        QCOMPARE(form.Label1->text(), QStringLiteral("Quick Search"));
-        QCOMPARE(form.Label1->pos(), QPoint(8, 35));
-        QCOMPARE(form.Label2->text(), QStringLiteral("Go To"));
-        QCOMPARE(form.Label2->pos(), QPoint(502, 37));
-        QCOMPARE(form.numlinks_label->text(), QStringLiteral("Number of Links:"));
-        QCOMPARE(form.numlinks_label->pos(), QPoint(616, 34));
-        QCOMPARE(form.numlinks->text(), QStringLiteral("0"));
-        QCOMPARE(form.numlinks->pos(), QPoint(704, 34));
-        QCOMPARE(form.viewselect2->count(), 2);
-        QCOMPARE(form.viewselect2->itemText(0), QStringLiteral("View by Category"));
-        QCOMPARE(form.viewselect2->itemText(1), QStringLiteral("View by Views"));
-        QCOMPARE(form.ListView1->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(form.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(form.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(form.ListView1->font().pixelSize(), 12);
-        QCOMPARE(form.ListView1->palette().color(QPalette::Text), QColor(Qt::blue));
-        QVERIFY(!form.save_icon->isEnabled());
+        MainWindow form;
+        QCOMPARE(form.searchLabel->text(), QStringLiteral("Quick Search"));
+        QCOMPARE(form.searchLabel->pos(), QPoint(8, 35));
+        QCOMPARE(form.goToLabel->text(), QStringLiteral("Go To"));
+        QCOMPARE(form.goToLabel->pos(), QPoint(502, 37));
+        QCOMPARE(form.linkCountCaption->text(), QStringLiteral("Number of Links:"));
+        QCOMPARE(form.linkCountCaption->pos(), QPoint(616, 34));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("0"));
+        QCOMPARE(form.linkCountLabel->pos(), QPoint(704, 34));
+        QCOMPARE(form.viewModeBox->count(), 2);
+        QCOMPARE(form.viewModeBox->itemText(0), QStringLiteral("View by Category"));
+        QCOMPARE(form.viewModeBox->itemText(1), QStringLiteral("View by Views"));
+        QCOMPARE(form.linkList->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(form.linkList->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(form.linkList->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(form.linkList->font().pixelSize(), 12);
+        QCOMPARE(form.linkList->palette().color(QPalette::Text), QColor(Qt::blue));
+        QVERIFY(!form.saveButton->isEnabled());
         QCOMPARE(form.pos(), QPoint(230, 250));
         form.show();
         QCOMPARE(form.centralWidget()->size(), QSize(875, 408));
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
     void menusHoldEveryItem()
     {
-        TForm1 form;
+        MainWindow form;
         QStringList menus;
         for (QAction* menu : form.menuBar()->actions())
             menus << menu->text();
@@ -114,25 +114,25 @@ private Q_SLOTS:
             }
             return texts;
         };
-        QCOMPARE(items(form.File1),
+        QCOMPARE(items(form.fileMenu),
                  (QStringList{"New", "Open", "Save", "Save As ...", "Import", "Export", "Exit"}));
-        QCOMPARE(items(form.Edit1),
+        QCOMPARE(items(form.editMenu),
                  (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties"}));
-        QCOMPARE(items(form.View1), QStringList{"Custom Views"});
-        QCOMPARE(items(form.Tools1),
+        QCOMPARE(items(form.viewMenu), QStringList{"Custom Views"});
+        QCOMPARE(items(form.toolsMenu),
                  (QStringList{"Options", "Categories", QStringLiteral("Check Links\u2026"),
                               QStringLiteral("Find Duplicates\u2026")}));
-        QCOMPARE(items(form.Help1), QStringList{"About"});
-        QCOMPARE(items(form.PopupMenu1),
+        QCOMPARE(items(form.helpMenu), QStringList{"About"});
+        QCOMPARE(items(form.listMenu),
                  (QStringList{"Edit Properties", "Visit this URL", "Delete"}));
-        QCOMPARE(form.New1->shortcut(), QKeySequence(QKeySequence::New));
-        QCOMPARE(form.Open1->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(form.Save1->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(form.newAction->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(form.openAction->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(form.saveAction->shortcut(), QKeySequence(QKeySequence::Save));
     }
 
     void captionIsSpaceTitleDashPath()
     {
-        TForm1 form;
+        MainWindow form;
         form.dbPath = "C:\\Links\\links.zdd";
         form.UpdateCaption();
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - C:\\Links\\links.zdd"));
@@ -140,21 +140,21 @@ private Q_SLOTS:
 
     void resizeLaysOutListAndTabs()
     {
-        TForm1 form;
+        MainWindow form;
         // Whatever the frame, the rule works from the outer size.
         form.resize(QSize(900, 500) - (form.OuterSize() - form.size()));
         QCOMPARE(form.OuterSize(), QSize(900, 500));
         form.FormResize();
-        QCOMPARE(form.ListView1->size(), QSize(870, 335));
-        QCOMPARE(form.TabControl1->y(), 400);
-        QCOMPARE(form.TabControl1->width(), 870);
-        QCOMPARE(form.ListView1->pos(), QPoint(8, 64));
+        QCOMPARE(form.linkList->size(), QSize(870, 335));
+        QCOMPARE(form.tabStrip->y(), 400);
+        QCOMPARE(form.tabStrip->width(), 870);
+        QCOMPARE(form.linkList->pos(), QPoint(8, 64));
     }
 
     void tabControlKeepsItsThreeBehaviours()
     {
-        ZDTabControl tabs;
-        QSignalSpy changes(&tabs, &ZDTabControl::Change);
+        TabStrip tabs;
+        QSignalSpy changes(&tabs, &TabStrip::Change);
         tabs.SetTabs({"All Links", "a", "b"});
         QCOMPARE(tabs.TabIndex(), 0);
         tabs.SetTabIndex(2);
@@ -199,14 +199,14 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
         {
-            TForm1 form;
+            MainWindow form;
             QVERIFY(form.Startup().ok());
             QCOMPARE(form.startDir, Paths::CurrentDir());
             QCOMPARE(form.columnDefs.Count(), 6);
             QCOMPARE(form.promptToSave, 1);
             // The new database's rebuild selects tab 1, the default category.
             QCOMPARE(form.currentTab, std::string("default"));
-            QCOMPARE(form.viewselect2->currentIndex(), 0);
+            QCOMPARE(form.viewModeBox->currentIndex(), 0);
             form.show();
             QVERIFY(form.close());
         }
@@ -222,14 +222,14 @@ private Q_SLOTS:
     void clearedDatabaseLeavesNoRowOnFreedLinks()
     {
         // Under the address sanitizer a row left on a destroyed link fails here at once.
-        auto form = std::make_unique<TForm1>();
+        auto form = std::make_unique<MainWindow>();
         form->AddDefaultColumns();
         form->categories.push_back(
-            std::make_unique<ZDcategory>("default", "The Default Category", 1, 0));
+            std::make_unique<Category>("default", "The Default Category", 1, 0));
         form->AddBuiltInViews();
         for (int i = 0; i < 50; ++i)
-            form->links.push_back(std::make_unique<ZDlink>("d" + std::to_string(i), "u", 0,
-                                                           "default", "", 0, "", ""));
+            form->links.push_back(
+                std::make_unique<Link>("d" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
         form->RebuildMainView();
         form->show();
         QCOMPARE(form->listModel->rowCount(), 50);
@@ -238,8 +238,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         for (int i = 0; i < 50; ++i)
-            form->links.push_back(std::make_unique<ZDlink>("e" + std::to_string(i), "u", 0,
-                                                           "default", "", 0, "", ""));
+            form->links.push_back(
+                std::make_unique<Link>("e" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
         form->RebuildMainView();
         QCOMPARE(form->listModel->rowCount(), 50);
         form.reset(); // the document's records go before the widgets
@@ -250,8 +250,8 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("zdoptions.dat"),
                               "ZENDREL OPTIONS FILE 5.0.0\r\n/x.zdd\r\nabc\r\n");
-        TForm1 form;
-        const ZDstatus status = form.Startup();
+        MainWindow form;
+        const Status status = form.Startup();
         QVERIFY(!status.ok());
         QCOMPARE(status.message(),
                  QStringLiteral("zdoptions.dat, line 3: expected the tab index, found \"abc\""));
@@ -259,4 +259,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+#include "tst_mainwindow.moc"

@@ -3,9 +3,9 @@
 #include "common/TestWindow.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
-#include "gui/dialogs/TExport.h"
-#include "gui/dialogs/ZDRadioGroup.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/RadioGroup.h"
+#include "gui/dialogs/ReportsDialog.h"
+#include "gui/window/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@
 
 namespace {
 
-void FillSample(ZDdocument& doc)
+void FillSample(Document& doc)
 {
     TestSupport::AddCategory(doc, "news", "News", 1, 1);
     TestSupport::AddCategory(doc, "tech", "Tech", 2, 1);
@@ -27,7 +27,7 @@ void FillSample(ZDdocument& doc)
 }
 
 // Picks the items in the report dialog and presses one of its buttons.
-ScriptedModalHost::DialogScript Choose(TExport& dialog, int kind, int scope, bool ok = true)
+ScriptedModalHost::DialogScript Choose(ReportsDialog& dialog, int kind, int scope, bool ok = true)
 {
     return [&dialog, kind, scope, ok](QDialog&) {
         dialog.RadioGroup1->Item(kind)->click();
@@ -46,10 +46,10 @@ class TestMakeReport : public QObject
 private Q_SLOTS:
     void dialogStartsWithListAndExportAll()
     {
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).Dialogs();
-        TExport& dialog = *form.Export;
-        QCOMPARE(dialog.objectName(), QStringLiteral("Export"));
+        ReportsDialog& dialog = *form.reportsDialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("reportsDialog"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Reports"));
         QCOMPARE(dialog.size(), QSize(444, 256));
         QCOMPARE(dialog.RadioGroup1->title(), QStringLiteral("Select Destination:"));
@@ -106,15 +106,15 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath(QStringLiteral("up.jpg")), "arrow");
         TestSupport::WriteAll(work.QPath(QStringLiteral("zendrel_back.jpg")), "back");
         ScopedScriptedHost host;
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).Dialogs();
         form.startDir = Paths::FromQt(work.path());
         FillSample(form);
         const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("out/r.htm")));
-        host->dialogScripts.push_back(Choose(*form.Export, kind, 1));
+        host->dialogScripts.push_back(Choose(*form.reportsDialog, kind, 1));
         host->saveAnswers.push_back(target);
 
-        form.FlatButton5->click();
+        form.reportsButton->click();
 
         QCOMPARE(host->saveDialogs.size(), size_t(1));
         const ModalHost::FileDialogSettings& asked = host->saveDialogs.front();
@@ -139,11 +139,11 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
         host->openUrlResult = false;
-        TForm1 form;
-        CreateForms(form);
+        MainWindow form;
+        CreateDialogs(form);
         FillSample(form);
         const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("list.htm")));
-        host->dialogScripts.push_back(Choose(*form.Export, 0, 1));
+        host->dialogScripts.push_back(Choose(*form.reportsDialog, 0, 1));
         host->saveAnswers.push_back(target);
         form.MakeReport();
         QVERIFY(QFile::exists(target));
@@ -160,14 +160,14 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).Dialogs();
         FillSample(form);
-        host->dialogScripts.push_back(Choose(*form.Export, 2, 1, false));
+        host->dialogScripts.push_back(Choose(*form.reportsDialog, 2, 1, false));
         form.MakeReport();
         QVERIFY(host->saveDialogs.empty());
 
-        host->dialogScripts.push_back(Choose(*form.Export, 2, 1));
+        host->dialogScripts.push_back(Choose(*form.reportsDialog, 2, 1));
         host->saveAnswers.push_back(QString());
         form.MakeReport();
         QCOMPARE(host->saveDialogs.size(), size_t(1));
@@ -179,17 +179,17 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).Dialogs();
         FillSample(form);
         form.currentTab = "tech";
         const QString target = work.QPath(QStringLiteral("b.htm"));
-        host->dialogScripts.push_back(Choose(*form.Export, 2, 0));
+        host->dialogScripts.push_back(Choose(*form.reportsDialog, 2, 0));
         host->saveAnswers.push_back(target);
-        form.Export1->trigger();
+        form.reportsAction->trigger();
         QVERIFY(form.exportCurrentView);
-        QCOMPARE(form.Export->RadioGroup1->ItemIndex(), 2);
-        QCOMPARE(form.Export->RadioGroup2->ItemIndex(), 0);
+        QCOMPARE(form.reportsDialog->RadioGroup1->ItemIndex(), 2);
+        QCOMPARE(form.reportsDialog->RadioGroup2->ItemIndex(), 0);
         const std::string written = TestSupport::ReadAll(target);
         QVERIFY(written.find("Tech site") != std::string::npos);
         QVERIFY(written.find("News site") == std::string::npos);
@@ -204,10 +204,10 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         ScopedScriptedHost host;
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).Dialogs();
         FillSample(form);
-        host->dialogScripts.push_back(Choose(*form.Export, 1, 1));
+        host->dialogScripts.push_back(Choose(*form.reportsDialog, 1, 1));
         host->saveAnswers.push_back(work.QPath(QStringLiteral("missing/Table.htm")));
         form.MakeReport();
         QCOMPARE(host->boxes.size(), size_t(1));

@@ -1,11 +1,11 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
-#include "gui/dialogs/TCatAdd.h"
-#include "gui/dialogs/TCategories.h"
-#include "gui/dialogs/TForm3.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/CategoriesDialog.h"
+#include "gui/dialogs/CategoryDialog.h"
+#include "gui/dialogs/LinkDialog.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -40,7 +40,7 @@ private Q_SLOTS:
         desktop.setFamily(QStringLiteral("DejaVu Sans"));
         desktop.setPixelSize(12);
         QApplication::setFont(desktop);
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).StartedUp(true).Dialogs();
         QList<QWidget*> windows{&form};
         for (QDialog* dialog : form.findChildren<QDialog*>())
@@ -87,36 +87,36 @@ private Q_SLOTS:
 
     void goToListScrollsInsteadOfFillingTheScreen()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         for (int i = 0; i < 1000; ++i)
-            form.GoToCategory2->addItem(QStringLiteral("cat%1").arg(i));
-        form.GoToCategory2->showPopup();
-        QWidget* popup = form.GoToCategory2->view()->window();
+            form.goToBox->addItem(QStringLiteral("cat%1").arg(i));
+        form.goToBox->showPopup();
+        QWidget* popup = form.goToBox->view()->window();
         QTRY_VERIFY(popup->isVisible());
-        const int row = form.GoToCategory2->view()->sizeHintForRow(0);
+        const int row = form.goToBox->view()->sizeHintForRow(0);
         QVERIFY(row > 0);
         QVERIFY2(
             popup->height() <= 22 * row,
             qPrintable(QStringLiteral("%1 high for rows of %2").arg(popup->height()).arg(row)));
-        form.GoToCategory2->hidePopup();
+        form.goToBox->hidePopup();
     }
 
     void headerShowsTheSortColumnAndDirection()
     {
         TestSupport::WorkFolder folder;
-        TForm1 form;
+        MainWindow form;
         QVERIFY(form.Startup());
-        QHeaderView* header = form.ListView1->header();
+        QHeaderView* header = form.linkList->header();
         QCOMPARE(header->count(), 6);
-        form.ListView1ColumnClick(1);
+        form.LinkListColumnClick(1);
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), 1);
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
-        form.ListView1ColumnClick(1);
+        form.LinkListColumnClick(1);
         QCOMPARE(header->sortIndicatorSection(), 1);
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
-        form.ListView1ColumnClick(2);
+        form.LinkListColumnClick(2);
         QCOMPARE(header->sortIndicatorSection(), 2);
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         // Once the sorted column is hidden nothing orders the rows, and the header says so.
@@ -133,7 +133,7 @@ private Q_SLOTS:
     void categoriesShowTheAddedRow()
     {
         TestSupport::WorkFolder folder;
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).StartedUp(true).Dialogs();
         for (int i = 0; i < 40; ++i)
             form.EnsureCategory("cat" + std::to_string(i));
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QString selected;
         bool inSight = false;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& categories = static_cast<TCategories&>(dialog);
+            auto& categories = static_cast<CategoriesDialog&>(dialog);
             categories.show();
             QTreeWidget* list = categories.ListView1;
             horizontalRange = list->horizontalScrollBar()->maximum();
@@ -157,7 +157,7 @@ private Q_SLOTS:
             return categories.result();
         });
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& catAdd = static_cast<TCatAdd&>(dialog);
+            auto& catAdd = static_cast<CategoryDialog&>(dialog);
             catAdd.catcode->setText(QStringLiteral("added"));
             catAdd.order->setText(QStringLiteral("7"));
             catAdd.Button1->click();
@@ -173,19 +173,19 @@ private Q_SLOTS:
     void addedLinkIsSelectedAndInSight()
     {
         TestSupport::WorkFolder folder;
-        TForm1 form;
+        MainWindow form;
         TestWindow(form).StartedUp(true).Dialogs();
         for (int i = 0; i < 500; ++i) {
             const std::string n = std::to_string(1000 + i);
             TestSupport::AddLink(form, "link " + n, "https://example.org/" + n);
         }
-        form.TabControl1->SetTabIndex(0);
+        form.tabStrip->SetTabIndex(0);
         form.RefreshList();
         form.show();
-        form.ListView1ColumnClick(0);
+        form.LinkListColumnClick(0);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& properties = static_cast<TForm3&>(dialog);
+            auto& properties = static_cast<LinkDialog&>(dialog);
             properties.desc->setText(QStringLiteral("link 1250a"));
             properties.url->setText(QStringLiteral("https://example.org/new"));
             properties.Button1->click();
@@ -193,11 +193,11 @@ private Q_SLOTS:
         });
         form.AddLink();
         QApplication::processEvents();
-        const QModelIndexList rows = form.ListView1->selectionModel()->selectedRows();
+        const QModelIndexList rows = form.linkList->selectionModel()->selectedRows();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.front().data().toString(), QStringLiteral("link 1250a"));
         QCOMPARE(rows.front().row(), 251);
-        QTreeView* list = form.ListView1;
+        QTreeView* list = form.linkList;
         QVERIFY(list->viewport()->rect().contains(list->visualRect(rows.front())));
     }
 };

@@ -2,11 +2,11 @@
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
 #include "core/platform/Paths.h"
-#include "gui/dialogs/TImport.h"
-#include "gui/dialogs/TOptions.h"
-#include "gui/list/ZDLinkListModel.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/dialogs/OptionsDialog.h"
+#include "gui/dialogs/RipDialog.h"
+#include "gui/list/LinkListModel.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,20 +35,20 @@ struct Window
             .Dialogs()
             .Show(0);
     }
-    TForm1 form;
+    MainWindow form;
 };
 
 ScriptedModalHost::DialogScript ChooseSource(int item)
 {
     return [item](QDialog& dialog) {
-        auto& import = static_cast<TImport&>(dialog);
+        auto& import = static_cast<RipDialog&>(dialog);
         import.RadioGroup1Items[item]->click();
         import.Button1->click();
         return dialog.result();
     };
 }
 
-QStringList Links(const TForm1& form)
+QStringList Links(const MainWindow& form)
 {
     QStringList rows;
     for (const auto& link : form.links)
@@ -90,11 +90,11 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            static_cast<TImport&>(dialog).Button2->click();
+            static_cast<RipDialog&>(dialog).Button2->click();
             return dialog.result();
         });
-        window.form.FlatButton4->click();
-        QCOMPARE(host->dialogsShown, std::vector<QString>{"Import"});
+        window.form.ripButton->click();
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"ripDialog"});
         QVERIFY(host->openDialogs.empty() && host->boxes.empty());
         QVERIFY(host->unexpected.isEmpty());
     }
@@ -111,7 +111,7 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         host->dialogScripts.push_back(ChooseSource(0));
         host->openAnswers.push_back({work.QPath("one.htm"), work.QPath("empty.htm")});
-        window.form.Import1->trigger();
+        window.form.ripAction->trigger();
 
         QCOMPARE(host->openDialogs.size(), size_t(1));
         const auto& settings = host->openDialogs[0];
@@ -129,11 +129,10 @@ private Q_SLOTS:
         QCOMPARE(Links(window.form), (QStringList{"News|http://a/", "News|http://b/"}));
         // The rows came with the links; the folder's tab and Go To entry come at once.
         QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
-        QCOMPARE(window.form.numlinks->text(), QStringLiteral("2"));
-        QVERIFY(window.form.save_icon->isEnabled());
-        QCOMPARE(window.form.TabControl1->Captions(),
-                 (QStringList{"All Links", "default", "News"}));
-        QCOMPARE(window.form.GoToCategory2->findText(QStringLiteral("News")), 1);
+        QCOMPARE(window.form.linkCountLabel->text(), QStringLiteral("2"));
+        QVERIFY(window.form.saveButton->isEnabled());
+        QCOMPARE(window.form.tabStrip->Captions(), (QStringList{"All Links", "default", "News"}));
+        QCOMPARE(window.form.goToBox->findText(QStringLiteral("News")), 1);
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // The same file again brings nothing new, though its folder is there.
@@ -149,13 +148,13 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Window window(work);
         ScopedScriptedHost host;
-        QCOMPARE(window.form.Import->ItemIndex(), 0);
-        QCOMPARE(window.form.Import->windowTitle(), QStringLiteral("Rip Links (import)"));
-        QCOMPARE(window.form.Import->size(), QSize(444, 336));
+        QCOMPARE(window.form.ripDialog->ItemIndex(), 0);
+        QCOMPARE(window.form.ripDialog->windowTitle(), QStringLiteral("Rip Links (import)"));
+        QCOMPARE(window.form.ripDialog->size(), QSize(444, 336));
         host->dialogScripts.push_back(ChooseSource(2));
         int shown = -1;
         host->dialogScripts.push_back([&shown](QDialog& dialog) {
-            shown = static_cast<TImport&>(dialog).ItemIndex();
+            shown = static_cast<RipDialog&>(dialog).ItemIndex();
             return int(QDialog::Rejected);
         });
         window.form.RipLinks();
@@ -176,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from the clipboard."});
         QCOMPARE(Links(window.form),
                  (QStringList{"default|http://a/", "default|http://b/", "default|http://c/"}));
-        QCOMPARE(window.form.numlinks->text(), QStringLiteral("3"));
+        QCOMPARE(window.form.linkCountLabel->text(), QStringLiteral("3"));
     }
 
     void favoritesLocateLoopGoesThroughOptions()
@@ -192,12 +191,12 @@ private Q_SLOTS:
         host->answers = {ModalHost::Button::Ok, ModalHost::Button::Ok};
         // The first visit to the options changes nothing, the second finds the folder.
         host->dialogScripts.push_back([](QDialog& dialog) {
-            static_cast<TOptions&>(dialog).Button1->click();
+            static_cast<OptionsDialog&>(dialog).Button1->click();
             return dialog.result();
         });
         const QString favs = QDir::toNativeSeparators(work.QPath("Favs"));
         host->dialogScripts.push_back([favs](QDialog& dialog) {
-            auto& options = static_cast<TOptions&>(dialog);
+            auto& options = static_cast<OptionsDialog&>(dialog);
             options.favs->setText(favs);
             options.Button1->click();
             return dialog.result();
@@ -211,27 +210,27 @@ private Q_SLOTS:
                  (QStringList{locate, locate, "2 New links imported from MSIE Favorites folder."}));
         QCOMPARE(Captions(*host), (QStringList{"Error", "Error", "MSIE Import"}));
         QCOMPARE(host->boxes[0].buttons, ModalHost::Buttons::OkCancel);
-        QCOMPARE(host->dialogsShown, (std::vector<QString>{"Import", "Options", "Options"}));
+        QCOMPARE(host->dialogsShown,
+                 (std::vector<QString>{"ripDialog", "optionsDialog", "optionsDialog"}));
         QCOMPARE(QDir::currentPath(), before);
         QStringList links = Links(window.form);
         links.sort();
         QCOMPARE(links, (QStringList{"News|http://b/", "default|http://a/"}));
         // Tabs rebuilt, the first tab after All Links shown with its rows.
-        QCOMPARE(window.form.TabControl1->Captions(),
-                 (QStringList{"All Links", "default", "News"}));
-        QCOMPARE(window.form.TabControl1->TabIndex(), 1);
+        QCOMPARE(window.form.tabStrip->Captions(), (QStringList{"All Links", "default", "News"}));
+        QCOMPARE(window.form.tabStrip->TabIndex(), 1);
         QCOMPARE(window.form.currentTab, std::string("default"));
         QCOMPARE(window.form.listModel->Rows().size(), size_t(1));
         QCOMPARE(window.form.listModel->Rows()[0]->url, std::string("http://a/"));
 
         // Nothing new the second time, started on All Links: the tab and its rows stay.
-        window.form.TabControl1->ClickTab(0);
+        window.form.tabStrip->ClickTab(0);
         QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
         host->dialogScripts.push_back(ChooseSource(1));
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts().last(),
                  QStringLiteral("No new links found in Favorites folder."));
-        QCOMPARE(window.form.TabControl1->TabIndex(), 0);
+        QCOMPARE(window.form.tabStrip->TabIndex(), 0);
         QCOMPARE(window.form.currentTab, std::string("All Links"));
         QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
     }
@@ -246,7 +245,7 @@ private Q_SLOTS:
         host->answers = {ModalHost::Button::Cancel};
         window.form.RipLinks();
         QCOMPARE(host->boxes.size(), size_t(1));
-        QCOMPARE(host->dialogsShown, std::vector<QString>{"Import"});
+        QCOMPARE(host->dialogsShown, std::vector<QString>{"ripDialog"});
         QVERIFY(window.form.links.empty());
     }
 
@@ -269,20 +268,20 @@ private Q_SLOTS:
         QFETCH(int, rows);
         TestSupport::WorkFolder work;
         Window window(work);
-        TForm1& form = window.form;
-        form.categories.push_back(std::make_unique<ZDcategory>("News", "News", 2, 1));
+        MainWindow& form = window.form;
+        form.categories.push_back(std::make_unique<Category>("News", "News", 2, 1));
         const std::string known = Paths::FromQt(work.QPath("known.txt"));
-        form.links.push_back(std::make_unique<ZDlink>("k", known, 0, "News", "", 0, "", ""));
-        form.viewselect2->setCurrentIndex(mode);
+        form.links.push_back(std::make_unique<Link>("k", known, 0, "News", "", 0, "", ""));
+        form.viewModeBox->setCurrentIndex(mode);
         form.RebuildMainView();
-        form.TabControl1->SetTabIndex(tab);
-        form.TabControl1Change();
-        QCOMPARE(form.numlinks->text(), QStringLiteral("1"));
+        form.tabStrip->SetTabIndex(tab);
+        form.TabStripChange();
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("1"));
         ScopedScriptedHost host;
 
         const QString a = work.QPath("a file.txt");
         const QString folder = work.QPath("folder");
-        QVERIFY(SendDrop(form.ListView1->viewport(),
+        QVERIFY(SendDrop(form.linkList->viewport(),
                          {QUrl::fromLocalFile(a), QUrl::fromLocalFile(work.QPath("known.txt")),
                           QUrl::fromLocalFile(folder)}));
         QCOMPARE(form.links.size(), size_t(3));
@@ -290,9 +289,9 @@ private Q_SLOTS:
                  (QStringList{category + "|" + QDir::toNativeSeparators(a),
                               category + "|" + QDir::toNativeSeparators(folder)}));
         QCOMPARE(form.links[1]->description, form.links[1]->url);
-        QCOMPARE(form.numlinks->text(), QStringLiteral("3"));
+        QCOMPARE(form.linkCountLabel->text(), QStringLiteral("3"));
         QCOMPARE(int(form.listModel->Rows().size()), rows);
-        QVERIFY(form.save_icon->isEnabled());
+        QVERIFY(form.saveButton->isEnabled());
         QVERIFY(host->boxes.empty());
     }
 
@@ -302,12 +301,12 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         // On the search box, which takes text drops of its own, a file still becomes a link.
-        QVERIFY(SendDrop(window.form.quicksearch, {QUrl::fromLocalFile(work.QPath("x.txt"))}));
+        QVERIFY(SendDrop(window.form.searchBox, {QUrl::fromLocalFile(work.QPath("x.txt"))}));
         QCOMPARE(window.form.links.size(), size_t(1));
-        QVERIFY(!SendDrop(window.form.ListView1->viewport(), {QUrl("http://remote/")}));
+        QVERIFY(!SendDrop(window.form.linkList->viewport(), {QUrl("http://remote/")}));
         QCOMPARE(window.form.links.size(), size_t(1));
         // A dialog is no part of the main window.
-        QVERIFY(!SendDrop(window.form.Import, {QUrl::fromLocalFile(work.QPath("y.txt"))}));
+        QVERIFY(!SendDrop(window.form.ripDialog, {QUrl::fromLocalFile(work.QPath("y.txt"))}));
         QCOMPARE(window.form.links.size(), size_t(1));
     }
 };

@@ -1,7 +1,7 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
-#include "gui/window/TForm1.h"
+#include "gui/window/MainWindow.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +24,7 @@ private Q_SLOTS:
         const std::string data = work.Path("data");
         QVERIFY(QDir().mkdir(work.QPath("data")));
         {
-            TForm1 form;
+            MainWindow form;
             QVERIFY(form.Startup(data, std::string()).ok());
             QCOMPARE(form.startDir, data);
             QCOMPARE(form.dbPath, Paths::Join(data, "links.zdd"));
@@ -65,8 +65,8 @@ private Q_SLOTS:
             TestSupport::WriteAll(Paths::ToQt(named),
                                   TestSupport::ReadAll(TestSupport::Fixture(fixture)));
 
-        TForm1 form;
-        const ZDstatus status = form.Startup(Paths::CurrentDir(), named);
+        MainWindow form;
+        const Status status = form.Startup(Paths::CurrentDir(), named);
         // Nothing is written at start: no options file, no new database file.
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{"links.zdd"});
         QCOMPARE(QFileInfo::exists(Paths::ToQt(named)), !fixture.isEmpty());
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(form.links.size(), size_t(links));
         QCOMPARE(form.defaultDbPath, work.Path("links.zdd"));
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(named));
-        QVERIFY(!form.save_icon->isEnabled());
+        QVERIFY(!form.saveButton->isEnabled());
         QVERIFY(host->boxes.empty());
 
         // Closing keeps the default database of the options; the one named is not it.

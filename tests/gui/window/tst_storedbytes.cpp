@@ -1,12 +1,12 @@
 #include "EditingFixture.h"
 #include "common/ScriptedModalHost.h"
-#include "gui/dialogs/TCatAdd.h"
-#include "gui/dialogs/TCategories.h"
-#include "gui/dialogs/TFilter.h"
-#include "gui/dialogs/TForm3.h"
-#include "gui/dialogs/TForm5.h"
-#include "gui/dialogs/TForm7.h"
-#include "gui/dialogs/TRules.h"
+#include "gui/dialogs/CategoriesDialog.h"
+#include "gui/dialogs/CategoryDialog.h"
+#include "gui/dialogs/LinkDialog.h"
+#include "gui/dialogs/RuleDialog.h"
+#include "gui/dialogs/RulesDialog.h"
+#include "gui/dialogs/ViewNameDialog.h"
+#include "gui/dialogs/ViewsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +28,7 @@ namespace {
 // Every stored byte that a dialog must leave alone, as one list of texts (kept as Latin-1 so a
 // Windows-1252 byte and its UTF-8 form never read alike). Dates, which every edit stamps, and
 // category descriptions, which an edit empties, are left out.
-QStringList Records(const ZDdocument& doc)
+QStringList Records(const Document& doc)
 {
     const auto bytes = [](std::string_view text) {
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -163,9 +163,9 @@ private:
     static void Fill(Window& w)
     {
         auto& form = w.form;
-        form.categories.push_back(std::make_unique<ZDcategory>("Caf\xe9", "", 4, 1));
-        form.categories.push_back(std::make_unique<ZDcategory>("Th\xe9", "", 5, 1));
-        form.categories.push_back(std::make_unique<ZDcategory>("Cr\xc3\xa8me", "", 6, 1));
+        form.categories.push_back(std::make_unique<Category>("Caf\xe9", "", 4, 1));
+        form.categories.push_back(std::make_unique<Category>("Th\xe9", "", 5, 1));
+        form.categories.push_back(std::make_unique<Category>("Cr\xc3\xa8me", "", 6, 1));
         w.AddLink("Caf\xe9 au lait", "http://caf\xe9.example/", 1, "Caf\xe9").AddNote("cr\xe8me");
         w.AddLink("Th\xe9 vert", "http://th\xe9.example/", 2, "Th\xe9", "Caf\xe9");
         w.AddLink("Cr\xc3\xa8me", "http://cr\xc3\xa8me.example/", 3, "Cr\xc3\xa8me", "news");
@@ -182,23 +182,23 @@ private:
     static void InViewRules(Window& w, ScriptedModalHost& host, int position,
                             std::function<void()> inRules)
     {
-        TForm1& form = w.form;
-        host.dialogScripts.push_back(Press(form.Filter->Button1, [&form, position] {
-            form.Filter->viewlist->setCurrentRow(position);
-            form.Filter->EDIT_VIEW->click();
+        MainWindow& form = w.form;
+        host.dialogScripts.push_back(Press(form.viewsDialog->Button1, [&form, position] {
+            form.viewsDialog->viewlist->setCurrentRow(position);
+            form.viewsDialog->EDIT_VIEW->click();
         }));
-        host.dialogScripts.push_back(Press(form.Rules->Button5, inRules));
+        host.dialogScripts.push_back(Press(form.rulesDialog->Button5, inRules));
         form.OpenViewBuilder();
     }
 
     // Edit Rule on the first rule of a view, Ok in the editor without a change.
     static void EditFirstRule(Window& w, ScriptedModalHost& host, int position)
     {
-        TForm1& form = w.form;
+        MainWindow& form = w.form;
         InViewRules(w, host, position, [&form, &host] {
-            form.Rules->rulelist->setCurrentItem(form.Rules->rulelist->topLevelItem(0));
-            host.dialogScripts.push_back(Press(form.Form5->Button1));
-            form.Rules->EDIT_RULE->click();
+            form.rulesDialog->rulelist->setCurrentItem(form.rulesDialog->rulelist->topLevelItem(0));
+            host.dialogScripts.push_back(Press(form.ruleDialog->Button1));
+            form.rulesDialog->EDIT_RULE->click();
         });
     }
 
@@ -210,13 +210,13 @@ private Q_SLOTS:
 
         QTest::newRow("Categories, Edit, Ok")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        TCategories& dialog = *w.form.Categories;
+                        CategoriesDialog& dialog = *w.form.categoriesDialog;
                         host.dialogScripts.push_back(Press(dialog.Button3, [&w, &dialog, &host] {
                             const int row = Find(
                                 [&](int i) { return dialog.ListView1->topLevelItem(i)->text(0); },
                                 dialog.ListView1->topLevelItemCount(), kCafe);
                             dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(row));
-                            host.dialogScripts.push_back(Press(w.form.CatAdd->Button1));
+                            host.dialogScripts.push_back(Press(w.form.categoryDialog->Button1));
                             dialog.Edit_Button->click();
                         }));
                         w.form.OpenCategories();
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTest::newRow("Link Properties, Ok")
             << Path{[](Window& w, ScriptedModalHost& host) {
                         w.Select({0});
-                        host.dialogScripts.push_back(Press(w.form.Form3->Button1));
+                        host.dialogScripts.push_back(Press(w.form.linkDialog->Button1));
                         w.form.EditLinks();
                     },
                     none};
@@ -234,8 +234,8 @@ private Q_SLOTS:
         QTest::newRow("Link Properties, a code picked from the drop-down")
             << Path{[](Window& w, ScriptedModalHost& host) {
                         w.Select({3});
-                        QComboBox* box = w.form.Form3->cat1;
-                        host.dialogScripts.push_back(Press(w.form.Form3->Button1, [box] {
+                        QComboBox* box = w.form.linkDialog->cat1;
+                        host.dialogScripts.push_back(Press(w.form.linkDialog->Button1, [box] {
                             box->setCurrentIndex(box->findText(kCafe));
                         }));
                         w.form.EditLinks();
@@ -248,7 +248,7 @@ private Q_SLOTS:
 
         QTest::newRow("Add on the category's tab")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        TForm3& dialog = *w.form.Form3;
+                        LinkDialog& dialog = *w.form.linkDialog;
                         host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
                             dialog.desc->setText(QStringLiteral("New"));
                             dialog.url->setText(QStringLiteral("http://new.example/"));
@@ -265,7 +265,7 @@ private Q_SLOTS:
 
         QTest::newRow("Add with a code typed as it reads") << Path{
             [](Window& w, ScriptedModalHost& host) {
-                TForm3& dialog = *w.form.Form3;
+                LinkDialog& dialog = *w.form.linkDialog;
                 host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
                     dialog.desc->setText(QStringLiteral("Typed"));
                     dialog.url->setText(QStringLiteral("http://typed.example/"));
@@ -291,21 +291,22 @@ private Q_SLOTS:
         // Under the name of a view, a new view takes over that view's rules, as the same name.
         QTest::newRow("New View named as a view is named") << Path{
             [](Window& w, ScriptedModalHost& host) {
-                TForm1& form = w.form;
-                host.dialogScripts.push_back(Press(form.Filter->Button1, [&form, &host] {
-                    host.dialogScripts.push_back(Press(form.Rules->Button5, [&form, &host] {
-                        TForm5& editor = *form.Form5;
+                MainWindow& form = w.form;
+                host.dialogScripts.push_back(Press(form.viewsDialog->Button1, [&form, &host] {
+                    host.dialogScripts.push_back(Press(form.rulesDialog->Button5, [&form, &host] {
+                        RuleDialog& editor = *form.ruleDialog;
                         host.dialogScripts.push_back(Press(editor.Button1, [&editor] {
                             const int index = editor.rulecode->findText("A Favorite");
                             editor.rulecode->setCurrentIndex(index);
                             Q_EMIT editor.rulecode->activated(index);
                         }));
-                        form.Rules->NEW_RULE->click();
-                        host.dialogScripts.push_back(Press(form.Form7->Button2, [&form] {
-                            form.Form7->newviewname->setText(QStringLiteral("Fran\u00e7ais"));
+                        form.rulesDialog->NEW_RULE->click();
+                        host.dialogScripts.push_back(Press(form.viewNameDialog->Button2, [&form] {
+                            form.viewNameDialog->newviewname->setText(
+                                QStringLiteral("Fran\u00e7ais"));
                         }));
                     }));
-                    form.Filter->NEW_VIEW->click();
+                    form.viewsDialog->NEW_VIEW->click();
                 }));
                 form.OpenViewBuilder();
             },
@@ -323,8 +324,8 @@ private Q_SLOTS:
 
         QTest::newRow("That category code already exists") << Path{
             [](Window& w, ScriptedModalHost& host) {
-                TCategories& dialog = *w.form.Categories;
-                TCatAdd& add = *w.form.CatAdd;
+                CategoriesDialog& dialog = *w.form.categoriesDialog;
+                CategoryDialog& add = *w.form.categoryDialog;
                 host.dialogScripts.push_back(Press(dialog.Button3, [&dialog, &add, &host] {
                     host.dialogScripts.push_back(OkElseCancel(add.Button1, add.Button2, [&add] {
                         add.catcode->setText(kCafe);
@@ -338,7 +339,7 @@ private Q_SLOTS:
 
         QTest::newRow("That Link already exists")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        TForm3& dialog = *w.form.Form3;
+                        LinkDialog& dialog = *w.form.linkDialog;
                         host.dialogScripts.push_back(
                             OkElseCancel(dialog.Button1, dialog.Button2, [&dialog] {
                                 dialog.url->setText(QStringLiteral("http://caf\u00e9.example/"));

@@ -1,7 +1,7 @@
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
-#include "gui/list/ZDTabControl.h"
-#include "gui/window/TForm1.h"
+#include "gui/list/TabStrip.h"
+#include "gui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -70,7 +70,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("wparams.dat"), Numbers(stored));
         QRect shown;
         {
-            TForm1 form;
+            MainWindow form;
             QVERIFY(form.Startup().ok());
             form.show();
             // Mapped: the window system shows it.
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
     void minimumSizeKeepsTheToolBarAndSearchRowWhole()
     {
-        TForm1 form;
+        MainWindow form;
         form.resize(100, 100);
         QCOMPARE(form.size(), form.minimumSize());
         form.show();
@@ -119,8 +119,8 @@ private Q_SLOTS:
             if (widget->isVisible())
                 QVERIFY2(inside.contains(widget->geometry()), qPrintable(widget->objectName()));
         }
-        QVERIFY(form.ListView1->viewport()->height() >= 3 * (form.fontMetrics().height() + 2));
-        QVERIFY(form.ListView1->geometry().bottom() < form.TabControl1->geometry().top());
+        QVERIFY(form.linkList->viewport()->height() >= 3 * (form.fontMetrics().height() + 2));
+        QVERIFY(form.linkList->geometry().bottom() < form.tabStrip->geometry().top());
     }
 };
 

@@ -1,8 +1,8 @@
 #include "EditingFixture.h"
 #include "common/ScriptedModalHost.h"
-#include "gui/dialogs/TForm3.h"
-#include "gui/dialogs/TImport.h"
-#include "gui/dialogs/ZDRadioGroup.h"
+#include "gui/dialogs/LinkDialog.h"
+#include "gui/dialogs/RadioGroup.h"
+#include "gui/dialogs/RipDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -37,15 +37,15 @@ void FillMany(Window& w)
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
 }
 
-int FirstRowInSight(const TForm1& form)
+int FirstRowInSight(const MainWindow& form)
 {
-    return form.ListView1->indexAt(QPoint(2, 2)).row();
+    return form.linkList->indexAt(QPoint(2, 2)).row();
 }
 
 ScriptedModalHost::DialogScript AddWithCategories(const QString& cat1, const QString& cat2)
 {
     return [cat1, cat2](QDialog& dialog) {
-        auto& form3 = static_cast<TForm3&>(dialog);
+        auto& form3 = static_cast<LinkDialog&>(dialog);
         form3.desc->setText(QStringLiteral("added"));
         form3.url->setText(QStringLiteral("http://added.example/"));
         form3.cat1->setCurrentText(cat1);
@@ -58,7 +58,7 @@ ScriptedModalHost::DialogScript AddWithCategories(const QString& cat1, const QSt
 ScriptedModalHost::DialogScript RipFrom(int source)
 {
     return [source](QDialog& dialog) {
-        auto& import = static_cast<TImport&>(dialog);
+        auto& import = static_cast<RipDialog&>(dialog);
         import.RadioGroup1Items[source]->click();
         import.Button1->click();
         return import.result();
@@ -96,33 +96,33 @@ private Q_SLOTS:
         FillMany(w);
         ScopedScriptedHost host;
         if (action == QLatin1String("clear")) {
-            w.form.quicksearch->setText(QStringLiteral("plain 11"));
-            QTest::keyClick(w.form.quicksearch, Qt::Key_Return);
+            w.form.searchBox->setText(QStringLiteral("plain 11"));
+            QTest::keyClick(w.form.searchBox, Qt::Key_Return);
         }
         if (action == QLatin1String("undo")) {
             w.Select({499});
             host->answers.push_back(ModalHost::Button::Ok);
-            w.form.DeleteURLs1->trigger();
+            w.form.deleteAction->trigger();
         }
-        w.form.ListView1->scrollToBottom();
-        QVERIFY(w.form.ListView1->verticalScrollBar()->value() > 0 ||
+        w.form.linkList->scrollToBottom();
+        QVERIFY(w.form.linkList->verticalScrollBar()->value() > 0 ||
                 action == QLatin1String("clear"));
         if (action == QLatin1String("tab")) {
-            w.form.TabControl1->ClickTab(2); // news
+            w.form.tabStrip->ClickTab(2); // news
         } else if (action == QLatin1String("search")) {
-            w.form.quicksearch->setText(QStringLiteral("news 10"));
-            QTest::keyClick(w.form.quicksearch, Qt::Key_Return);
+            w.form.searchBox->setText(QStringLiteral("news 10"));
+            QTest::keyClick(w.form.searchBox, Qt::Key_Return);
         } else if (action == QLatin1String("clear")) {
-            w.form.SearchButton->click();
+            w.form.clearSearchButton->click();
         } else if (action == QLatin1String("mode")) {
-            Choose(w.form.viewselect2, 1); // "My Favorites": none of them
+            Choose(w.form.viewModeBox, 1); // "My Favorites": none of them
         } else if (action == QLatin1String("goto")) {
-            Choose(w.form.GoToCategory2, 0); // default
+            Choose(w.form.goToBox, 0); // default
         } else {
-            w.form.UndoDelete1->trigger();
+            w.form.undoDeleteAction->trigger();
         }
         QCOMPARE(w.Rows(), rows);
-        QCOMPARE(w.form.ListView1->verticalScrollBar()->value(), 0);
+        QCOMPARE(w.form.linkList->verticalScrollBar()->value(), 0);
         if (rows > 0)
             QCOMPARE(FirstRowInSight(w.form), 0);
         QVERIFY(host->unexpected.isEmpty());
@@ -148,50 +148,49 @@ private Q_SLOTS:
         QFETCH(QStringList, newTabs);
         QFETCH(bool, goToFollows);
         Window w;
-        w.form.categories.push_back(std::make_unique<ZDcategory>("hidden", "", 0, 1));
+        w.form.categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
         w.AddLink("first news", "http://1/", 0, "news");
         w.AddLink("second news", "http://2/", 0, "news");
         w.AddLink("plain", "http://3/");
         w.Show(2);
         QCOMPARE(w.form.currentTab, std::string("news"));
         const QStringList tabsBefore = w.Tabs();
-        const std::vector<ZDlink*> rowsBefore = w.form.listModel->Rows();
+        const std::vector<Link*> rowsBefore = w.form.listModel->Rows();
         ScopedScriptedHost host;
         TestSupport::WriteAll(w.work.QPath("bookmarks.html"), kBookmarks);
         if (action == QLatin1String("add")) {
             host->dialogScripts.push_back(AddWithCategories(QStringLiteral("brandnew"), {}));
-            w.form.FlatButton6->click();
+            w.form.addButton->click();
         } else if (action == QLatin1String("edit")) {
             w.Select({0});
             host->dialogScripts.push_back([](QDialog& dialog) {
-                auto& form3 = static_cast<TForm3&>(dialog);
+                auto& form3 = static_cast<LinkDialog&>(dialog);
                 form3.cat2->setCurrentText(QStringLiteral("fresh"));
                 form3.Button1->click();
                 return form3.result();
             });
-            w.form.FlatButton8->click();
+            w.form.editButton->click();
         } else if (action == QLatin1String("file")) {
             host->dialogScripts.push_back(RipFrom(0));
             host->openAnswers.push_back({w.work.QPath("bookmarks.html")});
-            w.form.FlatButton4->click();
+            w.form.ripButton->click();
         } else if (action == QLatin1String("clipboard")) {
             host->dialogScripts.push_back(RipFrom(2));
             host->clipboard = QString::fromLatin1(kBookmarks);
-            w.form.FlatButton4->click();
+            w.form.ripButton->click();
         } else {
-            Choose(w.form.GoToCategory2, w.form.GoToCategory2->findText(QStringLiteral("hidden")));
+            Choose(w.form.goToBox, w.form.goToBox->findText(QStringLiteral("hidden")));
         }
         QVERIFY(host->unexpected.isEmpty());
         // New tabs at once, behind the old ones; the highlighted tab is the one whose rows show.
         QCOMPARE(w.Tabs(), tabsBefore + newTabs);
         QCOMPARE(w.form.currentTab, std::string("news"));
-        QCOMPARE(w.form.TabControl1->CaptionBytes(w.form.TabControl1->TabIndex()),
-                 std::string("news"));
+        QCOMPARE(w.form.tabStrip->CaptionBytes(w.form.tabStrip->TabIndex()), std::string("news"));
         QCOMPARE(w.form.listModel->Rows(), rowsBefore);
         for (const QString& tab : newTabs)
-            QCOMPARE(w.form.GoToCategory2->findText(tab) >= 0, goToFollows);
+            QCOMPARE(w.form.goToBox->findText(tab) >= 0, goToFollows);
         if (goToFollows)
-            QCOMPARE(w.form.GoToCategory2->currentIndex(), -1);
+            QCOMPARE(w.form.goToBox->currentIndex(), -1);
     }
 
     void sortArrowMarksAColumnOnlyWhileRowsAreInItsOrder_data()
@@ -221,28 +220,28 @@ private Q_SLOTS:
         w.form.sortColumn = "# Visits";
         w.Show(0);
         if (headerClickedBefore) {
-            Q_EMIT w.form.ListView1->header()->sectionClicked(2); // descending now
-            Q_EMIT w.form.ListView1->header()->sectionClicked(2); // ascending again
+            Q_EMIT w.form.linkList->header()->sectionClicked(2); // descending now
+            Q_EMIT w.form.linkList->header()->sectionClicked(2); // ascending again
         }
-        QHeaderView* header = w.form.ListView1->header();
+        QHeaderView* header = w.form.linkList->header();
         QVERIFY(header->isSortIndicatorShown());
         ScopedScriptedHost host;
         host->openUrlResult = true;
         if (action == QLatin1String("undo")) {
             w.Select({0});
             host->answers.push_back(ModalHost::Button::Ok);
-            w.form.DeleteURLs1->trigger();
-            w.form.UndoDelete1->trigger();
+            w.form.deleteAction->trigger();
+            w.form.undoDeleteAction->trigger();
         } else if (action == QLatin1String("add late") || action == QLatin1String("add then tab")) {
             w.form.AppendLink(
-                std::make_unique<ZDlink>("z", "http://z/", 0, "default", "", 0, "", ""));
+                std::make_unique<Link>("z", "http://z/", 0, "default", "", 0, "", ""));
             if (action == QLatin1String("add then tab")) {
-                w.form.TabControl1->ClickTab(1);
-                w.form.TabControl1->ClickTab(0);
+                w.form.tabStrip->ClickTab(1);
+                w.form.tabStrip->ClickTab(0);
             }
         } else if (action == QLatin1String("add in order")) {
             w.form.AppendLink(
-                std::make_unique<ZDlink>("z", "http://z/", 20, "default", "", 0, "", ""));
+                std::make_unique<Link>("z", "http://z/", 20, "default", "", 0, "", ""));
         } else if (action == QLatin1String("visit breaks")) {
             w.form.listModel->LinkAt(0)->visits = 11; // the next visit makes it 12, above 9
             w.Select({0});
@@ -264,7 +263,7 @@ private Q_SLOTS:
         w.AddLink("b", "http://b/", 5);
         w.Show(0);
         w.form.show();
-        QHeaderView* header = w.form.ListView1->header();
+        QHeaderView* header = w.form.linkList->header();
         const int fav = 5;
         QCOMPARE(header->sectionSize(fav), 30);
         Q_EMIT header->sectionClicked(fav);
