@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document/LinkEdit.h"
 #include "core/model/Category.h"
 #include "core/model/ColumnDefs.h"
 #include "core/model/Link.h"
@@ -120,13 +121,6 @@ public:
     std::vector<Link*> ShownLinks() const;
 
     // ---- views and rules (views/) -------------------------------------------------------------
-    // One row of the rules dialog: the rule code and its value.
-    struct RuleRow
-    {
-        std::string ruleCode;
-        std::string value;
-        bool operator==(const RuleRow&) const = default;
-    };
     void DeleteViewByName(const std::string& name);
     void DeactivateViewRules(const std::string& name);
     void AddView(const std::string& name);
@@ -301,41 +295,11 @@ public:
     bool EnsureCategoryCode(std::string_view code);
 
     // ---- editing links (document/LinkEdits.cpp) --------------------------------------------
-    // The fields of Link Properties as a new link takes them.
-    struct NewLinkFields
-    {
-        std::string description;
-        std::string url;
-        int visits = 0;
-        std::string category1;
-        std::string category2;
-        int favorite = 0;
-        std::vector<std::string> notes;
-    };
     // Appends a new link of those fields, modified today; with both categories empty it goes to
     // the default category. Each code no active category has gets a category (madeCategory
     // tells). Marks the database modified; the row is the caller's.
     Link& AddLinkRecord(const NewLinkFields& fields, bool& madeCategory);
 
-    // An edit of one or several links in Link Properties: the fields' values and which of them
-    // the edit sets (a field that shows the several links' different values sets nothing).
-    struct LinkEdit
-    {
-        QString description;
-        bool setDescription = false;
-        QString url; // set for a single link only
-        bool setUrl = false;
-        int visits = 0;
-        bool setVisits = false;
-        QString category1;
-        bool setCategory1 = false;
-        QString category2;
-        bool setCategory2 = false;
-        int favorite = 0;
-        bool setFavorite = false;
-        std::vector<std::string> notes;
-        bool setNotes = false;
-    };
     // Applies the edit to every link and dates them today. A text that still shows the stored
     // bytes keeps them, and a category text that reads as an existing code takes its bytes
     // (CategoryCodeFromText); both categories set empty give the default category; a new code

@@ -18,3 +18,11 @@ public:
     std::string value;
     bool active = true;
 };
+
+// One row of the rules dialog: the rule code and its value.
+struct RuleRow
+{
+    std::string ruleCode;
+    std::string value;
+    bool operator==(const RuleRow&) const = default;
+};

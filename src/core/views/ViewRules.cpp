@@ -29,7 +29,7 @@ void Document::StoreViewRules(const std::vector<RuleRow>& rows, const std::strin
         rules.push_back(std::make_unique<Rule>(name, row.ruleCode, row.value));
 }
 
-std::vector<Document::RuleRow> Document::ViewRuleRows(const std::string& name) const
+std::vector<RuleRow> Document::ViewRuleRows(const std::string& name) const
 {
     std::vector<RuleRow> rows;
     for (const auto& rule : rules) {

@@ -23,7 +23,7 @@ int CodeIndex(std::string_view code)
     return found == RuleCodes::kAll.end() ? -1 : static_cast<int>(found - RuleCodes::kAll.begin());
 }
 
-void SetRow(QTreeWidgetItem& item, const Document::RuleRow& row)
+void SetRow(QTreeWidgetItem& item, const RuleRow& row)
 {
     item.setText(0, Text::ToQString(row.ruleCode));
     item.setData(0, Qt::UserRole, ItemBytes(row.ruleCode));
@@ -31,7 +31,7 @@ void SetRow(QTreeWidgetItem& item, const Document::RuleRow& row)
     item.setData(1, Qt::UserRole, ItemBytes(row.value));
 }
 
-Document::RuleRow RowOf(const QTreeWidgetItem& item)
+RuleRow RowOf(const QTreeWidgetItem& item)
 {
     return {BytesOfItem(item.data(0, Qt::UserRole)), BytesOfItem(item.data(1, Qt::UserRole))};
 }
@@ -87,23 +87,23 @@ RulesDialog::RulesDialog(RuleDialog& editor_, QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::vector<Document::RuleRow> RulesDialog::Rows() const
+std::vector<RuleRow> RulesDialog::Rows() const
 {
-    std::vector<Document::RuleRow> rows;
+    std::vector<RuleRow> rows;
     for (int i = 0; i < rulelist->topLevelItemCount(); ++i) {
         rows.push_back(RowOf(*rulelist->topLevelItem(i)));
     }
     return rows;
 }
 
-QTreeWidgetItem* RulesDialog::AddRow(const Document::RuleRow& row)
+QTreeWidgetItem* RulesDialog::AddRow(const RuleRow& row)
 {
     auto* item = new QTreeWidgetItem(rulelist);
     SetRow(*item, row);
     return item;
 }
 
-void RulesDialog::SetRows(const std::vector<Document::RuleRow>& rows)
+void RulesDialog::SetRows(const std::vector<RuleRow>& rows)
 {
     rulelist->clear();
     for (const auto& row : rows)
@@ -127,7 +127,7 @@ void RulesDialog::EditSelectedRule()
     if (selected.size() != 1)
         return;
     QTreeWidgetItem& row = *selected.front();
-    const Document::RuleRow current = RowOf(row);
+    const RuleRow current = RowOf(row);
     const std::string& code = current.ruleCode;
     const QString rowValue = Text::ToQString(current.value);
 

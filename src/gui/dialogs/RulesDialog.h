@@ -21,9 +21,9 @@ public:
     // `editor` edits one rule for New Rule and Edit Rule.
     explicit RulesDialog(RuleDialog& editor, QWidget* parent = nullptr);
 
-    std::vector<Document::RuleRow> Rows() const;
-    void SetRows(const std::vector<Document::RuleRow>& rows);
-    QTreeWidgetItem* AddRow(const Document::RuleRow& row);
+    std::vector<RuleRow> Rows() const;
+    void SetRows(const std::vector<RuleRow>& rows);
+    QTreeWidgetItem* AddRow(const RuleRow& row);
 
     void NEW_RULEClick();
     void EDIT_RULEClick() { EditSelectedRule(); }

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(bool, made);
         Records r;
         r.Add("old", "http://old/");
-        Document::NewLinkFields fields;
+        NewLinkFields fields;
         fields.description = "A site";
         fields.url = "http://site/";
         fields.visits = 4;
@@ -131,7 +131,7 @@ private Q_SLOTS:
         a.AddNote("n1");
         Link& b = r.Add("second", "http://2/", 5, "default", "", 0);
         Link& untouched = r.Add("third", "http://3/", 7);
-        Document::LinkEdit edit;
+        LinkEdit edit;
         edit.description = QStringLiteral("both");
         edit.url = QStringLiteral("http://new/");
         edit.visits = 9;
@@ -183,7 +183,7 @@ private Q_SLOTS:
         // Windows-1252 bytes, as a database written on Windows holds them.
         Link& kept = r.Add("caf\xe9", "http://caf\xe9/");
         Link& typed = r.Add("old", "http://old/");
-        Document::LinkEdit edit;
+        LinkEdit edit;
         edit.description = Text::ToQString(kept.description);
         edit.setDescription = true;
         edit.url = Text::ToQString(kept.url);
@@ -207,7 +207,7 @@ private Q_SLOTS:
         Link& latin = r.Add("a", "http://a/", 0, "Caf\xe9");
         Link& utf8 = r.Add("b", "http://b/", 0, "Caf\xc3\xa9");
         Link& other = r.Add("c", "http://c/", 0, "news");
-        Document::LinkEdit edit;
+        LinkEdit edit;
         edit.category1 = QStringLiteral("Caf\u00e9");
         edit.setCategory1 = true;
         const size_t categories = r.doc.categories.size();
@@ -258,7 +258,7 @@ private Q_SLOTS:
         r.doc.categories.push_back(std::make_unique<Category>("tools", "", 3, 1));
         Link& a = r.Add("first", "http://1/", 0, "news", "tools");
         Link& b = r.Add("second", "http://2/", 0, "default", "news");
-        Document::LinkEdit edit;
+        LinkEdit edit;
         edit.setCategory1 = set1;
         edit.category1 = cat1;
         edit.setCategory2 = set2;

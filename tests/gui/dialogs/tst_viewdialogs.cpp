@@ -46,13 +46,13 @@ struct Fixture
         TestSupport::AddLink(form, description, url, 0, cat, "", favorite, "d", "d");
     }
 
-    void AddView(const std::string& name, std::vector<Document::RuleRow> rows)
+    void AddView(const std::string& name, std::vector<RuleRow> rows)
     {
         form.AddView(name);
         form.StoreViewRules(rows, name);
     }
 
-    std::vector<Document::RuleRow> ActiveRules(const std::string& name) const
+    std::vector<RuleRow> ActiveRules(const std::string& name) const
     {
         return form.ViewRuleRows(name);
     }
@@ -192,7 +192,7 @@ private Q_SLOTS:
                               "URL Contains", "URL Equals", "# of Visits Exceed",
                               "# of Visits Less Than", "Category Equals", "A Favorite"}));
         QCOMPARE(f.ActiveViewsNamed(" Mine "), 1);
-        const std::vector<Document::RuleRow> expected = {
+        const std::vector<RuleRow> expected = {
             {"URL Contains", "example"}, {"Category Equals", "Beta"}, {"A Favorite", ""}};
         QVERIFY(f.ActiveRules(" Mine ") == expected);
         QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites", " Mine "}));
@@ -292,7 +292,7 @@ private Q_SLOTS:
         f.AddView("Mine", {{"URL Contains", "a."}, {"# of Visits Exceed", "2"}});
         const size_t before = f.form.rules.size();
         QString caption;
-        std::vector<Document::RuleRow> shown;
+        std::vector<RuleRow> shown;
         f.host->dialogScripts = {f.Builder(2, [&] { f.form.viewsDialog->EDIT_VIEW->click(); }),
                                  [&](QDialog& dialog) {
                                      caption = dialog.windowTitle();
@@ -302,8 +302,7 @@ private Q_SLOTS:
                                  }};
         f.form.OpenViewBuilder();
         QCOMPARE(caption, QStringLiteral("Editing View Mine"));
-        const std::vector<Document::RuleRow> expected = {{"URL Contains", "a."},
-                                                         {"# of Visits Exceed", "2"}};
+        const std::vector<RuleRow> expected = {{"URL Contains", "a."}, {"# of Visits Exceed", "2"}};
         QVERIFY(shown == expected);
         QVERIFY(f.ActiveRules("Mine") == expected);
         QCOMPARE(f.form.rules.size(), before + 2);
@@ -360,7 +359,7 @@ private Q_SLOTS:
         f.AddView("Mine", {{"URL Contains", "a."}});
         f.AddView("Mine", {{"Description Contains", "ir"}});
         QCOMPARE(f.ActiveViewsNamed("Mine"), 2);
-        const std::vector<Document::RuleRow> expected = {{"Description Contains", "ir"}};
+        const std::vector<RuleRow> expected = {{"Description Contains", "ir"}};
         QVERIFY(f.ActiveRules("Mine") == expected);
         f.form.DeleteViewByName("Mine");
         QCOMPARE(f.ActiveViewsNamed("Mine"), 0);
