@@ -15,17 +15,17 @@ void FillDocument(Document& doc, const DatabaseShape& shape)
                                         "kilo",    "lima",  "mike",    "oscar", "papa"};
     std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
 
-    doc.categories.push_back(
-        std::make_unique<Category>(doc.defaultCategory, "The Default Category", 1, 0));
+    doc.db().categories.push_back(
+        std::make_unique<Category>(doc.db().defaultCategory, "The Default Category", 1, 0));
     for (int i = 0; i < shape.categories; ++i) {
         const std::string code = "cat" + std::to_string(i);
         const bool onTheFly = share(random) < shape.order9999Share;
-        doc.categories.push_back(
+        doc.db().categories.push_back(
             std::make_unique<Category>(code, code, onTheFly ? 9999 : 2 + i % 50, 1));
     }
     std::uniform_int_distribution<int> category(0, shape.categories - 1);
     std::uniform_int_distribution<int> visits(0, 500);
-    doc.links.reserve(static_cast<size_t>(shape.links));
+    doc.db().links.reserve(static_cast<size_t>(shape.links));
     for (int i = 0; i < shape.links; ++i) {
         std::string description = std::string(words[word(random)]) + ' ' + words[word(random)];
         if (share(random) < shape.wordShare)
@@ -40,12 +40,12 @@ void FillDocument(Document& doc, const DatabaseShape& shape)
         if (i % 10 == 0)
             link->AddNote("a note for link " + std::to_string(i));
         link->active = share(random) >= shape.inactiveShare;
-        doc.links.push_back(std::move(link));
+        doc.db().links.push_back(std::move(link));
     }
-    doc.AddBuiltInViews();
-    doc.views.push_back(std::make_unique<View>("Popular"));
-    doc.rules.push_back(std::make_unique<Rule>("Popular", "# of Visits Exceed", "250"));
-    doc.rules.push_back(std::make_unique<Rule>("Popular", "URL Contains", "example"));
+    doc.db().AddBuiltInViews();
+    doc.db().views.push_back(std::make_unique<View>("Popular"));
+    doc.db().rules.push_back(std::make_unique<Rule>("Popular", "# of Visits Exceed", "250"));
+    doc.db().rules.push_back(std::make_unique<Rule>("Popular", "URL Contains", "example"));
 }
 
 } // namespace Generator

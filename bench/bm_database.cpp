@@ -32,7 +32,7 @@ static void BM_LoadDatabase(benchmark::State& state)
         const auto result = doc.LoadDatabase();
         if (result.outcome != Document::LoadOutcome::Loaded)
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(doc.links.size());
+        benchmark::DoNotOptimize(doc.db().links.size());
     }
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);

@@ -57,7 +57,7 @@ static void BM_DeleteLinks(benchmark::State& state)
         state.ResumeTiming();
         w.Delete(*host);
         state.PauseTiming();
-        benchmark::DoNotOptimize(w.form.deletedLinks.size());
+        benchmark::DoNotOptimize(w.form.db().deletedLinks.size());
         w.form.UndoDelete();
         state.ResumeTiming();
     }

@@ -20,15 +20,15 @@ static void BM_FindDuplicates(benchmark::State& state)
 {
     Document doc;
     Generator::FillDocument(doc);
-    for (size_t i = 50; i < doc.links.size(); i += 50) {
-        std::string url(doc.links[i - 37]->url);
+    for (size_t i = 50; i < doc.db().links.size(); i += 50) {
+        std::string url(doc.db().links[i - 37]->url);
         const size_t host = url.find("://") + 3;
         url[host] = static_cast<char>(std::toupper(static_cast<unsigned char>(url[host])));
         url.insert(url.find('/', host), ":443");
-        doc.links[i]->url = url + "#section";
+        doc.db().links[i]->url = url + "#section";
     }
     std::vector<Link*> links;
-    for (const auto& link : doc.links)
+    for (const auto& link : doc.db().links)
         links.push_back(link.get());
     size_t groups = 0;
     for (auto _ : state) {

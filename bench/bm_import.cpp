@@ -44,11 +44,11 @@ static void BM_ImportBookmarkFile(benchmark::State& state)
     const std::string& path = BookmarkPath();
     for (auto _ : state) {
         Document doc;
-        doc.categories.push_back(
-            std::make_unique<Category>(doc.defaultCategory, "The Default Category", 1, 0));
+        doc.db().categories.push_back(
+            std::make_unique<Category>(doc.db().defaultCategory, "The Default Category", 1, 0));
         if (!doc.ImportHtmlFile(path))
             state.SkipWithError("import failed");
-        benchmark::DoNotOptimize(doc.links.size());
+        benchmark::DoNotOptimize(doc.db().links.size());
     }
 }
 BENCHMARK(BM_ImportBookmarkFile)->Unit(benchmark::kMillisecond);
@@ -60,11 +60,11 @@ static void BM_ImportFirefoxProfile(benchmark::State& state)
     const BrowserProfile& profile = FirefoxProfile();
     for (auto _ : state) {
         Document doc;
-        doc.categories.push_back(
-            std::make_unique<Category>(doc.defaultCategory, "The Default Category", 1, 0));
+        doc.db().categories.push_back(
+            std::make_unique<Category>(doc.db().defaultCategory, "The Default Category", 1, 0));
         if (!doc.ImportBrowserProfile(profile))
             state.SkipWithError("import failed");
-        state.counters["links"] = static_cast<double>(doc.links.size());
+        state.counters["links"] = static_cast<double>(doc.db().links.size());
     }
 }
 BENCHMARK(BM_ImportFirefoxProfile)->Unit(benchmark::kMillisecond);
@@ -79,10 +79,10 @@ static void BM_ImportKnownBookmarkFile(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const size_t before = doc.links.size();
+        const size_t before = doc.db().links.size();
         if (!doc.ImportHtmlFile(path))
             state.SkipWithError("import failed");
-        else if (doc.links.size() != before)
+        else if (doc.db().links.size() != before)
             state.SkipWithError("known links imported again");
     }
 }

@@ -28,7 +28,7 @@ struct Window
 static void BM_FillList(benchmark::State& state)
 {
     Window w;
-    w.form.currentTab = w.form.allLinksName;
+    w.form.currentTab = w.form.db().allLinksName;
     for (auto _ : state) {
         w.form.FillList();
         benchmark::DoNotOptimize(w.form.listModel->rowCount());
@@ -95,9 +95,9 @@ static void BM_AddLinkRowSorted(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.form.links.push_back(std::make_unique<Link>(
+        w.form.db().links.push_back(std::make_unique<Link>(
             "added " + std::to_string(n++), "https://added.example/", 1, "cat1", "", 0, "", ""));
-        Link& link = *w.form.links.back();
+        Link& link = *w.form.db().links.back();
         state.ResumeTiming();
         w.form.AddLinkRow(link);
     }

@@ -8,7 +8,7 @@ static void BM_TableReportAll(benchmark::State& state)
 {
     Document doc;
     Generator::FillDocument(doc);
-    for (const auto& category : doc.categories)
+    for (const auto& category : doc.db().categories)
         category->exportFlag = 1;
     for (auto _ : state) {
         auto text = doc.TableReportText();
@@ -21,7 +21,7 @@ static void BM_BookmarkReportSearch(benchmark::State& state)
 {
     Document doc;
     Generator::FillDocument(doc);
-    for (const auto& category : doc.categories)
+    for (const auto& category : doc.db().categories)
         category->exportFlag = 1;
     doc.exportCurrentView = true;
     doc.searchText = Generator::kAccentedWord;
@@ -36,7 +36,7 @@ static void BM_BookmarkReportAll(benchmark::State& state)
 {
     Document doc;
     Generator::FillDocument(doc);
-    for (const auto& category : doc.categories)
+    for (const auto& category : doc.db().categories)
         category->exportFlag = 1;
     for (auto _ : state) {
         auto text = doc.BookmarkReportText();

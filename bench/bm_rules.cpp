@@ -9,7 +9,7 @@ static void BM_IsLinkShownViews(benchmark::State& state)
     Generator::FillDocument(doc);
     for (auto _ : state) {
         int shown = 0;
-        for (int i = 0; i < static_cast<int>(doc.links.size()); ++i)
+        for (int i = 0; i < static_cast<int>(doc.db().links.size()); ++i)
             shown += doc.IsLinkShown(i, "", true, "Popular");
         benchmark::DoNotOptimize(shown);
     }

@@ -64,10 +64,10 @@ static void BM_ScaleRip(benchmark::State& state)
     const std::string& path = BookmarkPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Document doc;
-        doc.categories.push_back(doc.MakeDefaultCategory());
+        doc.db().categories.push_back(doc.MakeDefaultCategory());
         if (!doc.ImportHtmlFile(path))
             state.SkipWithError("import failed");
-        benchmark::DoNotOptimize(doc.links.size());
+        benchmark::DoNotOptimize(doc.db().links.size());
     }
 }
 BENCHMARK(BM_ScaleRip)->Apply(Sizes);
@@ -80,7 +80,7 @@ static void BM_ScaleLoad(benchmark::State& state)
         doc.dbPath = path;
         if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(doc.links.size());
+        benchmark::DoNotOptimize(doc.db().links.size());
     }
 }
 BENCHMARK(BM_ScaleLoad)->Apply(Sizes);
@@ -120,7 +120,7 @@ struct LoadedWindow
 static void BM_ScaleFillList(benchmark::State& state)
 {
     LoadedWindow w(static_cast<int>(state.range(0)));
-    w.form.currentTab = w.form.allLinksName;
+    w.form.currentTab = w.form.db().allLinksName;
     for (auto _ : state) {
         w.form.FillList();
         benchmark::DoNotOptimize(w.form.listModel->rowCount());

@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     form1.show();
     QTimer::singleShot(0, &app, [&] {
         std::printf("window shown after %lld ms with %zu links\n",
-                    static_cast<long long>(clock.elapsed()), form1.links.size());
+                    static_cast<long long>(clock.elapsed()), form1.db().links.size());
         QApplication::quit();
     });
     app.exec();

@@ -74,12 +74,13 @@ std::string CheckSavedDatabaseReadsBack(const Document& doc)
 // Every document a reader fills has the built-in entries a load recreates.
 std::string CheckBuiltIns(const Document& doc)
 {
-    if (doc.categories.empty() || doc.categories.front()->code != doc.defaultCategory)
+    if (doc.db().categories.empty() ||
+        doc.db().categories.front()->code != doc.db().defaultCategory)
         return Describe("the default category is not first");
-    if (doc.views.size() < 2 || doc.views[0]->name != doc.allLinksName ||
-        doc.views[1]->name != "My Favorites")
+    if (doc.db().views.size() < 2 || doc.db().views[0]->name != doc.db().allLinksName ||
+        doc.db().views[1]->name != "My Favorites")
         return Describe("the built-in views are missing");
-    if (doc.rules.empty() || doc.rules.front()->viewName != "My Favorites")
+    if (doc.db().rules.empty() || doc.db().rules.front()->viewName != "My Favorites")
         return Describe("the built-in rule is missing");
     return {};
 }
@@ -106,9 +107,9 @@ std::string CheckRipped(const Document& doc)
 {
     std::set<std::string> urls;
     std::set<std::string> codes;
-    for (const auto& category : doc.categories)
+    for (const auto& category : doc.db().categories)
         codes.insert(category->code);
-    for (const auto& link : doc.links) {
+    for (const auto& link : doc.db().links) {
         if (!urls.insert(link->url.str()).second)
             return Describe("a rip added a URL twice", link->url);
         if (!link->category1.empty() && !codes.count(link->category1.str()))
@@ -123,8 +124,8 @@ void StartRipTarget(Document& doc)
 {
     doc.startDir = Paths::FromQt(WorkDir());
     doc.StartNewDatabase(Paths::FromQt(WorkDir() + QStringLiteral("/rip.zdd")));
-    doc.links.push_back(std::make_unique<Link>("Known", "http://known.example/", 0,
-                                               doc.defaultCategory, "", 0, "", ""));
+    doc.db().links.push_back(std::make_unique<Link>("Known", "http://known.example/", 0,
+                                                    doc.db().defaultCategory, "", 0, "", ""));
 }
 
 // The steps of a bookmark tree: every folder closed once, after it opened; a failed read gives
@@ -246,12 +247,12 @@ std::string Shortcut(std::string_view bytes)
 
     Document doc;
     StartRipTarget(doc);
-    const size_t before = doc.links.size();
+    const size_t before = doc.db().links.size();
     doc.ImportShortcutFile(WorkFile("input.url", bytes), "Favs");
-    if (doc.links.size() > before + 1)
+    if (doc.db().links.size() > before + 1)
         return Describe("one shortcut gave more than one link");
-    if (doc.links.size() > before && !Text::IsValidUtf8(doc.links.back()->url))
-        return Describe("a shortcut's URL is not stored as UTF-8", doc.links.back()->url);
+    if (doc.db().links.size() > before && !Text::IsValidUtf8(doc.db().links.back()->url))
+        return Describe("a shortcut's URL is not stored as UTF-8", doc.db().links.back()->url);
     // Plain ASCII without the Unicode section: the file's value is the link's URL as it stands.
     const bool plain =
         Text::IsAscii(bytes) && QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))
@@ -259,10 +260,10 @@ std::string Shortcut(std::string_view bytes)
                                         .indexOf("shortcut.w") < 0;
     if (plain) {
         const bool expected = url != "<FAIL>" && url != "http://known.example/";
-        if ((doc.links.size() > before) != expected)
+        if ((doc.db().links.size() > before) != expected)
             return Describe("the shortcut file and its text give different links", url);
-        if (expected && doc.links.back()->url != url)
-            return Describe("the link's URL is not the shortcut's", doc.links.back()->url);
+        if (expected && doc.db().links.back()->url != url)
+            return Describe("the link's URL is not the shortcut's", doc.db().links.back()->url);
     }
     return CheckRipped(doc);
 }

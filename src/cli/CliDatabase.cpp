@@ -114,13 +114,13 @@ bool OpenForWriting(DatabaseLock& lock, Document& doc, const QString& db, std::o
 
 std::string StoredCategoryCode(const Document& doc, const QString& typed)
 {
-    return StoredName(doc.categories, typed, [](const Category& c) { return c.code; });
+    return StoredName(doc.db().categories, typed, [](const Category& c) { return c.code; });
 }
 
 bool FindActiveView(const Document& doc, const QString& typed, std::string& name, std::ostream& err)
 {
-    name = StoredName(doc.views, typed, [](const View& v) { return v.name; });
-    for (const auto& view : doc.views) {
+    name = StoredName(doc.db().views, typed, [](const View& v) { return v.name; });
+    for (const auto& view : doc.db().views) {
         if (view->active && view->name == name)
             return true;
     }
@@ -137,7 +137,7 @@ bool IsScopeOption(const QString& option)
 bool ApplyScope(Document& doc, const QString& option, const QString& value, std::ostream& err)
 {
     doc.viewModeIndex = 0;
-    doc.currentTab = doc.allLinksName;
+    doc.currentTab = doc.db().allLinksName;
     doc.searchText.clear();
     if (option == QLatin1String("--category")) {
         doc.currentTab = StoredCategoryCode(doc, value);

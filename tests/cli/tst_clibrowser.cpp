@@ -20,7 +20,7 @@ QStringList Stored(const QString& db)
     if (result.outcome != Document::LoadOutcome::Loaded)
         return {QStringLiteral("not loaded")};
     QStringList rows;
-    for (const auto& link : fresh.links)
+    for (const auto& link : fresh.db().links)
         rows << QString::fromStdString(link->category1 + "|" + link->url.str());
     return rows;
 }

@@ -27,11 +27,11 @@ QStringList Stored(const QString& db)
     if (result.outcome != Document::LoadOutcome::Loaded)
         return {QStringLiteral("not loaded")};
     QStringList rows;
-    for (const auto& link : fresh.links) {
+    for (const auto& link : fresh.db().links) {
         rows << QString::fromStdString(link->category1 + "|" + link->url + "|" + link->description +
                                        "|" + std::to_string(link->visits));
     }
-    for (const auto& category : fresh.categories)
+    for (const auto& category : fresh.db().categories)
         rows << QString::fromStdString("category " + category->code);
     return rows;
 }

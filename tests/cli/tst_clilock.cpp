@@ -27,7 +27,7 @@ std::set<std::string> StoredUrls(const QString& db)
     std::set<std::string> urls;
     if (doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false).outcome ==
         Document::LoadOutcome::Loaded) {
-        for (const auto& link : fresh.links)
+        for (const auto& link : fresh.db().links)
             urls.emplace(link->url);
     }
     return urls;

@@ -18,18 +18,19 @@ namespace {
 void WriteSampleDatabase(const TestSupport::WorkFolder& work)
 {
     Document doc;
-    doc.AddBuiltInViews();
+    doc.db().AddBuiltInViews();
     // The first category is the default one, which the file does not store.
-    doc.categories.push_back(std::make_unique<Category>("default", "default", 1, 0));
-    doc.categories.push_back(std::make_unique<Category>("news", "News", 1, 1));
-    doc.categories.push_back(std::make_unique<Category>("tech", "Tech", 2, 1));
+    doc.db().categories.push_back(std::make_unique<Category>("default", "default", 1, 0));
+    doc.db().categories.push_back(std::make_unique<Category>("news", "News", 1, 1));
+    doc.db().categories.push_back(std::make_unique<Category>("tech", "Tech", 2, 1));
     auto add = [&](const char* description, const char* url, const char* cat, int visits) {
-        doc.links.push_back(std::make_unique<Link>(description, url, visits, cat, "", 0, "d", "d"));
+        doc.db().links.push_back(
+            std::make_unique<Link>(description, url, visits, cat, "", 0, "d", "d"));
     };
     add("Daily <news> & \"more\"", "http://n.example/?a=1&b=2", "news", 0);
     add("Gadgets", "http://g.example/", "tech", 9);
-    doc.views.push_back(std::make_unique<View>("Busy"));
-    doc.rules.push_back(std::make_unique<Rule>("Busy", "# of Visits Exceed", "3"));
+    doc.db().views.push_back(std::make_unique<View>("Busy"));
+    doc.db().rules.push_back(std::make_unique<Rule>("Busy", "# of Visits Exceed", "3"));
     doc.dbPath = work.Path(QStringLiteral("links.zdd"));
     QVERIFY(doc.SaveDatabase().ok());
 }

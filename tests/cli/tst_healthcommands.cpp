@@ -26,7 +26,7 @@ QString MakeDatabase(const TestSupport::WorkFolder& work, const std::vector<Link
     Document doc;
     doc.StartNewDatabase(path.toStdString());
     for (const LinkSpec& spec : specs) {
-        doc.EnsureCategory(spec.category);
+        doc.db().EnsureCategory(spec.category);
         doc.AppendLink(
             std::make_unique<Link>(spec.description, spec.url, 0, spec.category, "", 0, "", ""));
     }

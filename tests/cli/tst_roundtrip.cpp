@@ -43,19 +43,19 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         {
             Document doc;
-            doc.categories.push_back(
+            doc.db().categories.push_back(
                 std::make_unique<Category>("default", "The Default Category", 1, 0));
-            doc.categories.push_back(std::make_unique<Category>("News & Weather", "", 2, 1));
-            doc.categories.push_back(std::make_unique<Category>("<tools>", "", 3, 1));
-            doc.AddBuiltInViews();
-            doc.links.push_back(std::make_unique<Link>("Tom & \"Jerry\"", "https://a.org/?x=1&y=2",
-                                                       3, "News & Weather", "", 0, "d", ""));
-            doc.links.push_back(
+            doc.db().categories.push_back(std::make_unique<Category>("News & Weather", "", 2, 1));
+            doc.db().categories.push_back(std::make_unique<Category>("<tools>", "", 3, 1));
+            doc.db().AddBuiltInViews();
+            doc.db().links.push_back(std::make_unique<Link>(
+                "Tom & \"Jerry\"", "https://a.org/?x=1&y=2", 3, "News & Weather", "", 0, "d", ""));
+            doc.db().links.push_back(
                 std::make_unique<Link>("a < b > c", "http://b.org/", 0, "<tools>", "", 1, "d", ""));
-            doc.links.push_back(std::make_unique<Link>("Caf\xc3\xa9", "http://c.org/", 0, "<tools>",
-                                                       "", 0, "d", ""));
-            doc.links.push_back(std::make_unique<Link>("Both", "http://d.org/", 0, "News & Weather",
-                                                       "<tools>", 0, "d", ""));
+            doc.db().links.push_back(std::make_unique<Link>("Caf\xc3\xa9", "http://c.org/", 0,
+                                                            "<tools>", "", 0, "d", ""));
+            doc.db().links.push_back(std::make_unique<Link>(
+                "Both", "http://d.org/", 0, "News & Weather", "<tools>", 0, "d", ""));
             doc.dbPath = work.Path("source.zdd");
             QVERIFY(doc.SaveDatabase().ok());
         }
@@ -67,11 +67,11 @@ private Q_SLOTS:
         const Document& source = *sourceDoc;
         const Document& copy = *copyDoc;
         std::map<std::string, const Link*> byUrl;
-        for (const auto& link : copy.links)
+        for (const auto& link : copy.db().links)
             byUrl[link->url.str()] = link.get();
-        QVERIFY2(byUrl.size() == source.links.size(),
+        QVERIFY2(byUrl.size() == source.db().links.size(),
                  TestSupport::ReadAll(work.QPath("bookmarks.htm")).c_str());
-        for (const auto& link : source.links) {
+        for (const auto& link : source.db().links) {
             const auto found = byUrl.find(link->url.str());
             QVERIFY2(found != byUrl.end(), link->url.str().c_str());
             QCOMPARE(found->second->description, link->description);
@@ -81,9 +81,9 @@ private Q_SLOTS:
         }
         std::vector<std::string> sourceCodes;
         std::vector<std::string> copyCodes;
-        for (const auto& category : source.categories)
+        for (const auto& category : source.db().categories)
             sourceCodes.push_back(category->code);
-        for (const auto& category : copy.categories)
+        for (const auto& category : copy.db().categories)
             copyCodes.push_back(category->code);
         std::sort(sourceCodes.begin(), sourceCodes.end());
         std::sort(copyCodes.begin(), copyCodes.end());

@@ -67,16 +67,16 @@ Link& AddLink(Document& doc, const std::string& description, const std::string& 
               const std::string& category1, const std::string& category2, int favorite,
               const std::string& dateModified, const std::string& lastAccessed)
 {
-    doc.links.push_back(std::make_unique<Link>(description, url, visits, category1, category2,
-                                               favorite, dateModified, lastAccessed));
-    return *doc.links.back();
+    doc.db().links.push_back(std::make_unique<Link>(description, url, visits, category1, category2,
+                                                    favorite, dateModified, lastAccessed));
+    return *doc.db().links.back();
 }
 
 Category& AddCategory(Document& doc, const std::string& code, const std::string& description,
                       int order, int exportFlag)
 {
-    doc.categories.push_back(std::make_unique<Category>(code, description, order, exportFlag));
-    return *doc.categories.back();
+    doc.db().categories.push_back(std::make_unique<Category>(code, description, order, exportFlag));
+    return *doc.db().categories.back();
 }
 
 } // namespace TestSupport

@@ -34,7 +34,7 @@ TestWindow& TestWindow::DefaultColumns()
 
 TestWindow& TestWindow::BuiltInViews()
 {
-    form.AddBuiltInViews();
+    form.db().AddBuiltInViews();
     return *this;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/LinkEdit.h"
+#include "core/document/LinkDatabase.h"
 #include "core/model/Category.h"
 #include "core/model/ColumnDefs.h"
 #include "core/model/Link.h"
@@ -36,20 +36,16 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // The records of the open database.
+    LinkDatabase& db() { return records; }
+    const LinkDatabase& db() const { return records; }
+
     // ---- data -----------------------------------------------------------------------------
     int sortDescending = 0;
-    // The bytes of the database file as read: the texts of the links it held point into them, so
-    // they live as long as those links (declared before links, so they go after them).
-    std::vector<LargeBlock> linkTextBuffers;
-    std::vector<std::unique_ptr<Link>> links;
-    std::vector<std::unique_ptr<Category>> categories;
-    std::vector<Link*> deletedLinks; // references into links
     ColumnDefs columnDefs;
     int previousTabIndex = 0;
     bool exportCurrentView = false;
     int promptToSave = 0;
-    std::string defaultCategory = "default";
-    std::string allLinksName = "All Links";
     int startTabIndex = 0;
     std::string startDir;
     bool modified = false;
@@ -57,8 +53,6 @@ public:
     std::string currentTab = "All Links";
     std::vector<std::string> folderStack;
     std::string appTitle = "Zendrel 5";
-    std::vector<std::unique_ptr<Rule>> rules;
-    std::vector<std::unique_ptr<View>> views;
     std::string defaultDbPath;
     std::string dbPath;
     std::string favoritesPath;
@@ -268,51 +262,23 @@ public:
     // still points at them.
     void ClearDatabase();
     virtual void OnDatabaseCleared() {}
-    void AddBuiltInViews();
     // The default category as a load or New makes it, its export flag the user's last choice.
     std::unique_ptr<Category> MakeDefaultCategory() const;
     // That choice: the open database's default category when it has one, else the kept value.
     int DefaultCategoryExport() const;
 
-    // ---- categories and links -------------------------------------------------------------
-    // Addresses are the same when they read the same: a database written on Windows holds
-    // Windows-1252, what is typed or ripped today is UTF-8.
-    int FindLinkByUrl(std::string_view url) const;
-    bool CategoryExists(std::string_view code) const;
-    bool CategoryHasLinks(const std::string& code) const;
-    bool CategoryInRules(const std::string& code) const;
-    void EnsureCategory(std::string_view code);
-    // Text from a category box or a "Category Equals" value back to bytes: the stored bytes while
-    // the box still shows them, else the code of the first active category that reads as the
-    // text, else UTF-8. So an untouched or retyped code never becomes a second category.
-    std::string CategoryCodeFromText(const QString& text, std::string_view stored = {}) const;
-    // The same for a view name, over the active views.
-    std::string ViewNameFromText(const QString& text, std::string_view stored = {}) const;
     // The append pattern: append, give it a row when it is shown, count it, mark modified.
     Link& AppendLink(std::unique_ptr<Link> link);
-    int ActiveLinkCount() const;
-    // Makes a category for a code no active one has (an empty code makes none); true when made.
-    bool EnsureCategoryCode(std::string_view code);
-
-    // ---- editing links (document/LinkEdits.cpp) --------------------------------------------
-    // Appends a new link of those fields, modified today; with both categories empty it goes to
-    // the default category. Each code no active category has gets a category (madeCategory
-    // tells). Marks the database modified; the row is the caller's.
+    // ---- editing links ---------------------------------------------------------------------
+    // The LinkDatabase edits of the same names, and the document marked modified (an undo with
+    // nothing to undo changes nothing). The rows are the caller's.
     Link& AddLinkRecord(const NewLinkFields& fields, bool& madeCategory);
-
-    // Applies the edit to every link and dates them today. A text that still shows the stored
-    // bytes keeps them, and a category text that reads as an existing code takes its bytes
-    // (CategoryCodeFromText); both categories set empty give the default category; a new code
-    // gets its category once, the first category's first. True when a category was made.
     bool ApplyLinkEdit(const std::vector<Link*>& edited, const LinkEdit& edit);
-    // Deletes the links (they become inactive) and keeps them for undo, the last first; an undo
-    // list of an earlier delete is dropped.
     void DeleteLinkRecords(const std::vector<Link*>& gone);
-    // Brings back the links of the last delete; false when there is nothing to undo.
     bool UndoDeleteLinks();
-    // A visit: one more, dated today.
     void VisitLinkRecord(Link& link);
 
 private:
+    LinkDatabase records;
     QRect windowRect;
 };

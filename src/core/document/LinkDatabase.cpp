@@ -1,69 +1,36 @@
-#include "core/document/Document.h"
+#include "core/document/LinkDatabase.h"
 
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 
-Document::Document() = default;
+LinkDatabase::LinkDatabase() = default;
+LinkDatabase::~LinkDatabase() = default;
+LinkDatabase::LinkDatabase(LinkDatabase&&) noexcept = default;
+LinkDatabase& LinkDatabase::operator=(LinkDatabase&&) noexcept = default;
 
-Document::~Document() = default;
-
-void Document::RebuildMainView()
-{
-    columnDefs.SortByPosition();
-    SetModified(false);
-}
-
-void Document::SetModified(bool value)
-{
-    modified = value;
-    OnModifiedChanged();
-}
-
-std::string Document::OptionsPath() const
-{
-    return Paths::Join(startDir, "zdoptions.dat");
-}
-
-std::string Document::WindowParamsPath() const
-{
-    return Paths::Join(startDir, "wparams.dat");
-}
-
-void Document::ClearDatabase()
-{
-    defaultCategoryExport = DefaultCategoryExport();
-    OnDatabaseCleared();
-    deletedLinks.clear();
-    links.clear();
-    linkTextBuffers.clear();
-    categories.clear();
-    views.clear();
-    rules.clear();
-}
-
-std::unique_ptr<Category> Document::MakeDefaultCategory() const
+std::unique_ptr<Category> LinkDatabase::MakeDefaultCategory(int exportFlag) const
 {
     return std::make_unique<Category>(defaultCategory, "The Default Category", 1,
-                                      defaultCategoryExport == 1 ? 1 : 0);
+                                      exportFlag == 1 ? 1 : 0);
 }
 
-int Document::DefaultCategoryExport() const
+int LinkDatabase::DefaultCategoryExport(int kept) const
 {
     for (const auto& category : categories) {
         if (category->active && category->code == defaultCategory)
             return category->exportFlag == 1 ? 1 : 0;
     }
-    return defaultCategoryExport == 1 ? 1 : 0;
+    return kept == 1 ? 1 : 0;
 }
 
-void Document::AddBuiltInViews()
+void LinkDatabase::AddBuiltInViews()
 {
     views.push_back(std::make_unique<View>(allLinksName));
     views.push_back(std::make_unique<View>("My Favorites"));
     rules.push_back(std::make_unique<Rule>("My Favorites", "A Favorite", ""));
 }
 
-int Document::FindLinkByUrl(std::string_view url) const
+int LinkDatabase::FindLinkByUrl(std::string_view url) const
 {
     if (Text::IsAscii(url)) {
         for (size_t i = 0; i < links.size(); ++i) {
@@ -80,7 +47,7 @@ int Document::FindLinkByUrl(std::string_view url) const
     return -1;
 }
 
-bool Document::CategoryExists(std::string_view code) const
+bool LinkDatabase::CategoryExists(std::string_view code) const
 {
     for (const auto& category : categories) {
         if (category->active && category->code == code)
@@ -89,7 +56,7 @@ bool Document::CategoryExists(std::string_view code) const
     return false;
 }
 
-bool Document::CategoryHasLinks(const std::string& code) const
+bool LinkDatabase::CategoryHasLinks(const std::string& code) const
 {
     for (const auto& link : links) {
         if (link->active && (link->category1 == code || link->category2 == code))
@@ -98,7 +65,7 @@ bool Document::CategoryHasLinks(const std::string& code) const
     return false;
 }
 
-bool Document::CategoryInRules(const std::string& code) const
+bool LinkDatabase::CategoryInRules(const std::string& code) const
 {
     for (const auto& rule : rules) {
         if (rule->active && rule->ruleCode == "Category Equals" && rule->value == code)
@@ -107,14 +74,14 @@ bool Document::CategoryInRules(const std::string& code) const
     return false;
 }
 
-void Document::EnsureCategory(std::string_view code)
+void LinkDatabase::EnsureCategory(std::string_view code)
 {
     if (!CategoryExists(code))
         categories.push_back(
             std::make_unique<Category>(std::string(code), std::string(code), 9999, 1));
 }
 
-bool Document::EnsureCategoryCode(std::string_view code)
+bool LinkDatabase::EnsureCategoryCode(std::string_view code)
 {
     if (code.empty() || CategoryExists(code))
         return false;
@@ -122,18 +89,7 @@ bool Document::EnsureCategoryCode(std::string_view code)
     return true;
 }
 
-Link& Document::AppendLink(std::unique_ptr<Link> link)
-{
-    links.push_back(std::move(link));
-    Link& added = *links.back();
-    if (IsLinkShown(static_cast<int>(links.size()) - 1))
-        AddLinkRow(added);
-    OnLinkAppended();
-    SetModified(true);
-    return added;
-}
-
-int Document::ActiveLinkCount() const
+int LinkDatabase::ActiveLinkCount() const
 {
     int count = 0;
     for (const auto& link : links) {
@@ -141,4 +97,14 @@ int Document::ActiveLinkCount() const
             ++count;
     }
     return count;
+}
+
+void LinkDatabase::Clear()
+{
+    deletedLinks.clear();
+    links.clear();
+    linkTextBuffers.clear();
+    categories.clear();
+    views.clear();
+    rules.clear();
 }

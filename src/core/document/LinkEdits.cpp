@@ -1,4 +1,4 @@
-#include "core/document/Document.h"
+#include "core/document/LinkDatabase.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Text.h"
 
@@ -20,7 +20,7 @@ void SetNotes(Link& link, const std::vector<std::string>& notes)
 
 } // namespace
 
-Link& Document::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)
+Link& LinkDatabase::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)
 {
     const bool noCategory = fields.category1.empty() && fields.category2.empty();
     links.push_back(std::make_unique<Link>(fields.description, fields.url, fields.visits,
@@ -31,11 +31,10 @@ Link& Document::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)
     madeCategory = EnsureCategoryCode(link.category1);
     madeCategory = EnsureCategoryCode(link.category2) || madeCategory;
     SetNotes(link, fields.notes);
-    SetModified(true);
     return link;
 }
 
-bool Document::ApplyLinkEdit(const std::vector<Link*>& edited, const LinkEdit& edit)
+bool LinkDatabase::ApplyLinkEdit(const std::vector<Link*>& edited, const LinkEdit& edit)
 {
     bool made = false;
     // Each link's codes: its own bytes while the box still shows them, else those of the category
@@ -77,11 +76,10 @@ bool Document::ApplyLinkEdit(const std::vector<Link*>& edited, const LinkEdit& e
             link->favorite = edit.favorite;
         link->dateModified = today;
     }
-    SetModified(true);
     return made;
 }
 
-void Document::DeleteLinkRecords(const std::vector<Link*>& gone)
+void LinkDatabase::DeleteLinkRecords(const std::vector<Link*>& gone)
 {
     deletedLinks.clear();
     deletedLinks.reserve(gone.size());
@@ -89,23 +87,20 @@ void Document::DeleteLinkRecords(const std::vector<Link*>& gone)
         deletedLinks.push_back(*link);
         (*link)->active = false;
     }
-    SetModified(true);
 }
 
-bool Document::UndoDeleteLinks()
+bool LinkDatabase::UndoDeleteLinks()
 {
     if (deletedLinks.empty())
         return false;
     for (Link* link : deletedLinks)
         link->active = true;
     deletedLinks.clear();
-    SetModified(true);
     return true;
 }
 
-void Document::VisitLinkRecord(Link& link)
+void LinkDatabase::VisitLinkRecord(Link& link)
 {
     ++link.visits;
     link.lastAccessed = Clock::Today();
-    SetModified(true);
 }

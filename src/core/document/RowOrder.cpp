@@ -205,9 +205,9 @@ std::vector<Link*> Document::ShownLinks() const
     std::vector<Link*> shown;
     const std::string search = SearchText();
     const bool viewsMode = ViewModeIndex() != 0;
-    for (size_t i = 0; i < links.size(); ++i) {
+    for (size_t i = 0; i < db().links.size(); ++i) {
         if (IsLinkShown(static_cast<int>(i), search, viewsMode, currentTab))
-            shown.push_back(links[i].get());
+            shown.push_back(db().links[i].get());
     }
     return shown;
 }

@@ -168,8 +168,8 @@ ReportIndex BuildIndex(const Document& doc)
     ReportIndex index;
     std::vector<const Category*> candidates;
     std::vector<uint32_t> candidateNumbers;
-    CodeNumbers numbers(doc.categories.size());
-    for (const auto& category : doc.categories) {
+    CodeNumbers numbers(doc.db().categories.size());
+    for (const auto& category : doc.db().categories) {
         if (category->active && category->exportFlag == 1) {
             candidates.push_back(category.get());
             candidateNumbers.push_back(numbers.Add(category->code));
@@ -179,7 +179,7 @@ ReportIndex BuildIndex(const Document& doc)
     constexpr uint32_t kNone = CodeNumbers::kNone;
     // Each link's two code numbers (kNone for a code not exported, and for both codes of a link
     // out of scope), for the second pass.
-    const size_t linkCount = doc.links.size();
+    const size_t linkCount = doc.db().links.size();
     std::vector<std::array<uint32_t, 2>> codesOf(linkCount, {kNone, kNone});
     // The list's mode, read once.
     const bool everyLink = !doc.exportCurrentView;
@@ -215,7 +215,7 @@ ReportIndex BuildIndex(const Document& doc)
         uint32_t lastOneNumber = numbers.Find(lastOne);
         uint32_t lastTwoNumber = lastOneNumber;
         for (size_t i = run.from; i < run.to; ++i) {
-            const Link& link = *doc.links[i];
+            const Link& link = *doc.db().links[i];
             if (!link.active)
                 continue;
             if (!SameText(link.category1, lastOne)) {
@@ -528,7 +528,7 @@ void AppendAnchors(ReportText& out, const Document& doc, const ReportIndex& inde
 {
     constexpr size_t kAhead = 4;
     const auto [members, count] = index.MembersOf(exported);
-    const auto& links = doc.links;
+    const auto& links = doc.db().links;
     for (size_t k = 0; k < count; ++k) {
         if (k + 2 * kAhead < count)
             Prefetch(links[members[k + 2 * kAhead]].get());
@@ -842,7 +842,7 @@ std::vector<std::string> Document::XbelReportLines() const
         lines.push_back("    <title>" + XmlText(index.exported[k]->code) + "</title>");
         const auto [members, count] = index.MembersOf(k);
         for (size_t m = 0; m < count; ++m) {
-            const Link& link = *links[members[m]];
+            const Link& link = *db().links[members[m]];
             lines.push_back("    <bookmark href=\"" + XmlText(link.url) + "\">");
             lines.push_back("      <title>" + XmlText(link.description) + "</title>");
             std::string notes;

@@ -48,7 +48,7 @@ void Document::ParseBookmarkLine(std::string_view line)
         folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, tags.folderHeader)));
     else if (tags.listClose && !folderStack.empty())
         folderStack.pop_back();
-    const std::string* category = &defaultCategory;
+    const std::string* category = &db().defaultCategory;
     if (!folderStack.empty()) {
         category = &folderStack.back();
         ImportSteps::EnsureCategory(*this, *category);
@@ -204,7 +204,7 @@ std::string Document::ClipboardImportMessage(int added)
 Document::RipResult Document::RipHtmlFiles(const std::vector<std::string>& paths)
 {
     RipResult result;
-    const size_t before = links.size();
+    const size_t before = db().links.size();
     {
         ImportScope scope(*this);
         for (const std::string& path : paths) {
@@ -213,7 +213,7 @@ Document::RipResult Document::RipHtmlFiles(const std::vector<std::string>& paths
                 break;
         }
     }
-    result.added = static_cast<int>(links.size() - before);
+    result.added = static_cast<int>(db().links.size() - before);
     if (result.status)
         result.message = HtmlImportMessage(result.added, static_cast<int>(paths.size()));
     return result;
@@ -226,9 +226,9 @@ Document::RipResult Document::RipText(std::string_view text)
         result.message = "No data in Clipboard";
         return result;
     }
-    const size_t before = links.size();
+    const size_t before = db().links.size();
     ImportText(text);
-    result.added = static_cast<int>(links.size() - before);
+    result.added = static_cast<int>(db().links.size() - before);
     result.message = ClipboardImportMessage(result.added);
     return result;
 }

@@ -25,7 +25,7 @@ void Document::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
             if (BookmarkText::Contains(item.url, "file:") || ImportSteps::KnowsUrl(*this, item.url))
                 break;
             const std::string& category =
-                folderStack.empty() ? defaultCategory : folderStack.back();
+                folderStack.empty() ? db().defaultCategory : folderStack.back();
             auto link = std::make_unique<Link>(item.title, item.url, 0, category, "", 0,
                                                ImportSteps::Today(*this), "");
             if (!item.note.empty()) {
@@ -55,7 +55,7 @@ Document::RipResult Document::RipBrowserProfiles(const std::vector<BrowserProfil
         result.status = Status::Error(QStringLiteral("No browser profile found."));
         return result;
     }
-    const size_t before = links.size();
+    const size_t before = db().links.size();
     {
         ImportScope scope(*this);
         for (const BrowserProfile& profile : profiles) {
@@ -63,7 +63,7 @@ Document::RipResult Document::RipBrowserProfiles(const std::vector<BrowserProfil
                 result.skipped.push_back(std::move(status));
         }
     }
-    result.added = static_cast<int>(links.size() - before);
+    result.added = static_cast<int>(db().links.size() - before);
     // The profiles that were read count, as the files chosen count for a file rip.
     result.message = BrowserImportMessage(
         result.added, static_cast<int>(profiles.size() - result.skipped.size()));

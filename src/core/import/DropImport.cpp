@@ -4,8 +4,8 @@
 std::string Document::DropCategory() const
 {
     if (ViewModeIndex() != 0)
-        return defaultCategory;
-    return currentTab == allLinksName ? std::string() : currentTab;
+        return db().defaultCategory;
+    return currentTab == db().allLinksName ? std::string() : currentTab;
 }
 
 int Document::ImportDroppedFiles(const std::vector<std::string>& paths)
@@ -13,7 +13,7 @@ int Document::ImportDroppedFiles(const std::vector<std::string>& paths)
     const std::string category = DropCategory();
     int added = 0;
     for (const std::string& path : paths) {
-        if (FindLinkByUrl(path) >= 0)
+        if (db().FindLinkByUrl(path) >= 0)
             continue;
         AppendLink(std::make_unique<Link>(path, path, 0, category, "", 0, Clock::Today(), ""));
         ++added;

@@ -93,9 +93,9 @@ bool Document::IsFavoritesFolder(const std::string& path)
 Document::RipResult Document::RipFavorites(const std::string& folder)
 {
     RipResult result;
-    const size_t before = links.size();
+    const size_t before = db().links.size();
     ImportFavoritesFolder(folder, "default");
-    result.added = static_cast<int>(links.size() - before);
+    result.added = static_cast<int>(db().links.size() - before);
     result.message = FavoritesImportMessage(result.added);
     return result;
 }

@@ -14,12 +14,12 @@ ImportScope::ImportScope(Document& doc_)
     if (doc.importIndex)
         return;
     owned = std::make_unique<ImportIndex>();
-    owned->urls.reserve(doc.links.size());
-    for (const auto& link : doc.links) {
+    owned->urls.reserve(doc.db().links.size());
+    for (const auto& link : doc.db().links) {
         if (link->active)
             owned->urls.insert(link->url);
     }
-    for (const auto& category : doc.categories) {
+    for (const auto& category : doc.db().categories) {
         if (category->active)
             owned->categoryCodes.insert(category->code);
     }
@@ -45,7 +45,7 @@ bool KnowsUrl(const Document& doc, std::string_view url, uint64_t& hash)
 {
     hash = StringViewSet::Hash(url);
     if (!doc.importIndex)
-        return doc.FindLinkByUrl(std::string(url)) >= 0;
+        return doc.db().FindLinkByUrl(std::string(url)) >= 0;
     const StringViewSet& urls = doc.importIndex->urls;
     if (urls.contains(url, hash))
         return true;
@@ -61,7 +61,7 @@ void EnsureCategory(Document& doc, std::string_view code)
 {
     ImportIndex* index = doc.importIndex;
     if (!index) {
-        doc.EnsureCategory(code);
+        doc.db().EnsureCategory(code);
         return;
     }
     if (index->ensuredAny && index->lastEnsured == code)
@@ -70,11 +70,11 @@ void EnsureCategory(Document& doc, std::string_view code)
     index->ensuredAny = true;
     if (index->categoryCodes.contains(code))
         return;
-    const size_t before = doc.categories.size();
-    doc.EnsureCategory(code);
-    for (size_t i = before; i < doc.categories.size(); ++i) {
-        if (doc.categories[i]->active)
-            index->categoryCodes.insert(doc.categories[i]->code);
+    const size_t before = doc.db().categories.size();
+    doc.db().EnsureCategory(code);
+    for (size_t i = before; i < doc.db().categories.size(); ++i) {
+        if (doc.db().categories[i]->active)
+            index->categoryCodes.insert(doc.db().categories[i]->code);
     }
 }
 
@@ -82,10 +82,11 @@ std::string KnownCode(const Document& doc, const std::string& code)
 {
     if (Text::IsAscii(code))
         return code;
-    if (doc.importIndex ? doc.importIndex->categoryCodes.contains(code) : doc.CategoryExists(code))
+    if (doc.importIndex ? doc.importIndex->categoryCodes.contains(code)
+                        : doc.db().CategoryExists(code))
         return code;
     const Text::ShownText shown(Text::ToQString(code));
-    for (const auto& category : doc.categories) {
+    for (const auto& category : doc.db().categories) {
         if (category->active && shown.IsShownBy(category->code))
             return category->code;
     }
@@ -121,8 +122,8 @@ std::string_view KeepBytes(Document& doc, ImportIndex& index, std::string_view t
         // clipboard's) keeps little room unused for the life of the document.
         const size_t size = std::max(text.size(), index.nextBufferSize);
         index.nextBufferSize = std::min<size_t>(index.nextBufferSize * 2, 1 << 20);
-        doc.linkTextBuffers.emplace_back(size);
-        index.bufferNext = doc.linkTextBuffers.back().data();
+        doc.db().linkTextBuffers.emplace_back(size);
+        index.bufferNext = doc.db().linkTextBuffers.back().data();
         index.bufferLeft = size;
     }
     std::memcpy(index.bufferNext, text.data(), text.size());

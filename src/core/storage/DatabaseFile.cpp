@@ -62,12 +62,12 @@ char* PutNumberLine(char* out, int value)
 Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName, 1);
-    doc.categories.push_back(doc.MakeDefaultCategory());
+    doc.db().categories.push_back(doc.MakeDefaultCategory());
 
     size_t count = 0;
     // A link takes nine lines, each at least its line end: a damaged count reserves no more.
     if (in.Count(count, "the number of links"))
-        doc.links.reserve(std::min(count, bytes.size() / 9));
+        doc.db().links.reserve(std::min(count, bytes.size() / 9));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
         std::string_view description;
         std::string_view url;
@@ -98,7 +98,7 @@ Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& f
                 break;
             link->AddNote(std::move(note));
         }
-        doc.links.push_back(std::move(link));
+        doc.db().links.push_back(std::move(link));
     }
 
     if (in.Count(count, "the number of categories")) {
@@ -112,12 +112,12 @@ Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& f
                   in.Number(order, "a category's order") &&
                   in.Number(exportFlag, "a category's export flag")))
                 break;
-            doc.categories.push_back(std::make_unique<Category>(
+            doc.db().categories.push_back(std::make_unique<Category>(
                 std::move(code), std::move(description), order, exportFlag));
         }
     }
 
-    doc.AddBuiltInViews();
+    doc.db().AddBuiltInViews();
     ReadViewsAndRules(in, doc);
     // Lines after the last rule are ignored.
     return in.Error();
@@ -133,7 +133,7 @@ void ReadViewsAndRules(DatabaseLineReader& in, Document& doc)
             std::string name;
             if (!in.Take(name, "a view name"))
                 break;
-            doc.views.push_back(std::make_unique<View>(std::move(name)));
+            doc.db().views.push_back(std::make_unique<View>(std::move(name)));
         }
     }
     if (in.Count(count, "the number of rules")) {
@@ -144,7 +144,7 @@ void ReadViewsAndRules(DatabaseLineReader& in, Document& doc)
             if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code") &&
                   in.Take(value, "a rule value")))
                 break;
-            doc.rules.push_back(
+            doc.db().rules.push_back(
                 std::make_unique<Rule>(std::move(view), std::move(code), std::move(value)));
         }
     }
@@ -158,7 +158,7 @@ std::string Document::DatabaseText() const
     int linkCount = 0;
     size_t bound =
         std::string_view(kDatabaseHeader).size() + kLineEnd + 4 * (kNumberWidth + kLineEnd);
-    for (const auto& link : links) {
+    for (const auto& link : db().links) {
         if (!link->active)
             continue;
         ++linkCount;
@@ -168,14 +168,14 @@ std::string Document::DatabaseText() const
         for (const std::string& note : link->notes)
             bound += note.size() + kLineEnd;
     }
-    for (size_t i = 1; i < categories.size(); ++i)
-        bound += categories[i]->code.size() + categories[i]->description.size() + 2 * kNumberWidth +
-                 4 * kLineEnd;
-    for (size_t i = 2; i < views.size(); ++i)
-        bound += views[i]->name.size() + kLineEnd;
-    for (size_t i = 1; i < rules.size(); ++i)
-        bound += rules[i]->viewName.size() + rules[i]->ruleCode.size() + rules[i]->value.size() +
-                 3 * kLineEnd;
+    for (size_t i = 1; i < db().categories.size(); ++i)
+        bound += db().categories[i]->code.size() + db().categories[i]->description.size() +
+                 2 * kNumberWidth + 4 * kLineEnd;
+    for (size_t i = 2; i < db().views.size(); ++i)
+        bound += db().views[i]->name.size() + kLineEnd;
+    for (size_t i = 1; i < db().rules.size(); ++i)
+        bound += db().rules[i]->viewName.size() + db().rules[i]->ruleCode.size() +
+                 db().rules[i]->value.size() + 3 * kLineEnd;
 
     std::string text;
     text.resize(bound);
@@ -186,7 +186,7 @@ std::string Document::DatabaseText() const
 
     out = PutLine(out, kDatabaseHeader, true);
     out = PutNumberLine(out, linkCount);
-    for (const auto& link : links) {
+    for (const auto& link : db().links) {
         if (!link->active)
             continue;
         out = PutText(out, link->description);
@@ -205,11 +205,11 @@ std::string Document::DatabaseText() const
     // The built-in entries (default category, the all-links view and "My Favorites" with its
     // rule) are recreated by every load and never stored.
     int count = 0;
-    for (size_t i = 1; i < categories.size(); ++i)
-        count += categories[i]->active ? 1 : 0;
+    for (size_t i = 1; i < db().categories.size(); ++i)
+        count += db().categories[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
-    for (size_t i = 1; i < categories.size(); ++i) {
-        const Category& category = *categories[i];
+    for (size_t i = 1; i < db().categories.size(); ++i) {
+        const Category& category = *db().categories[i];
         if (!category.active)
             continue;
         out = PutLine(out, category.code, false);
@@ -219,20 +219,20 @@ std::string Document::DatabaseText() const
     }
 
     count = 0;
-    for (size_t i = 2; i < views.size(); ++i)
-        count += views[i]->active ? 1 : 0;
+    for (size_t i = 2; i < db().views.size(); ++i)
+        count += db().views[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
-    for (size_t i = 2; i < views.size(); ++i) {
-        if (views[i]->active)
-            out = PutLine(out, views[i]->name, false);
+    for (size_t i = 2; i < db().views.size(); ++i) {
+        if (db().views[i]->active)
+            out = PutLine(out, db().views[i]->name, false);
     }
 
     count = 0;
-    for (size_t i = 1; i < rules.size(); ++i)
-        count += rules[i]->active ? 1 : 0;
+    for (size_t i = 1; i < db().rules.size(); ++i)
+        count += db().rules[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
-    for (size_t i = 1; i < rules.size(); ++i) {
-        const Rule& rule = *rules[i];
+    for (size_t i = 1; i < db().rules.size(); ++i) {
+        const Rule& rule = *db().rules[i];
         if (!rule.active)
             continue;
         out = PutLine(out, rule.viewName, false);
@@ -315,9 +315,9 @@ Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Documen
     const QString qpath = Paths::ToQt(path);
     if (!LineFile::Exists(qpath))
         return result;
-    fresh.defaultCategory = defaultCategory;
+    fresh.db().defaultCategory = db().defaultCategory;
     fresh.defaultCategoryExport = DefaultCategoryExport();
-    fresh.allLinksName = allLinksName;
+    fresh.db().allLinksName = db().allLinksName;
     // The links read borrow their texts from these bytes: the document keeps them.
     LargeBlock buffer;
     result.status = LineFile::ReadBytes(qpath, buffer);
@@ -335,7 +335,7 @@ Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Documen
         const std::string_view first(bytes.data(), LineFile::FindLineEnd(bytes, 0));
         if (first == kDatabaseHeader) {
             result.status = ReadCurrentLayout(fresh, bytes, FileNameOf(path));
-            fresh.linkTextBuffers.push_back(std::move(buffer));
+            fresh.db().linkTextBuffers.push_back(std::move(buffer));
         } else {
             // Any other first line means an older layout; the file itself stays as it is until
             // the next save, and a failed backup does not stop the conversion.
@@ -354,11 +354,11 @@ Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Documen
 void Document::AdoptDatabase(Document& fresh, const std::string& path, bool converted)
 {
     ClearDatabase();
-    links = std::move(fresh.links);
-    linkTextBuffers = std::move(fresh.linkTextBuffers);
-    categories = std::move(fresh.categories);
-    views = std::move(fresh.views);
-    rules = std::move(fresh.rules);
+    db().links = std::move(fresh.db().links);
+    db().linkTextBuffers = std::move(fresh.db().linkTextBuffers);
+    db().categories = std::move(fresh.db().categories);
+    db().views = std::move(fresh.db().views);
+    db().rules = std::move(fresh.db().rules);
     dbPath = path;
     dbFileDigest = fresh.dbFileDigest;
     SetModified(false);
@@ -391,8 +391,8 @@ void Document::StartNewDatabase(const std::string& path)
 {
     dbPath = path;
     dbFileDigest.clear();
-    categories.push_back(MakeDefaultCategory());
-    AddBuiltInViews();
+    db().categories.push_back(MakeDefaultCategory());
+    db().AddBuiltInViews();
     startTabIndex = 1;
     RebuildMainView();
 }

@@ -9,11 +9,11 @@ namespace OldDatabase {
 Status Read(Document& doc, std::string_view bytes, const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName);
-    doc.categories.push_back(doc.MakeDefaultCategory());
+    doc.db().categories.push_back(doc.MakeDefaultCategory());
 
     size_t count = 0;
     if (in.Count(count, "the number of links"))
-        doc.links.reserve(std::min(count, bytes.size() / 8));
+        doc.db().links.reserve(std::min(count, bytes.size() / 8));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
         std::string description;
         std::string url;
@@ -29,9 +29,9 @@ Status Read(Document& doc, std::string_view bytes, const QString& fileName)
               in.NumberOrEmpty(favorite, "a link's favorite mark") &&
               in.Take(skipped, "a line of a link") && in.Take(skipped, "a line of a link")))
             break;
-        doc.links.push_back(std::make_unique<Link>(std::move(description), std::move(url), visits,
-                                                   std::move(category1), std::move(category2),
-                                                   favorite, "", ""));
+        doc.db().links.push_back(std::make_unique<Link>(std::move(description), std::move(url),
+                                                        visits, std::move(category1),
+                                                        std::move(category2), favorite, "", ""));
     }
 
     if (in.Count(count, "the number of categories")) {
@@ -49,7 +49,7 @@ Status Read(Document& doc, std::string_view bytes, const QString& fileName)
             if (fourLines && !(in.Number(order, "a category's order") &&
                                in.Number(exportFlag, "a category's export flag")))
                 break;
-            doc.categories.push_back(std::make_unique<Category>(
+            doc.db().categories.push_back(std::make_unique<Category>(
                 std::move(code), std::move(description), order, exportFlag));
         }
     }
@@ -57,15 +57,15 @@ Status Read(Document& doc, std::string_view bytes, const QString& fileName)
         return in.Error();
 
     // The old files did not keep every category their links name.
-    for (const auto& link : doc.links) {
+    for (const auto& link : doc.db().links) {
         if (link->category1.empty())
             continue;
-        doc.EnsureCategory(link->category1);
+        doc.db().EnsureCategory(link->category1);
         if (!link->category2.empty())
-            doc.EnsureCategory(link->category2);
+            doc.db().EnsureCategory(link->category2);
     }
 
-    doc.AddBuiltInViews();
+    doc.db().AddBuiltInViews();
     if (!in.AtEnd() && !in.Peek().empty())
         ReadViewsAndRules(in, doc);
     return in.Error();

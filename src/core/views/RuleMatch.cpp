@@ -90,7 +90,7 @@ bool Document::IsLinkShown(int index, const std::string& search, bool viewsMode,
 
 bool Document::IsSearchMatch(int index, const std::string& search) const
 {
-    const Link& link = *links[static_cast<size_t>(index)];
+    const Link& link = *db().links[static_cast<size_t>(index)];
     if (!link.active)
         return false;
     // The upper-cased search text is prepared once per distinct text, not once per link.
@@ -105,18 +105,19 @@ bool Document::IsSearchMatch(int index, const std::string& search) const
 
 bool Document::IsCategoryMatch(int index, const std::string& tab) const
 {
-    const Link& link = *links[static_cast<size_t>(index)];
-    return link.active && (tab == allLinksName || link.category1 == tab || link.category2 == tab);
+    const Link& link = *db().links[static_cast<size_t>(index)];
+    return link.active &&
+           (tab == db().allLinksName || link.category1 == tab || link.category2 == tab);
 }
 
 bool Document::IsViewMatch(int index, const std::string& tab) const
 {
-    const Link& link = *links[static_cast<size_t>(index)];
+    const Link& link = *db().links[static_cast<size_t>(index)];
     if (!link.active)
         return false;
-    if (tab == allLinksName)
+    if (tab == db().allLinksName)
         return true;
-    for (const auto& rule : rules) {
+    for (const auto& rule : db().rules) {
         if (rule->active && rule->viewName == tab && !RulePasses(*rule, link))
             return false;
     }

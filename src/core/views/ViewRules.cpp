@@ -2,7 +2,7 @@
 
 void Document::DeleteViewByName(const std::string& name)
 {
-    for (const auto& view : views) {
+    for (const auto& view : db().views) {
         if (view->name == name)
             view->active = false;
     }
@@ -11,7 +11,7 @@ void Document::DeleteViewByName(const std::string& name)
 
 void Document::DeactivateViewRules(const std::string& name)
 {
-    for (const auto& rule : rules) {
+    for (const auto& rule : db().rules) {
         if (rule->viewName == name)
             rule->active = false;
     }
@@ -19,20 +19,20 @@ void Document::DeactivateViewRules(const std::string& name)
 
 void Document::AddView(const std::string& name)
 {
-    views.push_back(std::make_unique<View>(name));
+    db().views.push_back(std::make_unique<View>(name));
 }
 
 void Document::StoreViewRules(const std::vector<RuleRow>& rows, const std::string& name)
 {
     DeactivateViewRules(name);
     for (const RuleRow& row : rows)
-        rules.push_back(std::make_unique<Rule>(name, row.ruleCode, row.value));
+        db().rules.push_back(std::make_unique<Rule>(name, row.ruleCode, row.value));
 }
 
 std::vector<RuleRow> Document::ViewRuleRows(const std::string& name) const
 {
     std::vector<RuleRow> rows;
-    for (const auto& rule : rules) {
+    for (const auto& rule : db().rules) {
         if (rule->active && rule->viewName == name)
             rows.push_back({rule->ruleCode, rule->value});
     }
@@ -42,7 +42,7 @@ std::vector<RuleRow> Document::ViewRuleRows(const std::string& name) const
 std::vector<std::string> Document::ActiveViewNames() const
 {
     std::vector<std::string> names;
-    for (const auto& view : views) {
+    for (const auto& view : db().views) {
         if (view->active)
             names.push_back(view->name);
     }

@@ -128,7 +128,7 @@ void CategoriesDialog::AddRow(Category& category, const QString& orderText)
 void CategoriesDialog::FillRows()
 {
     ListView1->clear();
-    for (const auto& category : document.categories) {
+    for (const auto& category : document.db().categories) {
         if (category->active)
             AddRow(*category, QString::number(category->order));
     }
@@ -159,10 +159,10 @@ void CategoriesDialog::Add_ButtonClick()
     document.SetModified(true);
     int order = 0;
     CountText::ParseCount(Text::FromQString(catAdd.order->text()), order);
-    document.categories.push_back(std::make_unique<Category>(
-        document.CategoryCodeFromText(catAdd.catcode->text()), "not used anymore", order,
+    document.db().categories.push_back(std::make_unique<Category>(
+        document.db().CategoryCodeFromText(catAdd.catcode->text()), "not used anymore", order,
         catAdd.export_flag->isChecked() ? 1 : 0));
-    AddRow(*document.categories.back(), catAdd.order->text());
+    AddRow(*document.db().categories.back(), catAdd.order->text());
     // The new row is selected and scrolled to, so the user sees where it went.
     QTreeWidgetItem* added = ListView1->topLevelItem(ListView1->topLevelItemCount() - 1);
     ListView1->setCurrentItem(added);
@@ -212,9 +212,9 @@ void CategoriesDialog::Remove_ButtonClick()
     QString refusal;
     if (category.code == "default")
         refusal = QStringLiteral("Cannot delete the 'default' category.");
-    else if (document.CategoryHasLinks(category.code))
+    else if (document.db().CategoryHasLinks(category.code))
         refusal = QStringLiteral("Items are still using that category.");
-    else if (document.CategoryInRules(category.code))
+    else if (document.db().CategoryInRules(category.code))
         refusal = QStringLiteral("A Custom view is still using that category.");
     if (!refusal.isEmpty()) {
         ModalHost::Current().Inform(this, refusal, QStringLiteral("Error"));

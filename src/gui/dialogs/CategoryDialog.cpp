@@ -106,7 +106,7 @@ void CategoryDialog::Button1Click()
         return;
     }
     if (windowTitle() == kAddCaption &&
-        document.CategoryExists(document.CategoryCodeFromText(catcode->text()))) {
+        document.db().CategoryExists(document.db().CategoryCodeFromText(catcode->text()))) {
         host.Inform(this, QStringLiteral("That category code already exists"),
                     QStringLiteral("Error"));
         catcode->setFocus();

@@ -137,7 +137,8 @@ void LinkDialog::Button1Click()
             passed = false;
         }
     }
-    if (caption == kAddCaption && document.FindLinkByUrl(Text::FromQString(url->text())) >= 0) {
+    if (caption == kAddCaption &&
+        document.db().FindLinkByUrl(Text::FromQString(url->text())) >= 0) {
         host.Inform(this, QStringLiteral("That Link already exists in your database"),
                     QStringLiteral("Error"));
         passed = false;

@@ -86,7 +86,7 @@ void RuleDialog::ResetCodes(int selected)
 void RuleDialog::FillCategories()
 {
     std::vector<std::pair<QString, std::string>> codes;
-    for (const auto& category : document.categories) {
+    for (const auto& category : document.db().categories) {
         if (category->active)
             codes.emplace_back(Text::ToQString(category->code), category->code);
     }

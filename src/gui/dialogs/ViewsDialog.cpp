@@ -83,7 +83,7 @@ void ViewsDialog::NEW_VIEWClick()
     if (ModalHost::Current().ExecDialog(prompt) != QDialog::Accepted)
         return;
     // Neither trimmed nor checked: an empty name or one already in use is taken.
-    const std::string name = document.ViewNameFromText(prompt.newviewname->text());
+    const std::string name = document.db().ViewNameFromText(prompt.newviewname->text());
     document.AddView(name);
     document.StoreViewRules(rules.Rows(), name);
     auto* item = new QListWidgetItem(Text::ToQString(name), viewlist);

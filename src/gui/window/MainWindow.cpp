@@ -354,9 +354,9 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
     columnDefs.Clear();
     appTitle = "Zendrel 5";
     untitledName = "Untitled.zdd";
-    defaultCategory = "default";
-    allLinksName = "All Links";
-    currentTab = allLinksName;
+    db().defaultCategory = "default";
+    db().allLinksName = "All Links";
+    currentTab = db().allLinksName;
     viewModeBox->setCurrentIndex(0);
     startDir = folder;
     if (Status status = ReadWindowParams(); !status)

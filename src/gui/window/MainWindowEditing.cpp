@@ -98,7 +98,7 @@ void SelectOnlyRow(QTreeView& view, int row)
 void MainWindow::FillCategoryBoxes()
 {
     QStringList codes;
-    for (const auto& category : categories) {
+    for (const auto& category : db().categories) {
         if (category->active)
             codes << Text::ToQString(category->code);
     }
@@ -136,8 +136,8 @@ void MainWindow::AddLink()
     // under that tab's category, whatever encoding its code is in.
     std::string proposed;
     if (ViewModeIndex() != 0)
-        proposed = defaultCategory;
-    else if (currentTab != allLinksName)
+        proposed = db().defaultCategory;
+    else if (currentTab != db().allLinksName)
         proposed = currentTab;
     dialog.cat1->setEditText(Text::ToQString(proposed));
 
@@ -150,8 +150,8 @@ void MainWindow::AddLink()
     fields.description = Text::FromQString(dialog.desc->text());
     fields.url = Text::FromQString(dialog.url->text());
     CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), fields.visits);
-    fields.category1 = CategoryCodeFromText(dialog.cat1->currentText(), proposed);
-    fields.category2 = CategoryCodeFromText(dialog.cat2->currentText());
+    fields.category1 = db().CategoryCodeFromText(dialog.cat1->currentText(), proposed);
+    fields.category2 = db().CategoryCodeFromText(dialog.cat2->currentText());
     fields.favorite = dialog.favorite->isChecked() ? 1 : 0;
     for (const QString& line : dialog.NotesLines())
         fields.notes.push_back(Text::FromQString(line));
@@ -162,7 +162,7 @@ void MainWindow::AddLink()
         SelectShownTab();
     }
     linkCountLabel->setText(QString::number(shownCount + 1));
-    if (!IsLinkShown(static_cast<int>(links.size()) - 1))
+    if (!IsLinkShown(static_cast<int>(db().links.size()) - 1))
         return;
     AddLinkRow(link);
     // In a long sorted list the new row would be out of sight: select it and scroll to it.

@@ -144,7 +144,7 @@ void MainWindow::ImportHtmlFiles()
     for (const QString& file : files)
         paths.push_back(Paths::FromQt(file));
     BusyCursor busy;
-    const size_t categoriesBefore = categories.size();
+    const size_t categoriesBefore = db().categories.size();
     const RipResult result = RipHtmlFiles(paths);
     // The folders of the files read before a failure stay, and so do their tabs.
     ShowRipCategories(categoriesBefore);
@@ -186,7 +186,7 @@ void MainWindow::ImportFavorites()
 
 void MainWindow::ImportClipboard()
 {
-    const size_t categoriesBefore = categories.size();
+    const size_t categoriesBefore = db().categories.size();
     const RipResult result = RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
     ShowRipCategories(categoriesBefore);
     ModalHost::Current().Inform(this, Text::ToQString(result.message),
@@ -237,7 +237,7 @@ bool MainWindow::HandleAppMessage(QEvent* event)
     std::vector<std::string> paths;
     if (!GetDroppedFiles(drop->mimeData(), paths))
         return false;
-    const size_t categoriesBefore = categories.size();
+    const size_t categoriesBefore = db().categories.size();
     ImportDroppedFiles(paths);
     ShowRipCategories(categoriesBefore);
     drop->acceptProposedAction();

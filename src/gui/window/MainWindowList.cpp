@@ -71,7 +71,7 @@ void MainWindow::RefreshTabs()
     std::vector<std::string> captions;
     if (ViewModeIndex() != 0) {
         const int remembered = tabStrip->TabIndex();
-        for (const auto& view : views) {
+        for (const auto& view : db().views) {
             if (view->active)
                 captions.push_back(view->name);
         }
@@ -82,14 +82,14 @@ void MainWindow::RefreshTabs()
     // Every order from 1 up to the largest gets its categories in list order: the same as one
     // stable sort of the categories that have an order above 0.
     std::vector<const Category*> tabbed;
-    for (const auto& category : categories) {
+    for (const auto& category : db().categories) {
         if (category->active && category->order > 0)
             tabbed.push_back(category.get());
     }
     std::stable_sort(tabbed.begin(), tabbed.end(),
                      [](const Category* a, const Category* b) { return a->order < b->order; });
     captions.reserve(tabbed.size() + 1);
-    captions.push_back(allLinksName);
+    captions.push_back(db().allLinksName);
     for (const Category* category : tabbed)
         captions.push_back(category->code);
     tabStrip->SetTabCaptions(captions);
@@ -129,7 +129,7 @@ void MainWindow::FillList()
     // view would keep its scroll position too, far down a list that may now be short.
     listModel->ResetRows(std::move(rows));
     linkList->scrollToTop();
-    linkCountLabel->setText(QString::number(ActiveLinkCount()));
+    linkCountLabel->setText(QString::number(db().ActiveLinkCount()));
     UpdateSortIndicator();
 }
 
@@ -188,7 +188,7 @@ void MainWindow::RebuildMainView()
 void MainWindow::FillGoToBox()
 {
     goToBox->clear();
-    for (const auto& category : categories) {
+    for (const auto& category : db().categories) {
         if (category->active)
             goToBox->addItem(Text::ToQString(category->code),
                              QByteArray::fromStdString(category->code));
@@ -207,7 +207,7 @@ void MainWindow::SelectShownTab()
 
 void MainWindow::ShowRipCategories(size_t categoriesBefore)
 {
-    if (categories.size() == categoriesBefore)
+    if (db().categories.size() == categoriesBefore)
         return;
     // The rows stay as they are: every new link the mode shows got its row as it came in.
     RefreshTabs();

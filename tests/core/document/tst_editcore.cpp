@@ -59,24 +59,24 @@ private Q_SLOTS:
     void findLinkByUrlComparesBytesAndSkipsDeletedLinks()
     {
         Document doc;
-        doc.links.push_back(MakeLink("http://a.example/", "default"));
-        doc.links.push_back(MakeLink("http://b.example/", "default"));
-        doc.links.push_back(MakeLink("http://b.example/", "default"));
-        doc.links.push_back(MakeLink("http://caf\xc3\xa9.example/", "default"));
-        doc.links[1]->active = false;
-        QCOMPARE(doc.FindLinkByUrl("http://b.example/"), 2);
-        QCOMPARE(doc.FindLinkByUrl("http://a.example/"), 0);
-        QCOMPARE(doc.FindLinkByUrl("HTTP://A.EXAMPLE/"), -1);
-        QCOMPARE(doc.FindLinkByUrl("http://a.example"), -1);
-        QCOMPARE(doc.FindLinkByUrl("http://caf\xc3\x89.example/"), -1);
-        QCOMPARE(doc.FindLinkByUrl("http://caf\xc3\xa9.example/"), 3);
-        doc.links[0]->active = false;
-        QCOMPARE(doc.FindLinkByUrl("http://a.example/"), -1);
+        doc.db().links.push_back(MakeLink("http://a.example/", "default"));
+        doc.db().links.push_back(MakeLink("http://b.example/", "default"));
+        doc.db().links.push_back(MakeLink("http://b.example/", "default"));
+        doc.db().links.push_back(MakeLink("http://caf\xc3\xa9.example/", "default"));
+        doc.db().links[1]->active = false;
+        QCOMPARE(doc.db().FindLinkByUrl("http://b.example/"), 2);
+        QCOMPARE(doc.db().FindLinkByUrl("http://a.example/"), 0);
+        QCOMPARE(doc.db().FindLinkByUrl("HTTP://A.EXAMPLE/"), -1);
+        QCOMPARE(doc.db().FindLinkByUrl("http://a.example"), -1);
+        QCOMPARE(doc.db().FindLinkByUrl("http://caf\xc3\x89.example/"), -1);
+        QCOMPARE(doc.db().FindLinkByUrl("http://caf\xc3\xa9.example/"), 3);
+        doc.db().links[0]->active = false;
+        QCOMPARE(doc.db().FindLinkByUrl("http://a.example/"), -1);
         // An address written on Windows and the same address typed today read the same.
-        doc.links.push_back(MakeLink("http://cr\xe8me.example/", "default"));
-        QCOMPARE(doc.FindLinkByUrl("http://cr\xc3\xa8me.example/"), 4);
-        QCOMPARE(doc.FindLinkByUrl("http://caf\xe9.example/"), 3);
-        QCOMPARE(doc.FindLinkByUrl("http://CR\xc3\x88ME.example/"), -1);
+        doc.db().links.push_back(MakeLink("http://cr\xe8me.example/", "default"));
+        QCOMPARE(doc.db().FindLinkByUrl("http://cr\xc3\xa8me.example/"), 4);
+        QCOMPARE(doc.db().FindLinkByUrl("http://caf\xe9.example/"), 3);
+        QCOMPARE(doc.db().FindLinkByUrl("http://CR\xc3\x88ME.example/"), -1);
     }
 
     // What a category box or a view name box gives back, on a database with Windows-1252 codes.
@@ -110,58 +110,58 @@ private Q_SLOTS:
         QFETCH(std::string, view);
         Document doc;
         for (const char* bytes : {"Th\xe9", "Caf\xe9", "Caf\xc3\xa9"}) {
-            doc.categories.push_back(std::make_unique<Category>(bytes, "", 1, 1));
-            doc.views.push_back(std::make_unique<View>(bytes));
+            doc.db().categories.push_back(std::make_unique<Category>(bytes, "", 1, 1));
+            doc.db().views.push_back(std::make_unique<View>(bytes));
         }
-        doc.categories.front()->active = false;
-        doc.views.front()->active = false;
-        QCOMPARE(doc.CategoryCodeFromText(text, stored), code);
-        QCOMPARE(doc.ViewNameFromText(text, stored), view);
+        doc.db().categories.front()->active = false;
+        doc.db().views.front()->active = false;
+        QCOMPARE(doc.db().CategoryCodeFromText(text, stored), code);
+        QCOMPARE(doc.db().ViewNameFromText(text, stored), view);
     }
 
     void categoryQueriesLookAtActiveRecordsOnly()
     {
         Document doc;
-        doc.categories.push_back(std::make_unique<Category>("News", "", 1, 1));
-        doc.categories.push_back(std::make_unique<Category>("gone", "", 2, 1));
-        doc.categories.back()->active = false;
-        QVERIFY(doc.CategoryExists("News"));
-        QVERIFY(!doc.CategoryExists("news"));
-        QVERIFY(!doc.CategoryExists("gone"));
+        doc.db().categories.push_back(std::make_unique<Category>("News", "", 1, 1));
+        doc.db().categories.push_back(std::make_unique<Category>("gone", "", 2, 1));
+        doc.db().categories.back()->active = false;
+        QVERIFY(doc.db().CategoryExists("News"));
+        QVERIFY(!doc.db().CategoryExists("news"));
+        QVERIFY(!doc.db().CategoryExists("gone"));
 
-        doc.links.push_back(MakeLink("u1", "first", "second"));
-        doc.links.push_back(MakeLink("u2", "waiting"));
-        doc.links.back()->active = false;
-        QVERIFY(doc.CategoryHasLinks("first"));
-        QVERIFY(doc.CategoryHasLinks("second"));
-        QVERIFY(!doc.CategoryHasLinks("First"));
-        QVERIFY(!doc.CategoryHasLinks("waiting"));
+        doc.db().links.push_back(MakeLink("u1", "first", "second"));
+        doc.db().links.push_back(MakeLink("u2", "waiting"));
+        doc.db().links.back()->active = false;
+        QVERIFY(doc.db().CategoryHasLinks("first"));
+        QVERIFY(doc.db().CategoryHasLinks("second"));
+        QVERIFY(!doc.db().CategoryHasLinks("First"));
+        QVERIFY(!doc.db().CategoryHasLinks("waiting"));
 
-        doc.rules.push_back(std::make_unique<Rule>("View", "Category Equals", "ruled"));
-        doc.rules.push_back(std::make_unique<Rule>("View", "Description Contains", "other"));
-        doc.rules.push_back(std::make_unique<Rule>("View", "Category Equals", "dropped"));
-        doc.rules.back()->active = false;
-        QVERIFY(doc.CategoryInRules("ruled"));
-        QVERIFY(!doc.CategoryInRules("Ruled"));
-        QVERIFY(!doc.CategoryInRules("other"));
-        QVERIFY(!doc.CategoryInRules("dropped"));
+        doc.db().rules.push_back(std::make_unique<Rule>("View", "Category Equals", "ruled"));
+        doc.db().rules.push_back(std::make_unique<Rule>("View", "Description Contains", "other"));
+        doc.db().rules.push_back(std::make_unique<Rule>("View", "Category Equals", "dropped"));
+        doc.db().rules.back()->active = false;
+        QVERIFY(doc.db().CategoryInRules("ruled"));
+        QVERIFY(!doc.db().CategoryInRules("Ruled"));
+        QVERIFY(!doc.db().CategoryInRules("other"));
+        QVERIFY(!doc.db().CategoryInRules("dropped"));
     }
 
     void ensureCategoryAddsOnlyMissingCodes()
     {
         Document doc;
-        doc.categories.push_back(std::make_unique<Category>("tools", "", 3, 0));
-        doc.categories.back()->active = false;
-        doc.EnsureCategory("tools");
-        QCOMPARE(doc.categories.size(), size_t(2));
-        const Category& made = *doc.categories.back();
+        doc.db().categories.push_back(std::make_unique<Category>("tools", "", 3, 0));
+        doc.db().categories.back()->active = false;
+        doc.db().EnsureCategory("tools");
+        QCOMPARE(doc.db().categories.size(), size_t(2));
+        const Category& made = *doc.db().categories.back();
         QCOMPARE(made.code, std::string("tools"));
         QCOMPARE(made.description, std::string("tools"));
         QCOMPARE(made.order, 9999);
         QCOMPARE(made.exportFlag, 1);
         QVERIFY(made.active);
-        doc.EnsureCategory("tools");
-        QCOMPARE(doc.categories.size(), size_t(2));
+        doc.db().EnsureCategory("tools");
+        QCOMPARE(doc.db().categories.size(), size_t(2));
         QVERIFY(!doc.modified);
     }
 };

@@ -13,22 +13,22 @@ struct Records
 {
     Records()
     {
-        doc.categories.push_back(std::make_unique<Category>("default", "", 1, 1));
-        doc.categories.push_back(std::make_unique<Category>("news", "", 2, 1));
+        doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 1));
+        doc.db().categories.push_back(std::make_unique<Category>("news", "", 2, 1));
     }
 
     Link& Add(const std::string& description, const std::string& url, int visits = 0,
               const std::string& cat1 = "default", const std::string& cat2 = "", int favorite = 0)
     {
-        doc.links.push_back(std::make_unique<Link>(description, url, visits, cat1, cat2, favorite,
-                                                   "1/1/2020", "2/2/2020"));
-        return *doc.links.back();
+        doc.db().links.push_back(std::make_unique<Link>(description, url, visits, cat1, cat2,
+                                                        favorite, "1/1/2020", "2/2/2020"));
+        return *doc.db().links.back();
     }
 
     std::vector<std::string> Codes() const
     {
         std::vector<std::string> codes;
-        for (const auto& category : doc.categories)
+        for (const auto& category : doc.db().categories)
             codes.push_back(category->code);
         return codes;
     }
@@ -95,8 +95,8 @@ private Q_SLOTS:
         bool madeCategory = !made;
         Link& link = r.doc.AddLinkRecord(fields, madeCategory);
 
-        QCOMPARE(r.doc.links.size(), size_t(2));
-        QCOMPARE(&link, r.doc.links.back().get());
+        QCOMPARE(r.doc.db().links.size(), size_t(2));
+        QCOMPARE(&link, r.doc.db().links.back().get());
         QCOMPARE(link.description, std::string("A site"));
         QCOMPARE(link.url, std::string("http://site/"));
         QCOMPARE(link.visits, 4);
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(a.lastAccessed, std::string("2/2/2020"));
         QCOMPARE(untouched.dateModified, std::string("1/1/2020"));
         QCOMPARE(untouched.description, std::string("third"));
-        QCOMPARE(r.doc.categories.size(), size_t(2));
+        QCOMPARE(r.doc.db().categories.size(), size_t(2));
         QVERIFY(r.doc.modified);
     }
 
@@ -203,21 +203,21 @@ private Q_SLOTS:
     void editKeepsEachLinksCodeBytes()
     {
         Records r;
-        r.doc.categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
+        r.doc.db().categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
         Link& latin = r.Add("a", "http://a/", 0, "Caf\xe9");
         Link& utf8 = r.Add("b", "http://b/", 0, "Caf\xc3\xa9");
         Link& other = r.Add("c", "http://c/", 0, "news");
         LinkEdit edit;
         edit.category1 = QStringLiteral("Caf\u00e9");
         edit.setCategory1 = true;
-        const size_t categories = r.doc.categories.size();
+        const size_t categories = r.doc.db().categories.size();
         r.doc.ApplyLinkEdit({&latin, &utf8, &other}, edit);
         QCOMPARE(latin.category1, std::string("Caf\xe9"));
         QCOMPARE(utf8.category1, std::string("Caf\xc3\xa9"));
         QCOMPARE(other.category1, std::string("Caf\xe9"));
         // The UTF-8 code had no category of its own: it is made, as a code a link names.
-        QCOMPARE(r.doc.categories.size(), categories + 1);
-        QCOMPARE(r.doc.categories.back()->code, std::string("Caf\xc3\xa9"));
+        QCOMPARE(r.doc.db().categories.size(), categories + 1);
+        QCOMPARE(r.doc.db().categories.back()->code, std::string("Caf\xc3\xa9"));
     }
 
     void editOfTheCategories_data()
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QFETCH(QStringList, secondCats);
         QFETCH(QStringList, newCodes);
         Records r;
-        r.doc.categories.push_back(std::make_unique<Category>("tools", "", 3, 1));
+        r.doc.db().categories.push_back(std::make_unique<Category>("tools", "", 3, 1));
         Link& a = r.Add("first", "http://1/", 0, "news", "tools");
         Link& b = r.Add("second", "http://2/", 0, "default", "news");
         LinkEdit edit;
@@ -271,8 +271,8 @@ private Q_SLOTS:
                               QString::fromStdString(b.category2.str())}),
                  secondCats);
         QStringList made;
-        for (size_t i = 3; i < r.doc.categories.size(); ++i)
-            made << QString::fromStdString(r.doc.categories[i]->code);
+        for (size_t i = 3; i < r.doc.db().categories.size(); ++i)
+            made << QString::fromStdString(r.doc.db().categories[i]->code);
         QCOMPARE(made, newCodes);
     }
 
@@ -281,32 +281,32 @@ private Q_SLOTS:
         Records r;
         for (int i = 0; i < 6; ++i)
             r.Add("link " + std::to_string(i), "http://" + std::to_string(i) + "/");
-        auto link = [&r](size_t i) { return r.doc.links[i].get(); };
+        auto link = [&r](size_t i) { return r.doc.db().links[i].get(); };
 
         r.doc.DeleteLinkRecords({link(1), link(3), link(4)});
         QVERIFY(!link(1)->active && !link(3)->active && !link(4)->active);
         QVERIFY(link(0)->active && link(2)->active && link(5)->active);
-        QCOMPARE(r.doc.links.size(), size_t(6));
-        QCOMPARE(r.doc.ActiveLinkCount(), 3);
+        QCOMPARE(r.doc.db().links.size(), size_t(6));
+        QCOMPARE(r.doc.db().ActiveLinkCount(), 3);
         // The last selected first.
-        QCOMPARE(r.doc.deletedLinks, (std::vector<Link*>{link(4), link(3), link(1)}));
+        QCOMPARE(r.doc.db().deletedLinks, (std::vector<Link*>{link(4), link(3), link(1)}));
         QVERIFY(r.doc.modified);
 
         // A second delete leaves only itself to undo.
         r.doc.DeleteLinkRecords({link(0)});
-        QCOMPARE(r.doc.deletedLinks, std::vector<Link*>{link(0)});
+        QCOMPARE(r.doc.db().deletedLinks, std::vector<Link*>{link(0)});
 
         r.doc.SetModified(false);
         QVERIFY(r.doc.UndoDeleteLinks());
         QVERIFY(link(0)->active);
         QVERIFY(!link(1)->active);
-        QVERIFY(r.doc.deletedLinks.empty());
+        QVERIFY(r.doc.db().deletedLinks.empty());
         QVERIFY(r.doc.modified);
 
         r.doc.SetModified(false);
         QVERIFY(!r.doc.UndoDeleteLinks());
         QVERIFY(!r.doc.modified);
-        QCOMPARE(r.doc.ActiveLinkCount(), 3);
+        QCOMPARE(r.doc.db().ActiveLinkCount(), 3);
     }
 
     void visitCountsOneAndDatesTheAccess()

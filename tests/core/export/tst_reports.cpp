@@ -15,16 +15,16 @@ namespace {
 
 void AddCategory(Document& doc, const std::string& code, int exportFlag, bool active = true)
 {
-    doc.categories.push_back(std::make_unique<Category>(code, "about " + code, 1, exportFlag));
-    doc.categories.back()->active = active;
+    doc.db().categories.push_back(std::make_unique<Category>(code, "about " + code, 1, exportFlag));
+    doc.db().categories.back()->active = active;
 }
 
 void AddLink(Document& doc, const std::string& description, const std::string& url,
              const std::string& cat1, const std::string& cat2, bool active = true)
 {
-    doc.links.push_back(
+    doc.db().links.push_back(
         std::make_unique<Link>(description, url, 0, cat1, cat2, 0, "1/1/24", "1/1/24"));
-    doc.links.back()->active = active;
+    doc.db().links.back()->active = active;
 }
 
 // Exported: news, tech, A&B. Not exported: default (flag 0), empty (no link), gone (inactive).
@@ -270,9 +270,9 @@ private Q_SLOTS:
         QFETCH(Lines, body);
         Document doc;
         FillSample(doc);
-        doc.links[2]->visits = 7;
-        doc.views.push_back(std::make_unique<View>("Visited"));
-        doc.rules.push_back(std::make_unique<Rule>("Visited", "# of Visits Exceed", "3"));
+        doc.db().links[2]->visits = 7;
+        doc.db().views.push_back(std::make_unique<View>("Visited"));
+        doc.db().rules.push_back(std::make_unique<Rule>("Visited", "# of Visits Exceed", "3"));
         doc.exportCurrentView = true;
         doc.viewModeIndex = viewMode;
         doc.currentTab = tab.toStdString();
@@ -406,8 +406,8 @@ private Q_SLOTS:
         AddCategory(doc, "Caf\xe9", 1); // Windows-1252
         AddLink(doc, "smile \xf0\x9f\x98\x80 & <tag>\t\x01\xef\xbf\xbe end",
                 "http://e.example/?a=1&b=\"2\"", "Caf\xe9", "");
-        doc.links.back()->AddNote("one");
-        doc.links.back()->AddNote("two\x7f");
+        doc.db().links.back()->AddNote("one");
+        doc.db().links.back()->AddNote("two\x7f");
         const Lines expected = {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
             "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language "
@@ -461,13 +461,13 @@ private Q_SLOTS:
         // under it each of its links in scope.
         const auto plainReport = [&doc] {
             Lines lines = kBookmarkHead;
-            for (const auto& category : doc.categories) {
+            for (const auto& category : doc.db().categories) {
                 if (category->exportFlag != 1)
                     continue;
                 lines.insert(lines.end(), {"    <DT><H3 FOLDED>" + category->code + "</H3>", "<DD>",
                                            "    <DL><p>"});
-                for (size_t i = 0; i < doc.links.size(); ++i) {
-                    const Link& link = *doc.links[i];
+                for (size_t i = 0; i < doc.db().links.size(); ++i) {
+                    const Link& link = *doc.db().links[i];
                     if ((link.category1 == category->code || link.category2 == category->code) &&
                         (!doc.exportCurrentView || doc.IsLinkShown(static_cast<int>(i)))) {
                         lines.push_back("        <DT><A HREF=\"" + std::string(link.url) + "\">" +

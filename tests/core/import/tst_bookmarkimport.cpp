@@ -16,15 +16,16 @@ namespace {
 // A document as a load leaves it: the default category first.
 void Prepare(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
-    doc.AddBuiltInViews();
+    doc.db().categories.push_back(
+        std::make_unique<Category>("default", "The Default Category", 1, 0));
+    doc.db().AddBuiltInViews();
 }
 
 QStringList LinkRows(const Document& doc, size_t from = 0)
 {
     QStringList rows;
-    for (size_t i = from; i < doc.links.size(); ++i) {
-        const Link& link = *doc.links[i];
+    for (size_t i = from; i < doc.db().links.size(); ++i) {
+        const Link& link = *doc.db().links[i];
         rows << QString::fromStdString(link.category1 + "|" + link.url + "|" + link.description +
                                        "|" + std::to_string(link.visits));
     }
@@ -34,7 +35,7 @@ QStringList LinkRows(const Document& doc, size_t from = 0)
 QStringList CategoryRows(const Document& doc)
 {
     QStringList rows;
-    for (const auto& category : doc.categories) {
+    for (const auto& category : doc.db().categories) {
         rows << QString::fromStdString(
             category->code + "|" + category->description + "|" + std::to_string(category->order) +
             "|" + std::to_string(category->exportFlag) + (category->active ? "" : "|deleted"));
@@ -232,7 +233,7 @@ private Q_SLOTS:
         Prepare(doc);
         doc.ImportText(Text(lines));
         QCOMPARE(LinkRows(doc), links);
-        for (const auto& link : doc.links) {
+        for (const auto& link : doc.db().links) {
             QVERIFY(link->active);
             QCOMPARE(link->dateModified, Clock::Today());
             QVERIFY(link->category2.empty() && link->lastAccessed.empty() && link->notes.empty());
@@ -246,24 +247,26 @@ private Q_SLOTS:
     {
         Document doc;
         Prepare(doc);
-        doc.categories.push_back(std::make_unique<Category>("Old", "Old", 9999, 1));
-        doc.categories.back()->active = false;
+        doc.db().categories.push_back(std::make_unique<Category>("Old", "Old", 9999, 1));
+        doc.db().categories.back()->active = false;
         doc.ImportText(Text({"<DT><H3>Empty</H3>", "<DL><p>", "</DL><p>", "<DT><H3>Old</H3>",
                              "<DT><H3>default</H3>", "<DT><H3>Empty</H3>"}));
         QCOMPARE(CategoryRows(doc),
                  (QStringList{"default|The Default Category|1|0", "Old|Old|9999|1|deleted",
                               "Empty|Empty|9999|1", "Old|Old|9999|1"}));
-        QVERIFY(doc.links.empty());
+        QVERIFY(doc.db().links.empty());
     }
 
     void knownUrlsAreSkippedButDeletedOnesComeBack()
     {
         Document doc;
         Prepare(doc);
-        doc.links.push_back(std::make_unique<Link>("K", "http://known/", 5, "", "", 0, "", ""));
-        doc.links.push_back(std::make_unique<Link>("D", "http://deleted/", 1, "", "", 0, "", ""));
-        doc.links.back()->active = false;
-        doc.links.push_back(std::make_unique<Link>("E", "", 0, "", "", 0, "", ""));
+        doc.db().links.push_back(
+            std::make_unique<Link>("K", "http://known/", 5, "", "", 0, "", ""));
+        doc.db().links.push_back(
+            std::make_unique<Link>("D", "http://deleted/", 1, "", "", 0, "", ""));
+        doc.db().links.back()->active = false;
+        doc.db().links.push_back(std::make_unique<Link>("E", "", 0, "", "", 0, "", ""));
         doc.ImportText(Text({"<A HREF=\"http://known/\">k</A>", "<A HREF=\"http://deleted/\">d</A>",
                              "<A HREF=\"no quote>x</A>"}));
         QCOMPARE(LinkRows(doc, 3), QStringList{"default|http://deleted/|d|0"});
@@ -282,8 +285,8 @@ private Q_SLOTS:
         QFETCH(bool, indexed);
         Document doc;
         Prepare(doc);
-        doc.categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
-        doc.links.push_back(
+        doc.db().categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
+        doc.db().links.push_back(
             std::make_unique<Link>("K", "http://k.example/caf\xe9", 0, "Caf\xe9", "", 0, "", ""));
         const std::vector<std::string> lines = {
             "<DT><H3 ADD_DATE=\"1\">Caf\xc3\xa9</H3>", "<DL><p>",
@@ -298,12 +301,12 @@ private Q_SLOTS:
             for (const std::string& line : lines)
                 doc.ParseBookmarkLine(line);
         }
-        QCOMPARE(doc.links.size(), size_t(2));
-        QCOMPARE(doc.links[1]->url, std::string("http://n.example/"));
-        QCOMPARE(doc.links[1]->category1, std::string("Caf\xe9"));
-        QCOMPARE(doc.categories.size(), size_t(2));
-        QCOMPARE(doc.FindLinkByUrl("http://k.example/caf\xc3\xa9"), 0);
-        QCOMPARE(doc.FindLinkByUrl("http://k.example/caf\xc3\xa9s"), -1);
+        QCOMPARE(doc.db().links.size(), size_t(2));
+        QCOMPARE(doc.db().links[1]->url, std::string("http://n.example/"));
+        QCOMPARE(doc.db().links[1]->category1, std::string("Caf\xe9"));
+        QCOMPARE(doc.db().categories.size(), size_t(2));
+        QCOMPARE(doc.db().FindLinkByUrl("http://k.example/caf\xc3\xa9"), 0);
+        QCOMPARE(doc.db().FindLinkByUrl("http://k.example/caf\xc3\xa9s"), -1);
     }
 
     void eachFileStartsWithAnEmptyFolderStack()
@@ -336,7 +339,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Document doc;
         QVERIFY(doc.ImportHtmlFile(work.path().toStdString()).ok());
-        QVERIFY(doc.links.empty());
+        QVERIFY(doc.db().links.empty());
     }
 
     void linesEndAtCrLfLfCrAndAZeroByte_data()
@@ -464,9 +467,9 @@ private Q_SLOTS:
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("page.htm")).ok());
         QCOMPARE(LinkRows(doc), links);
-        for (const auto& link : doc.links)
+        for (const auto& link : doc.db().links)
             QVERIFY(IsUtf8(link->url) && IsUtf8(link->description));
-        for (const auto& category : doc.categories)
+        for (const auto& category : doc.db().categories)
             QVERIFY(IsUtf8(category->code));
     }
 
@@ -487,9 +490,9 @@ private Q_SLOTS:
         Document doc;
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
-        QCOMPARE(doc.links.size(), size_t(2));
-        QCOMPARE(doc.links[0]->description, title.toStdString());
-        QCOMPARE(doc.links[1]->url, std::string("http://after/"));
+        QCOMPARE(doc.db().links.size(), size_t(2));
+        QCOMPARE(doc.db().links[0]->description, title.toStdString());
+        QCOMPARE(doc.db().links[1]->url, std::string("http://after/"));
     }
 
     void clipboardTextWithAByteOrderMark_data()
@@ -522,9 +525,9 @@ private Q_SLOTS:
         Document doc;
         Prepare(doc);
         QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
-        QCOMPARE(doc.links.size(), size_t(2));
-        QCOMPARE(doc.links[0]->description, title);
-        QCOMPARE(doc.links[1]->url, std::string("http://after/"));
+        QCOMPARE(doc.db().links.size(), size_t(2));
+        QCOMPARE(doc.db().links[0]->description, title);
+        QCOMPARE(doc.db().links[1]->url, std::string("http://after/"));
     }
 
     // The one pass over a line's "<"s finds what the plain searches find, wherever the markers
@@ -640,13 +643,13 @@ private Q_SLOTS:
         auto seed = [](Document& doc) {
             Prepare(doc);
             for (int i = 0; i < 50; ++i) {
-                doc.links.push_back(std::make_unique<Link>("s", "http://u/" + std::to_string(i * 3),
-                                                           0, "", "", 0, "", ""));
-                doc.links.back()->active = i % 2 == 0;
+                doc.db().links.push_back(std::make_unique<Link>(
+                    "s", "http://u/" + std::to_string(i * 3), 0, "", "", 0, "", ""));
+                doc.db().links.back()->active = i % 2 == 0;
             }
-            doc.categories.push_back(std::make_unique<Category>("F3", "F3", 5, 0));
-            doc.categories.push_back(std::make_unique<Category>("F4", "F4", 5, 0));
-            doc.categories.back()->active = false;
+            doc.db().categories.push_back(std::make_unique<Category>("F3", "F3", 5, 0));
+            doc.db().categories.push_back(std::make_unique<Category>("F4", "F4", 5, 0));
+            doc.db().categories.back()->active = false;
         };
         Document scanned;
         seed(scanned);
@@ -658,7 +661,7 @@ private Q_SLOTS:
         for (const auto& line : lines)
             text += line + "\r\n";
         indexed.ImportText(text);
-        QVERIFY(scanned.links.size() > 300);
+        QVERIFY(scanned.db().links.size() > 300);
         QCOMPARE(LinkRows(indexed), LinkRows(scanned));
         QCOMPARE(CategoryRows(indexed), CategoryRows(scanned));
     }
@@ -715,7 +718,7 @@ private Q_SLOTS:
         // One that cannot be read ends the rip: the files after it are not read, the links of
         // those before stay, and there is no count message. (This process's memory file opens
         // but fails at its first read.)
-        doc.links.clear();
+        doc.db().links.clear();
         result = doc.RipHtmlFiles({work.Path("one.htm"), "/proc/self/mem", work.Path("two.htm")});
         QVERIFY(!result.status.ok());
         QVERIFY(result.status.message().contains(QStringLiteral("/proc/self/mem")));
@@ -749,7 +752,7 @@ private Q_SLOTS:
             doc.RipText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, added);
-        QCOMPARE(static_cast<int>(doc.links.size()), added);
+        QCOMPARE(static_cast<int>(doc.db().links.size()), added);
         QCOMPARE(QString::fromStdString(result.message), message);
         QCOMPARE(doc.modified, added > 0);
     }

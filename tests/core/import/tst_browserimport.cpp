@@ -17,16 +17,17 @@ using TestSupport::WriteAll;
 // A document as a load leaves it: the default category first, and one link of its own.
 void Prepare(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
-    doc.AddBuiltInViews();
-    doc.links.push_back(std::make_unique<Link>("Known", "https://known.example/", 3, "default", "",
-                                               0, "1/1/2024", ""));
+    doc.db().categories.push_back(
+        std::make_unique<Category>("default", "The Default Category", 1, 0));
+    doc.db().AddBuiltInViews();
+    doc.db().links.push_back(std::make_unique<Link>("Known", "https://known.example/", 3, "default",
+                                                    "", 0, "1/1/2024", ""));
 }
 
 QStringList LinkRows(const Document& doc)
 {
     QStringList rows;
-    for (const auto& link : doc.links) {
+    for (const auto& link : doc.db().links) {
         QString row =
             QString::fromStdString(link->category1 + "|" + link->url + "|" + link->description +
                                    "|" + std::to_string(link->visits));
@@ -40,7 +41,7 @@ QStringList LinkRows(const Document& doc)
 QStringList CategoryRows(const Document& doc)
 {
     QStringList rows;
-    for (const auto& category : doc.categories) {
+    for (const auto& category : doc.db().categories) {
         rows << QString::fromStdString(category->code + "|" + category->description + "|" +
                                        std::to_string(category->order) + "|" +
                                        std::to_string(category->exportFlag));
@@ -323,7 +324,7 @@ private Q_SLOTS:
                 {work.QPath(QStringLiteral("one.html")), work.QPath(QStringLiteral("two.html"))});
         QCOMPARE(LinkRows(fromProfiles), LinkRows(fromExports));
         QCOMPARE(CategoryRows(fromProfiles), CategoryRows(fromExports));
-        QCOMPARE(fromProfiles.links.size(), size_t(4));
+        QCOMPARE(fromProfiles.db().links.size(), size_t(4));
     }
 
     // One rip of several profiles: the one that cannot be read is skipped with its error, the

@@ -17,7 +17,7 @@ void Shortcut(const QString& path, const std::string& url)
 QStringList SortedLinks(const Document& doc)
 {
     QStringList rows;
-    for (const auto& link : doc.links) {
+    for (const auto& link : doc.db().links) {
         rows << QString::fromStdString(link->category1 + "|" + link->description + "|" + link->url +
                                        "|" + std::to_string(link->visits));
     }
@@ -124,12 +124,12 @@ private Q_SLOTS:
         Document doc;
         doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
         if (url.isNull()) {
-            QVERIFY(doc.links.empty());
+            QVERIFY(doc.db().links.empty());
             return;
         }
-        QCOMPARE(doc.links.size(), size_t(1));
-        QCOMPARE(doc.links[0]->url, url.toStdString());
-        QCOMPARE(doc.links[0]->description, std::string("Site"));
+        QCOMPARE(doc.db().links.size(), size_t(1));
+        QCOMPARE(doc.db().links[0]->url, url.toStdString());
+        QCOMPARE(doc.db().links[0]->description, std::string("Site"));
     }
 
     void missingFileGivesTheDefault()
@@ -162,11 +162,12 @@ private Q_SLOTS:
         TestSupport::WriteAll(favs + "/Icon.url", "[Other]\nURL=http://other/\n");
 
         Document doc;
-        doc.categories.push_back(
+        doc.db().categories.push_back(
             std::make_unique<Category>("default", "The Default Category", 1, 0));
-        doc.links.push_back(std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
+        doc.db().links.push_back(
+            std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
         doc.ImportFavoritesFolder(Paths::FromQt(favs), "default");
-        doc.links.erase(doc.links.begin());
+        doc.db().links.erase(doc.db().links.begin());
         QFile::setPermissions(favs + "/Locked",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -175,7 +176,7 @@ private Q_SLOTS:
                               "default|Empty||0", "default|readme|http://readme/|0",
                               "default||http://four/|0"}));
         QStringList categories;
-        for (const auto& category : doc.categories) {
+        for (const auto& category : doc.db().categories) {
             categories << QString::fromStdString(category->code + "|" + category->description +
                                                  "|" + std::to_string(category->order) + "|" +
                                                  std::to_string(category->exportFlag));
@@ -205,7 +206,7 @@ private Q_SLOTS:
         Shortcut(work.QPath("Favs/A.url"), "http://a/");
         Shortcut(work.QPath("Favs/News/B.url"), "http://b/");
         Document doc;
-        doc.categories.push_back(std::make_unique<Category>("default", "", 1, 0));
+        doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 0));
         Document::RipResult result = doc.RipFavorites(work.Path("Favs"));
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, 2);
@@ -223,10 +224,11 @@ private Q_SLOTS:
         QDir(work.path()).mkpath("Favs/Known");
         Shortcut(work.QPath("Favs/Known/K.url"), "http://known/");
         Document doc;
-        doc.links.push_back(std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
+        doc.db().links.push_back(
+            std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
         doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
-        QCOMPARE(doc.links.size(), size_t(1));
-        QVERIFY(doc.categories.empty());
+        QCOMPARE(doc.db().links.size(), size_t(1));
+        QVERIFY(doc.db().categories.empty());
         QVERIFY(!doc.modified);
     }
 
@@ -250,17 +252,18 @@ private Q_SLOTS:
         Document doc;
         doc.viewModeIndex = mode;
         doc.currentTab = tab.toStdString();
-        doc.links.push_back(std::make_unique<Link>("k", "/data/known.txt", 0, "", "", 0, "", ""));
+        doc.db().links.push_back(
+            std::make_unique<Link>("k", "/data/known.txt", 0, "", "", 0, "", ""));
         const int added = doc.ImportDroppedFiles({"/data/a b.txt", "/data/known.txt", "/data/dir"});
         QCOMPARE(added, 2);
-        QCOMPARE(doc.links.size(), size_t(3));
+        QCOMPARE(doc.db().links.size(), size_t(3));
         for (size_t i : {size_t(1), size_t(2)}) {
-            QCOMPARE(doc.links[i]->url, doc.links[i]->description);
-            QCOMPARE(QString::fromStdString(doc.links[i]->category1.str()), category);
-            QCOMPARE(doc.links[i]->visits, 0);
+            QCOMPARE(doc.db().links[i]->url, doc.db().links[i]->description);
+            QCOMPARE(QString::fromStdString(doc.db().links[i]->category1.str()), category);
+            QCOMPARE(doc.db().links[i]->visits, 0);
         }
-        QCOMPARE(doc.links[1]->url, std::string("/data/a b.txt"));
-        QVERIFY(doc.categories.empty());
+        QCOMPARE(doc.db().links[1]->url, std::string("/data/a b.txt"));
+        QVERIFY(doc.db().categories.empty());
     }
 };
 

@@ -10,15 +10,16 @@ namespace {
 
 void Prepare(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
-    doc.AddBuiltInViews();
+    doc.db().categories.push_back(
+        std::make_unique<Category>("default", "The Default Category", 1, 0));
+    doc.db().AddBuiltInViews();
 }
 
 // Texts as shown, so a Windows-1252 text and its UTF-8 form compare equal.
 QStringList LinkRows(const Document& doc)
 {
     QStringList rows;
-    for (const auto& link : doc.links) {
+    for (const auto& link : doc.db().links) {
         if (!link->active)
             continue;
         QString row = Text::ToQString(link->category1) + QLatin1Char('|') +
@@ -34,7 +35,7 @@ QStringList LinkRows(const Document& doc)
 QStringList CategoryCodes(const Document& doc)
 {
     QStringList codes;
-    for (const auto& category : doc.categories) {
+    for (const auto& category : doc.db().categories) {
         if (category->active)
             codes << Text::ToQString(category->code);
     }
@@ -75,7 +76,7 @@ private Q_SLOTS:
                                       "default|https://untitled.example/|"};
         QCOMPARE(LinkRows(doc), expected);
         QCOMPARE(CategoryCodes(doc), (QStringList{"default", "Outer & more", "Inner", "Empty"}));
-        QCOMPARE(Document::HtmlImportMessage(static_cast<int>(doc.links.size()), 1),
+        QCOMPARE(Document::HtmlImportMessage(static_cast<int>(doc.db().links.size()), 1),
                  std::string("5 New links imported from 1 HTML files."));
     }
 
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QVERIFY2(status.message().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(", ") +
                                              where + QStringLiteral(": not a valid XBEL file: ")),
                  qPrintable(status.message()));
-        QVERIFY(doc.links.empty());
+        QVERIFY(doc.db().links.empty());
         QCOMPARE(CategoryCodes(doc), QStringList{"default"});
         QVERIFY(!doc.modified);
     }
@@ -122,16 +123,16 @@ private Q_SLOTS:
     {
         Document doc;
         Prepare(doc);
-        doc.categories.push_back(std::make_unique<Category>("A&B <x>", "A", 1, 1));
-        doc.categories.push_back(std::make_unique<Category>("Hidden", "H", 2, 0));
-        doc.links.push_back(std::make_unique<Link>("Say \"hi\"\x01", "https://a.example/?q=1&r=2",
-                                                   0, "A&B <x>", "", 0, "", ""));
-        doc.links.back()->AddNote("line one");
-        doc.links.back()->AddNote("line\ttwo");
-        doc.links.push_back(std::make_unique<Link>("Caf\xe9", "https://b.example/", 0, "Hidden",
-                                                   "A&B <x>", 0, "", ""));
-        doc.links.push_back(std::make_unique<Link>("Hidden only", "https://c.example/", 0, "Hidden",
-                                                   "", 0, "", ""));
+        doc.db().categories.push_back(std::make_unique<Category>("A&B <x>", "A", 1, 1));
+        doc.db().categories.push_back(std::make_unique<Category>("Hidden", "H", 2, 0));
+        doc.db().links.push_back(std::make_unique<Link>(
+            "Say \"hi\"\x01", "https://a.example/?q=1&r=2", 0, "A&B <x>", "", 0, "", ""));
+        doc.db().links.back()->AddNote("line one");
+        doc.db().links.back()->AddNote("line\ttwo");
+        doc.db().links.push_back(std::make_unique<Link>("Caf\xe9", "https://b.example/", 0,
+                                                        "Hidden", "A&B <x>", 0, "", ""));
+        doc.db().links.push_back(std::make_unique<Link>("Hidden only", "https://c.example/", 0,
+                                                        "Hidden", "", 0, "", ""));
         const std::vector<std::string> expected = {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
             "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language "
@@ -158,9 +159,9 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Document doc;
         Prepare(doc);
-        doc.categories.front()->exportFlag = 1;
+        doc.db().categories.front()->exportFlag = 1;
         for (const char* code : {"News", "Tom & Jerry <cartoons>", "Caf\xe9s", "Empty"})
-            doc.categories.push_back(std::make_unique<Category>(code, code, 1, 1));
+            doc.db().categories.push_back(std::make_unique<Category>(code, code, 1, 1));
         const struct
         {
             const char* description;
@@ -175,10 +176,10 @@ private Q_SLOTS:
             {"  spaced  ", "https://news.example/2", "News"},
         };
         for (const auto& link : links)
-            doc.links.push_back(std::make_unique<Link>(link.description, link.url, 0, link.category,
-                                                       "", 0, "", ""));
-        doc.links[0]->AddNote("first");
-        doc.links[0]->AddNote("second & last");
+            doc.db().links.push_back(std::make_unique<Link>(link.description, link.url, 0,
+                                                            link.category, "", 0, "", ""));
+        doc.db().links[0]->AddNote("first");
+        doc.db().links[0]->AddNote("second & last");
         const QString path = work.QPath(QStringLiteral("out.xbel"));
         QVERIFY(doc.WriteXbelReport(path.toStdString()));
 

@@ -84,7 +84,7 @@ private Q_SLOTS:
             doc.startDir = Paths::CurrentDir();
             Document fresh;
             doc.ReadDatabaseFile(work.Path("f"), fresh, false);
-            doc.categories.push_back(std::make_unique<Category>("default", "", 1, 0));
+            doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 0));
             QVERIFY(doc.ImportHtmlFile(work.Path("f")).ok());
             doc.ImportText(bytes);
         }

@@ -19,8 +19,9 @@ const char* const kHeader = "ZENDREL DATABASE 5.0.0";
 // The records of a database as a load leaves them: default category, built-in views and rule.
 void StartLoaded(Document& doc)
 {
-    doc.categories.push_back(std::make_unique<Category>("default", "The Default Category", 1, 0));
-    doc.AddBuiltInViews();
+    doc.db().categories.push_back(
+        std::make_unique<Category>("default", "The Default Category", 1, 0));
+    doc.db().AddBuiltInViews();
 }
 
 void FillExample(Document& doc)
@@ -30,10 +31,10 @@ void FillExample(Document& doc)
                                        "10/08/2002", "");
     link->AddNote("first");
     link->AddNote("second");
-    doc.links.push_back(std::move(link));
-    doc.categories.push_back(std::make_unique<Category>("tools", "", 2, 1));
-    doc.views.push_back(std::make_unique<View>("Mine"));
-    doc.rules.push_back(std::make_unique<Rule>("Mine", "# of Visits Exceed", "2"));
+    doc.db().links.push_back(std::move(link));
+    doc.db().categories.push_back(std::make_unique<Category>("tools", "", 2, 1));
+    doc.db().views.push_back(std::make_unique<View>("Mine"));
+    doc.db().rules.push_back(std::make_unique<Rule>("Mine", "# of Visits Exceed", "2"));
 }
 
 Lines ExampleLines()
@@ -84,7 +85,7 @@ Loaded LoadBytes(const TestSupport::WorkFolder& work, const std::string& bytes,
 QStringList CategoryRows(const Document& doc)
 {
     QStringList rows;
-    for (const auto& c : doc.categories)
+    for (const auto& c : doc.db().categories)
         rows << QStringLiteral("%1|%2|%3|%4")
                     .arg(QString::fromStdString(c->code), QString::fromStdString(c->description))
                     .arg(c->order)
@@ -95,9 +96,9 @@ QStringList CategoryRows(const Document& doc)
 QStringList ViewAndRuleRows(const Document& doc)
 {
     QStringList rows;
-    for (const auto& v : doc.views)
+    for (const auto& v : doc.db().views)
         rows << QString::fromStdString(v->name);
-    for (const auto& r : doc.rules)
+    for (const auto& r : doc.db().rules)
         rows << QString::fromStdString(r->viewName + "|" + r->ruleCode + "|" + r->value);
     return rows;
 }
@@ -192,29 +193,29 @@ private Q_SLOTS:
         second->AddNote("");
         second->AddNote("\xff");
         second->AddNote("three");
-        doc.links.push_back(std::move(second));
+        doc.db().links.push_back(std::move(second));
         auto gone = std::make_unique<Link>("Gone", "http://gone/", 1, "", "", 0, "", "");
         gone->active = false;
-        doc.deletedLinks.push_back(gone.get());
-        doc.links.insert(doc.links.begin() + 1, std::move(gone));
-        doc.categories.push_back(std::make_unique<Category>("dead", "x", 3, 0));
-        doc.categories.back()->active = false;
-        doc.categories.push_back(std::make_unique<Category>("\xe9", "D\xe9sc", -2, 0));
-        doc.views.push_back(std::make_unique<View>("Dead view"));
-        doc.views.back()->active = false;
-        doc.rules.push_back(std::make_unique<Rule>("Mine", "URL Contains", "x"));
-        doc.rules.back()->active = false;
-        doc.rules.push_back(std::make_unique<Rule>("Mine", "A Favorite", ""));
+        doc.db().deletedLinks.push_back(gone.get());
+        doc.db().links.insert(doc.db().links.begin() + 1, std::move(gone));
+        doc.db().categories.push_back(std::make_unique<Category>("dead", "x", 3, 0));
+        doc.db().categories.back()->active = false;
+        doc.db().categories.push_back(std::make_unique<Category>("\xe9", "D\xe9sc", -2, 0));
+        doc.db().views.push_back(std::make_unique<View>("Dead view"));
+        doc.db().views.back()->active = false;
+        doc.db().rules.push_back(std::make_unique<Rule>("Mine", "URL Contains", "x"));
+        doc.db().rules.back()->active = false;
+        doc.db().rules.push_back(std::make_unique<Rule>("Mine", "A Favorite", ""));
         doc.dbPath = work.Path("db.zdd");
         QVERIFY(doc.SaveDatabase().ok());
 
         Document back;
         back.dbPath = doc.dbPath;
         QCOMPARE(back.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
-        QCOMPARE(back.links.size(), size_t(2));
+        QCOMPARE(back.db().links.size(), size_t(2));
         for (size_t i = 0; i < 2; ++i) {
-            const Link& a = *doc.links[i == 0 ? 0 : 2];
-            const Link& b = *back.links[i];
+            const Link& a = *doc.db().links[i == 0 ? 0 : 2];
+            const Link& b = *back.db().links[i];
             QCOMPARE(b.description, a.description);
             QCOMPARE(b.url, a.url);
             QCOMPARE(b.visits, a.visits);
@@ -231,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(ViewAndRuleRows(back),
                  (QStringList{"All Links", "My Favorites", "Mine", "My Favorites|A Favorite|",
                               "Mine|# of Visits Exceed|2", "Mine|A Favorite|"}));
-        QVERIFY(back.deletedLinks.empty());
+        QVERIFY(back.db().deletedLinks.empty());
         QVERIFY(!back.modified);
     }
 
@@ -242,7 +243,7 @@ private Q_SLOTS:
         StartLoaded(doc);
         auto link = std::make_unique<Link>("two\r\nlines", "u\rv", 0, "", "", 0, "", "");
         link->AddNote("a\nb");
-        doc.links.push_back(std::move(link));
+        doc.db().links.push_back(std::move(link));
         doc.dbPath = work.Path("db.zdd");
         QVERIFY(doc.SaveDatabase().ok());
         const Lines lines = TestSupport::Lines(work.QPath("db.zdd"));
@@ -258,10 +259,10 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Document doc;
         StartLoaded(doc);
-        doc.links.push_back(std::make_unique<Link>("", "", INT_MIN, "", "", INT_MAX, "", ""));
-        doc.categories.push_back(std::make_unique<Category>("c\nd", "e\rf", INT_MIN, -1));
-        doc.views.push_back(std::make_unique<View>("v\r\nw"));
-        doc.rules.push_back(std::make_unique<Rule>("v\r\nw", "A Favorite", "x\ny"));
+        doc.db().links.push_back(std::make_unique<Link>("", "", INT_MIN, "", "", INT_MAX, "", ""));
+        doc.db().categories.push_back(std::make_unique<Category>("c\nd", "e\rf", INT_MIN, -1));
+        doc.db().views.push_back(std::make_unique<View>("v\r\nw"));
+        doc.db().rules.push_back(std::make_unique<Rule>("v\r\nw", "A Favorite", "x\ny"));
         doc.dbPath = work.Path("db.zdd");
         QVERIFY(doc.SaveDatabase().ok());
         const Lines expected{kHeader,       "1",  "",  "",     "-2147483648", "",     "",
@@ -286,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(doc.SaveDatabase().ok());
         QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")), (Lines{kHeader, "0", "0", "0", "0"}));
 
-        doc.links.push_back(std::make_unique<Link>("d", "u", 0, "", "", 0, "x", ""));
+        doc.db().links.push_back(std::make_unique<Link>("d", "u", 0, "", "", 0, "x", ""));
         QVERIFY(doc.SaveDatabase().ok());
         QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")),
                  (Lines{kHeader, "1", "d", "u", "0", "", "", "0", "x", "", "0", "0", "0", "0"}));
@@ -301,9 +302,9 @@ private Q_SLOTS:
                                "",           "",  "0",        "0",           "1", "V", "1", "V",
                                "A Favorite", "",  "trailing", "not a number"}));
         QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
-        QCOMPARE(loaded.doc->links.size(), size_t(1));
-        QCOMPARE(loaded.doc->links[0]->favorite, 0);
-        QCOMPARE(loaded.doc->links[0]->visits, 5);
+        QCOMPARE(loaded.doc->db().links.size(), size_t(1));
+        QCOMPARE(loaded.doc->db().links[0]->favorite, 0);
+        QCOMPARE(loaded.doc->db().links[0]->visits, 5);
         QCOMPARE(ViewAndRuleRows(*loaded.doc),
                  (QStringList{"All Links", "My Favorites", "V", "My Favorites|A Favorite|",
                               "V|A Favorite|"}));
@@ -345,18 +346,18 @@ private Q_SLOTS:
         FillExample(doc);
         doc.dbPath = work.Path("db.zdd");
         doc.SetModified(true);
-        Link* deleted = doc.links[0].get();
-        doc.deletedLinks.push_back(deleted);
+        Link* deleted = doc.db().links[0].get();
+        doc.db().deletedLinks.push_back(deleted);
         const Document::LoadResult result = doc.LoadDatabase();
         QCOMPARE(result.outcome, Document::LoadOutcome::Failed);
         QCOMPARE(result.status.message(), message);
-        QCOMPARE(doc.links.size(), size_t(1));
-        QCOMPARE(doc.links[0].get(), deleted);
-        QCOMPARE(doc.deletedLinks.size(), size_t(1));
+        QCOMPARE(doc.db().links.size(), size_t(1));
+        QCOMPARE(doc.db().links[0].get(), deleted);
+        QCOMPARE(doc.db().deletedLinks.size(), size_t(1));
         QCOMPARE(CategoryRows(doc),
                  (QStringList{"default|The Default Category|1|0", "tools||2|1"}));
-        QCOMPARE(doc.views.size(), size_t(3));
-        QCOMPARE(doc.rules.size(), size_t(2));
+        QCOMPARE(doc.db().views.size(), size_t(3));
+        QCOMPARE(doc.db().rules.size(), size_t(2));
         QVERIFY(doc.modified);
         QCOMPARE(TestSupport::ReadAll(work.QPath("db.zdd")), bytes);
         QVERIFY(!QFile::exists(work.QPath("zendrel4X_Backup.zdd")));
@@ -369,7 +370,7 @@ private Q_SLOTS:
         FillExample(doc);
         doc.dbPath = work.Path("none.zdd");
         QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::NotFound);
-        QCOMPARE(doc.links.size(), size_t(1));
+        QCOMPARE(doc.db().links.size(), size_t(1));
         QDir().mkdir(work.QPath("folder.zdd"));
         doc.dbPath = work.Path("folder.zdd");
         QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::NotFound);
@@ -391,7 +392,7 @@ private Q_SLOTS:
         // Counts the links the document holds when it is told a read file is taking over.
         struct Watched : Document
         {
-            void OnDatabaseOpening() override { linksWhenTold.push_back(links.size()); }
+            void OnDatabaseOpening() override { linksWhenTold.push_back(db().links.size()); }
             std::vector<size_t> linksWhenTold;
         };
         TestSupport::WorkFolder work;
@@ -399,7 +400,8 @@ private Q_SLOTS:
         const QString path = QFile::exists(fixture) ? fixture : work.QPath(file);
         Watched doc;
         FillExample(doc);
-        doc.links.push_back(std::make_unique<Link>("Mine", "http://mine/", 0, "", "", 0, "", ""));
+        doc.db().links.push_back(
+            std::make_unique<Link>("Mine", "http://mine/", 0, "", "", 0, "", ""));
         doc.dbPath = work.Path("mine.zdd");
         doc.SetModified(true);
 
@@ -407,8 +409,8 @@ private Q_SLOTS:
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.status.ok(), result.outcome != Document::LoadOutcome::Failed);
         if (result.outcome != Document::LoadOutcome::Loaded) {
-            QCOMPARE(doc.links.size(), size_t(2));
-            QCOMPARE(doc.links[1]->url, std::string("http://mine/"));
+            QCOMPARE(doc.db().links.size(), size_t(2));
+            QCOMPARE(doc.db().links[1]->url, std::string("http://mine/"));
             QCOMPARE(doc.dbPath, work.Path("mine.zdd"));
             QVERIFY(doc.modified);
             QVERIFY(doc.linksWhenTold.empty());
@@ -417,8 +419,8 @@ private Q_SLOTS:
         QCOMPARE(doc.linksWhenTold, std::vector<size_t>{2});
         QCOMPARE(doc.dbPath, Paths::FromQt(path));
         QVERIFY(!doc.modified);
-        QVERIFY(!doc.links.empty());
-        for (const auto& link : doc.links)
+        QVERIFY(!doc.db().links.empty());
+        for (const auto& link : doc.db().links)
             QVERIFY(link->url != "http://mine/");
     }
 
@@ -443,7 +445,7 @@ private Q_SLOTS:
                  QStringLiteral("db.zdd, line 1: expected the number of links, found \"%1\"")
                      .arg(QString::fromStdString(header)));
         QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), bytes);
-        QVERIFY(loaded.doc->links.empty());
+        QVERIFY(loaded.doc->db().links.empty());
     }
 
     void oldLayoutIsConverted_data()
@@ -519,15 +521,15 @@ private Q_SLOTS:
         QVERIFY(doc.modified);
         QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), old);
         QCOMPARE(TestSupport::ReadAll(work.QPath("data/old.zdd")), old);
-        QCOMPARE(doc.links.size(), size_t(2));
-        const Link& first = *doc.links[0];
+        QCOMPARE(doc.db().links.size(), size_t(2));
+        const Link& first = *doc.db().links[0];
         QCOMPARE(first.description, std::string("News site"));
         QCOMPARE(first.visits, 7);
         QCOMPARE(first.favorite, 1);
         QCOMPARE(first.dateModified, std::string());
         QVERIFY(first.notes.empty());
-        QCOMPARE(doc.links[1]->description, std::string("Caf\xe9 notes"));
-        QCOMPARE(doc.links[1]->favorite, 0);
+        QCOMPARE(doc.db().links[1]->description, std::string("Caf\xe9 notes"));
+        QCOMPARE(doc.db().links[1]->favorite, 0);
         QCOMPARE(CategoryRows(doc), (QStringList{"default|The Default Category|1|0", "news||3|0",
                                                  "misc||5|1", "sport|sport|9999|1"}));
 
@@ -568,7 +570,7 @@ private Q_SLOTS:
         QCOMPARE(loaded.result.status.message(), message);
         QVERIFY(!loaded.result.converted);
         QVERIFY(!loaded.doc->modified);
-        QVERIFY(loaded.doc->categories.empty());
+        QVERIFY(loaded.doc->db().categories.empty());
         QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")),
                  TestSupport::CrLf(lines));
     }
@@ -625,7 +627,7 @@ private Q_SLOTS:
 
         // The next save replaces the backup by the file the last save wrote.
         const std::string saved = TestSupport::ReadAll(work.QPath("links.zdd"));
-        doc.links.front()->description = "Changed";
+        doc.db().links.front()->description = "Changed";
         QVERIFY(doc.SaveDatabase().ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), saved);
         QVERIFY(TestSupport::ReadAll(work.QPath("links.zdd")).find("Changed") != std::string::npos);

@@ -225,15 +225,15 @@ private Q_SLOTS:
         }
         // A new database and a loaded one both make the default category with the kept flag.
         doc.StartNewDatabase("new.zdd");
-        QCOMPARE(doc.categories.at(0)->code, std::string("default"));
-        QCOMPARE(doc.categories.at(0)->exportFlag, flag);
-        doc.links.push_back(
+        QCOMPARE(doc.db().categories.at(0)->code, std::string("default"));
+        QCOMPARE(doc.db().categories.at(0)->exportFlag, flag);
+        doc.db().links.push_back(
             std::make_unique<Link>("A", "http://a.com/", 0, "default", "", 0, "", ""));
         doc.dbPath = work.Path("links.zdd");
         QVERIFY(doc.SaveDatabase().ok());
         doc.ClearDatabase();
         QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
-        QCOMPARE(doc.categories.at(0)->exportFlag, flag);
+        QCOMPARE(doc.db().categories.at(0)->exportFlag, flag);
         const std::vector<std::string> report = doc.ListReportLines();
         const bool listed =
             std::find(report.begin(), report.end(), "<H3>default</H3><p>") != report.end();
@@ -241,11 +241,11 @@ private Q_SLOTS:
 
         // The user's change of the box is what the next options file keeps, and what the next
         // New starts with.
-        doc.categories.at(0)->exportFlag = 1 - flag;
+        doc.db().categories.at(0)->exportFlag = 1 - flag;
         QCOMPARE(doc.OptionsLines().back(), std::to_string(1 - flag));
         doc.ClearDatabase();
         doc.StartNewDatabase("again.zdd");
-        QCOMPARE(doc.categories.at(0)->exportFlag, 1 - flag);
+        QCOMPARE(doc.db().categories.at(0)->exportFlag, 1 - flag);
     }
 
     void brokenCurrentLayout_data()

@@ -17,22 +17,22 @@ struct Fixture
     Document doc;
     Fixture()
     {
-        doc.links.push_back(MakeLink("Daily News", "https://news.example.com/", 3, "news"));
-        doc.links.push_back(
+        doc.db().links.push_back(MakeLink("Daily News", "https://news.example.com/", 3, "news"));
+        doc.db().links.push_back(
             MakeLink("Recipes", "https://food.example.com/", 12, "food", "news", 1));
-        doc.links.push_back(MakeLink("Old page", "https://old.example.com/news", 40, "food"));
-        doc.links.back()->active = false;
-        doc.links.push_back(MakeLink("Weather", "https://sky.example.com/", 0, "default"));
-        doc.AddBuiltInViews();
-        doc.views.push_back(std::make_unique<View>("Busy"));
-        doc.rules.push_back(std::make_unique<Rule>("Busy", "# of Visits Exceed", "2"));
-        doc.rules.push_back(std::make_unique<Rule>("Busy", "URL Contains", "EXAMPLE"));
+        doc.db().links.push_back(MakeLink("Old page", "https://old.example.com/news", 40, "food"));
+        doc.db().links.back()->active = false;
+        doc.db().links.push_back(MakeLink("Weather", "https://sky.example.com/", 0, "default"));
+        doc.db().AddBuiltInViews();
+        doc.db().views.push_back(std::make_unique<View>("Busy"));
+        doc.db().rules.push_back(std::make_unique<Rule>("Busy", "# of Visits Exceed", "2"));
+        doc.db().rules.push_back(std::make_unique<Rule>("Busy", "URL Contains", "EXAMPLE"));
     }
     // Indexes of the links shown in the mode the document's own hooks give.
     QList<int> Shown() const
     {
         QList<int> shown;
-        for (int i = 0; i < static_cast<int>(doc.links.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(doc.db().links.size()); ++i) {
             if (doc.IsLinkShown(i))
                 shown << i;
         }
@@ -194,7 +194,7 @@ private Q_SLOTS:
         f.doc.currentTab = tab.toStdString();
         QCOMPARE(f.Shown(), shown);
         // The explicit form decides the same.
-        for (int i = 0; i < static_cast<int>(f.doc.links.size()); ++i)
+        for (int i = 0; i < static_cast<int>(f.doc.db().links.size()); ++i)
             QCOMPARE(f.doc.IsLinkShown(i, f.doc.searchText, mode != 0, f.doc.currentTab),
                      shown.contains(i));
     }
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void allLinksNameShowsEveryActiveLinkWhateverItsRules()
     {
         Fixture f;
-        f.doc.rules.push_back(std::make_unique<Rule>("All Links", "A Favorite", ""));
+        f.doc.db().rules.push_back(std::make_unique<Rule>("All Links", "A Favorite", ""));
         f.doc.viewModeIndex = 1;
         f.doc.currentTab = "All Links";
         QCOMPARE(f.Shown(), (QList<int>{0, 1, 3}));
@@ -213,14 +213,14 @@ private Q_SLOTS:
         Fixture f;
         f.doc.viewModeIndex = 1;
         f.doc.currentTab = "Busy";
-        f.doc.rules[2]->active = false; // [0] is the favorites rule, [1] and [2] are Busy's
-        f.doc.rules.push_back(std::make_unique<Rule>("busy", "A Favorite", ""));
+        f.doc.db().rules[2]->active = false; // [0] is the favorites rule, [1] and [2] are Busy's
+        f.doc.db().rules.push_back(std::make_unique<Rule>("busy", "A Favorite", ""));
         QCOMPARE(f.Shown(), (QList<int>{0, 1}));
-        f.doc.rules[1]->active = false;
+        f.doc.db().rules[1]->active = false;
         QCOMPARE(f.Shown(), (QList<int>{0, 1, 3}));
         // Two views of one name share the rules of that name.
-        f.doc.views.push_back(std::make_unique<View>("Busy"));
-        f.doc.rules.push_back(std::make_unique<Rule>("Busy", "A Favorite", ""));
+        f.doc.db().views.push_back(std::make_unique<View>("Busy"));
+        f.doc.db().rules.push_back(std::make_unique<Rule>("Busy", "A Favorite", ""));
         QCOMPARE(f.Shown(), QList<int>{1});
     }
 

@@ -220,8 +220,8 @@ private Q_SLOTS:
         });
         QTest::mouseClick(form.columnsButton, Qt::LeftButton);
         QCOMPARE(form.listModel->columnCount(), 4);
-        QCOMPARE(form.listModel->LinkAt(0), form.links[0].get());
-        QCOMPARE(form.listModel->LinkAt(2), form.links[2].get());
+        QCOMPARE(form.listModel->LinkAt(0), form.db().links[0].get());
+        QCOMPARE(form.listModel->LinkAt(2), form.db().links[2].get());
         QVERIFY(host->unexpected.isEmpty());
     }
 };

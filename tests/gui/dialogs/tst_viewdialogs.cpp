@@ -60,7 +60,7 @@ struct Fixture
     int ActiveViewsNamed(const std::string& name) const
     {
         int count = 0;
-        for (const auto& view : form.views)
+        for (const auto& view : form.db().views)
             count += view->active && view->name == name;
         return count;
     }
@@ -220,12 +220,12 @@ private Q_SLOTS:
             f.host->dialogScripts.push_back(f.Press(f.form.viewNameDialog->Button1, [&] {
                 f.form.viewNameDialog->newviewname->setText(QStringLiteral("Mine"));
             }));
-        const size_t views = f.form.views.size();
-        const size_t ruleCount = f.form.rules.size();
+        const size_t views = f.form.db().views.size();
+        const size_t ruleCount = f.form.db().rules.size();
         f.form.OpenViewBuilder();
         QVERIFY(f.host->unexpected.isEmpty());
-        QCOMPARE(f.form.views.size(), views);
-        QCOMPARE(f.form.rules.size(), ruleCount);
+        QCOMPARE(f.form.db().views.size(), views);
+        QCOMPARE(f.form.db().rules.size(), ruleCount);
         QCOMPARE(f.ViewList().size(), 2);
         QVERIFY(!f.form.modified);
         QVERIFY(!f.form.saveButton->isEnabled());
@@ -290,7 +290,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.AddView("Mine", {{"URL Contains", "a."}, {"# of Visits Exceed", "2"}});
-        const size_t before = f.form.rules.size();
+        const size_t before = f.form.db().rules.size();
         QString caption;
         std::vector<RuleRow> shown;
         f.host->dialogScripts = {f.Builder(2, [&] { f.form.viewsDialog->EDIT_VIEW->click(); }),
@@ -305,7 +305,7 @@ private Q_SLOTS:
         const std::vector<RuleRow> expected = {{"URL Contains", "a."}, {"# of Visits Exceed", "2"}};
         QVERIFY(shown == expected);
         QVERIFY(f.ActiveRules("Mine") == expected);
-        QCOMPARE(f.form.rules.size(), before + 2);
+        QCOMPARE(f.form.db().rules.size(), before + 2);
         QVERIFY(f.form.modified);
     }
 
@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.AddView("Mine", {{"URL Contains", "a."}});
-        const size_t before = f.form.rules.size();
+        const size_t before = f.form.db().rules.size();
         f.host->dialogScripts = {
             f.Builder(2, [&] { Q_EMIT f.form.viewsDialog->viewlist->itemDoubleClicked(nullptr); }),
             f.Press(f.form.rulesDialog->Button1, [&] {
@@ -322,7 +322,7 @@ private Q_SLOTS:
                 f.form.rulesDialog->DELETE_RULE->click();
             })};
         f.form.OpenViewBuilder();
-        QCOMPARE(f.form.rules.size(), before);
+        QCOMPARE(f.form.db().rules.size(), before);
         QCOMPARE(f.ActiveRules("Mine").size(), size_t(1));
         QVERIFY(!f.form.modified);
     }
@@ -579,7 +579,7 @@ private Q_SLOTS:
         Fixture f;
         f.AddView("Mine", {});
         f.ShowViewsMode(2);
-        f.form.views.back()->active = false; // not yet reflected in the tabs
+        f.form.db().views.back()->active = false; // not yet reflected in the tabs
         f.host->dialogScripts = {f.Builder(0, [] {})};
         f.form.OpenViewBuilder();
         QCOMPARE(f.form.tabStrip->Count(), 3);

@@ -19,9 +19,9 @@ struct Window
     explicit Window(const TestSupport::WorkFolder& work)
     {
         form.startDir = Paths::FromQt(work.path());
-        form.categories.push_back(
+        form.db().categories.push_back(
             std::make_unique<Category>("default", "The Default Category", 1, 0));
-        form.AddBuiltInViews();
+        form.db().AddBuiltInViews();
         form.AddDefaultColumns();
         CreateDialogs(form);
         form.RebuildMainView();
@@ -45,7 +45,7 @@ QStringList ListRows(const RipDialog& import)
 QStringList Links(const MainWindow& form)
 {
     QStringList rows;
-    for (const auto& link : form.links)
+    for (const auto& link : form.db().links)
         rows << QString::fromStdString(link->category1 + "|" + link->url + "|" +
                                        link->description.str());
     return rows;
@@ -142,7 +142,7 @@ private Q_SLOTS:
                  qPrintable(host->boxes[0].text));
         QCOMPARE(host->boxes[1].text,
                  QStringLiteral("2 New links imported from 1 browser profiles."));
-        QCOMPARE(window.form.links.size(), size_t(2));
+        QCOMPARE(window.form.db().links.size(), size_t(2));
     }
 
     void noProfileFoundIsSaid()
@@ -159,7 +159,7 @@ private Q_SLOTS:
         });
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts(), QStringList{"No browser profile found."});
-        QVERIFY(window.form.links.empty());
+        QVERIFY(window.form.db().links.empty());
         QVERIFY(!window.form.modified);
     }
 };

@@ -91,14 +91,15 @@ private Q_SLOTS:
         QFETCH(std::string, code);
         QFETCH(QString, refusal);
         Window w;
-        w.form.links.clear();
+        w.form.db().links.clear();
         w.AddLink("a", "http://a/", 0, "other", "news");
         w.AddLink("b", "http://b/", 0, "waiting").active = false;
-        w.form.categories.push_back(std::make_unique<Category>("ruled", "", 4, 1));
-        w.form.categories.push_back(std::make_unique<Category>("waiting", "", 5, 1));
-        w.form.categories.push_back(std::make_unique<Category>("other", "", 6, 1));
-        w.form.rules.push_back(std::make_unique<Rule>("Mine", "Category Equals", "ruled"));
-        w.form.rules.push_back(std::make_unique<Rule>("Mine", "Description Contains", "tools"));
+        w.form.db().categories.push_back(std::make_unique<Category>("ruled", "", 4, 1));
+        w.form.db().categories.push_back(std::make_unique<Category>("waiting", "", 5, 1));
+        w.form.db().categories.push_back(std::make_unique<Category>("other", "", 6, 1));
+        w.form.db().rules.push_back(std::make_unique<Rule>("Mine", "Category Equals", "ruled"));
+        w.form.db().rules.push_back(
+            std::make_unique<Rule>("Mine", "Description Contains", "tools"));
         w.Show();
         ScopedScriptedHost host;
         QStringList rowsAfter;
@@ -109,7 +110,7 @@ private Q_SLOTS:
         }));
         w.form.OpenCategories();
         Category* category = nullptr;
-        for (auto& c : w.form.categories)
+        for (auto& c : w.form.db().categories)
             if (c->code == code)
                 category = c.get();
         if (refusal.isEmpty()) {
@@ -182,8 +183,8 @@ private Q_SLOTS:
         QFETCH(QString, order);
         QFETCH(QString, refusal);
         Window w;
-        w.form.categories.push_back(std::make_unique<Category>("gone", "", 4, 1));
-        w.form.categories.back()->active = false;
+        w.form.db().categories.push_back(std::make_unique<Category>("gone", "", 4, 1));
+        w.form.db().categories.back()->active = false;
         w.Show();
         ScopedScriptedHost host;
         host->dialogScripts.push_back(
@@ -196,13 +197,13 @@ private Q_SLOTS:
             QCOMPARE(host->boxes.front().caption, refusal.startsWith(QLatin1String("Invalid"))
                                                       ? QStringLiteral("Value Error")
                                                       : QStringLiteral("Error"));
-            QCOMPARE(w.form.categories.size(), size_t(4));
+            QCOMPARE(w.form.db().categories.size(), size_t(4));
             QVERIFY(!w.form.modified);
             return;
         }
         QVERIFY(host->boxes.empty());
-        QCOMPARE(w.form.categories.size(), size_t(5));
-        const Category& added = *w.form.categories.back();
+        QCOMPARE(w.form.db().categories.size(), size_t(5));
+        const Category& added = *w.form.db().categories.back();
         QCOMPARE(QString::fromStdString(added.code), code);
         QCOMPARE(added.description, std::string("not used anymore"));
         QCOMPARE(added.order, order.toInt());
@@ -216,7 +217,7 @@ private Q_SLOTS:
     void editWritesTheRecordAndShowsTheOrderAsTyped()
     {
         Window w;
-        w.form.EnsureCategory("hobby");
+        w.form.db().EnsureCategory("hobby");
         w.Show();
         ScopedScriptedHost host;
         QString shownOrder;
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(shownOrder, QStringLiteral("9999"));
         QVERIFY(!codeEnabled);
         QCOMPARE(w.form.categoryDialog->windowTitle(), QStringLiteral("Edit Category"));
-        const Category& edited = *w.form.categories.back();
+        const Category& edited = *w.form.db().categories.back();
         QCOMPARE(edited.code, std::string("hobby"));
         QCOMPARE(edited.description, std::string());
         QCOMPARE(edited.order, 7);
@@ -286,16 +287,16 @@ private Q_SLOTS:
         }
         w.form.OpenCategories();
         QCOMPARE(host->dialogsShown.size(), size_t(3));
-        QCOMPARE(w.form.categories.size(), size_t(3));
-        QCOMPARE(w.form.categories[1]->order, 2);
+        QCOMPARE(w.form.db().categories.size(), size_t(3));
+        QCOMPARE(w.form.db().categories[1]->order, 2);
         QVERIFY(!w.form.modified);
     }
 
     void sortKeyIsExportFirstThenOrderAfterEveryClose()
     {
         Window w;
-        w.form.categories.push_back(std::make_unique<Category>("Alpha", "", 9, 1));
-        w.form.categories.push_back(std::make_unique<Category>("beta", "", 0, 0));
+        w.form.db().categories.push_back(std::make_unique<Category>("Alpha", "", 9, 1));
+        w.form.db().categories.push_back(std::make_unique<Category>("beta", "", 0, 0));
         w.Show();
         ScopedScriptedHost host;
         QStringList codes;

@@ -142,15 +142,15 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(s.work.QPath("Untitled.zdd")));
 
         if (command == QLatin1String("New")) {
-            QCOMPARE(s.form.links.empty(), wentOn);
+            QCOMPARE(s.form.db().links.empty(), wentOn);
             if (wentOn)
                 QCOMPARE(s.form.dbPath, std::string("Untitled.zdd"));
         } else if (command == QLatin1String("Open")) {
             QCOMPARE(s.host->openDialogs.size(), size_t(wentOn ? 1 : 0));
             // A command that stopped keeps the open database where it was.
             QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd") : pathBefore);
-            QCOMPARE(s.form.links.size(), size_t(1));
-            QCOMPARE(s.form.links[0]->description, std::string(wentOn ? "Example" : "Added"));
+            QCOMPARE(s.form.db().links.size(), size_t(1));
+            QCOMPARE(s.form.db().links[0]->description, std::string(wentOn ? "Example" : "Added"));
         } else {
             QCOMPARE(closed, wentOn);
             QCOMPARE(s.form.isVisible(), !wentOn);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(d.filter, QStringLiteral("Zendrel Database (*.zdd)|*.zdd"));
         QCOMPARE(d.filterIndex, 1);
         QCOMPARE(d.initialDir, Paths::ToQt(s.form.startDir));
-        QCOMPARE(s.form.links.size(), size_t(1));
+        QCOMPARE(s.form.db().links.size(), size_t(1));
         QVERIFY(s.form.modified);
     }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
     {
         Session s;
         s.AddLink();
-        s.form.deletedLinks.push_back(s.form.links[0].get());
+        s.form.db().deletedLinks.push_back(s.form.db().links[0].get());
         s.form.promptToSave = 0;
         s.form.SetModified(false);
         s.form.searchBox->setText(QStringLiteral("added"));
@@ -201,9 +201,9 @@ private Q_SLOTS:
         s.form.openAction->trigger();
         QVERIFY(s.host->boxes.empty());
         QCOMPARE(s.form.dbPath, Paths::FromQt(TestSupport::Fixture("example.zdd")));
-        QCOMPARE(s.form.links.size(), size_t(1));
-        QCOMPARE(s.form.links[0]->description, std::string("Example"));
-        QVERIFY(s.form.deletedLinks.empty());
+        QCOMPARE(s.form.db().links.size(), size_t(1));
+        QCOMPARE(s.form.db().links[0]->description, std::string("Example"));
+        QVERIFY(s.form.db().deletedLinks.empty());
         QCOMPARE(s.form.searchBox->text(), QString());
         QVERIFY(s.form.windowTitle().endsWith(TestSupport::Fixture("example.zdd")));
         // Rebuilt: tabs All Links, default, tools; tab 1 shows no link.
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QFETCH(QString, box);
         Session s;
         s.AddLink("Kept");
-        s.form.deletedLinks.push_back(s.form.links[0].get());
+        s.form.db().deletedLinks.push_back(s.form.db().links[0].get());
         s.form.promptToSave = 1;
         s.host->answers.push_back(Button::No);
         s.form.searchBox->setText(QStringLiteral("kept"));
@@ -242,11 +242,11 @@ private Q_SLOTS:
         s.form.openAction->trigger();
         QCOMPARE(s.BoxTexts(), kSaveQuestion + QLatin1Char('|') + box);
         QCOMPARE(s.host->boxes[1].caption, QStringLiteral("Error"));
-        QCOMPARE(s.form.links.size(), size_t(1));
-        QCOMPARE(s.form.links[0]->description, std::string("Kept"));
-        QCOMPARE(s.form.deletedLinks.size(), size_t(1));
-        QCOMPARE(s.form.categories.size(), size_t(1));
-        QCOMPARE(s.form.views.size(), size_t(2));
+        QCOMPARE(s.form.db().links.size(), size_t(1));
+        QCOMPARE(s.form.db().links[0]->description, std::string("Kept"));
+        QCOMPARE(s.form.db().deletedLinks.size(), size_t(1));
+        QCOMPARE(s.form.db().categories.size(), size_t(1));
+        QCOMPARE(s.form.db().views.size(), size_t(2));
         QCOMPARE(s.form.dbPath, path);
         QCOMPARE(s.form.windowTitle(), caption);
         QCOMPARE(s.form.searchBox->text(), QStringLiteral("kept"));
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(s.form.saveButton->isEnabled());
         QVERIFY(s.form.windowTitle().endsWith(s.work.QPath("data/old.zdd")));
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("zendrel4X_Backup.zdd")), old);
-        QCOMPARE(s.form.links.size(), size_t(2));
+        QCOMPARE(s.form.db().links.size(), size_t(2));
         s.form.SetModified(false);
     }
 
@@ -431,8 +431,8 @@ private Q_SLOTS:
         QCOMPARE(form.defaultDbPath, links);
         QCOMPARE(OptionsDefaultDb(work), links);
         QVERIFY(!QFile::exists(work.QPath("links.zdd")));
-        QCOMPARE(form.categories.size(), size_t(1));
-        QCOMPARE(form.views.size(), size_t(2));
+        QCOMPARE(form.db().categories.size(), size_t(1));
+        QCOMPARE(form.db().views.size(), size_t(2));
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(links));
         QVERIFY(!form.saveButton->isEnabled());
         QVERIFY(host->boxes.empty());
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QVERIFY(form.Startup().ok());
         const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
         QCOMPARE(form.dbPath, links);
-        QCOMPARE(form.links.size(), size_t(1));
+        QCOMPARE(form.db().links.size(), size_t(1));
         QCOMPARE(OptionsDefaultDb(work), links);
         QVERIFY(!form.modified);
     }
@@ -471,7 +471,7 @@ private Q_SLOTS:
         MainWindow form;
         QVERIFY(form.Startup().ok());
         QCOMPARE(form.dbPath, work.Path("data/mine.zdd"));
-        QCOMPARE(form.links.size(), size_t(1));
+        QCOMPARE(form.db().links.size(), size_t(1));
         QCOMPARE(QFileInfo(work.QPath("zdoptions.dat")).lastModified().date(), QDate(2001, 1, 1));
         QVERIFY(!QFile::exists(work.QPath("links.zdd")));
     }
@@ -516,10 +516,10 @@ private Q_SLOTS:
         s.form.SetModified(false);
         s.form.show();
         QVERIFY(s.form.close());
-        QVERIFY(s.form.links.empty());
-        QVERIFY(s.form.categories.empty());
-        QVERIFY(s.form.views.empty());
-        QVERIFY(s.form.rules.empty());
+        QVERIFY(s.form.db().links.empty());
+        QVERIFY(s.form.db().categories.empty());
+        QVERIFY(s.form.db().views.empty());
+        QVERIFY(s.form.db().rules.empty());
         QVERIFY(s.host->boxes.empty());
     }
 };

@@ -48,7 +48,7 @@ void ReplaceFromOutside(const QString& path, const std::string& bytes)
 std::vector<std::string> Urls(const Document& doc)
 {
     std::vector<std::string> urls;
-    for (const auto& link : doc.links) {
+    for (const auto& link : doc.db().links) {
         if (link->active)
             urls.emplace_back(link->url);
     }
@@ -171,7 +171,7 @@ private Q_SLOTS:
             QVERIFY(!s.form.dbLock);
         } else if (atStartup) {
             QCOMPARE(s.form.dbPath, s.form.untitledName);
-            QVERIFY(s.form.links.empty());
+            QVERIFY(s.form.db().links.empty());
         } else {
             QCOMPARE(s.form.dbPath, Paths::FromQt(s.db));
             QCOMPARE(Urls(s.form), std::vector<std::string>{"http://one.example/"});

@@ -108,8 +108,8 @@ private Q_SLOTS:
         QCOMPARE(shown.visits, QStringLiteral("0"));
         QVERIFY(shown.urlEnabled && shown.notesEnabled);
         QVERIFY(host->boxes.empty());
-        QCOMPARE(w.form.links.size(), size_t(2));
-        const Link& added = *w.form.links.back();
+        QCOMPARE(w.form.db().links.size(), size_t(2));
+        const Link& added = *w.form.db().links.back();
         QCOMPARE(added.description, std::string("New one"));
         QCOMPARE(added.url, std::string("http://new.example/"));
         QCOMPARE(added.visits, 4);
@@ -124,7 +124,7 @@ private Q_SLOTS:
         // Shown in each case: All Links, its own tab, and the favorites view (it is a favorite).
         QCOMPARE(w.Rows(), rowsBefore + 1);
         QCOMPARE(w.Row(w.Rows() - 1), &added);
-        QCOMPARE(w.form.categories.size(), size_t(3));
+        QCOMPARE(w.form.db().categories.size(), size_t(3));
     }
 
     void addWithAnUnknownCategoryMakesItWithTheLastTab()
@@ -138,14 +138,14 @@ private Q_SLOTS:
             d.cat2->setEditText(QStringLiteral("news"));
         }));
         w.form.AddLink();
-        QCOMPARE(w.form.categories.size(), size_t(4));
-        const Category& made = *w.form.categories.back();
+        QCOMPARE(w.form.db().categories.size(), size_t(4));
+        const Category& made = *w.form.db().categories.back();
         QCOMPARE(made.code, std::string("hobby"));
         QCOMPARE(made.description, std::string("hobby"));
         QCOMPARE(made.order, 9999);
         QCOMPARE(made.exportFlag, 1);
         QCOMPARE(w.Tabs().back(), QStringLiteral("hobby"));
-        QCOMPARE(w.form.links.back()->category2, std::string("news"));
+        QCOMPARE(w.form.db().links.back()->category2, std::string("news"));
     }
 
     void addRefusesAUrlAnActiveLinkHas()
@@ -172,9 +172,9 @@ private Q_SLOTS:
         w.form.AddLink();
         QCOMPARE(host->BoxTexts(), QStringList{"That Link already exists in your database"});
         QCOMPARE(host->boxes.front().caption, QStringLiteral("Error"));
-        QCOMPARE(w.form.links.size(), size_t(4));
-        QCOMPARE(w.form.links[2]->url, std::string("http://DUP.example/"));
-        QCOMPARE(w.form.links[3]->url, std::string("http://gone.example/"));
+        QCOMPARE(w.form.db().links.size(), size_t(4));
+        QCOMPARE(w.form.db().links[2]->url, std::string("http://DUP.example/"));
+        QCOMPARE(w.form.db().links[3]->url, std::string("http://gone.example/"));
         QCOMPARE(w.Count(), 3);
     }
 
@@ -188,8 +188,8 @@ private Q_SLOTS:
             d.cat1->setEditText(QStringLiteral("hobby"));
         }));
         w.form.AddLink();
-        QVERIFY(w.form.links.empty());
-        QCOMPARE(w.form.categories.size(), size_t(3));
+        QVERIFY(w.form.db().links.empty());
+        QCOMPARE(w.form.db().categories.size(), size_t(3));
         QVERIFY(!w.form.modified);
     }
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(link.notes, (std::vector<std::string>{"one", "two"}));
         QCOMPARE(link.favorite, 1);
         QVERIFY(w.form.modified);
-        QCOMPARE(w.form.links[1]->dateModified, std::string("1/1/2020"));
+        QCOMPARE(w.form.db().links[1]->dateModified, std::string("1/1/2020"));
     }
 
     void editingOneLinkChangesUrlAndNotes()
@@ -330,7 +330,7 @@ private Q_SLOTS:
             d.cat1->setEditText(QStringLiteral("tools"));
         }));
         w.form.EditLinks();
-        const Link& link = *w.form.links[0];
+        const Link& link = *w.form.db().links[0];
         QCOMPARE(link.url, std::string("http://2/"));
         QCOMPARE(link.notes, (std::vector<std::string>{"x", "", "y"}));
         QCOMPARE(link.category1, std::string("tools"));
@@ -364,8 +364,8 @@ private Q_SLOTS:
         }));
         w.form.EditLinks();
         QVERIFY(host->boxes.empty());
-        const Link& a = *w.form.links[0];
-        const Link& b = *w.form.links[1];
+        const Link& a = *w.form.db().links[0];
+        const Link& b = *w.form.db().links[1];
         if (replace) {
             for (const Link* link : {&a, &b}) {
                 QCOMPARE(link->description, std::string("both"));
@@ -393,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(a.dateModified, Clock::Today());
         QCOMPARE(b.dateModified, Clock::Today());
         QVERIFY(w.form.modified);
-        QCOMPARE(w.form.categories.size(), size_t(3));
+        QCOMPARE(w.form.db().categories.size(), size_t(3));
     }
 
     void theGrayedFavoriteBoxNeverComesBack()
@@ -418,8 +418,8 @@ private Q_SLOTS:
         w.form.EditLinks();
         QCOMPARE(states, (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked,
                                                 Qt::Checked}));
-        QCOMPARE(w.form.links[0]->favorite, 1);
-        QCOMPARE(w.form.links[1]->favorite, 1);
+        QCOMPARE(w.form.db().links[0]->favorite, 1);
+        QCOMPARE(w.form.db().links[1]->favorite, 1);
 
         // The next single edit starts with a two-state box again.
         w.Select({1});
@@ -456,8 +456,8 @@ private Q_SLOTS:
                 d.cat2->setEditText(QString());
         }));
         w.form.EditLinks();
-        const Link& a = *w.form.links[0];
-        const Link& b = *w.form.links[1];
+        const Link& a = *w.form.db().links[0];
+        const Link& b = *w.form.db().links[1];
         if (emptyBoth) {
             QCOMPARE(a.category1, std::string("default"));
             QCOMPARE(b.category1, std::string("default"));
@@ -474,9 +474,9 @@ private Q_SLOTS:
     void categoryBoxesListTheActiveCodesAndKeepTheirTexts()
     {
         Window w;
-        w.form.categories[2]->active = false;
-        w.form.categories.push_back(std::make_unique<Category>("Zoo", "", 4, 1));
-        w.form.categories.push_back(std::make_unique<Category>("apps", "", 5, 1));
+        w.form.db().categories[2]->active = false;
+        w.form.db().categories.push_back(std::make_unique<Category>("Zoo", "", 4, 1));
+        w.form.db().categories.push_back(std::make_unique<Category>("apps", "", 5, 1));
         LinkDialog& d = *w.form.linkDialog;
         d.cat1->setEditText(QStringLiteral("typed"));
         w.form.FillCategoryBoxes();
@@ -529,8 +529,9 @@ private Q_SLOTS:
         QCOMPARE(host->boxes.back().buttons, ModalHost::Buttons::OkCancel);
         QCOMPARE(w.Count(), 3);
         QCOMPARE(w.Rows(), 3);
-        QCOMPARE(w.form.links.size(), size_t(6));
-        QVERIFY(!w.form.links[1]->active && !w.form.links[3]->active && !w.form.links[4]->active);
+        QCOMPARE(w.form.db().links.size(), size_t(6));
+        QVERIFY(!w.form.db().links[1]->active && !w.form.db().links[3]->active &&
+                !w.form.db().links[4]->active);
         QCOMPARE(w.SelectedRows(), std::vector<int>{1});
         QVERIFY(w.form.modified);
 
@@ -539,16 +540,16 @@ private Q_SLOTS:
         host->answers.push_back(ModalHost::Button::Ok);
         w.form.DeleteLinks();
         QCOMPARE(w.Count(), 2);
-        QCOMPARE(w.form.deletedLinks, std::vector<Link*>{w.form.links[0].get()});
+        QCOMPARE(w.form.db().deletedLinks, std::vector<Link*>{w.form.db().links[0].get()});
 
         w.form.SetModified(false);
         w.form.UndoDelete();
         QCOMPARE(w.Count(), 3);
         QCOMPARE(w.Rows(), 3);
-        QCOMPARE(w.Row(0), w.form.links[0].get());
-        QVERIFY(!w.form.links[1]->active);
+        QCOMPARE(w.Row(0), w.form.db().links[0].get());
+        QVERIFY(!w.form.db().links[1]->active);
         QVERIFY(w.form.modified);
-        QVERIFY(w.form.deletedLinks.empty());
+        QVERIFY(w.form.db().deletedLinks.empty());
 
         w.form.UndoDelete();
         QCOMPARE(host->boxes.back().text, QStringLiteral("Nothing to Undo!"));
@@ -571,7 +572,7 @@ private Q_SLOTS:
         w.form.UndoDelete();
         QCOMPARE(w.Rows(), 6);
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(w.Row(i), w.form.links[static_cast<size_t>(i)].get());
+            QCOMPARE(w.Row(i), w.form.db().links[static_cast<size_t>(i)].get());
     }
 
     void deletingTheLastRowSelectsTheNewLastRow()
@@ -677,9 +678,9 @@ private Q_SLOTS:
         QCOMPARE(host->dialogsShown, std::vector<QString>{"linkDialog"});
 
         QTest::keyClick(w.form.linkList, Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(w.form.links[0]->visits, 1);
+        QCOMPARE(w.form.db().links[0]->visits, 1);
         QTest::keyClick(w.form.linkList, Qt::Key_Enter);
-        QCOMPARE(w.form.links[0]->visits, 2);
+        QCOMPARE(w.form.db().links[0]->visits, 2);
 
         host->answers.push_back(ModalHost::Button::Cancel);
         QTest::keyClick(w.form.linkList, Qt::Key_Delete, Qt::ControlModifier);
@@ -717,7 +718,7 @@ private Q_SLOTS:
         QCOMPARE(host->BoxTexts().back(), QStringLiteral("Nothing to Undo!"));
         w.form.listVisitAction->trigger();
         Q_EMIT w.form.linkList->doubleClicked(w.form.listModel->index(0, 0));
-        QCOMPARE(w.form.links[0]->visits, 2);
+        QCOMPARE(w.form.db().links[0]->visits, 2);
     }
 };
 

@@ -36,7 +36,7 @@ void Fill(MainWindow& form, int startTab = 1)
         .Link("Zebra", "http://z.example/", 9, "news", "food", 1)
         .Link("apple", "http://a.example/news", 2, "default")
         .Link("gone", "http://g.example/", 5, "news");
-    form.links.back()->active = false;
+    form.db().links.back()->active = false;
     window.Link("Daily News", "http://d.example/", 0, "news").Show(startTab);
 }
 
@@ -105,10 +105,10 @@ private Q_SLOTS:
         QFETCH(QStringList, tabs);
         MainWindow form;
         for (qsizetype i = 0; i < codes.size(); ++i)
-            form.categories.push_back(
+            form.db().categories.push_back(
                 std::make_unique<Category>(codes[i].toStdString(), "", orders[i], 1));
-        form.categories.push_back(std::make_unique<Category>("deleted", "", 1, 1));
-        form.categories.back()->active = false;
+        form.db().categories.push_back(std::make_unique<Category>("deleted", "", 1, 1));
+        form.db().categories.back()->active = false;
         form.tabStrip->SetTabs({"x", "y", "z"});
         form.tabStrip->SetTabIndex(2);
         form.RefreshTabs();
@@ -120,16 +120,16 @@ private Q_SLOTS:
     {
         MainWindow form;
         Fill(form);
-        form.views.push_back(std::make_unique<View>("Old"));
-        form.views.back()->active = false;
-        form.views.push_back(std::make_unique<View>("Mine"));
+        form.db().views.push_back(std::make_unique<View>("Old"));
+        form.db().views.back()->active = false;
+        form.db().views.push_back(std::make_unique<View>("Mine"));
         form.viewModeBox->setCurrentIndex(1);
         form.RefreshTabs();
         form.tabStrip->SetTabIndex(2);
         form.RefreshTabs();
         QCOMPARE(form.tabStrip->Captions(), (QStringList{"All Links", "My Favorites", "Mine"}));
         QCOMPARE(form.tabStrip->TabIndex(), 2);
-        form.views.pop_back();
+        form.db().views.pop_back();
         form.RefreshTabs();
         QCOMPARE(form.tabStrip->TabIndex(), 0);
         // While a search is typed the tabs stay as they are.
@@ -218,9 +218,9 @@ private Q_SLOTS:
         form.columnDefs.Get(1).position = 1;
         form.columnDefs.Get(2).visible = false;
         Fill(form);
-        form.categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
-        form.categories.push_back(std::make_unique<Category>("dead", "", 4, 1));
-        form.categories.back()->active = false;
+        form.db().categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
+        form.db().categories.push_back(std::make_unique<Category>("dead", "", 4, 1));
+        form.db().categories.back()->active = false;
         form.SetModified(true);
         form.RebuildMainView();
         QVERIFY(!form.modified);
@@ -249,14 +249,15 @@ private Q_SLOTS:
         ChooseTab(form, 0);
         QCOMPARE(form.currentTab, std::string("All Links"));
         QCOMPARE(form.listModel->rowCount(), 4);
-        const int zebra = form.listModel->RowOf(form.links[1].get());
+        const int zebra = form.listModel->RowOf(form.db().links[1].get());
         QStringList cells;
         for (int c = 0; c < 6; ++c)
             cells << form.listModel->index(zebra, c).data().toString();
         QCOMPARE(cells, (QStringList{"Zebra", "http://z.example/", "9", "news", "food", "1"}));
-        QCOMPARE(
-            form.listModel->index(form.listModel->RowOf(form.links[0].get()), 5).data().toString(),
-            QStringLiteral("0"));
+        QCOMPARE(form.listModel->index(form.listModel->RowOf(form.db().links[0].get()), 5)
+                     .data()
+                     .toString(),
+                 QStringLiteral("0"));
         // A caption that names no field shows nothing; every column hidden leaves no column.
         form.columnDefs.Get(2).caption = "Visits";
         form.RebuildColumns();
@@ -348,7 +349,7 @@ private Q_SLOTS:
     void goToACategoryWithoutATabChangesNothing()
     {
         MainWindow form;
-        form.categories.push_back(std::make_unique<Category>("zero", "", 0, 1));
+        form.db().categories.push_back(std::make_unique<Category>("zero", "", 0, 1));
         Fill(form);
         ChooseTab(form, 2);
         const QStringList before = Descriptions(form);
@@ -414,8 +415,8 @@ private Q_SLOTS:
         ClickHeader(form, "fav");
         ClickHeader(form, "fav");
         QCOMPARE(Descriptions(form), (QStringList{"Zebra", "banana", "apple", "Daily News"}));
-        QCOMPARE(form.LinkListCompare(*form.links[0], *form.links[2]), 1);
-        QCOMPARE(form.LinkListCompare(*form.links[2], *form.links[0]), 1);
+        QCOMPARE(form.LinkListCompare(*form.db().links[0], *form.db().links[2]), 1);
+        QCOMPARE(form.LinkListCompare(*form.db().links[2], *form.db().links[0]), 1);
     }
 
     void addedRowIsLastUntilTheFirstHeaderClick()
@@ -448,8 +449,8 @@ private Q_SLOTS:
         Fill(form);
         ChooseTab(form, 0);
         ClickHeader(form, "Description");
-        form.links[2]->description = "zzz";
-        form.UpdateLinkRow(form.links[2].get());
+        form.db().links[2]->description = "zzz";
+        form.UpdateLinkRow(form.db().links[2].get());
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "zzz", "banana"}));
         form.AppendLink(std::make_unique<Link>("cherry", "http://c/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form),
@@ -571,7 +572,7 @@ private Q_SLOTS:
         ChooseTab(form, 3); // food
         form.searchBox->setText(QStringLiteral("a"));
         form.RunQuickSearch();
-        form.categories[2]->active = false; // food goes while the search is shown
+        form.db().categories[2]->active = false; // food goes while the search is shown
         form.previousTabIndex = previous;
         form.ClearQuickSearch();
         QCOMPARE(form.tabStrip->Count(), 3);
@@ -585,7 +586,7 @@ private Q_SLOTS:
         Fill(form);
         ChooseTab(form, 2);
         form.tabStrip->Clear();
-        form.links[0]->category1 = "news";
+        form.db().links[0]->category1 = "news";
         form.RefreshList();
         QCOMPARE(form.currentTab, std::string("news"));
         QCOMPARE(form.listModel->rowCount(), 3);

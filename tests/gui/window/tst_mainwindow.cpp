@@ -224,11 +224,11 @@ private Q_SLOTS:
         // Under the address sanitizer a row left on a destroyed link fails here at once.
         auto form = std::make_unique<MainWindow>();
         form->AddDefaultColumns();
-        form->categories.push_back(
+        form->db().categories.push_back(
             std::make_unique<Category>("default", "The Default Category", 1, 0));
-        form->AddBuiltInViews();
+        form->db().AddBuiltInViews();
         for (int i = 0; i < 50; ++i)
-            form->links.push_back(
+            form->db().links.push_back(
                 std::make_unique<Link>("d" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
         form->RebuildMainView();
         form->show();
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         for (int i = 0; i < 50; ++i)
-            form->links.push_back(
+            form->db().links.push_back(
                 std::make_unique<Link>("e" + std::to_string(i), "u", 0, "default", "", 0, "", ""));
         form->RebuildMainView();
         QCOMPARE(form->listModel->rowCount(), 50);

@@ -136,7 +136,7 @@ private Q_SLOTS:
         MainWindow form;
         TestWindow(form).StartedUp(true).Dialogs();
         for (int i = 0; i < 40; ++i)
-            form.EnsureCategory("cat" + std::to_string(i));
+            form.db().EnsureCategory("cat" + std::to_string(i));
         ScopedScriptedHost host;
         int horizontalRange = -1;
         QString selected;

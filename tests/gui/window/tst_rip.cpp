@@ -51,7 +51,7 @@ ScriptedModalHost::DialogScript ChooseSource(int item)
 QStringList Links(const MainWindow& form)
 {
     QStringList rows;
-    for (const auto& link : form.links)
+    for (const auto& link : form.db().links)
         rows << QString::fromStdString(link->category1 + "|" + link->url.str());
     return rows;
 }
@@ -140,7 +140,7 @@ private Q_SLOTS:
         host->openAnswers.push_back({work.QPath("one.htm")});
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts().last(), QStringLiteral("No new links found."));
-        QCOMPARE(window.form.links.size(), size_t(2));
+        QCOMPARE(window.form.db().links.size(), size_t(2));
     }
 
     void ripDialogShowsTheLastChoiceAgain()
@@ -246,7 +246,7 @@ private Q_SLOTS:
         window.form.RipLinks();
         QCOMPARE(host->boxes.size(), size_t(1));
         QCOMPARE(host->dialogsShown, std::vector<QString>{"ripDialog"});
-        QVERIFY(window.form.links.empty());
+        QVERIFY(window.form.db().links.empty());
     }
 
     void dropsLandByMode_data()
@@ -269,9 +269,9 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Window window(work);
         MainWindow& form = window.form;
-        form.categories.push_back(std::make_unique<Category>("News", "News", 2, 1));
+        form.db().categories.push_back(std::make_unique<Category>("News", "News", 2, 1));
         const std::string known = Paths::FromQt(work.QPath("known.txt"));
-        form.links.push_back(std::make_unique<Link>("k", known, 0, "News", "", 0, "", ""));
+        form.db().links.push_back(std::make_unique<Link>("k", known, 0, "News", "", 0, "", ""));
         form.viewModeBox->setCurrentIndex(mode);
         form.RebuildMainView();
         form.tabStrip->SetTabIndex(tab);
@@ -284,11 +284,11 @@ private Q_SLOTS:
         QVERIFY(SendDrop(form.linkList->viewport(),
                          {QUrl::fromLocalFile(a), QUrl::fromLocalFile(work.QPath("known.txt")),
                           QUrl::fromLocalFile(folder)}));
-        QCOMPARE(form.links.size(), size_t(3));
+        QCOMPARE(form.db().links.size(), size_t(3));
         QCOMPARE(Links(form).mid(1),
                  (QStringList{category + "|" + QDir::toNativeSeparators(a),
                               category + "|" + QDir::toNativeSeparators(folder)}));
-        QCOMPARE(form.links[1]->description, form.links[1]->url);
+        QCOMPARE(form.db().links[1]->description, form.db().links[1]->url);
         QCOMPARE(form.linkCountLabel->text(), QStringLiteral("3"));
         QCOMPARE(int(form.listModel->Rows().size()), rows);
         QVERIFY(form.saveButton->isEnabled());
@@ -302,12 +302,12 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         // On the search box, which takes text drops of its own, a file still becomes a link.
         QVERIFY(SendDrop(window.form.searchBox, {QUrl::fromLocalFile(work.QPath("x.txt"))}));
-        QCOMPARE(window.form.links.size(), size_t(1));
+        QCOMPARE(window.form.db().links.size(), size_t(1));
         QVERIFY(!SendDrop(window.form.linkList->viewport(), {QUrl("http://remote/")}));
-        QCOMPARE(window.form.links.size(), size_t(1));
+        QCOMPARE(window.form.db().links.size(), size_t(1));
         // A dialog is no part of the main window.
         QVERIFY(!SendDrop(window.form.ripDialog, {QUrl::fromLocalFile(work.QPath("y.txt"))}));
-        QCOMPARE(window.form.links.size(), size_t(1));
+        QCOMPARE(window.form.db().links.size(), size_t(1));
     }
 };
 

@@ -34,11 +34,11 @@ QStringList Records(const Document& doc)
         return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     };
     QStringList out;
-    for (const auto& category : doc.categories) {
+    for (const auto& category : doc.db().categories) {
         out << "category " + bytes(category->code) + " " + QString::number(category->order) +
                    (category->active ? "" : " deleted");
     }
-    for (const auto& link : doc.links) {
+    for (const auto& link : doc.db().links) {
         QString text = "link " + bytes(link->description) + "|" + bytes(link->url) + "|" +
                        QString::number(link->visits) + "|" + bytes(link->category1) + "|" +
                        bytes(link->category2) + "|" + QString::number(link->favorite);
@@ -46,13 +46,13 @@ QStringList Records(const Document& doc)
             text += "|" + bytes(note);
         out << text;
     }
-    for (const auto& view : doc.views) {
+    for (const auto& view : doc.db().views) {
         if (view->active)
             out << "view " + bytes(view->name);
     }
     // Storing a view's rules appends them anew, so their order in the list is not kept.
     QStringList rules;
-    for (const auto& rule : doc.rules) {
+    for (const auto& rule : doc.db().rules) {
         if (rule->active)
             rules << "rule " + bytes(rule->viewName) + "|" + bytes(rule->ruleCode) + "|" +
                          bytes(rule->value);
@@ -67,9 +67,9 @@ QStringList Shown(Window& w)
     QStringList out;
     for (int row = 0; row < w.Rows(); ++row)
         out << "row " + QString::fromLatin1(w.Row(row)->url);
-    for (const auto& view : w.form.views) {
+    for (const auto& view : w.form.db().views) {
         QString matches = "view " + QString::fromLatin1(view->name) + ":";
-        for (size_t i = 0; i < w.form.links.size(); ++i) {
+        for (size_t i = 0; i < w.form.db().links.size(); ++i) {
             if (w.form.IsViewMatch(static_cast<int>(i), view->name))
                 matches += " " + QString::number(i);
         }
@@ -163,9 +163,9 @@ private:
     static void Fill(Window& w)
     {
         auto& form = w.form;
-        form.categories.push_back(std::make_unique<Category>("Caf\xe9", "", 4, 1));
-        form.categories.push_back(std::make_unique<Category>("Th\xe9", "", 5, 1));
-        form.categories.push_back(std::make_unique<Category>("Cr\xc3\xa8me", "", 6, 1));
+        form.db().categories.push_back(std::make_unique<Category>("Caf\xe9", "", 4, 1));
+        form.db().categories.push_back(std::make_unique<Category>("Th\xe9", "", 5, 1));
+        form.db().categories.push_back(std::make_unique<Category>("Cr\xc3\xa8me", "", 6, 1));
         w.AddLink("Caf\xe9 au lait", "http://caf\xe9.example/", 1, "Caf\xe9").AddNote("cr\xe8me");
         w.AddLink("Th\xe9 vert", "http://th\xe9.example/", 2, "Th\xe9", "Caf\xe9");
         w.AddLink("Cr\xc3\xa8me", "http://cr\xc3\xa8me.example/", 3, "Cr\xc3\xa8me", "news");
@@ -355,10 +355,11 @@ private Q_SLOTS:
         Window w;
         Fill(w);
         w.Show(path.tab);
-        QCOMPARE(w.form.currentTab, path.tab == 0 ? w.form.allLinksName : std::string("Caf\xe9"));
+        QCOMPARE(w.form.currentTab,
+                 path.tab == 0 ? w.form.db().allLinksName : std::string("Caf\xe9"));
         QStringList records = Records(w.form);
         QStringList shown = Shown(w);
-        const size_t categories = w.form.categories.size();
+        const size_t categories = w.form.db().categories.size();
 
         path.run(w, *host);
 
@@ -366,7 +367,7 @@ private Q_SLOTS:
         // Compared as one text each, which says best where two lists part.
         QCOMPARE(Records(w.form).join('\n'), records.join('\n'));
         QCOMPARE(Shown(w).join('\n'), shown.join('\n'));
-        QCOMPARE(w.form.categories.size(), categories);
+        QCOMPARE(w.form.db().categories.size(), categories);
         QCOMPARE(host->BoxTexts(), path.boxes);
         QVERIFY(host->unexpected.isEmpty());
         QVERIFY(host->dialogScripts.empty());

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(QStringList, newTabs);
         QFETCH(bool, goToFollows);
         Window w;
-        w.form.categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
+        w.form.db().categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
         w.AddLink("first news", "http://1/", 0, "news");
         w.AddLink("second news", "http://2/", 0, "news");
         w.AddLink("plain", "http://3/");
