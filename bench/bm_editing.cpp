@@ -19,9 +19,9 @@ struct BenchWindow
     BenchWindow()
     {
         Generator::FillDocument(form);
-        form.AddDefaultColumns();
+        form.settings.AddDefaultColumns();
         CreateDialogs(form);
-        form.startTabIndex = 0;
+        form.settings.startTabIndex = 0;
         form.RebuildMainView();
     }
 

@@ -16,9 +16,9 @@ struct Window
     MainWindow form;
     Window()
     {
-        form.AddDefaultColumns();
+        form.settings.AddDefaultColumns();
         Generator::FillDocument(form);
-        form.startTabIndex = 0;
+        form.settings.startTabIndex = 0;
         form.RebuildMainView();
     }
 };
@@ -40,8 +40,8 @@ BENCHMARK(BM_FillList)->Unit(benchmark::kMillisecond);
 static void BM_RefreshListSorted(benchmark::State& state)
 {
     Window w;
-    w.form.sortColumn = "Description";
-    w.form.sortDescending = 0;
+    w.form.settings.sortColumn = "Description";
+    w.form.settings.sortDescending = 0;
     for (auto _ : state) {
         w.form.RefreshList();
         benchmark::DoNotOptimize(w.form.listModel->rowCount());
@@ -90,7 +90,7 @@ BENCHMARK(BM_RefreshTabs)->Unit(benchmark::kMicrosecond);
 static void BM_AddLinkRowSorted(benchmark::State& state)
 {
     Window w;
-    w.form.sortColumn = "URL";
+    w.form.settings.sortColumn = "URL";
     w.form.LinkListColumnClick(0); // Description, self-sorting on
     int n = 0;
     for (auto _ : state) {

@@ -106,9 +106,9 @@ struct LoadedWindow
     MainWindow form;
     explicit LoadedWindow(int links)
     {
-        form.AddDefaultColumns();
+        form.settings.AddDefaultColumns();
         form.dbPath = DatabasePath(links);
-        form.startTabIndex = 0;
+        form.settings.startTabIndex = 0;
         form.show();
         if (form.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
             std::abort();
@@ -132,8 +132,8 @@ BENCHMARK(BM_ScaleFillList)->Apply(Sizes);
 static void BM_ScaleRefreshSorted(benchmark::State& state)
 {
     LoadedWindow w(static_cast<int>(state.range(0)));
-    w.form.sortColumn = "Description";
-    w.form.sortDescending = 0;
+    w.form.settings.sortColumn = "Description";
+    w.form.settings.sortDescending = 0;
     for (auto _ : state) {
         w.form.RefreshList();
         benchmark::DoNotOptimize(w.form.listModel->rowCount());

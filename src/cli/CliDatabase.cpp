@@ -136,13 +136,13 @@ bool IsScopeOption(const QString& option)
 
 bool ApplyScope(Document& doc, const QString& option, const QString& value, std::ostream& err)
 {
-    doc.viewModeIndex = 0;
+    doc.settings.viewModeIndex = 0;
     doc.currentTab = doc.db().allLinksName;
     doc.searchText.clear();
     if (option == QLatin1String("--category")) {
         doc.currentTab = StoredCategoryCode(doc, value);
     } else if (option == QLatin1String("--view")) {
-        doc.viewModeIndex = 1;
+        doc.settings.viewModeIndex = 1;
         return FindActiveView(doc, value, doc.currentTab, err);
     } else if (option == QLatin1String("--search")) {
         doc.searchText = Bytes(value);

@@ -36,7 +36,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     }
 
     Document doc;
-    doc.AddDefaultColumns();
+    doc.settings.AddDefaultColumns();
     // A report only reads the database: an older file is converted in memory, without backup.
     bool converted = false;
     if (!CliDatabase::Load(doc, db, false, converted, err))

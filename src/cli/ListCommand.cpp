@@ -60,10 +60,10 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return CliDatabase::WrongArguments(err);
 
     Document doc;
-    doc.AddDefaultColumns();
+    doc.settings.AddDefaultColumns();
     if (sorted) {
-        doc.sortColumn = CliDatabase::Bytes(sortCaption);
-        doc.sortDescending = descending ? 1 : 0;
+        doc.settings.sortColumn = CliDatabase::Bytes(sortCaption);
+        doc.settings.sortDescending = descending ? 1 : 0;
         if (!doc.HasSortKey()) {
             CliDatabase::Fail(err,
                               QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));

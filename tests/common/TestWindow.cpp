@@ -28,7 +28,7 @@ TestWindow& TestWindow::Dialogs()
 
 TestWindow& TestWindow::DefaultColumns()
 {
-    form.AddDefaultColumns();
+    form.settings.AddDefaultColumns();
     return *this;
 }
 
@@ -55,7 +55,7 @@ TestWindow& TestWindow::Link(const std::string& description, const std::string& 
 
 TestWindow& TestWindow::Show(int tab)
 {
-    form.startTabIndex = tab;
+    form.settings.startTabIndex = tab;
     form.RebuildMainView();
     return *this;
 }

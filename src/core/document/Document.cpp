@@ -1,6 +1,8 @@
 #include "core/document/Document.h"
 
+#include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/storage/OptionsFile.h"
 
 Document::Document() = default;
 
@@ -8,7 +10,7 @@ Document::~Document() = default;
 
 void Document::RebuildMainView()
 {
-    columnDefs.SortByPosition();
+    settings.columnDefs.SortByPosition();
     SetModified(false);
 }
 
@@ -30,7 +32,7 @@ std::string Document::WindowParamsPath() const
 
 void Document::ClearDatabase()
 {
-    defaultCategoryExport = db().DefaultCategoryExport(defaultCategoryExport);
+    settings.defaultCategoryExport = db().DefaultCategoryExport(settings.defaultCategoryExport);
     OnDatabaseCleared();
     db().Clear();
 }
@@ -49,12 +51,12 @@ Link& Document::AppendLink(std::unique_ptr<Link> link)
 
 std::unique_ptr<Category> Document::MakeDefaultCategory() const
 {
-    return db().MakeDefaultCategory(defaultCategoryExport);
+    return db().MakeDefaultCategory(settings.defaultCategoryExport);
 }
 
 int Document::DefaultCategoryExport() const
 {
-    return db().DefaultCategoryExport(defaultCategoryExport);
+    return db().DefaultCategoryExport(settings.defaultCategoryExport);
 }
 
 Link& Document::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)
@@ -89,4 +91,46 @@ void Document::VisitLinkRecord(Link& link)
 {
     db().VisitLinkRecord(link);
     SetModified(true);
+}
+
+void Document::ApplyDefaultOptions()
+{
+    OptionsFile::ApplyDefaults(settings, startDir);
+}
+
+Status Document::ReadOptions()
+{
+    return OptionsFile::Read(OptionsPath(), startDir, settings);
+}
+
+Status Document::ParseOptions(const std::vector<std::string>& lines, const QString& fileName)
+{
+    return OptionsFile::Parse(lines, fileName, settings);
+}
+
+std::vector<std::string> Document::OptionsLines()
+{
+    StoreColumnWidths();
+    return OptionsFile::Lines(settings, CurrentTabIndex(), ViewModeIndex(),
+                              DefaultCategoryExport());
+}
+
+Status Document::WriteOptions()
+{
+    return LineFile::WriteLinesAtomic(Paths::ToQt(OptionsPath()), OptionsLines());
+}
+
+Status Document::ReadWindowParams()
+{
+    WindowPlace place;
+    bool found = false;
+    Status status = WindowParamsFile::Read(WindowParamsPath(), place, found);
+    if (found)
+        SetWindowPlace(place);
+    return status;
+}
+
+Status Document::WriteWindowParams()
+{
+    return WindowParamsFile::Write(WindowParamsPath(), WindowRect());
 }

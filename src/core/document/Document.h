@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/LinkDatabase.h"
+#include "core/document/Settings.h"
 #include "core/model/Category.h"
 #include "core/model/ColumnDefs.h"
 #include "core/model/Link.h"
@@ -41,35 +42,26 @@ public:
     const LinkDatabase& db() const { return records; }
 
     // ---- data -----------------------------------------------------------------------------
-    int sortDescending = 0;
-    ColumnDefs columnDefs;
     int previousTabIndex = 0;
     bool exportCurrentView = false;
-    int promptToSave = 0;
-    int startTabIndex = 0;
     std::string startDir;
     bool modified = false;
     std::string untitledName = "Untitled.zdd";
     std::string currentTab = "All Links";
     std::vector<std::string> folderStack;
     std::string appTitle = "Zendrel 5";
-    std::string defaultDbPath;
     std::string dbPath;
-    std::string favoritesPath;
-    std::string sortColumn;
-    // The default category is never stored in a database: each load and New makes it anew, and
-    // its Export box is kept with the options instead (1 ticked, 0 not).
-    int defaultCategoryExport = 0;
 
-    // The view mode and search text as the document alone knows them (zendrel-cli, tests); the
-    // main window answers the hooks below from its controls instead.
-    int viewModeIndex = 0;
+    // The options file's fields.
+    Settings settings;
+    // The search text as the document alone knows it (zendrel-cli, tests); the main window
+    // answers the hooks below from its controls instead, and the view mode from its box.
     std::string searchText;
 
     // ---- hooks the main window overrides --------------------------------------------------
     virtual std::string SearchText() const { return searchText; }
-    virtual int ViewModeIndex() const { return viewModeIndex; }
-    virtual int CurrentTabIndex() const { return startTabIndex; }
+    virtual int ViewModeIndex() const { return settings.viewModeIndex; }
+    virtual int CurrentTabIndex() const { return settings.startTabIndex; }
     // Called whenever `modified` is set or cleared (the Save button follows it).
     virtual void OnModifiedChanged() {}
     // A new link got past IsLinkShown and wants a row.
@@ -248,7 +240,6 @@ public:
     // ---- persistence ----------------------------------------------------------------------
     std::string OptionsPath() const;
     std::string WindowParamsPath() const;
-    void AddDefaultColumns();
     void ApplyDefaultOptions();
     Status ReadOptions();
     Status WriteOptions();

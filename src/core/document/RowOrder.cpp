@@ -149,9 +149,9 @@ std::string Document::CellText(const ColumnDef& def, const Link& link)
 
 bool Document::HasSortKey() const
 {
-    for (int i = 0; i < columnDefs.Count(); ++i) {
-        const ColumnDef& def = columnDefs.Get(i);
-        if (def.visible && def.caption == sortColumn)
+    for (int i = 0; i < settings.columnDefs.Count(); ++i) {
+        const ColumnDef& def = settings.columnDefs.Get(i);
+        if (def.visible && def.caption == settings.sortColumn)
             return true;
     }
     return false;
@@ -160,18 +160,18 @@ bool Document::HasSortKey() const
 int Document::CompareRows(const Link& a, const Link& b) const
 {
     if (!HasSortKey())
-        return sortDescending == 1 ? 1 : 0;
-    const int order = CompareKeys(KindOf(sortColumn), a, b);
+        return settings.sortDescending == 1 ? 1 : 0;
+    const int order = CompareKeys(KindOf(settings.sortColumn), a, b);
     const int after = order > 0 ? 1 : 0;
-    return sortDescending == 1 ? 1 - after : after;
+    return settings.sortDescending == 1 ? 1 - after : after;
 }
 
 void Document::SortLinkRows(std::vector<Link*>& rows) const
 {
     if (!HasSortKey())
         return;
-    const KeyKind kind = KindOf(sortColumn);
-    const bool descending = sortDescending == 1;
+    const KeyKind kind = KindOf(settings.sortColumn);
+    const bool descending = settings.sortDescending == 1;
     if (kind == KeyKind::Favorite || kind == KeyKind::Empty) {
         std::stable_sort(rows.begin(), rows.end(),
                          [kind, descending](const Link* x, const Link* y) {
@@ -190,8 +190,8 @@ size_t Document::SortedInsertPosition(const std::vector<Link*>& rows, const Link
 {
     if (!HasSortKey())
         return rows.size();
-    const KeyKind kind = KindOf(sortColumn);
-    const bool descending = sortDescending == 1;
+    const KeyKind kind = KindOf(settings.sortColumn);
+    const bool descending = settings.sortDescending == 1;
     const auto at = std::upper_bound(rows.begin(), rows.end(), &link,
                                      [kind, descending](const Link* x, const Link* y) {
                                          const int c = CompareKeys(kind, *x, *y);

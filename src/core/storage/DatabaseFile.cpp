@@ -316,7 +316,7 @@ Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Documen
     if (!LineFile::Exists(qpath))
         return result;
     fresh.db().defaultCategory = db().defaultCategory;
-    fresh.defaultCategoryExport = DefaultCategoryExport();
+    fresh.settings.defaultCategoryExport = DefaultCategoryExport();
     fresh.db().allLinksName = db().allLinksName;
     // The links read borrow their texts from these bytes: the document keeps them.
     LargeBlock buffer;
@@ -393,6 +393,6 @@ void Document::StartNewDatabase(const std::string& path)
     dbFileDigest.clear();
     db().categories.push_back(MakeDefaultCategory());
     db().AddBuiltInViews();
-    startTabIndex = 1;
+    settings.startTabIndex = 1;
     RebuildMainView();
 }

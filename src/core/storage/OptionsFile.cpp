@@ -1,10 +1,12 @@
-#include "core/document/Document.h"
+#include "core/storage/OptionsFile.h"
 
 #include "core/platform/LineFile.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Paths.h"
 
 #include <QFileInfo>
+
+#include <variant>
 
 namespace {
 
@@ -16,9 +18,58 @@ QString FileNameOf(const std::string& path)
     return QFileInfo(Paths::ToQt(path)).fileName();
 }
 
+// One line of the options file: what a reader expects there and the field it holds. A flag is
+// read as 1 when the line says 1, else 0, and written as 1 or 0.
+struct OptionsLine
+{
+    const char* what;
+    std::variant<std::string Settings::*, int Settings::*> field;
+    bool flag = false;
+};
+
+// The 5.0.0 layout: the header, the lines before the six column blocks, the blocks (caption,
+// width, position, visibility), the lines after them, and a last line that files written before
+// the default category's Export box was kept do not have.
+const OptionsLine kBeforeColumns[] = {
+    {"the default database", &Settings::defaultDbPath},
+    {"the tab index", &Settings::startTabIndex},
+};
+constexpr int kColumnBlocks = 6;
+const OptionsLine kAfterColumns[] = {
+    {"the view mode", &Settings::viewModeIndex},
+    {"the Favorites folder", &Settings::favoritesPath},
+    {"the save question", &Settings::promptToSave, true},
+    {"the sort column", &Settings::sortColumn},
+    {"the sort direction", &Settings::sortDescending},
+};
+const OptionsLine kLastLine = {"the default category's export flag",
+                               &Settings::defaultCategoryExport, true};
+
+bool ReadLine(LineReader& in, const OptionsLine& line, Settings& settings)
+{
+    if (const auto* text = std::get_if<std::string Settings::*>(&line.field))
+        return in.Text(settings.*(*text), line.what);
+    int& target = settings.*std::get<int Settings::*>(line.field);
+    int value = 0;
+    if (!in.Number(value, line.what))
+        return false;
+    target = line.flag ? (value == 1 ? 1 : 0) : value;
+    return true;
+}
+
+std::string LineText(const OptionsLine& line, const Settings& settings)
+{
+    if (const auto* text = std::get_if<std::string Settings::*>(&line.field))
+        return settings.*(*text);
+    const int value = settings.*std::get<int Settings::*>(line.field);
+    if (line.flag)
+        return value == 1 ? "1" : "0";
+    return Numbers::ToText(value);
+}
+
 } // namespace
 
-void Document::AddDefaultColumns()
+void Settings::AddDefaultColumns()
 {
     columnDefs.Add(ColumnDef("Description", 300, 1, true));
     columnDefs.Add(ColumnDef("URL", 200, 2, true));
@@ -28,28 +79,32 @@ void Document::AddDefaultColumns()
     columnDefs.Add(ColumnDef("fav", 30, 6, true));
 }
 
-void Document::ApplyDefaultOptions()
+namespace OptionsFile {
+
+void ApplyDefaults(Settings& settings, const std::string& folder)
 {
-    defaultDbPath = Paths::Join(startDir, "links.zdd");
-    startTabIndex = 1;
-    viewModeIndex = 0;
-    favoritesPath = kDefaultFavorites;
-    promptToSave = 1;
-    defaultCategoryExport = 0;
-    columnDefs.Clear();
-    AddDefaultColumns();
+    settings.defaultDbPath = Paths::Join(folder, "links.zdd");
+    settings.startTabIndex = 1;
+    settings.viewModeIndex = 0;
+    settings.favoritesPath = kDefaultFavorites;
+    settings.promptToSave = 1;
+    settings.defaultCategoryExport = 0;
+    settings.columnDefs.Clear();
+    settings.AddDefaultColumns();
 }
 
-Status Document::ParseOptions(const std::vector<std::string>& lines, const QString& fileName)
+Status Parse(const std::vector<std::string>& lines, const QString& fileName, Settings& settings)
 {
     LineReader in(lines, fileName);
-    columnDefs.Clear();
+    settings.columnDefs.Clear();
     if (!lines.empty() && lines[0] == kOptionsHeader) {
         std::string header;
         in.Text(header);
-        in.Text(defaultDbPath, "the default database");
-        in.Number(startTabIndex, "the tab index");
-        for (int i = 0; i < 6 && !in.Failed(); ++i) {
+        for (const OptionsLine& line : kBeforeColumns) {
+            if (!ReadLine(in, line, settings))
+                break;
+        }
+        for (int i = 0; i < kColumnBlocks && !in.Failed(); ++i) {
             std::string caption;
             int width = 0;
             int position = 0;
@@ -57,121 +112,121 @@ Status Document::ParseOptions(const std::vector<std::string>& lines, const QStri
             if (in.Text(caption, "a column caption") && in.Number(width, "a column width") &&
                 in.Number(position, "a column position") &&
                 in.Number(visible, "a column's visibility"))
-                columnDefs.Add(ColumnDef(caption, width, position, visible != 0));
+                settings.columnDefs.Add(ColumnDef(caption, width, position, visible != 0));
         }
-        int ask = 0;
-        in.Number(viewModeIndex, "the view mode");
-        in.Text(favoritesPath, "the Favorites folder");
-        if (in.Number(ask, "the save question"))
-            promptToSave = ask == 1 ? 1 : 0;
-        in.Text(sortColumn, "the sort column");
-        in.Number(sortDescending, "the sort direction");
-        // Files written before the default category's Export box was kept end here.
-        defaultCategoryExport = 0;
-        if (!in.Failed() && !in.AtEnd()) {
-            int exported = 0;
-            if (in.Number(exported, "the default category's export flag"))
-                defaultCategoryExport = exported == 1 ? 1 : 0;
+        for (const OptionsLine& line : kAfterColumns) {
+            if (!ReadLine(in, line, settings))
+                break;
         }
+        settings.defaultCategoryExport = 0;
+        if (!in.Failed() && !in.AtEnd())
+            ReadLine(in, kLastLine, settings);
         return in.Error();
     }
 
     // The layout of older versions: at most 11 lines, each optional from line 2 on.
-    in.Text(defaultDbPath, "the default database");
-    startTabIndex = 1;
+    in.Text(settings.defaultDbPath, "the default database");
+    settings.startTabIndex = 1;
     if (lines.size() >= 2)
-        in.Number(startTabIndex, "the tab index");
-    AddDefaultColumns();
+        in.Number(settings.startTabIndex, "the tab index");
+    settings.AddDefaultColumns();
     if (lines.size() > 2) {
         for (int i = 0; i < 6 && !in.Failed(); ++i) {
             int width = 0;
             if (in.Number(width, "a column width"))
-                columnDefs.Get(i).width = width;
+                settings.columnDefs.Get(i).width = width;
         }
     }
-    viewModeIndex = 0;
+    settings.viewModeIndex = 0;
     if (lines.size() >= 9)
-        in.Number(viewModeIndex, "the view mode");
-    favoritesPath = kDefaultFavorites;
+        in.Number(settings.viewModeIndex, "the view mode");
+    settings.favoritesPath = kDefaultFavorites;
     if (lines.size() >= 10)
-        in.Text(favoritesPath, "the Favorites folder");
-    promptToSave = 1;
+        in.Text(settings.favoritesPath, "the Favorites folder");
+    settings.promptToSave = 1;
     if (lines.size() >= 11) {
         int ask = 0;
         if (in.Number(ask, "the save question"))
-            promptToSave = ask == 1 ? 1 : 0;
+            settings.promptToSave = ask == 1 ? 1 : 0;
     }
-    sortColumn = "Description";
-    sortDescending = 0;
-    defaultCategoryExport = 0;
+    settings.sortColumn = "Description";
+    settings.sortDescending = 0;
+    settings.defaultCategoryExport = 0;
     return in.Error();
 }
 
-Status Document::ReadOptions()
+std::vector<std::string> Lines(const Settings& settings, int tabIndex, int viewModeIndex,
+                               int defaultCategoryExport)
 {
-    const QString path = Paths::ToQt(OptionsPath());
-    if (!LineFile::Exists(path)) {
-        ApplyDefaultOptions();
-        return Status::Ok();
-    }
-    std::vector<std::string> lines;
-    Status status = LineFile::ReadLines(path, lines);
-    if (!status)
-        return status;
-    return ParseOptions(lines, FileNameOf(OptionsPath()));
-}
-
-std::vector<std::string> Document::OptionsLines()
-{
-    StoreColumnWidths();
-    std::vector<std::string> lines{kOptionsHeader, defaultDbPath,
-                                   Numbers::ToText(CurrentTabIndex())};
-    for (int i = 0; i < columnDefs.Count() && i < 6; ++i) {
-        const ColumnDef& def = columnDefs.Get(i);
+    std::vector<std::string> lines{kOptionsHeader};
+    const auto shown = [&](const OptionsLine& line) {
+        if (line.field == OptionsLine{"", &Settings::startTabIndex}.field)
+            return Numbers::ToText(tabIndex);
+        if (line.field == OptionsLine{"", &Settings::viewModeIndex}.field)
+            return Numbers::ToText(viewModeIndex);
+        return LineText(line, settings);
+    };
+    for (const OptionsLine& line : kBeforeColumns)
+        lines.push_back(shown(line));
+    for (int i = 0; i < settings.columnDefs.Count() && i < kColumnBlocks; ++i) {
+        const ColumnDef& def = settings.columnDefs.Get(i);
         lines.push_back(def.caption);
         lines.push_back(Numbers::ToText(def.width));
         lines.push_back(Numbers::ToText(def.position));
         lines.push_back(def.visible ? "1" : "0");
     }
-    lines.push_back(Numbers::ToText(ViewModeIndex()));
-    lines.push_back(favoritesPath);
-    lines.push_back(promptToSave == 1 ? "1" : "0");
-    lines.push_back(sortColumn);
-    lines.push_back(Numbers::ToText(sortDescending));
-    lines.push_back(Numbers::ToText(DefaultCategoryExport()));
+    for (const OptionsLine& line : kAfterColumns)
+        lines.push_back(shown(line));
+    lines.push_back(Numbers::ToText(defaultCategoryExport == 1 ? 1 : 0));
     return lines;
 }
 
-Status Document::WriteOptions()
+Status Read(const std::string& path, const std::string& folder, Settings& settings)
 {
-    return LineFile::WriteLinesAtomic(Paths::ToQt(OptionsPath()), OptionsLines());
-}
-
-Status Document::ReadWindowParams()
-{
-    const QString path = Paths::ToQt(WindowParamsPath());
-    if (!LineFile::Exists(path))
+    const QString file = Paths::ToQt(path);
+    if (!LineFile::Exists(file)) {
+        ApplyDefaults(settings, folder);
         return Status::Ok();
+    }
     std::vector<std::string> lines;
-    Status status = LineFile::ReadLines(path, lines);
+    Status status = LineFile::ReadLines(file, lines);
     if (!status)
         return status;
-    LineReader in(lines, FileNameOf(WindowParamsPath()));
+    return Parse(lines, FileNameOf(path), settings);
+}
+
+} // namespace OptionsFile
+
+namespace WindowParamsFile {
+
+Status Read(const std::string& path, WindowPlace& place, bool& found)
+{
+    found = false;
+    const QString file = Paths::ToQt(path);
+    if (!LineFile::Exists(file))
+        return Status::Ok();
+    std::vector<std::string> lines;
+    Status status = LineFile::ReadLines(file, lines);
+    if (!status)
+        return status;
+    LineReader in(lines, FileNameOf(path));
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
     if (in.Number(left, "the window's left edge") && in.Number(top, "the window's top edge") &&
-        in.Number(width, "the window's width") && in.Number(height, "the window's height"))
-        SetWindowPlace(WindowPlace{left, top, width, height});
+        in.Number(width, "the window's width") && in.Number(height, "the window's height")) {
+        place = WindowPlace{left, top, width, height};
+        found = true;
+    }
     return in.Error();
 }
 
-Status Document::WriteWindowParams()
+Status Write(const std::string& path, const QRect& rect)
 {
-    const QRect rect = WindowRect();
-    return LineFile::WriteLinesAtomic(Paths::ToQt(WindowParamsPath()),
-                                      {Numbers::ToText(rect.left()), Numbers::ToText(rect.top()),
-                                       Numbers::ToText(rect.width()),
-                                       Numbers::ToText(rect.height())});
+    return LineFile::WriteLinesAtomic(
+        Paths::ToQt(path), {Numbers::ToText(rect.left()), Numbers::ToText(rect.top()),
+                            Numbers::ToText(rect.width()), Numbers::ToText(rect.height())});
 }
+
+} // namespace WindowParamsFile

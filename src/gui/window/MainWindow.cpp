@@ -351,7 +351,7 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
     // files, then the first database.
     ClearDatabase();
     folderStack.clear();
-    columnDefs.Clear();
+    settings.columnDefs.Clear();
     appTitle = "Zendrel 5";
     untitledName = "Untitled.zdd";
     db().defaultCategory = "default";
@@ -363,7 +363,7 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
         return status;
     if (Status status = ReadOptions(); !status)
         return status;
-    viewModeBox->setCurrentIndex(viewModeIndex);
+    viewModeBox->setCurrentIndex(settings.viewModeIndex);
     UpdateCaption();
     return database.empty() ? OpenFirstDatabase() : OpenGivenDatabase(database);
 }
@@ -411,7 +411,7 @@ void MainWindow::FormClose()
         ShowError(status);
     ClearDatabase();
     folderStack.clear();
-    columnDefs.Clear();
+    settings.columnDefs.Clear();
     dbLock.reset();
 }
 

@@ -37,7 +37,7 @@ MainWindow::SaveAnswer MainWindow::AskSaveChanges()
 {
     if (!modified)
         return SaveAnswer::No;
-    if (promptToSave != 1)
+    if (settings.promptToSave != 1)
         return SaveAnswer::Yes;
     switch (ModalHost::Current().MessageBox(this, QStringLiteral("Save Changes to Database?"),
                                             QStringLiteral("Save"),
@@ -64,7 +64,7 @@ bool MainWindow::SaveChangesFirst()
     // Unsaved changes are never dropped silently: a cancelled or failed save stops the command.
     if (SaveClick())
         return true;
-    if (promptToSave == 1)
+    if (settings.promptToSave == 1)
         return false;
     // Saved unasked, and the save did not happen (its Save As cancelled, or the write failed):
     // stopping here for good would leave a window that can never close. The question that was
@@ -190,7 +190,7 @@ bool MainWindow::SaveAsClick()
 Status MainWindow::OpenFirstDatabase()
 {
     std::unique_ptr<DatabaseLock> lock;
-    dbPath = defaultDbPath;
+    dbPath = settings.defaultDbPath;
     bool declined = !TakeDatabaseLock(dbPath, lock);
     LoadResult result;
     if (!declined)
@@ -219,7 +219,7 @@ Status MainWindow::OpenFirstDatabase()
     if (result.converted)
         TellConverted();
     if (fallBack) {
-        defaultDbPath = dbPath;
+        settings.defaultDbPath = dbPath;
         return WriteOptions();
     }
     return Status::Ok();

@@ -24,14 +24,15 @@ void MainWindow::ConnectDialogEvents()
 
 void MainWindow::ShowOptions()
 {
-    optionsDialog->defaultdb->setText(Text::ToQString(defaultDbPath));
-    optionsDialog->favs->setText(Text::ToQString(favoritesPath));
-    optionsDialog->savePrompt->setChecked(promptToSave == 1);
+    optionsDialog->defaultdb->setText(Text::ToQString(settings.defaultDbPath));
+    optionsDialog->favs->setText(Text::ToQString(settings.favoritesPath));
+    optionsDialog->savePrompt->setChecked(settings.promptToSave == 1);
     if (ModalHost::Current().ExecDialog(*optionsDialog) != QDialog::Accepted)
         return;
-    defaultDbPath = Text::FromWidget(optionsDialog->defaultdb->text(), defaultDbPath);
-    favoritesPath = Text::FromWidget(optionsDialog->favs->text(), favoritesPath);
-    promptToSave = optionsDialog->savePrompt->isChecked() ? 1 : 0;
+    settings.defaultDbPath =
+        Text::FromWidget(optionsDialog->defaultdb->text(), settings.defaultDbPath);
+    settings.favoritesPath = Text::FromWidget(optionsDialog->favs->text(), settings.favoritesPath);
+    settings.promptToSave = optionsDialog->savePrompt->isChecked() ? 1 : 0;
 }
 
 void MainWindow::ShowHelp()

@@ -158,7 +158,7 @@ void MainWindow::ImportHtmlFiles()
 
 void MainWindow::ImportFavorites()
 {
-    while (!IsFavoritesFolder(favoritesPath)) {
+    while (!IsFavoritesFolder(settings.favoritesPath)) {
         const auto answer = ModalHost::Current().MessageBox(
             this,
             QStringLiteral("Cannot locate your Favorites directory.  Please locate it so the "
@@ -168,7 +168,7 @@ void MainWindow::ImportFavorites()
             return;
         ShowOptions();
     }
-    const RipResult result = RipFavorites(favoritesPath);
+    const RipResult result = RipFavorites(settings.favoritesPath);
     const QString caption = QStringLiteral("MSIE Import");
     if (result.added <= 0) {
         ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);

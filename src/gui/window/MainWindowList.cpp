@@ -160,9 +160,9 @@ void MainWindow::AddLinkRow(Link& link)
 void MainWindow::RebuildColumns()
 {
     std::vector<ColumnDef> shown;
-    for (int i = 0; i < columnDefs.Count(); ++i) {
-        if (columnDefs.Get(i).visible)
-            shown.push_back(columnDefs.Get(i));
+    for (int i = 0; i < settings.columnDefs.Count(); ++i) {
+        if (settings.columnDefs.Get(i).visible)
+            shown.push_back(settings.columnDefs.Get(i));
     }
     listModel->SetColumns(shown);
     widened = {};
@@ -174,9 +174,9 @@ void MainWindow::RebuildColumns()
 void MainWindow::RebuildMainView()
 {
     RefreshTabs();
-    if (startTabIndex < 0 || startTabIndex > tabStrip->Count())
-        startTabIndex = 1;
-    tabStrip->SetTabIndex(startTabIndex);
+    if (settings.startTabIndex < 0 || settings.startTabIndex > tabStrip->Count())
+        settings.startTabIndex = 1;
+    tabStrip->SetTabIndex(settings.startTabIndex);
     RefreshList();
     FillGoToBox();
     UpdateCaption();
@@ -225,12 +225,12 @@ void MainWindow::StoreColumnWidths()
     const QHeaderView* header = linkList->header();
     const auto& shown = listModel->Columns();
     for (int i = 0; i < header->count() && i < static_cast<int>(shown.size()); ++i) {
-        const int index = columnDefs.IndexOfCaption(shown[static_cast<size_t>(i)].caption);
+        const int index = settings.columnDefs.IndexOfCaption(shown[static_cast<size_t>(i)].caption);
         if (index < 0)
             continue;
         // A column widened only to show the sort arrow keeps the width the user gave it.
         const bool arrowOnly = i == widened.section && header->sectionSize(i) == widened.to;
-        columnDefs.Get(index).width = arrowOnly ? widened.from : header->sectionSize(i);
+        settings.columnDefs.Get(index).width = arrowOnly ? widened.from : header->sectionSize(i);
     }
 }
 
@@ -323,14 +323,14 @@ void MainWindow::LinkListColumnClick(int column)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     selfSorting = true;
-    const std::string oldColumn = sortColumn;
+    const std::string oldColumn = settings.sortColumn;
     const auto& shown = listModel->Columns();
     if (column >= 0 && column < static_cast<int>(shown.size()))
-        sortColumn = shown[static_cast<size_t>(column)].caption;
-    if (sortColumn == oldColumn)
-        sortDescending = sortDescending == 0 ? 1 : 0;
+        settings.sortColumn = shown[static_cast<size_t>(column)].caption;
+    if (settings.sortColumn == oldColumn)
+        settings.sortDescending = settings.sortDescending == 0 ? 1 : 0;
     else
-        sortDescending = 0;
+        settings.sortDescending = 0;
     SortRows();
     QApplication::restoreOverrideCursor();
 }
@@ -356,7 +356,7 @@ void MainWindow::UpdateSortIndicator()
     int section = -1;
     const auto& shown = listModel->Columns();
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i].caption == sortColumn)
+        if (shown[i].caption == settings.sortColumn)
             section = static_cast<int>(i);
     }
     if (!rowsInOrder)
@@ -371,8 +371,8 @@ void MainWindow::UpdateSortIndicator()
     header->setSortIndicatorShown(section >= 0);
     if (section < 0)
         return;
-    header->setSortIndicator(section,
-                             sortDescending == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(section, settings.sortDescending == 1 ? Qt::DescendingOrder
+                                                                   : Qt::AscendingOrder);
     // The arrow takes room from the caption: a narrow column ("fav") is widened until its whole
     // caption shows beside it.
     const int needed = header->sectionSizeHint(section);
@@ -429,14 +429,14 @@ void MainWindow::ColumnsButtonClick()
     if (!columnsDialog)
         return;
     ColumnDefs copy;
-    columnDefs.CopyTo(copy);
+    settings.columnDefs.CopyTo(copy);
     columnsDialog->workingDefs = &copy;
     columnsDialog->FillColumnLists();
     const int result = ModalHost::Current().ExecDialog(*columnsDialog);
     columnsDialog->workingDefs = nullptr;
     if (result != QDialog::Accepted)
         return;
-    columnDefs = std::move(copy);
+    settings.columnDefs = std::move(copy);
     RebuildColumns();
     RefreshList();
 }

@@ -12,9 +12,9 @@ struct TwoKeys
 {
     explicit TwoKeys(const QString& caption, bool descending)
     {
-        doc.AddDefaultColumns();
-        doc.sortColumn = caption.toStdString();
-        doc.sortDescending = descending ? 1 : 0;
+        doc.settings.AddDefaultColumns();
+        doc.settings.sortColumn = caption.toStdString();
+        doc.settings.sortDescending = descending ? 1 : 0;
         for (int i = 0; i < 40; ++i) {
             const bool high = i % 3 == 0;
             Link& link = TestSupport::AddLink(doc, high ? "z high" : "a low", std::to_string(i),
@@ -97,9 +97,9 @@ private Q_SLOTS:
         texts.push_back(base);
         for (const bool descending : {false, true}) {
             Document doc;
-            doc.AddDefaultColumns();
-            doc.sortColumn = "Description";
-            doc.sortDescending = descending ? 1 : 0;
+            doc.settings.AddDefaultColumns();
+            doc.settings.sortColumn = "Description";
+            doc.settings.sortDescending = descending ? 1 : 0;
             std::vector<Link*> rows;
             // Reversed, so equal texts in the wrong order would show.
             for (size_t i = texts.size(); i-- > 0;)

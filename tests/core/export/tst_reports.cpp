@@ -274,7 +274,7 @@ private Q_SLOTS:
         doc.db().views.push_back(std::make_unique<View>("Visited"));
         doc.db().rules.push_back(std::make_unique<Rule>("Visited", "# of Visits Exceed", "3"));
         doc.exportCurrentView = true;
-        doc.viewModeIndex = viewMode;
+        doc.settings.viewModeIndex = viewMode;
         doc.currentTab = tab.toStdString();
         doc.searchText = search.toStdString();
         QCOMPARE(doc.ListReportLines(), Concat({kListHead, body, kFoot}));

@@ -250,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, category);
         Document doc;
-        doc.viewModeIndex = mode;
+        doc.settings.viewModeIndex = mode;
         doc.currentTab = tab.toStdString();
         doc.db().links.push_back(
             std::make_unique<Link>("k", "/data/known.txt", 0, "", "", 0, "", ""));

@@ -281,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(CategoryRows(doc), QStringList{"default|The Default Category|1|0"});
         QCOMPARE(ViewAndRuleRows(doc),
                  (QStringList{"All Links", "My Favorites", "My Favorites|A Favorite|"}));
-        QCOMPARE(doc.startTabIndex, 1);
+        QCOMPARE(doc.settings.startTabIndex, 1);
         QVERIFY(!doc.modified);
         QVERIFY(!QFile::exists(work.QPath("new.zdd")));
         QVERIFY(doc.SaveDatabase().ok());

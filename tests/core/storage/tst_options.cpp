@@ -59,21 +59,21 @@ private Q_SLOTS:
         Document doc;
         doc.startDir = Paths::CurrentDir();
         QVERIFY(doc.ReadOptions().ok());
-        QCOMPARE(doc.defaultDbPath, Paths::Join(doc.startDir, "links.zdd"));
-        QCOMPARE(doc.startTabIndex, 1);
-        QCOMPARE(doc.viewModeIndex, 0);
-        QCOMPARE(doc.favoritesPath, std::string("C:\\Windows\\Favorites"));
-        QCOMPARE(doc.promptToSave, 1);
-        QCOMPARE(doc.sortColumn, std::string());
-        QCOMPARE(doc.sortDescending, 0);
-        QCOMPARE(doc.columnDefs.Count(), 6);
+        QCOMPARE(doc.settings.defaultDbPath, Paths::Join(doc.startDir, "links.zdd"));
+        QCOMPARE(doc.settings.startTabIndex, 1);
+        QCOMPARE(doc.settings.viewModeIndex, 0);
+        QCOMPARE(doc.settings.favoritesPath, std::string("C:\\Windows\\Favorites"));
+        QCOMPARE(doc.settings.promptToSave, 1);
+        QCOMPARE(doc.settings.sortColumn, std::string());
+        QCOMPARE(doc.settings.sortDescending, 0);
+        QCOMPARE(doc.settings.columnDefs.Count(), 6);
         const char* captions[] = {"Description", "URL", "# Visits", "Cat 1", "Cat 2", "fav"};
         const int widths[] = {300, 200, 60, 80, 80, 30};
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(doc.columnDefs.Get(i).caption, std::string(captions[i]));
-            QCOMPARE(doc.columnDefs.Get(i).width, widths[i]);
-            QCOMPARE(doc.columnDefs.Get(i).position, i + 1);
-            QVERIFY(doc.columnDefs.Get(i).visible);
+            QCOMPARE(doc.settings.columnDefs.Get(i).caption, std::string(captions[i]));
+            QCOMPARE(doc.settings.columnDefs.Get(i).width, widths[i]);
+            QCOMPARE(doc.settings.columnDefs.Get(i).position, i + 1);
+            QVERIFY(doc.settings.columnDefs.Get(i).visible);
         }
     }
 
@@ -84,16 +84,16 @@ private Q_SLOTS:
         doc.startDir = Paths::CurrentDir();
         TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(CurrentOptions()));
         QVERIFY(doc.ReadOptions().ok());
-        QCOMPARE(doc.defaultDbPath, std::string("/data/links.zdd"));
-        QCOMPARE(doc.startTabIndex, 3);
-        QCOMPARE(doc.columnDefs.Get(0).caption, std::string("URL"));
-        QCOMPARE(doc.columnDefs.Get(0).position, 1);
-        QCOMPARE(doc.columnDefs.Get(5).visible, false);
-        QCOMPARE(doc.viewModeIndex, 1);
-        QCOMPARE(doc.favoritesPath, std::string("/home/me/Favorites"));
-        QCOMPARE(doc.promptToSave, 0);
-        QCOMPARE(doc.sortColumn, std::string("URL"));
-        QCOMPARE(doc.sortDescending, 1);
+        QCOMPARE(doc.settings.defaultDbPath, std::string("/data/links.zdd"));
+        QCOMPARE(doc.settings.startTabIndex, 3);
+        QCOMPARE(doc.settings.columnDefs.Get(0).caption, std::string("URL"));
+        QCOMPARE(doc.settings.columnDefs.Get(0).position, 1);
+        QCOMPARE(doc.settings.columnDefs.Get(5).visible, false);
+        QCOMPARE(doc.settings.viewModeIndex, 1);
+        QCOMPARE(doc.settings.favoritesPath, std::string("/home/me/Favorites"));
+        QCOMPARE(doc.settings.promptToSave, 0);
+        QCOMPARE(doc.settings.sortColumn, std::string("URL"));
+        QCOMPARE(doc.settings.sortDescending, 1);
 
         // Written back (the document's current tab is startTabIndex): the 32 lines unchanged,
         // and the default category's export flag after them.
@@ -122,7 +122,7 @@ private Q_SLOTS:
         lines[29] = line30.toStdString();
         Document doc;
         QVERIFY(doc.ParseOptions(lines, "zdoptions.dat").ok());
-        QCOMPARE(doc.promptToSave, prompt);
+        QCOMPARE(doc.settings.promptToSave, prompt);
     }
 
     void olderLayouts_data()
@@ -181,16 +181,16 @@ private Q_SLOTS:
         QFETCH(int, viewMode);
         QFETCH(QString, favorites);
         QFETCH(int, prompt);
-        QCOMPARE(doc.defaultDbPath, std::string("/db.zdd"));
-        QCOMPARE(doc.startTabIndex, tab);
-        QCOMPARE(doc.columnDefs.Count(), 6);
-        QCOMPARE(doc.columnDefs.Get(1).caption, std::string("URL"));
-        QCOMPARE(doc.columnDefs.Get(1).width, urlWidth);
-        QCOMPARE(doc.viewModeIndex, viewMode);
-        QCOMPARE(doc.favoritesPath, favorites.toStdString());
-        QCOMPARE(doc.promptToSave, prompt);
-        QCOMPARE(doc.sortColumn, std::string("Description"));
-        QCOMPARE(doc.sortDescending, 0);
+        QCOMPARE(doc.settings.defaultDbPath, std::string("/db.zdd"));
+        QCOMPARE(doc.settings.startTabIndex, tab);
+        QCOMPARE(doc.settings.columnDefs.Count(), 6);
+        QCOMPARE(doc.settings.columnDefs.Get(1).caption, std::string("URL"));
+        QCOMPARE(doc.settings.columnDefs.Get(1).width, urlWidth);
+        QCOMPARE(doc.settings.viewModeIndex, viewMode);
+        QCOMPARE(doc.settings.favoritesPath, favorites.toStdString());
+        QCOMPARE(doc.settings.promptToSave, prompt);
+        QCOMPARE(doc.settings.sortColumn, std::string("Description"));
+        QCOMPARE(doc.settings.sortDescending, 0);
     }
 
     void defaultCategoryKeepsItsExportBox_data()
@@ -216,7 +216,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(lines));
         Document doc;
         doc.startDir = Paths::CurrentDir();
-        doc.defaultCategoryExport = 1; // what an earlier file left must not stay
+        doc.settings.defaultCategoryExport = 1; // what an earlier file left must not stay
         const Status status = doc.ReadOptions();
         QCOMPARE(status.ok(), readable);
         if (!readable) {

@@ -190,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, shown);
         Fixture f;
         f.doc.searchText = search.toStdString();
-        f.doc.viewModeIndex = mode;
+        f.doc.settings.viewModeIndex = mode;
         f.doc.currentTab = tab.toStdString();
         QCOMPARE(f.Shown(), shown);
         // The explicit form decides the same.
@@ -203,7 +203,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.doc.db().rules.push_back(std::make_unique<Rule>("All Links", "A Favorite", ""));
-        f.doc.viewModeIndex = 1;
+        f.doc.settings.viewModeIndex = 1;
         f.doc.currentTab = "All Links";
         QCOMPARE(f.Shown(), (QList<int>{0, 1, 3}));
     }
@@ -211,7 +211,7 @@ private Q_SLOTS:
     void onlyActiveRulesOfExactlyThatNameCount()
     {
         Fixture f;
-        f.doc.viewModeIndex = 1;
+        f.doc.settings.viewModeIndex = 1;
         f.doc.currentTab = "Busy";
         f.doc.db().rules[2]->active = false; // [0] is the favorites rule, [1] and [2] are Busy's
         f.doc.db().rules.push_back(std::make_unique<Rule>("busy", "A Favorite", ""));

@@ -122,12 +122,13 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(int, selected);
         Document doc;
-        doc.AddDefaultColumns();
+        doc.settings.AddDefaultColumns();
         for (const QString& caption : hidden)
-            doc.columnDefs.Get(doc.columnDefs.IndexOfCaption(caption.toStdString())).visible =
-                false;
+            doc.settings.columnDefs
+                .Get(doc.settings.columnDefs.IndexOfCaption(caption.toStdString()))
+                .visible = false;
         ColumnsDialog dialog;
-        dialog.workingDefs = &doc.columnDefs;
+        dialog.workingDefs = &doc.settings.columnDefs;
         dialog.FillColumnLists();
         QCOMPARE(Items(dialog.ListBox1), hidden);
         for (const QString& step : steps) {
@@ -143,28 +144,28 @@ private Q_SLOTS:
                                   Qt::LeftButton);
             }
         }
-        QCOMPARE(Order(doc.columnDefs), order);
+        QCOMPARE(Order(doc.settings.columnDefs), order);
         QCOMPARE(Items(dialog.ListBox2), shown);
         QCOMPARE(Selected(dialog.ListBox2), selected);
         QCOMPARE(Selected(dialog.ListBox1), -1);
-        for (int i = 0; i < doc.columnDefs.Count(); ++i)
-            QCOMPARE(doc.columnDefs.Get(i).position, i + 1);
+        for (int i = 0; i < doc.settings.columnDefs.Count(); ++i)
+            QCOMPARE(doc.settings.columnDefs.Get(i).position, i + 1);
     }
 
     void buttonsWithoutASelectionDoNothing()
     {
         Document doc;
-        doc.AddDefaultColumns();
-        doc.columnDefs.Get(1).visible = false;
+        doc.settings.AddDefaultColumns();
+        doc.settings.columnDefs.Get(1).visible = false;
         ColumnsDialog dialog;
-        dialog.workingDefs = &doc.columnDefs;
+        dialog.workingDefs = &doc.settings.columnDefs;
         dialog.FillColumnLists();
         for (QWidget* button :
              {static_cast<QWidget*>(dialog.addButton), static_cast<QWidget*>(dialog.removeButton),
               static_cast<QWidget*>(dialog.SpeedButton3),
               static_cast<QWidget*>(dialog.SpeedButton4)})
             QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(Order(doc.columnDefs), kDefaultOrder);
+        QCOMPARE(Order(doc.settings.columnDefs), kDefaultOrder);
         QCOMPARE(Items(dialog.ListBox1), QStringList{"URL"});
     }
 
@@ -176,7 +177,7 @@ private Q_SLOTS:
         window.Dialogs().DefaultColumns().Category("default", "", 1, 0);
         for (const char* description : {"b", "c", "a"})
             window.Link(description, "http://x/", 1);
-        form.sortColumn = "Description";
+        form.settings.sortColumn = "Description";
         form.RebuildMainView();
         form.linkList->header()->resizeSection(0, 77);
 
@@ -195,7 +196,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(form.columnsButton, Qt::LeftButton);
         QCOMPARE(host->dialogsShown, std::vector<QString>{QStringLiteral("columnsDialog")});
-        QCOMPARE(Order(form.columnDefs), kDefaultOrder);
+        QCOMPARE(Order(form.settings.columnDefs), kDefaultOrder);
         QCOMPARE(Headers(form), kDefaultOrder);
         QCOMPARE(form.linkList->header()->sectionSize(0), 77);
 

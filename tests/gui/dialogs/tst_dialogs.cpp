@@ -22,9 +22,9 @@ struct Window
     explicit Window(const TestSupport::WorkFolder& work)
     {
         TestWindow(form).InFolder(work);
-        form.defaultDbPath = "/old/links.zdd";
-        form.favoritesPath = "/old/favs";
-        form.promptToSave = 1;
+        form.settings.defaultDbPath = "/old/links.zdd";
+        form.settings.favoritesPath = "/old/favs";
+        form.settings.promptToSave = 1;
         TestWindow(form).Dialogs();
     }
     MainWindow form;
@@ -87,9 +87,10 @@ private Q_SLOTS:
         window.form.optionsButton->click();
 
         QCOMPARE(host->dialogsShown, std::vector<QString>{"optionsDialog"});
-        QCOMPARE(window.form.defaultDbPath, std::string(ok ? "/new/other.zdd" : "/old/links.zdd"));
-        QCOMPARE(window.form.favoritesPath, std::string(ok ? "/new/favs" : "/old/favs"));
-        QCOMPARE(window.form.promptToSave, ok ? 0 : 1);
+        QCOMPARE(window.form.settings.defaultDbPath,
+                 std::string(ok ? "/new/other.zdd" : "/old/links.zdd"));
+        QCOMPARE(window.form.settings.favoritesPath, std::string(ok ? "/new/favs" : "/old/favs"));
+        QCOMPARE(window.form.settings.promptToSave, ok ? 0 : 1);
         QVERIFY(!window.form.modified);
 
         QCOMPARE(host->openDialogs.size(), size_t(1));
@@ -113,8 +114,8 @@ private Q_SLOTS:
             return int(QDialog::Rejected);
         });
         window.form.optionsAction->trigger();
-        QCOMPARE(checked, window.form.promptToSave);
-        QCOMPARE(shownDb, QString::fromStdString(window.form.defaultDbPath));
+        QCOMPARE(checked, window.form.settings.promptToSave);
+        QCOMPARE(shownDb, QString::fromStdString(window.form.settings.defaultDbPath));
     }
 
     void folderChoiceStartsAtAnExistingFolderAndKeepsItOnCancel()

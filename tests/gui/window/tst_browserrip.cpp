@@ -22,7 +22,7 @@ struct Window
         form.db().categories.push_back(
             std::make_unique<Category>("default", "The Default Category", 1, 0));
         form.db().AddBuiltInViews();
-        form.AddDefaultColumns();
+        form.settings.AddDefaultColumns();
         CreateDialogs(form);
         form.RebuildMainView();
     }

@@ -47,7 +47,7 @@ void WriteOptionsWithDefault(const std::string& defaultDb)
     Document doc;
     doc.startDir = Paths::CurrentDir();
     doc.ApplyDefaultOptions();
-    doc.defaultDbPath = defaultDb;
+    doc.settings.defaultDbPath = defaultDb;
     if (!doc.WriteOptions())
         qFatal("cannot write options");
 }
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(s.form.dbPath, untitled ? std::string("Untitled.zdd") : s.work.Path("links.zdd"));
         s.AddLink();
         QVERIFY(s.form.saveButton->isEnabled());
-        s.form.promptToSave = promptToSave;
+        s.form.settings.promptToSave = promptToSave;
         if (answer == QLatin1String("Yes"))
             s.host->answers.push_back(Button::Yes);
         else if (answer == QLatin1String("No"))
@@ -163,7 +163,7 @@ private Q_SLOTS:
             QVERIFY(!s.form.modified);
             QVERIFY(!s.form.saveButton->isEnabled());
         }
-        s.form.promptToSave = 0;
+        s.form.settings.promptToSave = 0;
         s.form.SetModified(false); // let the session close quietly
     }
 
@@ -194,7 +194,7 @@ private Q_SLOTS:
         Session s;
         s.AddLink();
         s.form.db().deletedLinks.push_back(s.form.db().links[0].get());
-        s.form.promptToSave = 0;
+        s.form.settings.promptToSave = 0;
         s.form.SetModified(false);
         s.form.searchBox->setText(QStringLiteral("added"));
         s.host->openAnswers.push_back({TestSupport::Fixture("example.zdd")});
@@ -230,7 +230,7 @@ private Q_SLOTS:
         Session s;
         s.AddLink("Kept");
         s.form.db().deletedLinks.push_back(s.form.db().links[0].get());
-        s.form.promptToSave = 1;
+        s.form.settings.promptToSave = 1;
         s.host->answers.push_back(Button::No);
         s.form.searchBox->setText(QStringLiteral("kept"));
         const QString caption = s.form.windowTitle();
@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         Session s;
         s.AddLink();
-        const std::string defaultDb = s.form.defaultDbPath;
+        const std::string defaultDb = s.form.settings.defaultDbPath;
         const std::string options = TestSupport::ReadAll(s.work.QPath("zdoptions.dat"));
         s.host->saveAnswers.push_back(s.work.QPath("copy.zdd"));
         s.form.saveAsAction->trigger();
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(s.FileHolds(QStringLiteral("copy.zdd"), "http://added.example/"));
         QVERIFY(!QFile::exists(s.work.QPath("links.zdd")));
         QCOMPARE(s.form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + s.work.QPath("copy.zdd"));
-        QCOMPARE(s.form.defaultDbPath, defaultDb);
+        QCOMPARE(s.form.settings.defaultDbPath, defaultDb);
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("zdoptions.dat")), options);
         QVERIFY(!s.form.modified);
         QVERIFY(!s.form.saveButton->isEnabled());
@@ -338,7 +338,7 @@ private Q_SLOTS:
         // Closing with the question off fails to save as well; the question then comes, and
         // Cancel keeps the window open, No closes it without saving.
         s.form.show();
-        s.form.promptToSave = 0;
+        s.form.settings.promptToSave = 0;
         s.host->answers.push_back(Button::Cancel);
         QVERIFY(!s.form.close());
         QVERIFY(s.form.isVisible());
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(form.Startup().ok());
         const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
         QCOMPARE(form.dbPath, links);
-        QCOMPARE(form.defaultDbPath, links);
+        QCOMPARE(form.settings.defaultDbPath, links);
         QCOMPARE(OptionsDefaultDb(work), links);
         QVERIFY(!QFile::exists(work.QPath("links.zdd")));
         QCOMPARE(form.db().categories.size(), size_t(1));

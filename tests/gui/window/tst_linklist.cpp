@@ -26,7 +26,7 @@ using TestSupport::AddLink;
 void Fill(MainWindow& form, int startTab = 1)
 {
     TestWindow window(form);
-    if (form.columnDefs.Count() == 0)
+    if (form.settings.columnDefs.Count() == 0)
         window.DefaultColumns();
     window.Category("default", "Default", 1, 0)
         .Category("news", "News", 2, 1)
@@ -200,10 +200,10 @@ private Q_SLOTS:
         MainWindow form;
         Fill(form);
         QCOMPARE(form.tabStrip->Count(), 4);
-        form.startTabIndex = start;
+        form.settings.startTabIndex = start;
         form.RebuildMainView();
         QCOMPARE(form.tabStrip->TabIndex(), selected);
-        QCOMPARE(form.startTabIndex, storedStart);
+        QCOMPARE(form.settings.startTabIndex, storedStart);
         QCOMPARE(form.currentTab, form.tabStrip->CaptionBytes(selected));
     }
 
@@ -212,11 +212,11 @@ private Q_SLOTS:
         MainWindow form;
         form.dbPath = "/tmp/x.zdd";
         form.SetModified(true);
-        form.columnDefs.Clear();
-        form.AddDefaultColumns();
-        form.columnDefs.Get(0).position = 2; // Description after URL
-        form.columnDefs.Get(1).position = 1;
-        form.columnDefs.Get(2).visible = false;
+        form.settings.columnDefs.Clear();
+        form.settings.AddDefaultColumns();
+        form.settings.columnDefs.Get(0).position = 2; // Description after URL
+        form.settings.columnDefs.Get(1).position = 1;
+        form.settings.columnDefs.Get(2).visible = false;
         Fill(form);
         form.db().categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
         form.db().categories.push_back(std::make_unique<Category>("dead", "", 4, 1));
@@ -259,11 +259,11 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("0"));
         // A caption that names no field shows nothing; every column hidden leaves no column.
-        form.columnDefs.Get(2).caption = "Visits";
+        form.settings.columnDefs.Get(2).caption = "Visits";
         form.RebuildColumns();
         QCOMPARE(form.listModel->index(zebra, 2).data().toString(), QString());
-        for (int i = 0; i < form.columnDefs.Count(); ++i)
-            form.columnDefs.Get(i).visible = false;
+        for (int i = 0; i < form.settings.columnDefs.Count(); ++i)
+            form.settings.columnDefs.Get(i).visible = false;
         form.RebuildColumns();
         QCOMPARE(form.listModel->columnCount(), 0);
         QCOMPARE(form.listModel->rowCount(), 4);
@@ -401,7 +401,7 @@ private Q_SLOTS:
         // The rows agree with the list's own comparison: no row belongs after its successor.
         const auto& rows = form.listModel->Rows();
         for (size_t i = 0; i + 1 < rows.size(); ++i) {
-            if (form.sortDescending == 1)
+            if (form.settings.sortDescending == 1)
                 continue; // the inverted comparison says 1 for equal keys both ways
             QCOMPARE(form.LinkListCompare(*rows[i], *rows[i + 1]), 0);
         }
@@ -422,7 +422,7 @@ private Q_SLOTS:
     void addedRowIsLastUntilTheFirstHeaderClick()
     {
         MainWindow form;
-        form.sortColumn = "Description";
+        form.settings.sortColumn = "Description";
         Fill(form);
         ChooseTab(form, 0);
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "apple", "banana"}));
@@ -460,13 +460,14 @@ private Q_SLOTS:
     void sortWithoutAKeyKeepsTheRows()
     {
         MainWindow form;
-        form.sortColumn = "URL";
+        form.settings.sortColumn = "URL";
         Fill(form);
-        form.columnDefs.Get(form.columnDefs.IndexOfCaption("URL")).visible = false;
+        form.settings.columnDefs.Get(form.settings.columnDefs.IndexOfCaption("URL")).visible =
+            false;
         form.RebuildColumns();
         ChooseTab(form, 0);
         QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra", "apple", "Daily News"}));
-        form.sortDescending = 1;
+        form.settings.sortDescending = 1;
         form.SortRows();
         QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra", "apple", "Daily News"}));
     }
@@ -488,8 +489,8 @@ private Q_SLOTS:
         }
         MainWindow form;
         QVERIFY(form.Startup().ok());
-        QCOMPARE(form.sortColumn, std::string("# Visits"));
-        QCOMPARE(form.sortDescending, 1);
+        QCOMPARE(form.settings.sortColumn, std::string("# Visits"));
+        QCOMPARE(form.settings.sortDescending, 1);
         Fill(form, 0);
         QCOMPARE(Column(form, 2), (QStringList{"10", "9", "2", "0"}));
         QCOMPARE(form.linkList->header()->sectionSize(1), 123);

@@ -202,8 +202,8 @@ private Q_SLOTS:
             MainWindow form;
             QVERIFY(form.Startup().ok());
             QCOMPARE(form.startDir, Paths::CurrentDir());
-            QCOMPARE(form.columnDefs.Count(), 6);
-            QCOMPARE(form.promptToSave, 1);
+            QCOMPARE(form.settings.columnDefs.Count(), 6);
+            QCOMPARE(form.settings.promptToSave, 1);
             // The new database's rebuild selects tab 1, the default category.
             QCOMPARE(form.currentTab, std::string("default"));
             QCOMPARE(form.viewModeBox->currentIndex(), 0);
@@ -223,7 +223,7 @@ private Q_SLOTS:
     {
         // Under the address sanitizer a row left on a destroyed link fails here at once.
         auto form = std::make_unique<MainWindow>();
-        form->AddDefaultColumns();
+        form->settings.AddDefaultColumns();
         form->db().categories.push_back(
             std::make_unique<Category>("default", "The Default Category", 1, 0));
         form->db().AddBuiltInViews();

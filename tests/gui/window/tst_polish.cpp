@@ -120,9 +120,9 @@ private Q_SLOTS:
         QCOMPARE(header->sortIndicatorSection(), 2);
         QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
         // Once the sorted column is hidden nothing orders the rows, and the header says so.
-        for (int i = 0; i < form.columnDefs.Count(); ++i) {
-            if (form.columnDefs.Get(i).caption == "# Visits")
-                form.columnDefs.Get(i).visible = false;
+        for (int i = 0; i < form.settings.columnDefs.Count(); ++i) {
+            if (form.settings.columnDefs.Get(i).caption == "# Visits")
+                form.settings.columnDefs.Get(i).visible = false;
         }
         form.RebuildColumns();
         form.RefreshList();

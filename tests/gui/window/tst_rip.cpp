@@ -185,7 +185,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("Favs/A.url"), "[InternetShortcut]\nURL=http://a/\n");
         TestSupport::WriteAll(work.QPath("Favs/News/B.url"), "[InternetShortcut]\nURL=http://b/\n");
         Window window(work);
-        window.form.favoritesPath = Paths::FromQt(work.QPath("nowhere"));
+        window.form.settings.favoritesPath = Paths::FromQt(work.QPath("nowhere"));
         ScopedScriptedHost host;
         host->dialogScripts.push_back(ChooseSource(1));
         host->answers = {ModalHost::Button::Ok, ModalHost::Button::Ok};
@@ -239,7 +239,7 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         Window window(work);
-        window.form.favoritesPath = "";
+        window.form.settings.favoritesPath = "";
         ScopedScriptedHost host;
         host->dialogScripts.push_back(ChooseSource(1));
         host->answers = {ModalHost::Button::Cancel};

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(status.ok());
         QCOMPARE(form.dbPath, named);
         QCOMPARE(form.db().links.size(), size_t(links));
-        QCOMPARE(form.defaultDbPath, work.Path("links.zdd"));
+        QCOMPARE(form.settings.defaultDbPath, work.Path("links.zdd"));
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(named));
         QVERIFY(!form.saveButton->isEnabled());
         QVERIFY(host->boxes.empty());

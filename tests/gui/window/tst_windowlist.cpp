@@ -217,7 +217,7 @@ private Q_SLOTS:
         w.AddLink("b", "http://b/", 5);
         w.AddLink("c", "http://c/", 9);
         w.AddLink("a", "http://a/", 1);
-        w.form.sortColumn = "# Visits";
+        w.form.settings.sortColumn = "# Visits";
         w.Show(0);
         if (headerClickedBefore) {
             Q_EMIT w.form.linkList->header()->sectionClicked(2); // descending now
@@ -274,13 +274,15 @@ private Q_SLOTS:
         QVERIFY(header->sectionSize(fav) > 30);
         // Stored, and given back when the arrow moves on, at the width the user chose.
         w.form.StoreColumnWidths();
-        QCOMPARE(w.form.columnDefs.Get(w.form.columnDefs.IndexOfCaption("fav")).width, 30);
+        QCOMPARE(
+            w.form.settings.columnDefs.Get(w.form.settings.columnDefs.IndexOfCaption("fav")).width,
+            30);
         Q_EMIT header->sectionClicked(1);
         QCOMPARE(header->sortIndicatorSection(), 1);
         QCOMPARE(header->sectionSize(fav), 30);
         for (int i = 0; i < header->count(); ++i) {
             if (i != fav)
-                QCOMPARE(header->sectionSize(i), w.form.columnDefs.Get(i).width);
+                QCOMPARE(header->sectionSize(i), w.form.settings.columnDefs.Get(i).width);
         }
     }
 };
