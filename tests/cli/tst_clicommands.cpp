@@ -217,7 +217,8 @@ private Q_SLOTS:
         for (const QRegularExpressionMatch& match :
              arm.globalMatch(script.mid(start, end - start))) {
             for (const QString& word : match.captured(1).split(u'|')) {
-                QVERIFY2(names.contains(word.trimmed()), qPrintable(word.trimmed()));
+                QVERIFY2(names.contains(word.trimmed()),
+                         qPrintable("the completion has a case for no command " + word));
                 ++cases;
             }
         }
