@@ -1,33 +1,54 @@
 #include "cli/Cli.h"
 
-#include "cli/CliDatabase.h"
-#include "cli/ExportCommand.h"
+#include "cli/Commands.h"
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace Cli {
 
+namespace {
+
+// The column the help of a usage line starts in; a longer synopsis has its help on the next line.
+constexpr std::size_t kHelpColumn = 41;
+
+void AppendUsageLine(std::string& usage, std::string_view name, const Synopsis& synopsis)
+{
+    std::string line = "  zendrel-cli ";
+    line += name;
+    if (!synopsis.arguments.empty()) {
+        line += ' ';
+        line += synopsis.arguments;
+    }
+    if (!synopsis.help.empty()) {
+        if (line.size() < kHelpColumn) {
+            line.resize(kHelpColumn, ' ');
+        } else {
+            line += '\n';
+            line.append(kHelpColumn, ' ');
+        }
+        line += synopsis.help;
+    }
+    usage += line;
+    usage += '\n';
+}
+
+} // namespace
+
 const char* Usage()
 {
-    return "usage:\n"
-           "  zendrel-cli import DB FILE...          rip HTML pages and bookmark files into DB\n"
-           "  zendrel-cli import-favorites DB DIR    rip a Favorites folder of Internet shortcuts "
-           "into DB\n"
-           "  zendrel-cli import-text DB [FILE|-]    rip text the way clipboard text is ripped "
-           "(default: stdin)\n"
-           "  zendrel-cli import-browser DB [--browser NAME] [--profile DIR]\n"
-           "                                         rip the bookmarks of the installed browsers\n"
-           "  zendrel-cli import-browser --list      the browser profiles found, one per line\n"
-           "  zendrel-cli export DB KIND OUT [SCOPE] KIND: list | table | bookmarks | xbel\n"
-           "  zendrel-cli list DB [SCOPE] [--sort CAPTION [--descending]]\n"
-           "  zendrel-cli convert DB                 read DB (an older layout is backed up and "
-           "converted), save it\n"
-           "  zendrel-cli check DB [SCOPE] [--jobs N] [--timeout S]\n"
-           "                                         ask every http and https link whether it "
-           "still answers\n"
-           "  zendrel-cli duplicates DB [SCOPE]      links whose URLs lead to the same address\n"
-           "SCOPE: --category CODE | --view NAME | --search TEXT\n"
-           "NAME: firefox | chromium | chrome | brave | edge | vivaldi\n";
+    static const std::string usage = [] {
+        std::string text = "usage:\n";
+        for (const Command& command : Commands()) {
+            AppendUsageLine(text, command.name, command.synopsis);
+            if (!command.other.arguments.empty())
+                AppendUsageLine(text, command.name, command.other);
+        }
+        text += UsageNotes();
+        return text;
+    }();
+    return usage.c_str();
 }
 
 int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
@@ -42,25 +63,8 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return 0;
     }
     if (!arguments.isEmpty()) {
-        const QString& command = arguments[0];
-        if (command == QLatin1String("list"))
-            return List(arguments.mid(1), out, err);
-        if (command == QLatin1String("convert"))
-            return Convert(arguments.mid(1), out, err);
-        if (command == QLatin1String("export"))
-            return Export(arguments.mid(1), out, err);
-        if (command == QLatin1String("import"))
-            return Import(arguments.mid(1), out, err);
-        if (command == QLatin1String("import-favorites"))
-            return ImportFavorites(arguments.mid(1), out, err);
-        if (command == QLatin1String("import-text"))
-            return ImportText(arguments.mid(1), out, err);
-        if (command == QLatin1String("import-browser"))
-            return ImportBrowser(arguments.mid(1), out, err);
-        if (command == QLatin1String("check"))
-            return Check(arguments.mid(1), out, err);
-        if (command == QLatin1String("duplicates"))
-            return Duplicates(arguments.mid(1), out, err);
+        if (const Command* command = FindCommand(arguments[0]))
+            return command->handler(arguments.mid(1), out, err);
     }
     err << Usage();
     return 2;
