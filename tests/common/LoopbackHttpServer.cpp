@@ -173,7 +173,7 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& method,
     Route route = found != routes.end() ? found->second : Route::Answer(404);
     int status = route.status;
     if (route.refuseHead && method == "HEAD")
-        status = 405;
+        status = route.headRefusal;
     const QByteArray reason =
         route.reason.isEmpty() || status != route.status ? ReasonOf(status) : route.reason;
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";

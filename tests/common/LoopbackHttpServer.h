@@ -21,8 +21,9 @@ public:
     struct Route
     {
         int status = 200;
-        QByteArray location;            // a Location header when not empty
-        bool refuseHead = false;        // HEAD gets 405, GET gets `status`
+        QByteArray location;     // a Location header when not empty
+        bool refuseHead = false; // HEAD gets `headRefusal`, GET gets `status`
+        int headRefusal = 405;
         bool silent = false;            // the request is read and never answered
         bool endlessHeaders = false;    // a status line, then header lines that never end
         bool stallAfterHeaders = false; // the headers of the answer, then never a byte of body

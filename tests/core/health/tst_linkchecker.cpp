@@ -67,6 +67,20 @@ private Q_SLOTS:
                                           301, "https://127.0.0.1:" +
                                                    QByteArray::number(server->Port()) + "/ok"));
         server->SetRoute("/nowhere", LoopbackHttpServer::Route::Answer(302));
+        server->SetRoute("/see-other", LoopbackHttpServer::Route::Answer(303, "/ok"));
+        server->SetRoute("/permanent", LoopbackHttpServer::Route::Answer(308, "/ok"));
+        server->SetRoute("/bad", LoopbackHttpServer::Route::Answer(400));
+        LoopbackHttpServer::Route odd = LoopbackHttpServer::Route::Answer(599);
+        odd.reason = "Odd Thing";
+        server->SetRoute("/odd", odd);
+        LoopbackHttpServer::Route notImplemented = LoopbackHttpServer::Route::Answer(200);
+        notImplemented.refuseHead = true;
+        notImplemented.headRefusal = 501;
+        server->SetRoute("/head-501", notImplemented);
+        LoopbackHttpServer::Route stall = LoopbackHttpServer::Route::Answer(200);
+        stall.refuseHead = true;
+        stall.stallAfterHeaders = true;
+        server->SetRoute("/no-head-stalls", stall);
     }
 
     void outcomes_data()
@@ -108,6 +122,28 @@ private Q_SLOTS:
         QTest::newRow("redirect without a location") << "%1/nowhere"
                                                      << "302" << dead << "302 Found"
                                                      << "%1/nowhere" << 1;
+        QTest::newRow("see other is followed") << "%1/see-other"
+                                               << "200" << ok << "200 OK"
+                                               << "%1/ok" << 2;
+        QTest::newRow("permanent redirect 308 is a move") << "%1/permanent"
+                                                          << "200" << moved << "moved to %1/ok"
+                                                          << "%1/ok" << 2;
+        QTest::newRow("HEAD not implemented, GET answers") << "%1/head-501"
+                                                           << "200" << ok << "200 OK"
+                                                           << "%1/head-501" << 2;
+        QTest::newRow("GET after HEAD refused reads the headers only") << "%1/no-head-stalls"
+                                                                       << "200" << ok << "200 OK"
+                                                                       << "%1/no-head-stalls" << 2;
+        QTest::newRow("bad request is dead") << "%1/bad"
+                                             << "400" << dead << "400 Bad Request"
+                                             << "%1/bad" << 1;
+        QTest::newRow("unknown status keeps the server's reason")
+            << "%1/odd"
+            << "599" << dead << "599 Odd Thing"
+            << "%1/odd" << 1;
+        QTest::newRow("blanks around the address") << "  %1/ok \t"
+                                                   << "200" << ok << "200 OK"
+                                                   << "  %1/ok \t" << 1;
         QTest::newRow("HEAD refused, GET answers") << "%1/nohead"
                                                    << "200" << ok << "200 OK"
                                                    << "%1/nohead" << 2;
