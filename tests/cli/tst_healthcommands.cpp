@@ -124,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("jobs of none") << QStringList{"check", "DB", "--jobs", "0"};
         QTest::newRow("jobs not a number") << QStringList{"check", "DB", "--jobs", "many"};
         QTest::newRow("negative timeout") << QStringList{"check", "DB", "--timeout", "-1"};
+        QTest::newRow("timeout of none") << QStringList{"check", "DB", "--timeout", "0"};
         QTest::newRow("timeout without value") << QStringList{"check", "DB", "--timeout"};
         QTest::newRow("two scopes")
             << QStringList{"check", "DB", "--category", "a", "--search", "b"};

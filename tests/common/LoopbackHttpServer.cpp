@@ -173,9 +173,16 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& method,
     Route route = found != routes.end() ? found->second : Route::Answer(404);
     int status = route.status;
     if (route.refuseHead && method == "HEAD")
-        status = 405;
+        status = route.headRefusal;
+    const QByteArray reason =
+        route.reason.isEmpty() || status != route.status ? ReasonOf(status) : route.reason;
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    if (route.endlessHeaders) {
+        socket->write(answer);
+        FeedHeaders(socket, 0);
+        return;
+    }
     const QByteArray body = "status " + QByteArray::number(status) + "\n";
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + ReasonOf(status) + "\r\n";
     answer +=
         "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!route.location.isEmpty() && status == route.status)
@@ -185,7 +192,24 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& method,
     if (status == 401)
         answer += "WWW-Authenticate: Basic realm=\"private\"\r\n";
     answer += "\r\n";
-    if (method != "HEAD")
+    if (method != "HEAD" && !route.stallAfterHeaders)
         answer += body;
     socket->write(answer);
+}
+
+void LoopbackHttpServer::FeedHeaders(QTcpSocket* socket, int line)
+{
+    // Header lines a few kilobytes at a time, more whenever the client has taken them, for as long
+    // as the connection lasts.
+    if (socket->bytesToWrite() < 64 * 1024) {
+        QByteArray lines;
+        for (int end = line + 64; line < end; ++line)
+            lines += "X-Filler-" + QByteArray::number(line) + ": " + QByteArray(40, 'x') + "\r\n";
+        socket->write(lines);
+    }
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(1, this, [this, guard, line] {
+        if (guard && guard->state() == QAbstractSocket::ConnectedState)
+            FeedHeaders(guard, line);
+    });
 }

@@ -22,8 +22,12 @@ public:
     {
         int status = 200;
         QByteArray location;     // a Location header when not empty
-        bool refuseHead = false; // HEAD gets 405, GET gets `status`
-        bool silent = false;     // the request is read and never answered
+        bool refuseHead = false; // HEAD gets `headRefusal`, GET gets `status`
+        int headRefusal = 405;
+        bool silent = false;            // the request is read and never answered
+        bool endlessHeaders = false;    // a status line, then header lines that never end
+        bool stallAfterHeaders = false; // the headers of the answer, then never a byte of body
+        QByteArray reason;              // the reason phrase, when not the usual one
 
         static Route Answer(int status, const QByteArray& location = {})
         {
@@ -78,6 +82,7 @@ private:
     void OnConnection();
     void OnReadable(QTcpSocket* socket);
     void Answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& target);
+    void FeedHeaders(QTcpSocket* socket, int line);
 
     QHostAddress address;
     QTcpServer* server = nullptr;

@@ -16,6 +16,7 @@ LinkHealth HealthOf(const LinkCheckResult& result)
     }
     switch (result.redirectEnd) {
     case LinkCheckResult::RedirectEnd::OtherScheme:
+    case LinkCheckResult::RedirectEnd::LocalAddress:
         return LinkHealth::Moved;
     case LinkCheckResult::RedirectEnd::TooMany:
     case LinkCheckResult::RedirectEnd::NoLocation:
@@ -137,6 +138,8 @@ QString DescribeResult(const LinkCheckResult& result)
     }
     if (result.redirectEnd == LinkCheckResult::RedirectEnd::TooMany)
         return QStringLiteral("too many redirects");
+    if (result.redirectEnd == LinkCheckResult::RedirectEnd::LocalAddress)
+        return QStringLiteral("moved to a local address");
     if (HealthOf(result) == LinkHealth::Moved)
         return QStringLiteral("moved to ") + Text::ToQString(result.finalUrl);
     return StatusText(result);

@@ -19,8 +19,8 @@ struct LinkCheckResult
         Invalid,      // no address that can be requested
         Error,        // any other failure of the connection; `errorText` says which
     };
-    // Why a redirect was not followed.
-    enum class RedirectEnd { None, TooMany, OtherScheme, NoLocation };
+    // Why a redirect was not followed (LocalAddress: from a public address to a local one).
+    enum class RedirectEnd { None, TooMany, OtherScheme, NoLocation, LocalAddress };
 
     Outcome outcome = Outcome::NotChecked;
     int status = 0;

@@ -2,11 +2,13 @@
 
 #include "core/platform/Text.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,6 +41,42 @@ bool IsReservedInvalidHost(const QString& host)
     return host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"));
 }
 
+// Qt opens at most six connections to one server and queues the requests beyond them.
+constexpr int kQtConnectionsPerServer = 6;
+
+// One network manager serves one server: its scheme, host and port.
+QString ServerKey(const QUrl& url)
+{
+    return url.scheme() + QLatin1String("://") + url.host() + QLatin1Char(':') +
+           QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+}
+
+QNetworkAccessManager* MakeNetwork()
+{
+    auto* network = new QNetworkAccessManager();
+    network->setCookieJar(new NoCookieJar(network));
+    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return network;
+}
+
+// A manager waits for its network thread as it goes, five seconds at most, and a thread stuck on
+// a server that floods it does not stop sooner. The waiting is done on a thread of its own so that
+// the caller's event loop never stalls on it.
+void Discard(QNetworkAccessManager* network)
+{
+    auto* undertaker = new QThread();
+    network->moveToThread(undertaker);
+    QObject::connect(
+        undertaker, &QThread::started, undertaker,
+        [network, undertaker] {
+            delete network;
+            undertaker->quit();
+        },
+        Qt::DirectConnection);
+    QObject::connect(undertaker, &QThread::finished, undertaker, &QObject::deleteLater);
+    undertaker->start();
+}
+
 LinkCheckResult::Outcome OutcomeOfError(QNetworkReply::NetworkError error)
 {
     using Outcome = LinkCheckResult::Outcome;
@@ -58,6 +96,36 @@ LinkCheckResult::Outcome OutcomeOfError(QNetworkReply::NetworkError error)
 
 } // namespace
 
+bool IsLocalHost(const QString& host)
+{
+    QString name = host.toLower();
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost")))
+        return true;
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    QHostAddress address;
+    if (!address.setAddress(name))
+        return false;
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped) {
+        const auto in = [v4](quint32 net, int bits) {
+            return (v4 >> (32 - bits)) == (net >> (32 - bits));
+        };
+        return in(0x7F000000, 8) || in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) ||
+               in(0xA9FE0000, 16) || in(0x00000000, 8);
+    }
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    bool zeroUpTo15 = true;
+    for (int i = 0; i < 15; ++i)
+        zeroUpTo15 = zeroUpTo15 && v6[i] == 0;
+    if (zeroUpTo15 && (v6[15] == 0 || v6[15] == 1)) // :: and ::1
+        return true;
+    return (v6[0] & 0xFE) == 0xFC || (v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80);
+}
+
 LinkChecker::LinkChecker(QObject* parent)
     : LinkChecker(Settings(), parent)
 {
@@ -68,7 +136,8 @@ LinkChecker::LinkChecker(const Settings& settings, QObject* parent)
     , settings(settings)
 {
     this->settings.jobs = std::max(1, settings.jobs);
-    this->settings.jobsPerHost = std::max(1, settings.jobsPerHost);
+    this->settings.jobsPerHost = std::clamp(settings.jobsPerHost, 1, kQtConnectionsPerServer);
+    isLocalHost = IsLocalHost;
     this->settings.maxRedirects = std::max(0, settings.maxRedirects);
 }
 
@@ -78,6 +147,34 @@ LinkChecker::~LinkChecker()
     // checker while it goes.
     for (auto& entry : active)
         DropReply(*entry.second);
+    ReleaseNetworks();
+}
+
+void LinkChecker::SetLocalHostRule(std::function<bool(const QString& host)> rule)
+{
+    isLocalHost = rule ? std::move(rule) : IsLocalHost;
+}
+
+QNetworkAccessManager* LinkChecker::NetworkOf(int host)
+{
+    Host& h = hosts[host];
+    if (!h.network)
+        h.network = MakeNetwork();
+    return h.network;
+}
+
+void LinkChecker::ReleaseNetwork(int host)
+{
+    Host& h = hosts[host];
+    if (h.network)
+        Discard(h.network);
+    h.network = nullptr;
+}
+
+void LinkChecker::ReleaseNetworks()
+{
+    for (size_t host = 0; host < hosts.size(); ++host)
+        ReleaseNetwork(static_cast<int>(host));
 }
 
 void LinkChecker::Start(const std::vector<std::string>& urls)
@@ -85,12 +182,11 @@ void LinkChecker::Start(const std::vector<std::string>& urls)
     if (running)
         Cancel();
     ++generation;
-    // A fresh manager per check: no connection, authentication or redirect cache from before.
-    network = std::make_unique<QNetworkAccessManager>();
-    network->setCookieJar(new NoCookieJar(network.get()));
-    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-
+    // Fresh managers per check: no connection, authentication or redirect cache from before.
+    ReleaseNetworks();
     results.assign(urls.size(), LinkCheckResult());
+    retried.assign(urls.size(), false);
+    retries.clear();
     hosts.clear();
     hostIndex.clear();
     readyHosts.clear();
@@ -114,7 +210,8 @@ void LinkChecker::Start(const std::vector<std::string>& urls)
         } else if (IsReservedInvalidHost(url.host())) {
             early.outcome = LinkCheckResult::Outcome::HostNotFound;
         } else {
-            auto [place, added] = hostIndex.try_emplace(url.host(), static_cast<int>(hosts.size()));
+            auto [place, added] =
+                hostIndex.try_emplace(ServerKey(url), static_cast<int>(hosts.size()));
             if (added)
                 hosts.emplace_back();
             hosts[place->second].pending.push_back(index);
@@ -143,6 +240,8 @@ void LinkChecker::Cancel()
     active.clear();
     readyHosts.clear();
     decided.clear();
+    retries.clear();
+    ReleaseNetworks();
     hosts.clear();
     Q_EMIT Finished();
 }
@@ -167,6 +266,17 @@ void LinkChecker::Pump()
         if (current != generation)
             return;
     }
+    if (readyHosts.empty() && !retries.empty()) {
+        // Every link has had its first try: the ones that ran out of time among others stuck go
+        // again.
+        for (const int index : retries) {
+            const QUrl url(Text::ToQString(results[index].finalUrl).trimmed(), QUrl::TolerantMode);
+            const int host = hostIndex.at(ServerKey(url));
+            hosts[host].pending.push_back(index);
+            MarkReady(host);
+        }
+        retries.clear();
+    }
     while (running && static_cast<int>(active.size()) < settings.jobs && !readyHosts.empty()) {
         const int host = readyHosts.front();
         readyHosts.pop_front();
@@ -181,6 +291,7 @@ void LinkChecker::Pump()
     }
     if (running && done == Total()) {
         running = false;
+        ReleaseNetworks();
         Q_EMIT Finished();
     }
 }
@@ -212,6 +323,7 @@ void LinkChecker::SendRequest(Job& job)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Zendrel/5.0 (link check)"));
+    QNetworkAccessManager* network = NetworkOf(job.host);
     QNetworkReply* reply = job.get ? network->get(request) : network->head(request);
     job.reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, &job, reply] { OnAnswer(job, reply); });
@@ -283,6 +395,11 @@ void LinkChecker::OnAnswer(Job& job, QNetworkReply* reply)
             FinishJob(job);
             return;
         }
+        if (isLocalHost(target.host()) && !isLocalHost(job.url.host())) {
+            result.redirectEnd = LinkCheckResult::RedirectEnd::LocalAddress;
+            FinishJob(job);
+            return;
+        }
         if (result.redirects >= settings.maxRedirects) {
             result.redirectEnd = LinkCheckResult::RedirectEnd::TooMany;
             FinishJob(job);
@@ -304,6 +421,29 @@ void LinkChecker::OnAnswer(Job& job, QNetworkReply* reply)
 
 void LinkChecker::OnTimeout(Job& job)
 {
+    // Others under way since before this link's start and not answered either mean a stall on
+    // this side (a busy resolver, a full network) as much as a dead server.
+    bool stall = job.stallSeen;
+    for (auto& [index, other] : active) {
+        if (other.get() == &job)
+            continue;
+        other->stallSeen = true;
+        stall = true;
+    }
+    if (stall && !retried[job.index]) {
+        retried[job.index] = true;
+        const int index = job.index;
+        const int host = job.host;
+        DropReply(job);
+        active.erase(index);
+        --hosts[host].active;
+        MarkReady(host);
+        if (hosts[host].active == 0 && hosts[host].pending.empty())
+            ReleaseNetwork(host);
+        retries.push_back(index);
+        Pump();
+        return;
+    }
     LinkCheckResult timedOut;
     timedOut.outcome = LinkCheckResult::Outcome::Timeout;
     timedOut.redirects = job.result.redirects;
@@ -324,6 +464,8 @@ void LinkChecker::FinishJob(Job& job)
     active.erase(index); // job is gone from here on
     --hosts[host].active;
     MarkReady(host);
+    if (hosts[host].active == 0 && hosts[host].pending.empty())
+        ReleaseNetwork(host);
     // Whoever hears of this link may cancel or start another check.
     const unsigned current = generation;
     Complete(index, std::move(result));

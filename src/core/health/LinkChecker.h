@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,14 @@ class QTimer;
 // a bounded number of requests is in flight at once (and a smaller bound per host), each a HEAD
 // request, a GET where the server refuses HEAD, with redirects followed by hand. No cookie is kept
 // or sent and no credentials are given. Only http and https addresses are asked.
+//
+// Each server (scheme, host and port) is asked through a network manager of its own: Qt runs the
+// connections of one manager on one thread and queues a manager's requests per server, so a
+// server that floods or stalls that thread would otherwise hold up every other link. A link's time
+// limit runs from its first request going out, redirects included; the per-server bound stays
+// below Qt's six connections per server, so a request is never queued inside Qt. A link that ran
+// out of time while other links were stuck too is asked once more, after the rest, before it
+// counts as dead. A redirect from a public address to a local or private one is not followed.
 class LinkChecker : public QObject
 {
     Q_OBJECT
@@ -38,6 +47,8 @@ public:
     ~LinkChecker() override;
 
     const Settings& CheckSettings() const { return settings; }
+    // Which hosts count as local for the redirect guard; IsLocalHost unless set.
+    void SetLocalHostRule(std::function<bool(const QString& host)> rule);
 
     // Starts checking the URLs (the bytes a link stores). The first requests go out once the event
     // loop runs; a check still running is cancelled first. Results()[i] belongs to urls[i].
@@ -65,7 +76,8 @@ private:
     {
         std::deque<int> pending;
         int active = 0;
-        bool ready = false; // queued in readyHosts
+        bool ready = false;                       // queued in readyHosts
+        QNetworkAccessManager* network = nullptr; // made when its first request goes out
     };
     struct Job
     {
@@ -73,6 +85,7 @@ private:
         int host = 0;
         QUrl url;
         bool get = false;
+        bool stallSeen = false; // another link ran out of time while this one was under way
         QNetworkReply* reply = nullptr;
         QTimer* timer = nullptr;
         LinkCheckResult result;
@@ -87,18 +100,28 @@ private:
     void DropReply(Job& job);
     void Complete(int index, LinkCheckResult result);
     void MarkReady(int host);
+    QNetworkAccessManager* NetworkOf(int host);
+    void ReleaseNetwork(int host);
+    void ReleaseNetworks();
 
     Settings settings;
-    std::unique_ptr<QNetworkAccessManager> network;
+    std::function<bool(const QString& host)> isLocalHost;
     std::vector<LinkCheckResult> results;
     std::vector<Host> hosts;
     std::unordered_map<QString, int> hostIndex;
     std::deque<int> readyHosts;
     std::vector<std::pair<int, LinkCheckResult>> decided; // known without a request
     std::unordered_map<int, std::unique_ptr<Job>> active;
+    std::vector<int> retries;  // links to ask once more when the rest are done
+    std::vector<bool> retried; // per link
     int done = 0;
     int dead = 0;
     bool running = false;
     bool cancelled = false;
     unsigned generation = 0;
 };
+
+// Whether a host name or address is this machine or a private network: 127/8, 10/8, 172.16/12,
+// 192.168/16, 169.254/16, 0/8, ::1, ::, fc00::/7, fe80::/10 (IPv4 ones also mapped into IPv6),
+// and "localhost" with the names under it.
+bool IsLocalHost(const QString& host);

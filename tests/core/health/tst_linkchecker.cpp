@@ -67,6 +67,20 @@ private Q_SLOTS:
                                           301, "https://127.0.0.1:" +
                                                    QByteArray::number(server->Port()) + "/ok"));
         server->SetRoute("/nowhere", LoopbackHttpServer::Route::Answer(302));
+        server->SetRoute("/see-other", LoopbackHttpServer::Route::Answer(303, "/ok"));
+        server->SetRoute("/permanent", LoopbackHttpServer::Route::Answer(308, "/ok"));
+        server->SetRoute("/bad", LoopbackHttpServer::Route::Answer(400));
+        LoopbackHttpServer::Route odd = LoopbackHttpServer::Route::Answer(599);
+        odd.reason = "Odd Thing";
+        server->SetRoute("/odd", odd);
+        LoopbackHttpServer::Route notImplemented = LoopbackHttpServer::Route::Answer(200);
+        notImplemented.refuseHead = true;
+        notImplemented.headRefusal = 501;
+        server->SetRoute("/head-501", notImplemented);
+        LoopbackHttpServer::Route stall = LoopbackHttpServer::Route::Answer(200);
+        stall.refuseHead = true;
+        stall.stallAfterHeaders = true;
+        server->SetRoute("/no-head-stalls", stall);
     }
 
     void outcomes_data()
@@ -108,6 +122,28 @@ private Q_SLOTS:
         QTest::newRow("redirect without a location") << "%1/nowhere"
                                                      << "302" << dead << "302 Found"
                                                      << "%1/nowhere" << 1;
+        QTest::newRow("see other is followed") << "%1/see-other"
+                                               << "200" << ok << "200 OK"
+                                               << "%1/ok" << 2;
+        QTest::newRow("permanent redirect 308 is a move") << "%1/permanent"
+                                                          << "200" << moved << "moved to %1/ok"
+                                                          << "%1/ok" << 2;
+        QTest::newRow("HEAD not implemented, GET answers") << "%1/head-501"
+                                                           << "200" << ok << "200 OK"
+                                                           << "%1/head-501" << 2;
+        QTest::newRow("GET after HEAD refused reads the headers only") << "%1/no-head-stalls"
+                                                                       << "200" << ok << "200 OK"
+                                                                       << "%1/no-head-stalls" << 2;
+        QTest::newRow("bad request is dead") << "%1/bad"
+                                             << "400" << dead << "400 Bad Request"
+                                             << "%1/bad" << 1;
+        QTest::newRow("unknown status keeps the server's reason")
+            << "%1/odd"
+            << "599" << dead << "599 Odd Thing"
+            << "%1/odd" << 1;
+        QTest::newRow("blanks around the address") << "  %1/ok \t"
+                                                   << "200" << ok << "200 OK"
+                                                   << "  %1/ok \t" << 1;
         QTest::newRow("HEAD refused, GET answers") << "%1/nohead"
                                                    << "200" << ok << "200 OK"
                                                    << "%1/nohead" << 2;
@@ -290,6 +326,96 @@ private Q_SLOTS:
         const LinkCheckResult& result = checker.Results().at(0);
         QCOMPARE(QString::fromStdString(OutcomeWord(result)), QStringLiteral("tls"));
         QCOMPARE(DescribeResult(result), QStringLiteral("secure connection failed"));
+    }
+
+    void aFloodOfHeadersHoldsUpNoOtherServer()
+    {
+        // One server sends header lines for ever; the links to another server must not wait on it.
+        LoopbackHttpServer flood;
+        QVERIFY(flood.Listen());
+        LoopbackHttpServer::Route endless;
+        endless.endlessHeaders = true;
+        flood.SetRoute("/flood", endless);
+        LoopbackHttpServer healthy;
+        QVERIFY(healthy.Listen());
+        healthy.AddStandardRoutes();
+        std::vector<std::string> urls = {Bytes(flood.Url("/flood?n=1")),
+                                         Bytes(flood.Url("/flood?n=2"))};
+        for (int i = 0; i < 20; ++i)
+            urls.push_back(Bytes(healthy.Url("/ok?n=" + QString::number(i))));
+
+        LinkChecker checker(Limits(16, 2, 1500));
+        QVERIFY(RunCheck(checker, urls));
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(QString::fromStdString(OutcomeWord(checker.Results()[i])),
+                     QStringLiteral("timeout"));
+        for (size_t i = 2; i < urls.size(); ++i)
+            QCOMPARE(QString::fromStdString(OutcomeWord(checker.Results()[i])),
+                     QStringLiteral("200"));
+        QCOMPARE(int(healthy.requests.size()), 20);
+    }
+
+    void localHosts_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("loopback") << "127.0.0.1" << true;
+        QTest::newRow("loopback, far end") << "127.255.255.254" << true;
+        QTest::newRow("ten") << "10.20.30.40" << true;
+        QTest::newRow("172.16, first") << "172.16.0.1" << true;
+        QTest::newRow("172.16/12, last") << "172.31.255.255" << true;
+        QTest::newRow("172.32 is public") << "172.32.0.1" << false;
+        QTest::newRow("172.15 is public") << "172.15.255.255" << false;
+        QTest::newRow("192.168") << "192.168.1.1" << true;
+        QTest::newRow("192.169 is public") << "192.169.0.1" << false;
+        QTest::newRow("link-local") << "169.254.169.254" << true;
+        QTest::newRow("public v4") << "93.184.216.34" << false;
+        QTest::newRow("11 is public") << "11.0.0.1" << false;
+        QTest::newRow("v6 loopback") << "::1" << true;
+        QTest::newRow("v6 loopback in brackets") << "[::1]" << true;
+        QTest::newRow("v6 unique local fc") << "fc00::1" << true;
+        QTest::newRow("v6 unique local fd") << "fd12:3456::1" << true;
+        QTest::newRow("v6 link-local") << "fe80::1" << true;
+        QTest::newRow("v6 fec0 is not link-local") << "fec0::1" << false;
+        QTest::newRow("public v6") << "2001:db8::1" << false;
+        QTest::newRow("v4 mapped into v6") << "::ffff:10.0.0.1" << true;
+        QTest::newRow("public v4 mapped into v6") << "::ffff:8.8.8.8" << false;
+        QTest::newRow("localhost") << "localhost" << true;
+        QTest::newRow("LOCALHOST with a dot") << "LOCALHOST." << true;
+        QTest::newRow("under localhost") << "app.localhost" << true;
+        QTest::newRow("name with localhost in it") << "localhost.example.com" << false;
+        QTest::newRow("public name") << "example.org" << false;
+    }
+
+    void localHosts()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, local);
+        QCOMPARE(IsLocalHost(host), local);
+    }
+
+    void redirectFromPublicToLocalIsNotFollowed()
+    {
+        // Here the server's own address counts as public and only "localhost" as local.
+        LoopbackHttpServer target;
+        QVERIFY(target.Listen());
+        target.AddStandardRoutes();
+        const QByteArray local = "http://localhost:" + QByteArray::number(target.Port()) + "/ok";
+        server->SetRoute("/to-local", LoopbackHttpServer::Route::Answer(302, local));
+        server->requests.clear();
+        LinkChecker checker(Limits(16, 2, 5000));
+        checker.SetLocalHostRule(
+            [](const QString& host) { return host == QLatin1String("localhost"); });
+        QVERIFY(RunCheck(checker, {Bytes(server->Url("/to-local")), Bytes(server->Url("/found"))}));
+        const LinkCheckResult& guarded = checker.Results()[0];
+        QCOMPARE(QString::fromStdString(OutcomeWord(guarded)), QStringLiteral("302"));
+        QCOMPARE(DescribeResult(guarded), QStringLiteral("moved to a local address"));
+        QCOMPARE(int(HealthOf(guarded)), int(LinkHealth::Moved));
+        QCOMPARE(QString::fromStdString(guarded.finalUrl), QString::fromLatin1(local));
+        QVERIFY(target.requests.empty());
+        // Public to public is followed as before.
+        QCOMPARE(checker.Results()[1].status, 200);
+        QCOMPARE(QString::fromStdString(checker.Results()[1].finalUrl), server->Url("/ok"));
     }
 
     void nothingToCheckStillFinishes()
