@@ -1,9 +1,9 @@
+#include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
 #include "gui/dialogs/CategoriesDialog.h"
 #include "gui/dialogs/CategoryDialog.h"
-#include "gui/dialogs/LinkDialog.h"
 #include "gui/list/TabStrip.h"
 #include "gui/window/MainWindow.h"
 
@@ -185,11 +185,11 @@ private Q_SLOTS:
         form.LinkListColumnClick(0);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& properties = static_cast<LinkDialog&>(dialog);
-            properties.desc->setText(QStringLiteral("link 1250a"));
+            LinkDialogWidgets properties(dialog);
+            properties.description->setText(QStringLiteral("link 1250a"));
             properties.url->setText(QStringLiteral("https://example.org/new"));
-            properties.Button1->click();
-            return properties.result();
+            properties.ok->click();
+            return dialog.result();
         });
         form.AddLink();
         QApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "EditingFixture.h"
+#include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/CategoriesDialog.h"
 #include "gui/dialogs/CategoryDialog.h"
@@ -223,21 +224,21 @@ private Q_SLOTS:
                     },
                     none};
 
-        QTest::newRow("Link Properties, Ok")
-            << Path{[](Window& w, ScriptedModalHost& host) {
-                        w.Select({0});
-                        host.dialogScripts.push_back(Press(w.form.linkDialog->Button1));
-                        w.form.EditLinks();
-                    },
-                    none};
+        QTest::newRow("Link Properties, Ok") << Path{
+            [](Window& w, ScriptedModalHost& host) {
+                w.Select({0});
+                host.dialogScripts.push_back(Press(LinkDialogWidgets(*w.form.linkDialog).ok));
+                w.form.EditLinks();
+            },
+            none};
 
         QTest::newRow("Link Properties, a code picked from the drop-down")
             << Path{[](Window& w, ScriptedModalHost& host) {
                         w.Select({3});
-                        QComboBox* box = w.form.linkDialog->cat1;
-                        host.dialogScripts.push_back(Press(w.form.linkDialog->Button1, [box] {
-                            box->setCurrentIndex(box->findText(kCafe));
-                        }));
+                        const LinkDialogWidgets dialog(*w.form.linkDialog);
+                        QComboBox* box = dialog.category1;
+                        host.dialogScripts.push_back(Press(
+                            dialog.ok, [box] { box->setCurrentIndex(box->findText(kCafe)); }));
                         w.form.EditLinks();
                     },
                     [](QStringList& records, QStringList&) {
@@ -248,9 +249,9 @@ private Q_SLOTS:
 
         QTest::newRow("Add on the category's tab")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        LinkDialog& dialog = *w.form.linkDialog;
-                        host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
-                            dialog.desc->setText(QStringLiteral("New"));
+                        const LinkDialogWidgets dialog(*w.form.linkDialog);
+                        host.dialogScripts.push_back(Press(dialog.ok, [dialog] {
+                            dialog.description->setText(QStringLiteral("New"));
                             dialog.url->setText(QStringLiteral("http://new.example/"));
                         }));
                         w.form.AddLink();
@@ -265,11 +266,11 @@ private Q_SLOTS:
 
         QTest::newRow("Add with a code typed as it reads") << Path{
             [](Window& w, ScriptedModalHost& host) {
-                LinkDialog& dialog = *w.form.linkDialog;
-                host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
-                    dialog.desc->setText(QStringLiteral("Typed"));
+                const LinkDialogWidgets dialog(*w.form.linkDialog);
+                host.dialogScripts.push_back(Press(dialog.ok, [dialog] {
+                    dialog.description->setText(QStringLiteral("Typed"));
                     dialog.url->setText(QStringLiteral("http://typed.example/"));
-                    dialog.cat1->setEditText(QStringLiteral("Th\u00e9"));
+                    dialog.category1->setEditText(QStringLiteral("Th\u00e9"));
                 }));
                 w.form.AddLink();
             },
@@ -337,16 +338,15 @@ private Q_SLOTS:
             },
             none, QStringList{"That category code already exists"}};
 
-        QTest::newRow("That Link already exists")
-            << Path{[](Window& w, ScriptedModalHost& host) {
-                        LinkDialog& dialog = *w.form.linkDialog;
-                        host.dialogScripts.push_back(
-                            OkElseCancel(dialog.Button1, dialog.Button2, [&dialog] {
-                                dialog.url->setText(QStringLiteral("http://caf\u00e9.example/"));
-                            }));
-                        w.form.AddLink();
-                    },
-                    none, QStringList{"That Link already exists in your database"}};
+        QTest::newRow("That Link already exists") << Path{
+            [](Window& w, ScriptedModalHost& host) {
+                const LinkDialogWidgets dialog(*w.form.linkDialog);
+                host.dialogScripts.push_back(OkElseCancel(dialog.ok, dialog.cancel, [dialog] {
+                    dialog.url->setText(QStringLiteral("http://caf\u00e9.example/"));
+                }));
+                w.form.AddLink();
+            },
+            none, QStringList{"That Link already exists in your database"}};
     }
     void everyPathKeepsTheStoredBytes()
     {
