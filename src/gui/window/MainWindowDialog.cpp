@@ -7,9 +7,7 @@
 #include "gui/window/MainWindow.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QToolButton>
 #include <QUrl>
 
@@ -24,14 +22,13 @@ void MainWindow::ConnectDialogEvents()
 
 void MainWindow::ShowOptions()
 {
-    optionsDialog->defaultdb->setText(Text::ToQString(defaultDbPath));
-    optionsDialog->favs->setText(Text::ToQString(favoritesPath));
-    optionsDialog->savePrompt->setChecked(promptToSave == 1);
-    if (ModalHost::Current().ExecDialog(*optionsDialog) != QDialog::Accepted)
+    const std::optional<OptionsFields> edited =
+        optionsDialog->edit({defaultDbPath, favoritesPath, promptToSave == 1});
+    if (!edited)
         return;
-    defaultDbPath = Text::FromWidget(optionsDialog->defaultdb->text(), defaultDbPath);
-    favoritesPath = Text::FromWidget(optionsDialog->favs->text(), favoritesPath);
-    promptToSave = optionsDialog->savePrompt->isChecked() ? 1 : 0;
+    defaultDbPath = edited->defaultDbPath;
+    favoritesPath = edited->favoritesPath;
+    promptToSave = edited->promptToSave ? 1 : 0;
 }
 
 void MainWindow::ShowHelp()
@@ -50,6 +47,5 @@ void MainWindow::ShowHelp()
 
 void MainWindow::ShowAbout()
 {
-    aboutDialog->mainversion->setText(Text::ToQString(appTitle));
-    ModalHost::Current().ExecDialog(*aboutDialog);
+    aboutDialog->run(Text::ToQString(appTitle));
 }
