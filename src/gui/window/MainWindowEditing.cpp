@@ -203,9 +203,7 @@ bool MainWindow::LinkListKeyDown(int key)
 void MainWindow::OpenCategories()
 {
     previousTabIndex = tabStrip->TabIndex();
-    categoriesDialog->FillRows();
-    ModalHost::Current().ExecDialog(*categoriesDialog);
-    categoriesDialog->sortKey = CategoriesDialog::OrderColumn;
+    categoriesDialog->run();
 
     RefreshTabs();
     const int found = FindTab(currentTab);

@@ -1,4 +1,5 @@
 #include "EditingFixture.h"
+#include "common/CategoryDialogWidgets.h"
 #include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/CategoriesDialog.h"
@@ -211,14 +212,15 @@ private Q_SLOTS:
 
         QTest::newRow("Categories, Edit, Ok")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        CategoriesDialog& dialog = *w.form.categoriesDialog;
-                        host.dialogScripts.push_back(Press(dialog.Button3, [&w, &dialog, &host] {
-                            const int row = Find(
-                                [&](int i) { return dialog.ListView1->topLevelItem(i)->text(0); },
-                                dialog.ListView1->topLevelItemCount(), kCafe);
-                            dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(row));
-                            host.dialogScripts.push_back(Press(w.form.categoryDialog->Button1));
-                            dialog.Edit_Button->click();
+                        const CategoriesDialogWidgets dialog(*w.form.categoriesDialog);
+                        const CategoryDialogWidgets edit(*w.form.categoryDialog);
+                        host.dialogScripts.push_back(Press(dialog.close, [dialog, edit, &host] {
+                            const int row =
+                                Find([&](int i) { return dialog.list->topLevelItem(i)->text(0); },
+                                     dialog.list->topLevelItemCount(), kCafe);
+                            dialog.list->setCurrentItem(dialog.list->topLevelItem(row));
+                            host.dialogScripts.push_back(Press(edit.ok));
+                            dialog.edit->click();
                         }));
                         w.form.OpenCategories();
                     },
@@ -323,20 +325,20 @@ private Q_SLOTS:
                 shown << "view " + name + ":";
             }};
 
-        QTest::newRow("That category code already exists") << Path{
-            [](Window& w, ScriptedModalHost& host) {
-                CategoriesDialog& dialog = *w.form.categoriesDialog;
-                CategoryDialog& add = *w.form.categoryDialog;
-                host.dialogScripts.push_back(Press(dialog.Button3, [&dialog, &add, &host] {
-                    host.dialogScripts.push_back(OkElseCancel(add.Button1, add.Button2, [&add] {
-                        add.catcode->setText(kCafe);
-                        add.order->setText(QStringLiteral("7"));
-                    }));
-                    dialog.Add_Button->click();
-                }));
-                w.form.OpenCategories();
-            },
-            none, QStringList{"That category code already exists"}};
+        QTest::newRow("That category code already exists")
+            << Path{[](Window& w, ScriptedModalHost& host) {
+                        const CategoriesDialogWidgets dialog(*w.form.categoriesDialog);
+                        const CategoryDialogWidgets add(*w.form.categoryDialog);
+                        host.dialogScripts.push_back(Press(dialog.close, [dialog, add, &host] {
+                            host.dialogScripts.push_back(OkElseCancel(add.ok, add.cancel, [add] {
+                                add.code->setText(kCafe);
+                                add.order->setText(QStringLiteral("7"));
+                            }));
+                            dialog.add->click();
+                        }));
+                        w.form.OpenCategories();
+                    },
+                    none, QStringList{"That category code already exists"}};
 
         QTest::newRow("That Link already exists") << Path{
             [](Window& w, ScriptedModalHost& host) {
