@@ -288,6 +288,58 @@ private Q_SLOTS:
         QVERIFY(!w.form.modified);
     }
 
+    // Ok with nothing typed: one link sets every field, several set only what they share.
+    void editAnswersWhichFieldsItSets_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<bool>("sameValues");
+        QTest::newRow("one link") << false << false;
+        QTest::newRow("several links, all values different") << true << false;
+        QTest::newRow("several links, all values shared") << true << true;
+    }
+    void editAnswersWhichFieldsItSets()
+    {
+        QFETCH(bool, several);
+        QFETCH(bool, sameValues);
+        Window w;
+        Link& first = w.AddLink("first", "http://1/", 3, "news", "tools", 1);
+        first.AddNote("n1");
+        Link& second = sameValues ? w.AddLink("first", "http://2/", 3, "news", "tools", 1)
+                                  : w.AddLink("second", "http://2/", 5, "default", "", 0);
+        LinkDialogInput input{{&first}};
+        if (several)
+            input.links.push_back(&second);
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ClickOk(nullptr));
+        const std::optional<LinkEdit> edit = w.form.linkDialog->edit(input);
+        QVERIFY(edit);
+        const bool shared = !several || sameValues;
+        QCOMPARE(edit->setDescription, shared);
+        QCOMPARE(edit->setVisits, shared);
+        QCOMPARE(edit->setCategory1, shared);
+        QCOMPARE(edit->setCategory2, shared);
+        QCOMPARE(edit->setFavorite, shared);
+        QCOMPARE(edit->setUrl, !several);
+        QCOMPARE(edit->setNotes, !several);
+        if (shared) {
+            QCOMPARE(edit->description, QStringLiteral("first"));
+            QCOMPARE(edit->visits, 3);
+            QCOMPARE(edit->category1, QStringLiteral("news"));
+            QCOMPARE(edit->category2, QStringLiteral("tools"));
+            QCOMPARE(edit->favorite, 1);
+        }
+        if (!several) {
+            QCOMPARE(edit->url, QStringLiteral("http://1/"));
+            QCOMPARE(edit->notes, std::vector<std::string>{"n1"});
+        }
+        // The dialog only answers: the records change in the window's command.
+        QCOMPARE(first.description, std::string("first"));
+        QVERIFY(!w.form.modified);
+
+        host->dialogScripts.push_back(ClickCancel());
+        QVERIFY(!w.form.linkDialog->edit(input));
+    }
+
     void editingOneLinkShowsItAll()
     {
         Window w;
