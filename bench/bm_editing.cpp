@@ -87,9 +87,8 @@ static void BM_EditLinks(benchmark::State& state)
         state.PauseTiming();
         w.SelectEveryTenthRow();
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& form3 = static_cast<LinkDialog&>(dialog);
-            form3.Button1->click();
-            return form3.result();
+            dialog.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+            return dialog.result();
         });
         state.ResumeTiming();
         w.form.EditLinks();

@@ -106,41 +106,47 @@ AboutDialog::AboutDialog(QWidget* parent)
     setFixedSize(722, 274);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, 329, 257);
-    Image1->setPixmap(AboutPicture(Image1->size()));
+    pictureLabel = new QLabel(this);
+    pictureLabel->setObjectName(QStringLiteral("pictureLabel"));
+    pictureLabel->setGeometry(8, 8, 329, 257);
+    pictureLabel->setPixmap(AboutPicture(pictureLabel->size()));
 
-    mainversion = MakeLabel(this, "mainversion", QStringLiteral("Zendrel"), {352, 16, 360, 36});
-    QFont title = mainversion->font();
+    titleLabel = MakeLabel(this, "titleLabel", QStringLiteral("Zendrel"), {352, 16, 360, 36});
+    QFont title = titleLabel->font();
     title.setBold(true);
     title.setPixelSize(24);
-    mainversion->setFont(title);
-    Label3 =
-        MakeLabel(this, "Label3", QStringLiteral("An easy to use, yet powerful link organizer"),
-                  {352, 64, 360, 20});
-    Label4 = MakeLabel(this, "Label4", AuthorName(), {352, 104, 360, 20});
+    titleLabel->setFont(title);
+    sloganLabel = MakeLabel(this, "sloganLabel",
+                            QStringLiteral("An easy to use, yet powerful link organizer"),
+                            {352, 64, 360, 20});
+    authorLabel = MakeLabel(this, "authorLabel", AuthorName(), {352, 104, 360, 20});
 
-    my_email = new LinkLabel(QStringLiteral("Author Email:  ") + EmailAddress(), this);
-    my_email->setObjectName(QStringLiteral("my_email"));
-    my_email->setGeometry(352, 136, 360, 20);
-    MakeAddress(my_email);
-    Label1 = new LinkLabel(QStringLiteral("Product Homepage:  ") + HomePage(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(352, 164, 360, 20);
-    MakeAddress(Label1);
+    emailLabel = new LinkLabel(QStringLiteral("Author Email:  ") + EmailAddress(), this);
+    emailLabel->setObjectName(QStringLiteral("emailLabel"));
+    emailLabel->setGeometry(352, 136, 360, 20);
+    MakeAddress(emailLabel);
+    homePageLabel = new LinkLabel(QStringLiteral("Product Homepage:  ") + HomePage(), this);
+    homePageLabel->setObjectName(QStringLiteral("homePageLabel"));
+    homePageLabel->setGeometry(352, 164, 360, 20);
+    MakeAddress(homePageLabel);
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(632, 236, 75, 25);
-    Button1->setDefault(true);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(632, 236, 75, 25);
+    okButton->setDefault(true);
 
-    connect(my_email, &LinkLabel::Click, this, &AboutDialog::my_emailClick);
-    connect(Label1, &LinkLabel::Click, this, &AboutDialog::Label1Click);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(emailLabel, &LinkLabel::Click, this, &AboutDialog::EmailClick);
+    connect(homePageLabel, &LinkLabel::Click, this, &AboutDialog::HomePageClick);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void AboutDialog::my_emailClick()
+void AboutDialog::run(const QString& title)
+{
+    titleLabel->setText(title);
+    ModalHost::Current().ExecDialog(*this);
+}
+
+void AboutDialog::EmailClick()
 {
     const QUrl address(QStringLiteral("mailto:") + EmailAddress());
     ModalHost::Current().OpenUrlOrSay(
@@ -149,7 +155,7 @@ void AboutDialog::my_emailClick()
         QStringLiteral("About"));
 }
 
-void AboutDialog::Label1Click()
+void AboutDialog::HomePageClick()
 {
     const QUrl address(HomePage());
     ModalHost::Current().OpenUrlOrSay(

@@ -28,19 +28,23 @@ class AboutDialog : public QDialog
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    void my_emailClick();
-    void Label1Click();
-
-    QLabel* Image1 = nullptr;
-    QLabel* mainversion = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    LinkLabel* my_email = nullptr;
-    LinkLabel* Label1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    // Shows the box with the program's title.
+    void run(const QString& title);
 
     // Build settings.
     static QString AuthorName();
     static QString EmailAddress();
     static QString HomePage();
+
+private:
+    void EmailClick();
+    void HomePageClick();
+
+    QLabel* pictureLabel = nullptr;
+    QLabel* titleLabel = nullptr;
+    QLabel* sloganLabel = nullptr;
+    QLabel* authorLabel = nullptr;
+    LinkLabel* emailLabel = nullptr;
+    LinkLabel* homePageLabel = nullptr;
+    QPushButton* okButton = nullptr;
 };

@@ -7,15 +7,14 @@
 #include "gui/platform/ModalHost.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -45,46 +44,47 @@ int OrderValue(const QTreeWidgetItem& row)
 
 } // namespace
 
-CategoriesDialog::CategoriesDialog(Document& document_, CategoryDialog& catAdd_, QWidget* parent)
+CategoriesDialog::CategoriesDialog(Document& document_, CategoryDialog& categoryDialog_,
+                                   QWidget* parent)
     : QDialog(parent)
     , document(document_)
-    , catAdd(catAdd_)
+    , categoryDialog(categoryDialog_)
 {
     setObjectName(QStringLiteral("categoriesDialog"));
     setWindowTitle(QStringLiteral("Categories"));
     if (parent)
         setFont(parent->font());
 
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("linkList"));
-    ListView1->setGeometry(8, 8, 360, 181);
-    ListView1->setColumnCount(3);
-    ListView1->setHeaderLabels(
+    categoryList = new QTreeWidget(this);
+    categoryList->setObjectName(QStringLiteral("categoryList"));
+    categoryList->setGeometry(8, 8, 360, 181);
+    categoryList->setColumnCount(3);
+    categoryList->setHeaderLabels(
         {QStringLiteral("Code"), QStringLiteral("Order"), QStringLiteral("Export")});
-    ListView1->setColumnWidth(CodeColumn, 240);
-    ListView1->setColumnWidth(ExportColumn, 42);
+    categoryList->setColumnWidth(CodeColumn, 240);
+    categoryList->setColumnWidth(ExportColumn, 42);
     // Order takes what is left beside a vertical scroll bar, so no horizontal one is needed.
     const int scrollBar =
-        ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
-    ListView1->setColumnWidth(OrderColumn, ListView1->width() - 2 * ListView1->frameWidth() -
-                                               scrollBar - 240 - 42);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setSortingEnabled(false);
-    ListView1->header()->setSectionsClickable(true);
-    ListView1->header()->setSectionsMovable(false);
-    ListView1->header()->setStretchLastSection(false);
-    QPalette palette = ListView1->palette();
+        categoryList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, categoryList);
+    categoryList->setColumnWidth(
+        OrderColumn, categoryList->width() - 2 * categoryList->frameWidth() - scrollBar - 240 - 42);
+    categoryList->setRootIsDecorated(false);
+    categoryList->setItemsExpandable(false);
+    categoryList->setUniformRowHeights(true);
+    categoryList->setAllColumnsShowFocus(true);
+    categoryList->setSelectionMode(QAbstractItemView::SingleSelection);
+    categoryList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    categoryList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    categoryList->setSortingEnabled(false);
+    categoryList->header()->setSectionsClickable(true);
+    categoryList->header()->setSectionsMovable(false);
+    categoryList->header()->setStretchLastSection(false);
+    QPalette palette = categoryList->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
                      palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
-    ListView1->setPalette(palette);
+    categoryList->setPalette(palette);
 
     auto button = [this](const char* name, const QString& caption, const QString& hint, int left) {
         auto* item = new QPushButton(caption, this);
@@ -94,26 +94,25 @@ CategoriesDialog::CategoriesDialog(Document& document_, CategoryDialog& catAdd_,
         item->setAutoDefault(false);
         return item;
     };
-    Add_Button =
-        button("Add_Button", QStringLiteral("Add"),
+    addButton =
+        button("addButton", QStringLiteral("Add"),
                QStringLiteral("Use this button to add categories you can put links into."), 8);
-    Edit_Button = button("Edit_Button", QStringLiteral("Edit"),
-                         QStringLiteral("Use this to edit the description of a category.  You "
-                                        "cannot edit a category code."),
-                         88);
-    Remove_Button = button("Remove_Button", QStringLiteral("Delete"),
-                           QStringLiteral("Remove a category."), 168);
-    Button3 = button("Button3", QStringLiteral("Close"), QString(), 293);
+    editButton = button("editButton", QStringLiteral("Edit"),
+                        QStringLiteral("Use this to edit the description of a category.  You "
+                                       "cannot edit a category code."),
+                        88);
+    deleteButton =
+        button("deleteButton", QStringLiteral("Delete"), QStringLiteral("Remove a category."), 168);
+    closeButton = button("closeButton", QStringLiteral("Close"), QString(), 293);
     setFixedSize(376, 229);
 
-    connect(Add_Button, &QPushButton::clicked, this, &CategoriesDialog::Add_ButtonClick);
-    connect(Edit_Button, &QPushButton::clicked, this, &CategoriesDialog::Edit_ButtonClick);
-    connect(Remove_Button, &QPushButton::clicked, this, &CategoriesDialog::Remove_ButtonClick);
-    connect(Button3, &QPushButton::clicked, this, &CategoriesDialog::Button3Click);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this,
+    connect(addButton, &QPushButton::clicked, this, &CategoriesDialog::AddCategory);
+    connect(editButton, &QPushButton::clicked, this, &CategoriesDialog::EditSelectedCategory);
+    connect(deleteButton, &QPushButton::clicked, this, &CategoriesDialog::DeleteSelectedCategory);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(categoryList, &QTreeWidget::itemDoubleClicked, this,
             &CategoriesDialog::EditSelectedCategory);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-            &CategoriesDialog::ListView1ColumnClick);
+    connect(categoryList->header(), &QHeaderView::sectionClicked, this, &CategoriesDialog::SortBy);
 }
 
 void CategoriesDialog::AddRow(Category& category, const QString& orderText)
@@ -122,12 +121,19 @@ void CategoriesDialog::AddRow(Category& category, const QString& orderText)
     row->setText(CodeColumn, Text::ToQString(category.code));
     row->setText(OrderColumn, orderText);
     row->setText(ExportColumn, ExportText(category.exportFlag));
-    ListView1->addTopLevelItem(row);
+    categoryList->addTopLevelItem(row);
+}
+
+void CategoriesDialog::run()
+{
+    FillRows();
+    ModalHost::Current().ExecDialog(*this);
+    sortKey = OrderColumn;
 }
 
 void CategoriesDialog::FillRows()
 {
-    ListView1->clear();
+    categoryList->clear();
     for (const auto& category : document.db().categories) {
         if (category->active)
             AddRow(*category, QString::number(category->order));
@@ -136,43 +142,31 @@ void CategoriesDialog::FillRows()
 
 Category* CategoriesDialog::RowCategory(int row) const
 {
-    auto* item = static_cast<CategoryRow*>(ListView1->topLevelItem(row));
+    auto* item = static_cast<CategoryRow*>(categoryList->topLevelItem(row));
     return item ? item->category : nullptr;
 }
 
 int CategoriesDialog::SelectedRow() const
 {
-    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
-    return selected.isEmpty() ? -1 : ListView1->indexOfTopLevelItem(selected.front());
+    const QList<QTreeWidgetItem*> selected = categoryList->selectedItems();
+    return selected.isEmpty() ? -1 : categoryList->indexOfTopLevelItem(selected.front());
 }
 
-void CategoriesDialog::Add_ButtonClick()
+void CategoriesDialog::AddCategory()
 {
-    catAdd.catcode->setEnabled(true);
-    catAdd.catcode->clear();
-    catAdd.order->clear();
-    catAdd.export_flag->setChecked(true);
-    catAdd.setWindowTitle(CategoryDialog::kAddCaption);
-    if (ModalHost::Current().ExecDialog(catAdd) != QDialog::Accepted)
+    const std::optional<CategoryFields> added = categoryDialog.add();
+    if (!added)
         return;
 
     document.SetModified(true);
-    int order = 0;
-    CountText::ParseCount(Text::FromQString(catAdd.order->text()), order);
     document.db().categories.push_back(std::make_unique<Category>(
-        document.db().CategoryCodeFromText(catAdd.catcode->text()), "not used anymore", order,
-        catAdd.export_flag->isChecked() ? 1 : 0));
-    AddRow(*document.db().categories.back(), catAdd.order->text());
+        added->code, "not used anymore", added->order, added->exported ? 1 : 0));
+    AddRow(*document.db().categories.back(), added->orderText);
     // The new row is selected and scrolled to, so the user sees where it went.
-    QTreeWidgetItem* added = ListView1->topLevelItem(ListView1->topLevelItemCount() - 1);
-    ListView1->setCurrentItem(added);
+    QTreeWidgetItem* row = categoryList->topLevelItem(categoryList->topLevelItemCount() - 1);
+    categoryList->setCurrentItem(row);
     SortRows();
-    ListView1->scrollToItem(added);
-}
-
-void CategoriesDialog::Edit_ButtonClick()
-{
-    EditSelectedCategory();
+    categoryList->scrollToItem(row);
 }
 
 void CategoriesDialog::EditSelectedCategory()
@@ -180,29 +174,26 @@ void CategoriesDialog::EditSelectedCategory()
     const int selected = SelectedRow();
     if (selected < 0)
         return;
-    QTreeWidgetItem* row = ListView1->topLevelItem(selected);
+    QTreeWidgetItem* row = categoryList->topLevelItem(selected);
     Category& category = *RowCategory(selected);
 
-    catAdd.catcode->setEnabled(false);
-    catAdd.catcode->setText(Text::ToQString(category.code));
-    catAdd.order->setText(QString::number(category.order));
-    catAdd.export_flag->setChecked(category.exportFlag == 1);
-    catAdd.setWindowTitle(CategoryDialog::kEditCaption);
-    if (ModalHost::Current().ExecDialog(catAdd) != QDialog::Accepted)
+    const std::optional<CategoryFields> edited =
+        categoryDialog.edit({category.code, category.order, QString(), category.exportFlag == 1});
+    if (!edited)
         return;
 
     document.SetModified(true);
-    // The code box was disabled: a code never changes, so its bytes are never written again.
+    // The code never changes, so its bytes are never written again.
     category.description.clear();
-    CountText::ParseCount(Text::FromQString(catAdd.order->text()), category.order);
-    category.exportFlag = catAdd.export_flag->isChecked() ? 1 : 0;
-    row->setText(OrderColumn, catAdd.order->text());
+    category.order = edited->order;
+    category.exportFlag = edited->exported ? 1 : 0;
+    row->setText(OrderColumn, edited->orderText);
     row->setText(ExportColumn, ExportText(category.exportFlag));
     SortRows();
-    ListView1->scrollToItem(row);
+    categoryList->scrollToItem(row);
 }
 
-void CategoriesDialog::Remove_ButtonClick()
+void CategoriesDialog::DeleteSelectedCategory()
 {
     const int selected = SelectedRow();
     if (selected < 0)
@@ -223,17 +214,17 @@ void CategoriesDialog::Remove_ButtonClick()
 
     category.active = false;
     document.SetModified(true);
-    delete ListView1->takeTopLevelItem(selected);
-    ListView1->setFocus();
-    const int count = ListView1->topLevelItemCount();
+    delete categoryList->takeTopLevelItem(selected);
+    categoryList->setFocus();
+    const int count = categoryList->topLevelItemCount();
     if (count > 0) {
-        QTreeWidgetItem* next = ListView1->topLevelItem(std::min(selected, count - 1));
-        ListView1->setCurrentItem(next);
+        QTreeWidgetItem* next = categoryList->topLevelItem(std::min(selected, count - 1));
+        categoryList->setCurrentItem(next);
         next->setSelected(true);
     }
 }
 
-void CategoriesDialog::ListView1ColumnClick(int column)
+void CategoriesDialog::SortBy(int column)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     sortKey = column;
@@ -241,7 +232,7 @@ void CategoriesDialog::ListView1ColumnClick(int column)
     QApplication::restoreOverrideCursor();
 }
 
-int CategoriesDialog::ListView1Compare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const
+int CategoriesDialog::Compare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const
 {
     switch (sortKey) {
     case CodeColumn: {
@@ -264,24 +255,19 @@ int CategoriesDialog::ListView1Compare(const QTreeWidgetItem& a, const QTreeWidg
 
 void CategoriesDialog::SortRows()
 {
-    QTreeWidgetItem* current = ListView1->currentItem();
-    const QList<QTreeWidgetItem*> selected = ListView1->selectedItems();
+    QTreeWidgetItem* current = categoryList->currentItem();
+    const QList<QTreeWidgetItem*> selected = categoryList->selectedItems();
     std::vector<QTreeWidgetItem*> rows;
-    rows.reserve(ListView1->topLevelItemCount());
-    while (ListView1->topLevelItemCount() > 0)
-        rows.push_back(ListView1->takeTopLevelItem(0));
+    rows.reserve(categoryList->topLevelItemCount());
+    while (categoryList->topLevelItemCount() > 0)
+        rows.push_back(categoryList->takeTopLevelItem(0));
     std::stable_sort(rows.begin(), rows.end(), [this](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return ListView1Compare(*a, *b) < 0;
+        return Compare(*a, *b) < 0;
     });
     QList<QTreeWidgetItem*> sorted(rows.begin(), rows.end());
-    ListView1->addTopLevelItems(sorted);
+    categoryList->addTopLevelItems(sorted);
     if (current)
-        ListView1->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+        categoryList->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
     for (QTreeWidgetItem* row : selected)
         row->setSelected(true);
-}
-
-void CategoriesDialog::Button3Click()
-{
-    reject();
 }

@@ -16,37 +16,36 @@ class CategoriesDialog : public QDialog
     Q_OBJECT
 
 public:
-    CategoriesDialog(Document& document, CategoryDialog& catAdd, QWidget* parent = nullptr);
+    CategoriesDialog(Document& document, CategoryDialog& categoryDialog, QWidget* parent = nullptr);
 
     enum Column { CodeColumn = 0, OrderColumn = 1, ExportColumn = 2 };
 
-    // The column the rows are sorted by. It outlives each opening: 2 at start, a header click
-    // sets it, and the main window sets 1 after every close.
-    int sortKey = ExportColumn;
+    // Shows one row per active category, in list order, unsorted, until the user closes the
+    // dialog; afterwards the rows sort by Order.
+    void run();
+    // The column the rows are sorted by. It outlives each opening: Export at start, a header
+    // click sets it, and every close sets Order.
+    int SortKey() const { return sortKey; }
 
-    // One row per active category, in list order, unsorted.
+private:
     void FillRows();
     Category* RowCategory(int row) const;
     int SelectedRow() const;
-
-    void Add_ButtonClick();
-    void Edit_ButtonClick();
+    void AddCategory();
     void EditSelectedCategory();
-    void Remove_ButtonClick();
-    void ListView1ColumnClick(int column);
+    void DeleteSelectedCategory();
+    void SortBy(int column);
     // Negative when row a sorts before row b by sortKey, 0 when their keys are equal.
-    int ListView1Compare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const;
+    int Compare(const QTreeWidgetItem& a, const QTreeWidgetItem& b) const;
     void SortRows();
-    void Button3Click();
-
-    QTreeWidget* ListView1 = nullptr;
-    QPushButton* Add_Button = nullptr;
-    QPushButton* Edit_Button = nullptr;
-    QPushButton* Remove_Button = nullptr;
-    QPushButton* Button3 = nullptr;
-
-private:
     void AddRow(Category& category, const QString& orderText);
+
     Document& document;
-    CategoryDialog& catAdd;
+    CategoryDialog& categoryDialog;
+    int sortKey = ExportColumn;
+    QTreeWidget* categoryList = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* editButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* closeButton = nullptr;
 };

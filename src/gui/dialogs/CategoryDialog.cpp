@@ -64,65 +64,98 @@ CategoryDialog::CategoryDialog(Document& document_, QWidget* parent)
     if (parent)
         setFont(parent->font());
 
-    Label1 = new QLabel(QStringLiteral("Category Code"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 15, 80, 15);
-    catcode = new QLineEdit(this);
-    catcode->setObjectName(QStringLiteral("catcode"));
-    catcode->setGeometry(92, 12, 153, 21);
+    codeLabel = new QLabel(QStringLiteral("Category Code"), this);
+    codeLabel->setObjectName(QStringLiteral("codeLabel"));
+    codeLabel->setGeometry(8, 15, 80, 15);
+    codeEdit = new QLineEdit(this);
+    codeEdit->setObjectName(QStringLiteral("codeEdit"));
+    codeEdit->setGeometry(92, 12, 153, 21);
 
-    Label3 = new QLabel(QStringLiteral("View Order"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(8, 47, 80, 15);
-    order = new TypedLengthEdit(kOrderLength, this);
-    order->setObjectName(QStringLiteral("order"));
-    order->setGeometry(92, 44, 41, 21);
+    orderLabel = new QLabel(QStringLiteral("View Order"), this);
+    orderLabel->setObjectName(QStringLiteral("orderLabel"));
+    orderLabel->setGeometry(8, 47, 80, 15);
+    orderEdit = new TypedLengthEdit(kOrderLength, this);
+    orderEdit->setObjectName(QStringLiteral("orderEdit"));
+    orderEdit->setGeometry(92, 44, 41, 21);
 
-    export_flag = new QCheckBox(QStringLiteral("Export"), this);
-    export_flag->setObjectName(QStringLiteral("export_flag"));
-    export_flag->setGeometry(92, 78, 97, 17);
+    exportBox = new QCheckBox(QStringLiteral("Export"), this);
+    exportBox->setObjectName(QStringLiteral("exportBox"));
+    exportBox->setGeometry(92, 78, 97, 17);
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(260, 12, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(260, 44, 75, 25);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(260, 12, 75, 25);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(260, 44, 75, 25);
     setFixedSize(343, 112);
 
-    connect(Button1, &QPushButton::clicked, this, &CategoryDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &CategoryDialog::OkClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CategoryDialog::Button1Click()
+std::optional<CategoryFields> CategoryDialog::add()
+{
+    codeEdit->setEnabled(true);
+    codeEdit->clear();
+    orderEdit->clear();
+    exportBox->setChecked(true);
+    setWindowTitle(kAddCaption);
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    CategoryFields added = Fields();
+    added.code = document.db().CategoryCodeFromText(codeEdit->text());
+    return added;
+}
+
+std::optional<CategoryFields> CategoryDialog::edit(const CategoryFields& shown)
+{
+    codeEdit->setEnabled(false);
+    codeEdit->setText(Text::ToQString(shown.code));
+    orderEdit->setText(QString::number(shown.order));
+    exportBox->setChecked(shown.exported);
+    setWindowTitle(kEditCaption);
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    // The code box was disabled: a code never changes.
+    CategoryFields edited = Fields();
+    edited.code = shown.code;
+    return edited;
+}
+
+CategoryFields CategoryDialog::Fields() const
+{
+    CategoryFields fields;
+    fields.orderText = orderEdit->text();
+    CountText::ParseCount(Text::FromQString(fields.orderText), fields.order);
+    fields.exported = exportBox->isChecked();
+    return fields;
+}
+
+void CategoryDialog::OkClick()
 {
     ModalHost& host = ModalHost::Current();
     int value = 0;
-    if (!CountText::ParseCount(Text::FromQString(order->text()), value)) {
+    if (!CountText::ParseCount(Text::FromQString(orderEdit->text()), value)) {
         host.Inform(this, QStringLiteral("Invalid Positive Integer."),
                     QStringLiteral("Value Error"));
-        order->setFocus();
+        orderEdit->setFocus();
         return;
     }
     if (windowTitle() == kAddCaption &&
-        document.db().CategoryExists(document.db().CategoryCodeFromText(catcode->text()))) {
+        document.db().CategoryExists(document.db().CategoryCodeFromText(codeEdit->text()))) {
         host.Inform(this, QStringLiteral("That category code already exists"),
                     QStringLiteral("Error"));
-        catcode->setFocus();
+        codeEdit->setFocus();
         return;
     }
     accept();
 }
 
-void CategoryDialog::FormActivate()
-{
-    if (catcode->isEnabled())
-        catcode->setFocus();
-}
-
 void CategoryDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    if (codeEdit->isEnabled())
+        codeEdit->setFocus();
 }

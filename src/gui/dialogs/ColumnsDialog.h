@@ -1,15 +1,18 @@
 #pragma once
 
+#include "core/model/ColumnDefs.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QToolButton;
-class ColumnDefs;
 
-// Customize Columns: which columns the main list shows and in which order. It edits
-// `workingDefs`, a copy the main window makes before each showing and keeps or drops afterwards.
+// Customize Columns: which columns the main list shows and in which order. It edits a copy of
+// the definitions it is given and hands the edited set back on Ok.
 class ColumnsDialog : public QDialog
 {
     Q_OBJECT
@@ -17,31 +20,26 @@ class ColumnsDialog : public QDialog
 public:
     explicit ColumnsDialog(QWidget* parent = nullptr);
 
-    // Not owned.
-    ColumnDefs* workingDefs = nullptr;
-
-    // Hidden captions into ListBox1, shown ones into ListBox2, both in collection order; no row
-    // selected afterwards.
-    void FillColumnLists();
-    void addButtonClick();
-    void removeButtonClick();
-    // Toward the front / toward the back.
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QListWidget* ListBox2 = nullptr;
-    QPushButton* addButton = nullptr;
-    QPushButton* removeButton = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button1 = nullptr;
+    // Nothing when the user cancels.
+    std::optional<ColumnDefs> edit(const ColumnDefs& columns);
 
 private:
+    // Hidden captions into availableList, shown ones into shownList, both in collection order;
+    // no row selected afterwards.
+    void FillColumnLists();
     void SetShown(QListWidget* box, bool visible);
     // Moves the selected shown column by one position (-1 toward the front, +1 toward the back).
     void Move(int step);
+
+    ColumnDefs working;
+    QLabel* availableLabel = nullptr;
+    QLabel* shownLabel = nullptr;
+    QListWidget* availableList = nullptr;
+    QListWidget* shownList = nullptr;
+    QPushButton* addButton = nullptr;
+    QPushButton* removeButton = nullptr;
+    QToolButton* upButton = nullptr;
+    QToolButton* downButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };

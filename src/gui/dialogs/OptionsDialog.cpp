@@ -1,5 +1,7 @@
 #include "gui/dialogs/OptionsDialog.h"
 
+#include "core/platform/Text.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -17,70 +19,84 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     setFixedSize(393, 144);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    Label1 = new QLabel(QStringLiteral("Default Database"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 6, 200, 16);
-    defaultdb = new QLineEdit(this);
-    defaultdb->setObjectName(QStringLiteral("defaultdb"));
-    defaultdb->setGeometry(8, 22, 345, 22);
-    // Only SpeedButton1 fills it.
-    defaultdb->setEnabled(false);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(358, 22, 25, 22);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    databaseLabel = new QLabel(QStringLiteral("Default Database"), this);
+    databaseLabel->setObjectName(QStringLiteral("databaseLabel"));
+    databaseLabel->setGeometry(8, 6, 200, 16);
+    databaseEdit = new QLineEdit(this);
+    databaseEdit->setObjectName(QStringLiteral("databaseEdit"));
+    databaseEdit->setGeometry(8, 22, 345, 22);
+    // Only the choice button fills it.
+    databaseEdit->setEnabled(false);
+    databaseButton = new QToolButton(this);
+    databaseButton->setObjectName(QStringLiteral("databaseButton"));
+    databaseButton->setGeometry(358, 22, 25, 22);
+    databaseButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
 
-    Label2 = new QLabel(QStringLiteral("Favorites Location"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(8, 50, 200, 16);
-    favs = new QLineEdit(this);
-    favs->setObjectName(QStringLiteral("favs"));
-    favs->setGeometry(8, 66, 345, 22);
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(358, 66, 25, 22);
-    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    favoritesLabel = new QLabel(QStringLiteral("Favorites Location"), this);
+    favoritesLabel->setObjectName(QStringLiteral("favoritesLabel"));
+    favoritesLabel->setGeometry(8, 50, 200, 16);
+    favoritesEdit = new QLineEdit(this);
+    favoritesEdit->setObjectName(QStringLiteral("favoritesEdit"));
+    favoritesEdit->setGeometry(8, 66, 345, 22);
+    favoritesButton = new QToolButton(this);
+    favoritesButton->setObjectName(QStringLiteral("favoritesButton"));
+    favoritesButton->setGeometry(358, 66, 25, 22);
+    favoritesButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
 
-    savePrompt = new QCheckBox(QStringLiteral("Prompt to save Database on exit"), this);
-    savePrompt->setObjectName(QStringLiteral("savePrompt"));
-    savePrompt->setGeometry(8, 96, 220, 20);
+    savePromptBox = new QCheckBox(QStringLiteral("Prompt to save Database on exit"), this);
+    savePromptBox->setObjectName(QStringLiteral("savePromptBox"));
+    savePromptBox->setGeometry(8, 96, 220, 20);
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(228, 112, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(308, 112, 75, 25);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(228, 112, 75, 25);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(308, 112, 75, 25);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &OptionsDialog::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &OptionsDialog::SpeedButton2Click);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(databaseButton, &QToolButton::clicked, this, &OptionsDialog::ChooseDatabase);
+    connect(favoritesButton, &QToolButton::clicked, this, &OptionsDialog::ChooseFavoritesFolder);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void OptionsDialog::SpeedButton1Click()
+std::optional<OptionsFields> OptionsDialog::edit(const OptionsFields& fields)
+{
+    databaseEdit->setText(Text::ToQString(fields.defaultDbPath));
+    favoritesEdit->setText(Text::ToQString(fields.favoritesPath));
+    savePromptBox->setChecked(fields.promptToSave);
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    OptionsFields edited;
+    edited.defaultDbPath = Text::FromWidget(databaseEdit->text(), fields.defaultDbPath);
+    edited.favoritesPath = Text::FromWidget(favoritesEdit->text(), fields.favoritesPath);
+    edited.promptToSave = savePromptBox->isChecked();
+    return edited;
+}
+
+void OptionsDialog::ChooseDatabase()
 {
     // Title, folder and options stay as the dialog's defaults.
-    OpenDialog1.defaultExt = QStringLiteral("ZDD");
-    OpenDialog1.fileName = QStringLiteral("*.zdd");
-    OpenDialog1.filter = QStringLiteral("Zendrel Database (*.zdd)|*.zdd");
-    OpenDialog1.filterIndex = 1;
-    const QStringList chosen = ModalHost::Current().OpenFiles(this, OpenDialog1);
+    openSettings.defaultExt = QStringLiteral("ZDD");
+    openSettings.fileName = QStringLiteral("*.zdd");
+    openSettings.filter = QStringLiteral("Zendrel Database (*.zdd)|*.zdd");
+    openSettings.filterIndex = 1;
+    const QStringList chosen = ModalHost::Current().OpenFiles(this, openSettings);
     if (!chosen.isEmpty())
-        defaultdb->setText(chosen.constFirst());
+        databaseEdit->setText(chosen.constFirst());
 }
 
-void OptionsDialog::SpeedButton2Click()
+void OptionsDialog::ChooseFavoritesFolder()
 {
     // The choice starts at the typed folder when there is one; the process's current directory is
     // left alone.
-    const QString typed = favs->text();
+    const QString typed = favoritesEdit->text();
     ModalHost::FolderDialogSettings settings;
     settings.title = QStringLiteral("Select Directory");
     settings.startDir = !typed.isEmpty() && QFileInfo(typed).isDir() ? typed : QDir::homePath();
     settings.createMissing = true;
     const QString folder = ModalHost::Current().ChooseFolder(this, settings);
     if (!folder.isEmpty())
-        favs->setText(folder);
+        favoritesEdit->setText(folder);
 }

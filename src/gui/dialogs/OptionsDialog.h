@@ -4,11 +4,22 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+// The fields the Options dialog edits.
+struct OptionsFields
+{
+    std::string defaultDbPath;
+    std::string favoritesPath;
+    bool promptToSave = false;
+};
 
 // "Options": the database opened at start-up, the Favorites folder and the save question.
 class OptionsDialog : public QDialog
@@ -18,18 +29,23 @@ class OptionsDialog : public QDialog
 public:
     explicit OptionsDialog(QWidget* parent = nullptr);
 
-    void SpeedButton1Click();
-    void SpeedButton2Click();
+    // The boxes show `fields` afresh each time; a text left as shown keeps its stored bytes.
+    // Nothing when the user cancels.
+    std::optional<OptionsFields> edit(const OptionsFields& fields);
 
-    QLabel* Label1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QLineEdit* defaultdb = nullptr;
-    QLabel* Label2 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QLineEdit* favs = nullptr;
-    QCheckBox* savePrompt = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    // The settings of the dialog's own open dialog, made by SpeedButton1Click.
-    ModalHost::FileDialogSettings OpenDialog1;
+private:
+    void ChooseDatabase();
+    void ChooseFavoritesFolder();
+
+    QLabel* databaseLabel = nullptr;
+    QToolButton* databaseButton = nullptr;
+    QLineEdit* databaseEdit = nullptr;
+    QLabel* favoritesLabel = nullptr;
+    QToolButton* favoritesButton = nullptr;
+    QLineEdit* favoritesEdit = nullptr;
+    QCheckBox* savePromptBox = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    // The settings of the dialog's own open dialog, kept from one choice to the next.
+    ModalHost::FileDialogSettings openSettings;
 };

@@ -257,7 +257,6 @@ public:
     void UndoDelete();
     void VisitLink();
     void OpenCategories();
-    void FillCategoryBoxes();
     // A key pressed in the list: true when it ran a command (Delete, Enter, F5).
     bool LinkListKeyDown(int key);
 

@@ -7,9 +7,7 @@
 #include "gui/window/MainWindow.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QToolButton>
 #include <QUrl>
 
@@ -24,15 +22,13 @@ void MainWindow::ConnectDialogEvents()
 
 void MainWindow::ShowOptions()
 {
-    optionsDialog->defaultdb->setText(Text::ToQString(settings.defaultDbPath));
-    optionsDialog->favs->setText(Text::ToQString(settings.favoritesPath));
-    optionsDialog->savePrompt->setChecked(settings.promptToSave == 1);
-    if (ModalHost::Current().ExecDialog(*optionsDialog) != QDialog::Accepted)
+    const std::optional<OptionsFields> edited = optionsDialog->edit(
+        {settings.defaultDbPath, settings.favoritesPath, settings.promptToSave == 1});
+    if (!edited)
         return;
-    settings.defaultDbPath =
-        Text::FromWidget(optionsDialog->defaultdb->text(), settings.defaultDbPath);
-    settings.favoritesPath = Text::FromWidget(optionsDialog->favs->text(), settings.favoritesPath);
-    settings.promptToSave = optionsDialog->savePrompt->isChecked() ? 1 : 0;
+    settings.defaultDbPath = edited->defaultDbPath;
+    settings.favoritesPath = edited->favoritesPath;
+    settings.promptToSave = edited->promptToSave ? 1 : 0;
 }
 
 void MainWindow::ShowHelp()
@@ -51,6 +47,5 @@ void MainWindow::ShowHelp()
 
 void MainWindow::ShowAbout()
 {
-    aboutDialog->mainversion->setText(Text::ToQString(appTitle));
-    ModalHost::Current().ExecDialog(*aboutDialog);
+    aboutDialog->run(Text::ToQString(appTitle));
 }

@@ -2,7 +2,6 @@
 
 #include "core/platform/LinkTarget.h"
 
-#include "core/platform/CountText.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/CategoriesDialog.h"
 #include "gui/dialogs/LinkDialog.h"
@@ -11,20 +10,16 @@
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -78,14 +73,6 @@ int ShownCount(const QLabel& label)
     return label.text().toInt();
 }
 
-QString JoinNotes(const Notes& notes)
-{
-    QStringList lines;
-    for (const std::string& line : notes)
-        lines << Text::ToQString(line);
-    return lines.join(QLatin1Char('\n'));
-}
-
 void SelectOnlyRow(QTreeView& view, int row)
 {
     const QModelIndex index = view.model()->index(row, 0);
@@ -95,68 +82,21 @@ void SelectOnlyRow(QTreeView& view, int row)
 
 } // namespace
 
-void MainWindow::FillCategoryBoxes()
-{
-    QStringList codes;
-    for (const auto& category : db().categories) {
-        if (category->active)
-            codes << Text::ToQString(category->code);
-    }
-    std::stable_sort(codes.begin(), codes.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    for (QComboBox* box : {linkDialog->cat1, linkDialog->cat2}) {
-        const QString shown = box->currentText();
-        box->clear();
-        box->addItems(codes);
-        box->setCurrentIndex(-1);
-        box->setEditText(shown);
-    }
-}
-
 void MainWindow::AddLink()
 {
-    LinkDialog& dialog = *linkDialog;
     const int shownCount = ShownCount(*linkCountLabel);
-    dialog.url->clear();
-    dialog.desc->clear();
-    dialog.numvisits->setText(QStringLiteral("0"));
-    for (QComboBox* box : {dialog.cat1, dialog.cat2}) {
-        box->clear();
-        box->setEditText(QString());
-    }
-    dialog.SetFavorite(false);
-    dialog.notes->clear();
-    dialog.url->setEnabled(true);
-    dialog.notes->setEnabled(true);
-    dialog.date_mod->clear();
-    dialog.date_access->clear();
-
-    // The code proposed keeps its bytes while the box shows it: Add on a tab files the link
-    // under that tab's category, whatever encoding its code is in.
+    // Add on a tab files the link under that tab's category, whatever encoding its code is in.
     std::string proposed;
     if (ViewModeIndex() != 0)
         proposed = db().defaultCategory;
     else if (currentTab != db().allLinksName)
         proposed = currentTab;
-    dialog.cat1->setEditText(Text::ToQString(proposed));
-
-    FillCategoryBoxes();
-    dialog.setWindowTitle(LinkDialog::kAddCaption);
-    if (ModalHost::Current().ExecDialog(dialog) != QDialog::Accepted)
+    const std::optional<NewLinkFields> fields = linkDialog->add(proposed);
+    if (!fields)
         return;
 
-    NewLinkFields fields;
-    fields.description = Text::FromQString(dialog.desc->text());
-    fields.url = Text::FromQString(dialog.url->text());
-    CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), fields.visits);
-    fields.category1 = db().CategoryCodeFromText(dialog.cat1->currentText(), proposed);
-    fields.category2 = db().CategoryCodeFromText(dialog.cat2->currentText());
-    fields.favorite = dialog.favorite->isChecked() ? 1 : 0;
-    for (const QString& line : dialog.NotesLines())
-        fields.notes.push_back(Text::FromQString(line));
     bool madeCategory = false;
-    Link& link = AddLinkRecord(fields, madeCategory);
+    Link& link = AddLinkRecord(*fields, madeCategory);
     if (madeCategory) {
         RefreshTabs();
         SelectShownTab();
@@ -177,79 +117,11 @@ void MainWindow::EditLinks()
     const std::vector<Link*> selected = SelectedLinks();
     if (selected.empty())
         return;
-    LinkDialog& dialog = *linkDialog;
-    const QString& marker = LinkDialog::kDifferentValues;
-    const bool several = selected.size() > 1;
-    const Link& first = *selected.front();
-
-    dialog.desc->setText(Text::ToQString(first.description));
-    dialog.numvisits->setText(QString::number(first.visits));
-    dialog.cat1->setEditText(Text::ToQString(first.category1));
-    dialog.cat2->setEditText(Text::ToQString(first.category2));
-    dialog.date_mod->setText(Text::ToQString(first.dateModified));
-    dialog.date_access->setText(Text::ToQString(first.lastAccessed));
-    dialog.SetFavorite(first.favorite > 0);
-    if (several) {
-        dialog.url->setText(marker);
-        dialog.url->setEnabled(false);
-        dialog.notes->setPlainText(marker);
-        dialog.notes->setEnabled(false);
-        dialog.setWindowTitle(LinkDialog::kEditMultipleCaption);
-    } else {
-        dialog.url->setText(Text::ToQString(first.url));
-        dialog.url->setEnabled(true);
-        dialog.notes->setPlainText(JoinNotes(first.notes));
-        dialog.notes->setEnabled(true);
-        dialog.setWindowTitle(LinkDialog::kEditCaption);
-    }
-
-    for (size_t i = 1; i < selected.size(); ++i) {
-        const Link& link = *selected[i];
-        if (dialog.desc->text() != Text::ToQString(link.description))
-            dialog.desc->setText(marker);
-        int shownVisits = 0;
-        if (dialog.numvisits->text() != QLatin1String("*") &&
-            (!CountText::ParseCount(Text::FromQString(dialog.numvisits->text()), shownVisits) ||
-             shownVisits != link.visits))
-            dialog.numvisits->setText(QStringLiteral("*"));
-        if (dialog.cat1->currentText() != Text::ToQString(link.category1))
-            dialog.cat1->setEditText(marker);
-        if (dialog.cat2->currentText() != Text::ToQString(link.category2))
-            dialog.cat2->setEditText(marker);
-        const bool checked = dialog.favorite->checkState() == Qt::Checked;
-        if ((checked && link.favorite == 0) || (!checked && link.favorite == 1))
-            dialog.SetFavoriteGrayed();
-    }
-
-    FillCategoryBoxes();
-    if (ModalHost::Current().ExecDialog(dialog) != QDialog::Accepted)
+    const std::optional<LinkEdit> edit =
+        linkDialog->edit({std::vector<const Link*>(selected.begin(), selected.end())});
+    if (!edit)
         return;
-
-    LinkEdit edit;
-    edit.description = dialog.desc->text();
-    edit.setDescription = edit.description != marker;
-    edit.url = dialog.url->text();
-    edit.setUrl = !several;
-    const QString visitsText = dialog.numvisits->text();
-    edit.setVisits = visitsText != QLatin1String("*") &&
-                     CountText::ParseCount(Text::FromQString(visitsText), edit.visits);
-    const QString cat1Text = dialog.cat1->currentText();
-    const QString cat2Text = dialog.cat2->currentText();
-    edit.category1 = cat1Text;
-    edit.setCategory1 = cat1Text != marker;
-    edit.category2 = cat2Text;
-    edit.setCategory2 = cat2Text != marker;
-    edit.favorite = dialog.favorite->isChecked() ? 1 : 0;
-    edit.setFavorite = !dialog.FavoriteGrayed();
-    edit.setNotes = !several && dialog.notes->toPlainText() != marker;
-    // A note line left as it was keeps its bytes.
-    const QStringList lines = dialog.NotesLines();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const size_t at = static_cast<size_t>(i);
-        edit.notes.push_back(
-            Text::FromWidget(lines[i], at < first.notes.size() ? first.notes[at] : std::string()));
-    }
-    if (ApplyLinkEdit(selected, edit)) {
+    if (ApplyLinkEdit(selected, *edit)) {
         RefreshTabs();
         SelectShownTab();
     }
@@ -331,9 +203,7 @@ bool MainWindow::LinkListKeyDown(int key)
 void MainWindow::OpenCategories()
 {
     previousTabIndex = tabStrip->TabIndex();
-    categoriesDialog->FillRows();
-    ModalHost::Current().ExecDialog(*categoriesDialog);
-    categoriesDialog->sortKey = CategoriesDialog::OrderColumn;
+    categoriesDialog->run();
 
     RefreshTabs();
     const int found = FindTab(currentTab);

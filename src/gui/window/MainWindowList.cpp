@@ -428,15 +428,10 @@ void MainWindow::ColumnsButtonClick()
 {
     if (!columnsDialog)
         return;
-    ColumnDefs copy;
-    settings.columnDefs.CopyTo(copy);
-    columnsDialog->workingDefs = &copy;
-    columnsDialog->FillColumnLists();
-    const int result = ModalHost::Current().ExecDialog(*columnsDialog);
-    columnsDialog->workingDefs = nullptr;
-    if (result != QDialog::Accepted)
+    std::optional<ColumnDefs> edited = columnsDialog->edit(settings.columnDefs);
+    if (!edited)
         return;
-    settings.columnDefs = std::move(copy);
+    settings.columnDefs = std::move(*edited);
     RebuildColumns();
     RefreshList();
 }

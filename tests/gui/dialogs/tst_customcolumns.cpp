@@ -1,3 +1,4 @@
+#include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestWindow.h"
 #include "gui/dialogs/ColumnsDialog.h"
@@ -66,19 +67,21 @@ private Q_SLOTS:
         ColumnsDialog dialog;
         QCOMPARE(dialog.objectName(), QStringLiteral("columnsDialog"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Customize Columns"));
-        QCOMPARE(dialog.Label1->text(), QStringLiteral("Available Columns :"));
-        QCOMPARE(dialog.Label2->text(), QStringLiteral("Show these columns in this order :"));
-        QCOMPARE(dialog.addButton->text(), QStringLiteral("Add ->"));
-        QCOMPARE(dialog.removeButton->text(), QStringLiteral("<- Remove"));
-        QCOMPARE(dialog.Button2->text(), QStringLiteral("Ok"));
-        QVERIFY(dialog.Button2->isDefault());
-        QCOMPARE(dialog.Button1->text(), QStringLiteral("Cancel"));
-        QVERIFY(!dialog.SpeedButton3->icon().isNull());
-        QVERIFY(!dialog.SpeedButton4->icon().isNull());
+        QCOMPARE(Child<QLabel>(dialog, "availableLabel").text(),
+                 QStringLiteral("Available Columns :"));
+        QCOMPARE(Child<QLabel>(dialog, "shownLabel").text(),
+                 QStringLiteral("Show these columns in this order :"));
+        QCOMPARE(Child<QPushButton>(dialog, "addButton").text(), QStringLiteral("Add ->"));
+        QCOMPARE(Child<QPushButton>(dialog, "removeButton").text(), QStringLiteral("<- Remove"));
+        QCOMPARE(Child<QPushButton>(dialog, "okButton").text(), QStringLiteral("Ok"));
+        QVERIFY(Child<QPushButton>(dialog, "okButton").isDefault());
+        QCOMPARE(Child<QPushButton>(dialog, "cancelButton").text(), QStringLiteral("Cancel"));
+        QVERIFY(!Child<QToolButton>(dialog, "upButton").icon().isNull());
+        QVERIFY(!Child<QToolButton>(dialog, "downButton").icon().isNull());
     }
 
     // Each case: columns hidden first, then moves of one caption ('<' front, '>' back, '+' show,
-    // '-' hide), then the definitions' order, ListBox2 and its selected row.
+    // '-' hide), then the definitions' order, the shown list and its selected row.
     void movesSwapPositionsWithShownOrHiddenNeighbours_data()
     {
         QTest::addColumn<QStringList>("hidden");
@@ -127,29 +130,45 @@ private Q_SLOTS:
             doc.settings.columnDefs
                 .Get(doc.settings.columnDefs.IndexOfCaption(caption.toStdString()))
                 .visible = false;
-        ColumnsDialog dialog;
-        dialog.workingDefs = &doc.settings.columnDefs;
-        dialog.FillColumnLists();
-        QCOMPARE(Items(dialog.ListBox1), hidden);
-        for (const QString& step : steps) {
-            const QString caption = step.mid(1);
-            if (step[0] == u'+') {
-                Select(dialog.ListBox1, caption);
-                QTest::mouseClick(dialog.addButton, Qt::LeftButton);
-            } else {
-                Select(dialog.ListBox2, caption);
-                QTest::mouseClick(step[0] == u'-'   ? static_cast<QWidget*>(dialog.removeButton)
-                                  : step[0] == u'<' ? static_cast<QWidget*>(dialog.SpeedButton3)
-                                                    : static_cast<QWidget*>(dialog.SpeedButton4),
-                                  Qt::LeftButton);
+        const QStringList given = Order(doc.settings.columnDefs);
+        ScopedScriptedHost host;
+        QStringList availableFirst, shownAfter;
+        int selectedShown = -2, selectedAvailable = -2;
+        host->dialogScripts.push_back([&](QDialog& d) {
+            auto& available = Child<QListWidget>(d, "availableList");
+            auto& shownList = Child<QListWidget>(d, "shownList");
+            availableFirst = Items(&available);
+            for (const QString& step : steps) {
+                const QString caption = step.mid(1);
+                if (step[0] == u'+') {
+                    Select(&available, caption);
+                    QTest::mouseClick(&Child<QPushButton>(d, "addButton"), Qt::LeftButton);
+                } else {
+                    Select(&shownList, caption);
+                    QTest::mouseClick(step[0] == u'-'   ? &Child<QWidget>(d, "removeButton")
+                                      : step[0] == u'<' ? &Child<QWidget>(d, "upButton")
+                                                        : &Child<QWidget>(d, "downButton"),
+                                      Qt::LeftButton);
+                }
             }
-        }
-        QCOMPARE(Order(doc.settings.columnDefs), order);
-        QCOMPARE(Items(dialog.ListBox2), shown);
-        QCOMPARE(Selected(dialog.ListBox2), selected);
-        QCOMPARE(Selected(dialog.ListBox1), -1);
-        for (int i = 0; i < doc.settings.columnDefs.Count(); ++i)
-            QCOMPARE(doc.settings.columnDefs.Get(i).position, i + 1);
+            shownAfter = Items(&shownList);
+            selectedShown = Selected(&shownList);
+            selectedAvailable = Selected(&available);
+            Child<QPushButton>(d, "okButton").click();
+            return d.result();
+        });
+        ColumnsDialog dialog;
+        const std::optional<ColumnDefs> edited = dialog.edit(doc.settings.columnDefs);
+        QCOMPARE(availableFirst, hidden);
+        QVERIFY(edited);
+        QCOMPARE(Order(*edited), order);
+        QCOMPARE(shownAfter, shown);
+        QCOMPARE(selectedShown, selected);
+        QCOMPARE(selectedAvailable, -1);
+        for (int i = 0; i < edited->Count(); ++i)
+            QCOMPARE(edited->Get(i).position, i + 1);
+        // The dialog edits its own copy.
+        QCOMPARE(Order(doc.settings.columnDefs), given);
     }
 
     void buttonsWithoutASelectionDoNothing()
@@ -157,16 +176,20 @@ private Q_SLOTS:
         Document doc;
         doc.settings.AddDefaultColumns();
         doc.settings.columnDefs.Get(1).visible = false;
+        ScopedScriptedHost host;
+        QStringList available;
+        host->dialogScripts.push_back([&](QDialog& d) {
+            for (const char* name : {"addButton", "removeButton", "upButton", "downButton"})
+                QTest::mouseClick(&Child<QWidget>(d, name), Qt::LeftButton);
+            available = Items(&Child<QListWidget>(d, "availableList"));
+            Child<QPushButton>(d, "okButton").click();
+            return d.result();
+        });
         ColumnsDialog dialog;
-        dialog.workingDefs = &doc.settings.columnDefs;
-        dialog.FillColumnLists();
-        for (QWidget* button :
-             {static_cast<QWidget*>(dialog.addButton), static_cast<QWidget*>(dialog.removeButton),
-              static_cast<QWidget*>(dialog.SpeedButton3),
-              static_cast<QWidget*>(dialog.SpeedButton4)})
-            QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(Order(doc.settings.columnDefs), kDefaultOrder);
-        QCOMPARE(Items(dialog.ListBox1), QStringList{"URL"});
+        const std::optional<ColumnDefs> edited = dialog.edit(doc.settings.columnDefs);
+        QVERIFY(edited);
+        QCOMPARE(Order(*edited), kDefaultOrder);
+        QCOMPARE(available, QStringList{"URL"});
     }
 
     void okReplacesTheColumnsAndCancelKeepsThem()
@@ -182,41 +205,43 @@ private Q_SLOTS:
         form.linkList->header()->resizeSection(0, 77);
 
         auto moveUrlFrontAndHideFav = [](QDialog& d) {
-            auto& dialog = static_cast<ColumnsDialog&>(d);
-            Select(dialog.ListBox2, "URL");
-            QTest::mouseClick(dialog.SpeedButton3, Qt::LeftButton);
-            Select(dialog.ListBox2, "fav");
-            QTest::mouseClick(dialog.removeButton, Qt::LeftButton);
+            auto& shown = Child<QListWidget>(d, "shownList");
+            Select(&shown, "URL");
+            QTest::mouseClick(&Child<QToolButton>(d, "upButton"), Qt::LeftButton);
+            Select(&shown, "fav");
+            QTest::mouseClick(&Child<QPushButton>(d, "removeButton"), Qt::LeftButton);
             return -1;
         };
+        // Until Ok the window's columns stay as they are.
+        QStringList orderWhileOpen;
         host->dialogScripts.push_back([&](QDialog& d) {
             moveUrlFrontAndHideFav(d);
-            QTest::mouseClick(static_cast<ColumnsDialog&>(d).Button1, Qt::LeftButton);
+            orderWhileOpen = Order(form.settings.columnDefs);
+            QTest::mouseClick(&Child<QPushButton>(d, "cancelButton"), Qt::LeftButton);
             return d.result();
         });
         QTest::mouseClick(form.columnsButton, Qt::LeftButton);
         QCOMPARE(host->dialogsShown, std::vector<QString>{QStringLiteral("columnsDialog")});
+        QCOMPARE(orderWhileOpen, kDefaultOrder);
         QCOMPARE(Order(form.settings.columnDefs), kDefaultOrder);
         QCOMPARE(Headers(form), kDefaultOrder);
         QCOMPARE(form.linkList->header()->sectionSize(0), 77);
 
         host->dialogScripts.push_back([&](QDialog& d) {
             moveUrlFrontAndHideFav(d);
-            QTest::mouseClick(static_cast<ColumnsDialog&>(d).Button2, Qt::LeftButton);
+            QTest::mouseClick(&Child<QPushButton>(d, "okButton"), Qt::LeftButton);
             return d.result();
         });
         QTest::mouseClick(form.columnsButton, Qt::LeftButton);
         QCOMPARE(Headers(form), (QStringList{"URL", "Description", "# Visits", "Cat 1", "Cat 2"}));
         QCOMPARE(form.linkList->header()->sectionSize(1), 300); // dragged widths give way
         QCOMPARE(form.listModel->index(0, 1).data().toString(), QStringLiteral("a"));
-        QVERIFY(form.columnsDialog->workingDefs == nullptr);
 
         // Hiding the sorted column leaves the rows without a key: their order stays.
         host->dialogScripts.push_back([&](QDialog& d) {
-            auto& dialog = static_cast<ColumnsDialog&>(d);
-            Select(dialog.ListBox2, "Description");
-            QTest::mouseClick(dialog.removeButton, Qt::LeftButton);
-            QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+            Select(&Child<QListWidget>(d, "shownList"), "Description");
+            QTest::mouseClick(&Child<QPushButton>(d, "removeButton"), Qt::LeftButton);
+            QTest::mouseClick(&Child<QPushButton>(d, "okButton"), Qt::LeftButton);
             return d.result();
         });
         QTest::mouseClick(form.columnsButton, Qt::LeftButton);

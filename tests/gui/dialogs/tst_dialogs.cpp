@@ -1,3 +1,4 @@
+#include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
@@ -34,11 +35,10 @@ struct Window
 ScriptedModalHost::DialogScript ChangeEverything(bool ok)
 {
     return [ok](QDialog& dialog) {
-        auto& options = static_cast<OptionsDialog&>(dialog);
-        options.SpeedButton1->click();
-        options.SpeedButton2->click();
-        options.savePrompt->setChecked(false);
-        (ok ? options.Button1 : options.Button2)->click();
+        Child<QToolButton>(dialog, "databaseButton").click();
+        Child<QToolButton>(dialog, "favoritesButton").click();
+        Child<QCheckBox>(dialog, "savePromptBox").setChecked(false);
+        Child<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
         return dialog.result();
     };
 }
@@ -58,14 +58,17 @@ private Q_SLOTS:
         QCOMPARE(options.objectName(), QStringLiteral("optionsDialog"));
         QCOMPARE(options.windowTitle(), QStringLiteral("Options"));
         QCOMPARE(options.size(), QSize(393, 144));
-        QCOMPARE(options.Label1->text(), QStringLiteral("Default Database"));
-        QCOMPARE(options.Label2->text(), QStringLiteral("Favorites Location"));
-        QCOMPARE(options.savePrompt->text(), QStringLiteral("Prompt to save Database on exit"));
-        QCOMPARE(options.Button1->text(), QStringLiteral("Ok"));
-        QCOMPARE(options.Button2->text(), QStringLiteral("Cancel"));
-        QVERIFY(options.Button1->isDefault());
-        QVERIFY(!options.defaultdb->isEnabled());
-        QVERIFY(options.favs->isEnabled());
+        QCOMPARE(Child<QLabel>(options, "databaseLabel").text(),
+                 QStringLiteral("Default Database"));
+        QCOMPARE(Child<QLabel>(options, "favoritesLabel").text(),
+                 QStringLiteral("Favorites Location"));
+        QCOMPARE(Child<QCheckBox>(options, "savePromptBox").text(),
+                 QStringLiteral("Prompt to save Database on exit"));
+        QCOMPARE(Child<QPushButton>(options, "okButton").text(), QStringLiteral("Ok"));
+        QCOMPARE(Child<QPushButton>(options, "cancelButton").text(), QStringLiteral("Cancel"));
+        QVERIFY(Child<QPushButton>(options, "okButton").isDefault());
+        QVERIFY(!Child<QLineEdit>(options, "databaseEdit").isEnabled());
+        QVERIFY(Child<QLineEdit>(options, "favoritesEdit").isEnabled());
     }
 
     void optionsOkTakesTheChoices_data()
@@ -108,9 +111,8 @@ private Q_SLOTS:
         int checked = -1;
         QString shownDb;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& options = static_cast<OptionsDialog&>(dialog);
-            checked = options.savePrompt->isChecked() ? 1 : 0;
-            shownDb = options.defaultdb->text();
+            checked = Child<QCheckBox>(dialog, "savePromptBox").isChecked() ? 1 : 0;
+            shownDb = Child<QLineEdit>(dialog, "databaseEdit").text();
             return int(QDialog::Rejected);
         });
         window.form.optionsAction->trigger();
@@ -124,15 +126,17 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         OptionsDialog& options = *window.form.optionsDialog;
-        options.favs->setText(work.path());
+        auto& favorites = Child<QLineEdit>(options, "favoritesEdit");
+        auto& database = Child<QLineEdit>(options, "databaseEdit");
+        favorites.setText(work.path());
         host->folderAnswers.push_back(QString());
-        options.SpeedButton2Click();
+        Child<QToolButton>(options, "favoritesButton").click();
         QCOMPARE(host->folderDialogs[0].startDir, work.path());
-        QCOMPARE(options.favs->text(), work.path());
+        QCOMPARE(favorites.text(), work.path());
         host->openAnswers.push_back({});
-        options.defaultdb->setText("/kept.zdd");
-        options.SpeedButton1Click();
-        QCOMPARE(options.defaultdb->text(), QStringLiteral("/kept.zdd"));
+        database.setText("/kept.zdd");
+        Child<QToolButton>(options, "databaseButton").click();
+        QCOMPARE(database.text(), QStringLiteral("/kept.zdd"));
     }
 
     void helpOpensThePageOnlyWhenItIsThere()
@@ -174,10 +178,10 @@ private Q_SLOTS:
             window.form.helpButton->click();
             expected = QUrl::fromLocalFile(work.QPath("Help.html"));
         } else if (what == QLatin1String("mail")) {
-            window.form.aboutDialog->my_emailClick();
+            Q_EMIT Child<LinkLabel>(*window.form.aboutDialog, "emailLabel").Click();
             expected = QUrl("mailto:" + AboutDialog::EmailAddress());
         } else {
-            window.form.aboutDialog->Label1Click();
+            Q_EMIT Child<LinkLabel>(*window.form.aboutDialog, "homePageLabel").Click();
             expected = QUrl(AboutDialog::HomePage());
         }
         QCOMPARE(host->openedUrls, std::vector<QUrl>{expected});
@@ -199,32 +203,33 @@ private Q_SLOTS:
         QCOMPARE(about.objectName(), QStringLiteral("aboutDialog"));
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.size(), QSize(722, 274));
-        QCOMPARE(about.Image1->size(), QSize(329, 257));
-        QVERIFY(!about.Image1->pixmap().isNull());
-        about.mainversion->setText("designed text");
+        auto& picture = Child<QLabel>(about, "pictureLabel");
+        auto& title = Child<QLabel>(about, "titleLabel");
+        auto& email = Child<LinkLabel>(about, "emailLabel");
+        auto& homePage = Child<LinkLabel>(about, "homePageLabel");
+        QCOMPARE(picture.size(), QSize(329, 257));
+        QVERIFY(!picture.pixmap().isNull());
+        title.setText("designed text");
         window.form.appTitle = "Zendrel 5";
         QString shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& box = static_cast<AboutDialog&>(dialog);
-            shown = box.mainversion->text();
-            box.Button1->click();
+            shown = Child<QLabel>(dialog, "titleLabel").text();
+            Child<QPushButton>(dialog, "okButton").click();
             return dialog.result();
         });
         window.form.aboutButton->click();
         QCOMPARE(shown, QStringLiteral("Zendrel 5"));
-        QVERIFY(about.mainversion->font().bold());
-        QCOMPARE(about.mainversion->font().pixelSize(), 24);
-        QCOMPARE(about.Label3->text(),
+        QVERIFY(title.font().bold());
+        QCOMPARE(title.font().pixelSize(), 24);
+        QCOMPARE(Child<QLabel>(about, "sloganLabel").text(),
                  QStringLiteral("An easy to use, yet powerful link organizer"));
-        QCOMPARE(about.my_email->text(),
-                 QStringLiteral("Author Email:  ") + AboutDialog::EmailAddress());
-        QCOMPARE(about.Label1->text(),
-                 QStringLiteral("Product Homepage:  ") + AboutDialog::HomePage());
+        QCOMPARE(email.text(), QStringLiteral("Author Email:  ") + AboutDialog::EmailAddress());
+        QCOMPARE(homePage.text(), QStringLiteral("Product Homepage:  ") + AboutDialog::HomePage());
 
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
-        QTest::mouseClick(about.my_email, Qt::LeftButton);
-        QTest::mouseClick(about.Label1, Qt::LeftButton);
+        QTest::mouseClick(&email, Qt::LeftButton);
+        QTest::mouseClick(&homePage, Qt::LeftButton);
         QCOMPARE(host->openedUrls.size(), size_t(2));
         QCOMPARE(host->openedUrls[0], QUrl("mailto:" + AboutDialog::EmailAddress()));
         QCOMPARE(host->openedUrls[1], QUrl(AboutDialog::HomePage()));

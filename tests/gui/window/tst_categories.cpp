@@ -1,4 +1,5 @@
 #include "EditingFixture.h"
+#include "common/CategoryDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/CategoriesDialog.h"
 #include "gui/dialogs/CategoryDialog.h"
@@ -16,20 +17,20 @@ using Script = ScriptedModalHost::DialogScript;
 
 namespace {
 
-QStringList Column(const CategoriesDialog& dialog, int column)
+QStringList Column(const CategoriesDialogWidgets& dialog, int column)
 {
     QStringList texts;
-    for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i)
-        texts << dialog.ListView1->topLevelItem(i)->text(column);
+    for (int i = 0; i < dialog.list->topLevelItemCount(); ++i)
+        texts << dialog.list->topLevelItem(i)->text(column);
     return texts;
 }
 
-void SelectCode(CategoriesDialog& dialog, const QString& code)
+void SelectCode(const CategoriesDialogWidgets& dialog, const QString& code)
 {
-    for (int i = 0; i < dialog.ListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = dialog.ListView1->topLevelItem(i);
+    for (int i = 0; i < dialog.list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = dialog.list->topLevelItem(i);
         if (row->text(0) == code) {
-            dialog.ListView1->setCurrentItem(row);
+            dialog.list->setCurrentItem(row);
             return;
         }
     }
@@ -37,13 +38,13 @@ void SelectCode(CategoriesDialog& dialog, const QString& code)
 }
 
 // Runs `act` in the Categories dialog, then closes it with its Close button.
-Script InCategories(std::function<void(CategoriesDialog&)> act)
+Script InCategories(std::function<void(CategoriesDialogWidgets&)> act)
 {
     return [act](QDialog& dialog) {
-        auto& categories = static_cast<CategoriesDialog&>(dialog);
+        CategoriesDialogWidgets categories(dialog);
         act(categories);
-        categories.Button3->click();
-        return categories.result();
+        categories.close->click();
+        return dialog.result();
     };
 }
 
@@ -52,17 +53,17 @@ Script FillCatAdd(const QString& code, const QString& order, bool exported = tru
                   QString* shownOrder = nullptr)
 {
     return [=](QDialog& dialog) {
-        auto& catAdd = static_cast<CategoryDialog&>(dialog);
+        CategoryDialogWidgets catAdd(dialog);
         if (shownOrder)
             *shownOrder = catAdd.order->text();
-        if (catAdd.catcode->isEnabled())
-            catAdd.catcode->setText(code);
+        if (catAdd.code->isEnabled())
+            catAdd.code->setText(code);
         catAdd.order->setText(order);
-        catAdd.export_flag->setChecked(exported);
-        catAdd.Button1->click();
-        if (catAdd.result() != QDialog::Accepted)
-            catAdd.Button2->click();
-        return catAdd.result();
+        catAdd.exported->setChecked(exported);
+        catAdd.ok->click();
+        if (dialog.result() != QDialog::Accepted)
+            catAdd.cancel->click();
+        return dialog.result();
     };
 }
 
@@ -103,9 +104,9 @@ private Q_SLOTS:
         w.Show();
         ScopedScriptedHost host;
         QStringList rowsAfter;
-        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialogWidgets& d) {
             SelectCode(d, QString::fromStdString(code));
-            d.Remove_Button->click();
+            d.remove->click();
             rowsAfter = Column(d, 0);
         }));
         w.form.OpenCategories();
@@ -134,12 +135,12 @@ private Q_SLOTS:
         w.Show();
         ScopedScriptedHost host;
         QStringList selected;
-        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialogWidgets& d) {
             SelectCode(d, QStringLiteral("news"));
-            d.Remove_Button->click();
-            selected << d.ListView1->selectedItems().value(0)->text(0);
-            d.Remove_Button->click();
-            selected << d.ListView1->selectedItems().value(0)->text(0);
+            d.remove->click();
+            selected << d.list->selectedItems().value(0)->text(0);
+            d.remove->click();
+            selected << d.list->selectedItems().value(0)->text(0);
         }));
         w.form.OpenCategories();
         // Rows in list order: default, news, tools; news goes, then tools (now last) goes.
@@ -188,7 +189,7 @@ private Q_SLOTS:
         w.Show();
         ScopedScriptedHost host;
         host->dialogScripts.push_back(
-            InCategories([](CategoriesDialog& d) { d.Add_Button->click(); }));
+            InCategories([](CategoriesDialogWidgets& d) { d.add->click(); }));
         host->dialogScripts.push_back(FillCatAdd(code, order, false));
         w.form.OpenCategories();
         QCOMPARE(host->dialogsShown, (std::vector<QString>{"categoriesDialog", "categoryDialog"}));
@@ -223,10 +224,10 @@ private Q_SLOTS:
         QString shownOrder;
         QStringList orders;
         bool codeEnabled = true;
-        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialogWidgets& d) {
             SelectCode(d, QStringLiteral("hobby"));
-            d.Edit_Button->click();
-            codeEnabled = w.form.categoryDialog->catcode->isEnabled();
+            d.edit->click();
+            codeEnabled = Child<QLineEdit>(*w.form.categoryDialog, "codeEdit").isEnabled();
             orders = Column(d, CategoriesDialog::OrderColumn);
         }));
         host->dialogScripts.push_back(FillCatAdd({}, QStringLiteral("+7"), false, &shownOrder));
@@ -242,8 +243,9 @@ private Q_SLOTS:
         QVERIFY(orders.contains(QStringLiteral("+7")));
 
         // Reopened, the row shows the number.
-        host->dialogScripts.push_back(InCategories(
-            [&](CategoriesDialog& d) { orders = Column(d, CategoriesDialog::OrderColumn); }));
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialogWidgets& d) {
+            orders = Column(d, CategoriesDialog::OrderColumn);
+        }));
         w.form.OpenCategories();
         QCOMPARE(orders, (QStringList{"1", "2", "3", "7"}));
     }
@@ -251,7 +253,7 @@ private Q_SLOTS:
     void orderBoxShowsLongValuesWholeButTakesThreeTypedCharacters()
     {
         Window w;
-        QLineEdit& order = *w.form.categoryDialog->order;
+        QLineEdit& order = Child<QLineEdit>(*w.form.categoryDialog, "orderEdit");
         order.setText(QStringLiteral("9999"));
         QCOMPARE(order.text(), QStringLiteral("9999"));
         order.setFocus();
@@ -271,18 +273,18 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(InCategories([](CategoriesDialog& d) {
-            d.Add_Button->click();
+        host->dialogScripts.push_back(InCategories([](CategoriesDialogWidgets& d) {
+            d.add->click();
             SelectCode(d, QStringLiteral("news"));
-            d.Edit_Button->click();
+            d.edit->click();
         }));
         for (int i = 0; i < 2; ++i) {
             host->dialogScripts.push_back([](QDialog& dialog) {
-                auto& catAdd = static_cast<CategoryDialog&>(dialog);
-                catAdd.catcode->setText(QStringLiteral("x"));
+                CategoryDialogWidgets catAdd(dialog);
+                catAdd.code->setText(QStringLiteral("x"));
                 catAdd.order->setText(QStringLiteral("5"));
-                catAdd.Button2->click();
-                return catAdd.result();
+                catAdd.cancel->click();
+                return dialog.result();
             });
         }
         w.form.OpenCategories();
@@ -300,12 +302,12 @@ private Q_SLOTS:
         w.Show();
         ScopedScriptedHost host;
         QStringList codes;
-        QCOMPARE(w.form.categoriesDialog->sortKey, 2);
+        QCOMPARE(w.form.categoriesDialog->SortKey(), 2);
 
         // First opening: rows unsorted until an Add sorts them by Export.
-        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialogWidgets& d) {
             codes = Column(d, 0);
-            d.Add_Button->click();
+            d.add->click();
             codes << QStringLiteral("|") << Column(d, 0);
         }));
         host->dialogScripts.push_back(
@@ -319,19 +321,19 @@ private Q_SLOTS:
         exported.sort();
         QCOMPARE(notExported, (QStringList{"beta", "gamma", "tools"}));
         QCOMPARE(exported, (QStringList{"Alpha", "default", "news"}));
-        QCOMPARE(w.form.categoriesDialog->sortKey, 1);
+        QCOMPARE(w.form.categoriesDialog->SortKey(), 1);
 
         // Later openings sort by Order; a header click sorts by its column, twice the same way.
         QStringList byOrder, byCode, byCodeAgain, byExport;
-        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialogWidgets& d) {
             SelectCode(d, QStringLiteral("beta"));
-            d.Edit_Button->click();
+            d.edit->click();
             byOrder = Column(d, 0);
-            d.ListView1->header()->sectionClicked(0);
+            d.list->header()->sectionClicked(0);
             byCode = Column(d, 0);
-            d.ListView1->header()->sectionClicked(0);
+            d.list->header()->sectionClicked(0);
             byCodeAgain = Column(d, 0);
-            d.ListView1->header()->sectionClicked(2);
+            d.list->header()->sectionClicked(2);
             byExport = Column(d, 2);
         }));
         host->dialogScripts.push_back(FillCatAdd({}, QStringLiteral("0"), false));
@@ -340,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(byCode, (QStringList{"Alpha", "beta", "default", "gamma", "news", "tools"}));
         QCOMPARE(byCodeAgain, byCode);
         QCOMPARE(byExport, (QStringList{" ", " ", " ", "*", "*", "*"}));
-        QCOMPARE(w.form.categoriesDialog->sortKey, 1);
+        QCOMPARE(w.form.categoriesDialog->SortKey(), 1);
     }
 
     void tabStripFollowsTheDialog_data()
@@ -365,9 +367,9 @@ private Q_SLOTS:
         w.AddLink("t", "http://t/", 0, "tools");
         w.Show(shownTab);
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(InCategories([&](CategoriesDialog& d) {
+        host->dialogScripts.push_back(InCategories([&](CategoriesDialogWidgets& d) {
             SelectCode(d, code);
-            d.Edit_Button->click();
+            d.edit->click();
         }));
         host->dialogScripts.push_back(FillCatAdd({}, QStringLiteral("0")));
         w.form.OpenCategories();
@@ -385,8 +387,8 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(InCategories([](CategoriesDialog&) {}));
-        host->dialogScripts.push_back(InCategories([](CategoriesDialog&) {}));
+        host->dialogScripts.push_back(InCategories([](CategoriesDialogWidgets&) {}));
+        host->dialogScripts.push_back(InCategories([](CategoriesDialogWidgets&) {}));
         w.form.categoriesButton->click();
         w.form.categoriesAction->trigger();
         QCOMPARE(host->dialogsShown,

@@ -1,4 +1,5 @@
 #include "EditingFixture.h"
+#include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/LinkDialog.h"
 
@@ -25,37 +26,38 @@ struct LinkBoxes
     QString caption;
 };
 
-LinkBoxes Read(const LinkDialog& dialog)
+LinkBoxes Read(const LinkDialogWidgets& dialog)
 {
-    return {dialog.desc->text(),           dialog.url->text(),         dialog.numvisits->text(),
-            dialog.cat1->currentText(),    dialog.cat2->currentText(), dialog.notes->toPlainText(),
-            dialog.favorite->checkState(), dialog.url->isEnabled(),    dialog.notes->isEnabled(),
-            dialog.windowTitle()};
+    return {dialog.description->text(),      dialog.url->text(),
+            dialog.visits->text(),           dialog.category1->currentText(),
+            dialog.category2->currentText(), dialog.notes->toPlainText(),
+            dialog.favorite->checkState(),   dialog.url->isEnabled(),
+            dialog.notes->isEnabled(),       dialog.dialog.windowTitle()};
 }
 
 // A dialog script: records what the dialog showed, lets `fill` type into it, clicks Ok.
 ScriptedModalHost::DialogScript ClickOk(LinkBoxes* shown,
-                                        std::function<void(LinkDialog&)> fill = {})
+                                        std::function<void(LinkDialogWidgets&)> fill = {})
 {
     return [shown, fill](QDialog& dialog) {
-        auto& form3 = static_cast<LinkDialog&>(dialog);
+        LinkDialogWidgets form3(dialog);
         if (shown)
             *shown = Read(form3);
         if (fill)
             fill(form3);
-        form3.Button1->click();
-        return form3.result();
+        form3.ok->click();
+        return dialog.result();
     };
 }
 
-ScriptedModalHost::DialogScript ClickCancel(std::function<void(LinkDialog&)> fill = {})
+ScriptedModalHost::DialogScript ClickCancel(std::function<void(LinkDialogWidgets&)> fill = {})
 {
     return [fill](QDialog& dialog) {
-        auto& form3 = static_cast<LinkDialog&>(dialog);
+        LinkDialogWidgets form3(dialog);
         if (fill)
             fill(form3);
-        form3.Button2->click();
-        return form3.result();
+        form3.cancel->click();
+        return dialog.result();
     };
 }
 
@@ -92,10 +94,10 @@ private Q_SLOTS:
         const int rowsBefore = w.Rows();
         ScopedScriptedHost host;
         LinkBoxes shown;
-        host->dialogScripts.push_back(ClickOk(&shown, [](LinkDialog& d) {
-            d.desc->setText(QStringLiteral("New one"));
+        host->dialogScripts.push_back(ClickOk(&shown, [](LinkDialogWidgets& d) {
+            d.description->setText(QStringLiteral("New one"));
             d.url->setText(QStringLiteral("http://new.example/"));
-            d.numvisits->setText(QStringLiteral("4"));
+            d.visits->setText(QStringLiteral("4"));
             d.favorite->click();
             d.notes->setPlainText(QStringLiteral("first\nsecond\n"));
         }));
@@ -132,10 +134,10 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialog& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialogWidgets& d) {
             d.url->setText(QStringLiteral("http://a.example/"));
-            d.cat1->setEditText(QStringLiteral("hobby"));
-            d.cat2->setEditText(QStringLiteral("news"));
+            d.category1->setEditText(QStringLiteral("hobby"));
+            d.category2->setEditText(QStringLiteral("news"));
         }));
         w.form.AddLink();
         QCOMPARE(w.form.db().categories.size(), size_t(4));
@@ -156,16 +158,16 @@ private Q_SLOTS:
         w.Show();
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& d = static_cast<LinkDialog&>(dialog);
+            LinkDialogWidgets d(dialog);
             d.url->setText(QStringLiteral("http://dup.example/"));
-            d.Button1->click();
-            if (d.result() == QDialog::Accepted)
-                return d.result();
+            d.ok->click();
+            if (d.dialog.result() == QDialog::Accepted)
+                return d.dialog.result();
             d.url->setText(QStringLiteral("http://DUP.example/"));
-            d.Button1->click();
-            return d.result();
+            d.ok->click();
+            return d.dialog.result();
         });
-        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialog& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialogWidgets& d) {
             d.url->setText(QStringLiteral("http://gone.example/"));
         }));
         w.form.AddLink();
@@ -183,9 +185,9 @@ private Q_SLOTS:
         Window w;
         w.Show();
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickCancel([](LinkDialog& d) {
+        host->dialogScripts.push_back(ClickCancel([](LinkDialogWidgets& d) {
             d.url->setText(QStringLiteral("http://a.example/"));
-            d.cat1->setEditText(QStringLiteral("hobby"));
+            d.category1->setEditText(QStringLiteral("hobby"));
         }));
         w.form.AddLink();
         QVERIFY(w.form.db().links.empty());
@@ -236,13 +238,14 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         Window w;
         w.AddLink("there", "http://dup/");
-        LinkDialog& d = *w.form.linkDialog;
-        d.setWindowTitle(caption);
-        d.numvisits->setText(visits);
+        LinkDialog& dialog = *w.form.linkDialog;
+        LinkDialogWidgets d(dialog);
+        dialog.setWindowTitle(caption);
+        d.visits->setText(visits);
         d.url->setText(url);
-        d.setResult(QDialog::Rejected);
+        dialog.setResult(QDialog::Rejected);
         ScopedScriptedHost host;
-        d.Button1->click();
+        d.ok->click();
         QCOMPARE(host->BoxTexts(), messages);
         for (const auto& box : host->boxes) {
             QCOMPARE(box.caption,
@@ -251,8 +254,8 @@ private Q_SLOTS:
                          : QStringLiteral("Value Error"));
             QCOMPARE(box.buttons, ModalHost::Buttons::Ok);
         }
-        QCOMPARE(d.result() == QDialog::Accepted, messages.isEmpty());
-        QCOMPARE(d.numvisits->text(), visits);
+        QCOMPARE(d.dialog.result() == QDialog::Accepted, messages.isEmpty());
+        QCOMPARE(d.visits->text(), visits);
     }
 
     void editingTwoLinksShowsTheMarks()
@@ -266,7 +269,7 @@ private Q_SLOTS:
         LinkBoxes shown;
         host->dialogScripts.push_back(ClickCancel());
         host->dialogScripts.push_back([&shown](QDialog& dialog) {
-            shown = Read(static_cast<LinkDialog&>(dialog));
+            shown = Read(LinkDialogWidgets(dialog));
             return int(QDialog::Rejected);
         });
         w.form.EditLinks();
@@ -283,6 +286,58 @@ private Q_SLOTS:
         QCOMPARE(shown.cat2, QStringLiteral("tools"));
         QCOMPARE(shown.favorite, Qt::PartiallyChecked);
         QVERIFY(!w.form.modified);
+    }
+
+    // Ok with nothing typed: one link sets every field, several set only what they share.
+    void editAnswersWhichFieldsItSets_data()
+    {
+        QTest::addColumn<bool>("several");
+        QTest::addColumn<bool>("sameValues");
+        QTest::newRow("one link") << false << false;
+        QTest::newRow("several links, all values different") << true << false;
+        QTest::newRow("several links, all values shared") << true << true;
+    }
+    void editAnswersWhichFieldsItSets()
+    {
+        QFETCH(bool, several);
+        QFETCH(bool, sameValues);
+        Window w;
+        Link& first = w.AddLink("first", "http://1/", 3, "news", "tools", 1);
+        first.AddNote("n1");
+        Link& second = sameValues ? w.AddLink("first", "http://2/", 3, "news", "tools", 1)
+                                  : w.AddLink("second", "http://2/", 5, "default", "", 0);
+        LinkDialogInput input{{&first}};
+        if (several)
+            input.links.push_back(&second);
+        ScopedScriptedHost host;
+        host->dialogScripts.push_back(ClickOk(nullptr));
+        const std::optional<LinkEdit> edit = w.form.linkDialog->edit(input);
+        QVERIFY(edit);
+        const bool shared = !several || sameValues;
+        QCOMPARE(edit->setDescription, shared);
+        QCOMPARE(edit->setVisits, shared);
+        QCOMPARE(edit->setCategory1, shared);
+        QCOMPARE(edit->setCategory2, shared);
+        QCOMPARE(edit->setFavorite, shared);
+        QCOMPARE(edit->setUrl, !several);
+        QCOMPARE(edit->setNotes, !several);
+        if (shared) {
+            QCOMPARE(edit->description, QStringLiteral("first"));
+            QCOMPARE(edit->visits, 3);
+            QCOMPARE(edit->category1, QStringLiteral("news"));
+            QCOMPARE(edit->category2, QStringLiteral("tools"));
+            QCOMPARE(edit->favorite, 1);
+        }
+        if (!several) {
+            QCOMPARE(edit->url, QStringLiteral("http://1/"));
+            QCOMPARE(edit->notes, std::vector<std::string>{"n1"});
+        }
+        // The dialog only answers: the records change in the window's command.
+        QCOMPARE(first.description, std::string("first"));
+        QVERIFY(!w.form.modified);
+
+        host->dialogScripts.push_back(ClickCancel());
+        QVERIFY(!w.form.linkDialog->edit(input));
     }
 
     void editingOneLinkShowsItAll()
@@ -324,10 +379,10 @@ private Q_SLOTS:
         QCOMPARE(w.Rows(), 1);
         w.Select({0});
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialog& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [](LinkDialogWidgets& d) {
             d.url->setText(QStringLiteral("http://2/"));
             d.notes->setPlainText(QStringLiteral("x\n\ny"));
-            d.cat1->setEditText(QStringLiteral("tools"));
+            d.category1->setEditText(QStringLiteral("tools"));
         }));
         w.form.EditLinks();
         const Link& link = *w.form.db().links[0];
@@ -353,13 +408,13 @@ private Q_SLOTS:
         w.Show();
         w.Select({0, 1});
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [replace](LinkDialog& d) {
+        host->dialogScripts.push_back(ClickOk(nullptr, [replace](LinkDialogWidgets& d) {
             if (!replace)
                 return;
-            d.desc->setText(QStringLiteral("both"));
-            d.numvisits->setText(QStringLiteral("7"));
-            d.cat1->setEditText(QStringLiteral("tools"));
-            d.cat2->setEditText(QStringLiteral("news"));
+            d.description->setText(QStringLiteral("both"));
+            d.visits->setText(QStringLiteral("7"));
+            d.category1->setEditText(QStringLiteral("tools"));
+            d.category2->setEditText(QStringLiteral("news"));
             d.favorite->click();
         }));
         w.form.EditLinks();
@@ -406,14 +461,14 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         QList<Qt::CheckState> states;
         host->dialogScripts.push_back([&states](QDialog& dialog) {
-            auto& d = static_cast<LinkDialog&>(dialog);
+            LinkDialogWidgets d(dialog);
             states << d.favorite->checkState();
             for (int i = 0; i < 3; ++i) {
                 d.favorite->click();
                 states << d.favorite->checkState();
             }
-            d.Button1->click();
-            return d.result();
+            d.ok->click();
+            return d.dialog.result();
         });
         w.form.EditLinks();
         QCOMPARE(states, (QList<Qt::CheckState>{Qt::PartiallyChecked, Qt::Checked, Qt::Unchecked,
@@ -424,7 +479,7 @@ private Q_SLOTS:
         // The next single edit starts with a two-state box again.
         w.Select({1});
         host->dialogScripts.push_back([&states](QDialog& dialog) {
-            auto& d = static_cast<LinkDialog&>(dialog);
+            LinkDialogWidgets d(dialog);
             states = {d.favorite->checkState()};
             d.favorite->click();
             d.favorite->click();
@@ -450,10 +505,10 @@ private Q_SLOTS:
         w.Show();
         w.Select({0, 1});
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ClickOk(nullptr, [emptyBoth](LinkDialog& d) {
-            d.cat1->setEditText(QString());
+        host->dialogScripts.push_back(ClickOk(nullptr, [emptyBoth](LinkDialogWidgets& d) {
+            d.category1->setEditText(QString());
             if (emptyBoth)
-                d.cat2->setEditText(QString());
+                d.category2->setEditText(QString());
         }));
         w.form.EditLinks();
         const Link& a = *w.form.db().links[0];
@@ -477,17 +532,28 @@ private Q_SLOTS:
         w.form.db().categories[2]->active = false;
         w.form.db().categories.push_back(std::make_unique<Category>("Zoo", "", 4, 1));
         w.form.db().categories.push_back(std::make_unique<Category>("apps", "", 5, 1));
-        LinkDialog& d = *w.form.linkDialog;
-        d.cat1->setEditText(QStringLiteral("typed"));
-        w.form.FillCategoryBoxes();
-        for (QComboBox* box : {d.cat1, d.cat2}) {
-            QStringList items;
-            for (int i = 0; i < box->count(); ++i)
-                items << box->itemText(i);
-            QCOMPARE(items, (QStringList{"apps", "default", "news", "Zoo"}));
-        }
-        QCOMPARE(d.cat1->currentText(), QStringLiteral("typed"));
-        QCOMPARE(d.cat2->currentText(), QString());
+        // A code no category has stays in the box while the boxes fill.
+        w.AddLink("first", "http://1/", 0, "typed", "");
+        w.Show();
+        w.Select({0});
+        ScopedScriptedHost host;
+        QList<QStringList> items;
+        QStringList texts;
+        host->dialogScripts.push_back([&items, &texts](QDialog& dialog) {
+            LinkDialogWidgets d(dialog);
+            for (QComboBox* box : {d.category1, d.category2}) {
+                QStringList codes;
+                for (int i = 0; i < box->count(); ++i)
+                    codes << box->itemText(i);
+                items << codes;
+                texts << box->currentText();
+            }
+            return int(QDialog::Rejected);
+        });
+        w.form.EditLinks();
+        const QStringList codes{"apps", "default", "news", "Zoo"};
+        QCOMPARE(items, (QList<QStringList>{codes, codes}));
+        QCOMPARE(texts, (QStringList{"typed", QString()}));
     }
 
     void editAndDeleteWithoutSelectionDoNothing()

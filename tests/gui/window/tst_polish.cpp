@@ -1,9 +1,8 @@
+#include "common/CategoryDialogWidgets.h"
+#include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
-#include "gui/dialogs/CategoriesDialog.h"
-#include "gui/dialogs/CategoryDialog.h"
-#include "gui/dialogs/LinkDialog.h"
 #include "gui/list/TabStrip.h"
 #include "gui/window/MainWindow.h"
 
@@ -142,26 +141,26 @@ private Q_SLOTS:
         QString selected;
         bool inSight = false;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& categories = static_cast<CategoriesDialog&>(dialog);
-            categories.show();
-            QTreeWidget* list = categories.ListView1;
+            const CategoriesDialogWidgets categories(dialog);
+            dialog.show();
+            QTreeWidget* list = categories.list;
             horizontalRange = list->horizontalScrollBar()->maximum();
-            categories.Add_Button->click();
+            categories.add->click();
             QApplication::processEvents();
             const QList<QTreeWidgetItem*> rows = list->selectedItems();
             if (rows.size() == 1) {
                 selected = rows.front()->text(0);
                 inSight = list->viewport()->rect().contains(list->visualItemRect(rows.front()));
             }
-            categories.Button3->click();
-            return categories.result();
+            categories.close->click();
+            return dialog.result();
         });
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& catAdd = static_cast<CategoryDialog&>(dialog);
-            catAdd.catcode->setText(QStringLiteral("added"));
+            const CategoryDialogWidgets catAdd(dialog);
+            catAdd.code->setText(QStringLiteral("added"));
             catAdd.order->setText(QStringLiteral("7"));
-            catAdd.Button1->click();
-            return catAdd.result();
+            catAdd.ok->click();
+            return dialog.result();
         });
         form.OpenCategories();
         QCOMPARE(horizontalRange, 0);
@@ -185,11 +184,11 @@ private Q_SLOTS:
         form.LinkListColumnClick(0);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& properties = static_cast<LinkDialog&>(dialog);
-            properties.desc->setText(QStringLiteral("link 1250a"));
+            LinkDialogWidgets properties(dialog);
+            properties.description->setText(QStringLiteral("link 1250a"));
             properties.url->setText(QStringLiteral("https://example.org/new"));
-            properties.Button1->click();
-            return properties.result();
+            properties.ok->click();
+            return dialog.result();
         });
         form.AddLink();
         QApplication::processEvents();

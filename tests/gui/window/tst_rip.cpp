@@ -1,8 +1,8 @@
+#include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
 #include "core/platform/Paths.h"
-#include "gui/dialogs/OptionsDialog.h"
 #include "gui/dialogs/RipDialog.h"
 #include "gui/list/LinkListModel.h"
 #include "gui/list/TabStrip.h"
@@ -191,14 +191,13 @@ private Q_SLOTS:
         host->answers = {ModalHost::Button::Ok, ModalHost::Button::Ok};
         // The first visit to the options changes nothing, the second finds the folder.
         host->dialogScripts.push_back([](QDialog& dialog) {
-            static_cast<OptionsDialog&>(dialog).Button1->click();
+            Child<QPushButton>(dialog, "okButton").click();
             return dialog.result();
         });
         const QString favs = QDir::toNativeSeparators(work.QPath("Favs"));
         host->dialogScripts.push_back([favs](QDialog& dialog) {
-            auto& options = static_cast<OptionsDialog&>(dialog);
-            options.favs->setText(favs);
-            options.Button1->click();
+            Child<QLineEdit>(dialog, "favoritesEdit").setText(favs);
+            Child<QPushButton>(dialog, "okButton").click();
             return dialog.result();
         });
         const QString before = QDir::currentPath();

@@ -1,4 +1,6 @@
 #include "EditingFixture.h"
+#include "common/CategoryDialogWidgets.h"
+#include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/CategoriesDialog.h"
 #include "gui/dialogs/CategoryDialog.h"
@@ -210,34 +212,35 @@ private Q_SLOTS:
 
         QTest::newRow("Categories, Edit, Ok")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        CategoriesDialog& dialog = *w.form.categoriesDialog;
-                        host.dialogScripts.push_back(Press(dialog.Button3, [&w, &dialog, &host] {
-                            const int row = Find(
-                                [&](int i) { return dialog.ListView1->topLevelItem(i)->text(0); },
-                                dialog.ListView1->topLevelItemCount(), kCafe);
-                            dialog.ListView1->setCurrentItem(dialog.ListView1->topLevelItem(row));
-                            host.dialogScripts.push_back(Press(w.form.categoryDialog->Button1));
-                            dialog.Edit_Button->click();
+                        const CategoriesDialogWidgets dialog(*w.form.categoriesDialog);
+                        const CategoryDialogWidgets edit(*w.form.categoryDialog);
+                        host.dialogScripts.push_back(Press(dialog.close, [dialog, edit, &host] {
+                            const int row =
+                                Find([&](int i) { return dialog.list->topLevelItem(i)->text(0); },
+                                     dialog.list->topLevelItemCount(), kCafe);
+                            dialog.list->setCurrentItem(dialog.list->topLevelItem(row));
+                            host.dialogScripts.push_back(Press(edit.ok));
+                            dialog.edit->click();
                         }));
                         w.form.OpenCategories();
                     },
                     none};
 
-        QTest::newRow("Link Properties, Ok")
-            << Path{[](Window& w, ScriptedModalHost& host) {
-                        w.Select({0});
-                        host.dialogScripts.push_back(Press(w.form.linkDialog->Button1));
-                        w.form.EditLinks();
-                    },
-                    none};
+        QTest::newRow("Link Properties, Ok") << Path{
+            [](Window& w, ScriptedModalHost& host) {
+                w.Select({0});
+                host.dialogScripts.push_back(Press(LinkDialogWidgets(*w.form.linkDialog).ok));
+                w.form.EditLinks();
+            },
+            none};
 
         QTest::newRow("Link Properties, a code picked from the drop-down")
             << Path{[](Window& w, ScriptedModalHost& host) {
                         w.Select({3});
-                        QComboBox* box = w.form.linkDialog->cat1;
-                        host.dialogScripts.push_back(Press(w.form.linkDialog->Button1, [box] {
-                            box->setCurrentIndex(box->findText(kCafe));
-                        }));
+                        const LinkDialogWidgets dialog(*w.form.linkDialog);
+                        QComboBox* box = dialog.category1;
+                        host.dialogScripts.push_back(Press(
+                            dialog.ok, [box] { box->setCurrentIndex(box->findText(kCafe)); }));
                         w.form.EditLinks();
                     },
                     [](QStringList& records, QStringList&) {
@@ -248,9 +251,9 @@ private Q_SLOTS:
 
         QTest::newRow("Add on the category's tab")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        LinkDialog& dialog = *w.form.linkDialog;
-                        host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
-                            dialog.desc->setText(QStringLiteral("New"));
+                        const LinkDialogWidgets dialog(*w.form.linkDialog);
+                        host.dialogScripts.push_back(Press(dialog.ok, [dialog] {
+                            dialog.description->setText(QStringLiteral("New"));
                             dialog.url->setText(QStringLiteral("http://new.example/"));
                         }));
                         w.form.AddLink();
@@ -265,11 +268,11 @@ private Q_SLOTS:
 
         QTest::newRow("Add with a code typed as it reads") << Path{
             [](Window& w, ScriptedModalHost& host) {
-                LinkDialog& dialog = *w.form.linkDialog;
-                host.dialogScripts.push_back(Press(dialog.Button1, [&dialog] {
-                    dialog.desc->setText(QStringLiteral("Typed"));
+                const LinkDialogWidgets dialog(*w.form.linkDialog);
+                host.dialogScripts.push_back(Press(dialog.ok, [dialog] {
+                    dialog.description->setText(QStringLiteral("Typed"));
                     dialog.url->setText(QStringLiteral("http://typed.example/"));
-                    dialog.cat1->setEditText(QStringLiteral("Th\u00e9"));
+                    dialog.category1->setEditText(QStringLiteral("Th\u00e9"));
                 }));
                 w.form.AddLink();
             },
@@ -322,31 +325,30 @@ private Q_SLOTS:
                 shown << "view " + name + ":";
             }};
 
-        QTest::newRow("That category code already exists") << Path{
-            [](Window& w, ScriptedModalHost& host) {
-                CategoriesDialog& dialog = *w.form.categoriesDialog;
-                CategoryDialog& add = *w.form.categoryDialog;
-                host.dialogScripts.push_back(Press(dialog.Button3, [&dialog, &add, &host] {
-                    host.dialogScripts.push_back(OkElseCancel(add.Button1, add.Button2, [&add] {
-                        add.catcode->setText(kCafe);
-                        add.order->setText(QStringLiteral("7"));
-                    }));
-                    dialog.Add_Button->click();
-                }));
-                w.form.OpenCategories();
-            },
-            none, QStringList{"That category code already exists"}};
-
-        QTest::newRow("That Link already exists")
+        QTest::newRow("That category code already exists")
             << Path{[](Window& w, ScriptedModalHost& host) {
-                        LinkDialog& dialog = *w.form.linkDialog;
-                        host.dialogScripts.push_back(
-                            OkElseCancel(dialog.Button1, dialog.Button2, [&dialog] {
-                                dialog.url->setText(QStringLiteral("http://caf\u00e9.example/"));
+                        const CategoriesDialogWidgets dialog(*w.form.categoriesDialog);
+                        const CategoryDialogWidgets add(*w.form.categoryDialog);
+                        host.dialogScripts.push_back(Press(dialog.close, [dialog, add, &host] {
+                            host.dialogScripts.push_back(OkElseCancel(add.ok, add.cancel, [add] {
+                                add.code->setText(kCafe);
+                                add.order->setText(QStringLiteral("7"));
                             }));
-                        w.form.AddLink();
+                            dialog.add->click();
+                        }));
+                        w.form.OpenCategories();
                     },
-                    none, QStringList{"That Link already exists in your database"}};
+                    none, QStringList{"That category code already exists"}};
+
+        QTest::newRow("That Link already exists") << Path{
+            [](Window& w, ScriptedModalHost& host) {
+                const LinkDialogWidgets dialog(*w.form.linkDialog);
+                host.dialogScripts.push_back(OkElseCancel(dialog.ok, dialog.cancel, [dialog] {
+                    dialog.url->setText(QStringLiteral("http://caf\u00e9.example/"));
+                }));
+                w.form.AddLink();
+            },
+            none, QStringList{"That Link already exists in your database"}};
     }
     void everyPathKeepsTheStoredBytes()
     {

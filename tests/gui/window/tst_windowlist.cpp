@@ -1,6 +1,6 @@
 #include "EditingFixture.h"
+#include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
-#include "gui/dialogs/LinkDialog.h"
 #include "gui/dialogs/RadioGroup.h"
 #include "gui/dialogs/RipDialog.h"
 
@@ -45,13 +45,13 @@ int FirstRowInSight(const MainWindow& form)
 ScriptedModalHost::DialogScript AddWithCategories(const QString& cat1, const QString& cat2)
 {
     return [cat1, cat2](QDialog& dialog) {
-        auto& form3 = static_cast<LinkDialog&>(dialog);
-        form3.desc->setText(QStringLiteral("added"));
+        LinkDialogWidgets form3(dialog);
+        form3.description->setText(QStringLiteral("added"));
         form3.url->setText(QStringLiteral("http://added.example/"));
-        form3.cat1->setCurrentText(cat1);
-        form3.cat2->setCurrentText(cat2);
-        form3.Button1->click();
-        return form3.result();
+        form3.category1->setCurrentText(cat1);
+        form3.category2->setCurrentText(cat2);
+        form3.ok->click();
+        return dialog.result();
     };
 }
 
@@ -164,10 +164,10 @@ private Q_SLOTS:
         } else if (action == QLatin1String("edit")) {
             w.Select({0});
             host->dialogScripts.push_back([](QDialog& dialog) {
-                auto& form3 = static_cast<LinkDialog&>(dialog);
-                form3.cat2->setCurrentText(QStringLiteral("fresh"));
-                form3.Button1->click();
-                return form3.result();
+                LinkDialogWidgets form3(dialog);
+                form3.category2->setCurrentText(QStringLiteral("fresh"));
+                form3.ok->click();
+                return dialog.result();
             });
             w.form.editButton->click();
         } else if (action == QLatin1String("file")) {
