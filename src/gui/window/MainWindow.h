@@ -273,7 +273,7 @@ public:
     void ImportHtmlFiles();
     void ImportFavorites();
     void ImportClipboard();
-    // The profiles ticked in the Rip dialog's browser list.
+    // The profiles ticked in the rip dialog's browser list, as its choice carries them.
     void ImportBrowsers(const RipChoice& choice);
     // Set up while the window is built: the window takes drops, and a hook on the application
     // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
