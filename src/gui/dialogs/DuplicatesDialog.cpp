@@ -2,6 +2,7 @@
 
 #include "core/platform/Text.h"
 #include "gui/dialogs/HealthDialogSupport.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,28 +21,37 @@ DuplicatesDialog::DuplicatesDialog(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(760, 420);
 
-    SummaryLabel = new QLabel(this);
-    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
-    SummaryLabel->setWordWrap(true);
-    GroupList = new QTreeWidget(this);
-    GroupList->setObjectName(QStringLiteral("GroupList"));
-    GroupList->setHeaderLabels(
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    summaryLabel->setWordWrap(true);
+    groupList = new QTreeWidget(this);
+    groupList->setObjectName(QStringLiteral("groupList"));
+    groupList->setHeaderLabels(
         {QStringLiteral("Description"), QStringLiteral("URL"), QStringLiteral("Cat 1")});
-    GroupList->setUniformRowHeights(true);
-    GroupList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    GroupList->header()->resizeSection(0, 300);
-    GroupList->header()->resizeSection(1, 320);
-    const ResultButtons buttons = LayOutResultDialog(*this, SummaryLabel, GroupList);
-    SelectButton = buttons.select;
-    CopyButton = buttons.copy;
-    CloseButton = buttons.close;
-    connect(SelectButton, &QPushButton::clicked, this, &DuplicatesDialog::SelectButtonClick);
-    connect(CopyButton, &QPushButton::clicked, this, &DuplicatesDialog::CopyButtonClick);
+    groupList->setUniformRowHeights(true);
+    groupList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    groupList->header()->resizeSection(0, 300);
+    groupList->header()->resizeSection(1, 320);
+    const ResultButtons buttons = LayOutResultDialog(*this, summaryLabel, groupList);
+    selectButton = buttons.select;
+    copyButton = buttons.copy;
+    closeButton = buttons.close;
+    connect(selectButton, &QPushButton::clicked, this, &DuplicatesDialog::SelectClicked);
+    connect(copyButton, &QPushButton::clicked, this, &DuplicatesDialog::CopyClicked);
+}
+
+std::optional<std::vector<Link*>>
+DuplicatesDialog::ChooseLinks(const std::vector<DuplicateFinder::Group>& groups)
+{
+    SetGroups(groups);
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return linksToSelect;
 }
 
 void DuplicatesDialog::SetGroups(const std::vector<DuplicateFinder::Group>& groups)
 {
-    GroupList->clear();
+    groupList->clear();
     linksToSelect.clear();
     size_t links = 0;
     QList<QTreeWidgetItem*> branches;
@@ -59,24 +69,24 @@ void DuplicatesDialog::SetGroups(const std::vector<DuplicateFinder::Group>& grou
         links += group.links.size();
         branches << branch;
     }
-    GroupList->addTopLevelItems(branches);
-    GroupList->expandAll();
-    SummaryLabel->setText(
+    groupList->addTopLevelItems(branches);
+    groupList->expandAll();
+    summaryLabel->setText(
         QStringLiteral("%1 addresses are shared by %2 links. Select in List selects the links "
                        "chosen here, or else every copy after the first of each address.")
             .arg(groups.size())
             .arg(links));
-    SelectButton->setEnabled(!groups.empty());
-    CopyButton->setEnabled(!groups.empty());
+    selectButton->setEnabled(!groups.empty());
+    copyButton->setEnabled(!groups.empty());
 }
 
 std::vector<Link*> DuplicatesDialog::ChosenLinks() const
 {
     std::vector<Link*> chosen;
-    const bool none = GroupList->selectedItems().isEmpty();
+    const bool none = groupList->selectedItems().isEmpty();
     std::unordered_set<Link*> taken;
-    for (int g = 0; g < GroupList->topLevelItemCount(); ++g) {
-        const QTreeWidgetItem* branch = GroupList->topLevelItem(g);
+    for (int g = 0; g < groupList->topLevelItemCount(); ++g) {
+        const QTreeWidgetItem* branch = groupList->topLevelItem(g);
         for (int i = 0; i < branch->childCount(); ++i) {
             const QTreeWidgetItem* item = branch->child(i);
             const bool wanted = none ? i > 0 : branch->isSelected() || item->isSelected();
@@ -90,8 +100,8 @@ std::vector<Link*> DuplicatesDialog::ChosenLinks() const
 QString DuplicatesDialog::CopyText() const
 {
     QStringList paragraphs;
-    for (int g = 0; g < GroupList->topLevelItemCount(); ++g) {
-        const QTreeWidgetItem* branch = GroupList->topLevelItem(g);
+    for (int g = 0; g < groupList->topLevelItemCount(); ++g) {
+        const QTreeWidgetItem* branch = groupList->topLevelItem(g);
         QString paragraph;
         for (int i = 0; i < branch->childCount(); ++i)
             paragraph += branch->child(i)->text(1) + QLatin1Char('\n');
@@ -100,13 +110,13 @@ QString DuplicatesDialog::CopyText() const
     return paragraphs.join(QLatin1Char('\n'));
 }
 
-void DuplicatesDialog::SelectButtonClick()
+void DuplicatesDialog::SelectClicked()
 {
     linksToSelect = ChosenLinks();
     accept();
 }
 
-void DuplicatesDialog::CopyButtonClick()
+void DuplicatesDialog::CopyClicked()
 {
     QGuiApplication::clipboard()->setText(CopyText());
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -13,8 +14,8 @@ class QTreeWidgetItem;
 class Link;
 
 // "Find Duplicates": one branch per address with the links that lead there. Select in List closes
-// the dialog (accepted) with the links chosen here (a chosen branch counts as all its links) in
-// linksToSelect; with nothing chosen, every copy after the first of each group, ready to delete.
+// the dialog with the links chosen here (a chosen branch counts as all its links); with nothing
+// chosen, every copy after the first of each group, ready to delete.
 class DuplicatesDialog : public QDialog
 {
     Q_OBJECT
@@ -22,19 +23,23 @@ class DuplicatesDialog : public QDialog
 public:
     explicit DuplicatesDialog(QWidget* parent = nullptr);
 
-    void SetGroups(const std::vector<DuplicateFinder::Group>& groups);
+    // Shows the groups; the links to select in the list after Select in List, empty after Close.
+    std::optional<std::vector<Link*>>
+    ChooseLinks(const std::vector<DuplicateFinder::Group>& groups);
 
-    void SelectButtonClick();
-    void CopyButtonClick();
+private:
+    void SetGroups(const std::vector<DuplicateFinder::Group>& groups);
     std::vector<Link*> ChosenLinks() const;
     // Each group as a paragraph of its links' URLs.
     QString CopyText() const;
+    void SelectClicked();
+    void CopyClicked();
 
-    QLabel* SummaryLabel = nullptr;
-    QTreeWidget* GroupList = nullptr;
-    QPushButton* SelectButton = nullptr;
-    QPushButton* CopyButton = nullptr;
-    QPushButton* CloseButton = nullptr;
+    QLabel* summaryLabel = nullptr;
+    QTreeWidget* groupList = nullptr;
+    QPushButton* selectButton = nullptr;
+    QPushButton* copyButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
     std::vector<Link*> linksToSelect;
 };

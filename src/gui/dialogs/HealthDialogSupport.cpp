@@ -14,8 +14,8 @@ ResultButtons LayOutResultDialog(QDialog& dialog, QLabel* summary, QTreeWidget* 
         made->setObjectName(QString::fromLatin1(name));
         return made;
     };
-    const ResultButtons buttons{button("Select in List", "SelectButton"),
-                                button("Copy", "CopyButton"), button("Close", "CloseButton")};
+    const ResultButtons buttons{button("Select in List", "selectButton"),
+                                button("Copy", "copyButton"), button("Close", "closeButton")};
     auto* row = new QHBoxLayout;
     row->addWidget(buttons.select);
     row->addWidget(buttons.copy);

@@ -1,6 +1,7 @@
 #include "gui/dialogs/LinkCheckProgressDialog.h"
 
 #include "core/health/LinkChecker.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,35 +18,35 @@ LinkCheckProgressDialog::LinkCheckProgressDialog(LinkChecker& checker, QWidget* 
     setWindowTitle(QStringLiteral("Check Links"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    CheckedLabel = new QLabel(this);
-    CheckedLabel->setObjectName(QStringLiteral("CheckedLabel"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setMinimumWidth(360);
-    DeadLabel = new QLabel(this);
-    DeadLabel->setObjectName(QStringLiteral("DeadLabel"));
-    ElapsedLabel = new QLabel(this);
-    ElapsedLabel->setObjectName(QStringLiteral("ElapsedLabel"));
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    checkedLabel = new QLabel(this);
+    checkedLabel->setObjectName(QStringLiteral("checkedLabel"));
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setMinimumWidth(360);
+    deadLabel = new QLabel(this);
+    deadLabel->setObjectName(QStringLiteral("deadLabel"));
+    elapsedLabel = new QLabel(this);
+    elapsedLabel->setObjectName(QStringLiteral("elapsedLabel"));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
 
     auto* counts = new QHBoxLayout;
-    counts->addWidget(DeadLabel);
+    counts->addWidget(deadLabel);
     counts->addStretch();
-    counts->addWidget(ElapsedLabel);
+    counts->addWidget(elapsedLabel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(CheckedLabel);
-    layout->addWidget(ProgressBar1);
+    layout->addWidget(checkedLabel);
+    layout->addWidget(progressBar);
     layout->addLayout(counts);
     layout->addLayout(buttons);
 
     ticker = new QTimer(this);
     ticker->setInterval(200);
     connect(ticker, &QTimer::timeout, this, &LinkCheckProgressDialog::UpdateLabels);
-    connect(CancelButton, &QPushButton::clicked, this, &LinkCheckProgressDialog::CancelButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &LinkCheckProgressDialog::reject);
     connect(&checker, &LinkChecker::Finished, this, [this] {
         ticker->stop();
         UpdateLabels();
@@ -56,6 +57,11 @@ LinkCheckProgressDialog::LinkCheckProgressDialog(LinkChecker& checker, QWidget* 
     });
     clock.start();
     UpdateLabels();
+}
+
+void LinkCheckProgressDialog::Run()
+{
+    ModalHost::Current().RunModeless(*this);
 }
 
 void LinkCheckProgressDialog::showEvent(QShowEvent* event)
@@ -92,9 +98,9 @@ QString LinkCheckProgressDialog::ElapsedText(qint64 milliseconds)
 void LinkCheckProgressDialog::UpdateLabels()
 {
     const int total = checker.Total();
-    CheckedLabel->setText(QStringLiteral("Checked %1 of %2 links").arg(checker.Done()).arg(total));
-    ProgressBar1->setRange(0, std::max(total, 1));
-    ProgressBar1->setValue(checker.Done());
-    DeadLabel->setText(QStringLiteral("Dead so far: %1").arg(checker.DeadCount()));
-    ElapsedLabel->setText(QStringLiteral("Elapsed: %1").arg(ElapsedText(clock.elapsed())));
+    checkedLabel->setText(QStringLiteral("Checked %1 of %2 links").arg(checker.Done()).arg(total));
+    progressBar->setRange(0, std::max(total, 1));
+    progressBar->setValue(checker.Done());
+    deadLabel->setText(QStringLiteral("Dead so far: %1").arg(checker.DeadCount()));
+    elapsedLabel->setText(QStringLiteral("Elapsed: %1").arg(ElapsedText(clock.elapsed())));
 }

@@ -19,16 +19,10 @@ class LinkCheckProgressDialog : public QDialog
 public:
     explicit LinkCheckProgressDialog(LinkChecker& checker, QWidget* parent = nullptr);
 
-    void CancelButtonClick() { reject(); }
+    // Shows the progress of the started check without blocking the windows behind it, until the
+    // check ends or is cancelled.
+    void Run();
     void reject() override;
-    // Brings the labels up to date; a timer does so while the check runs.
-    void UpdateLabels();
-
-    QLabel* CheckedLabel = nullptr;
-    QLabel* DeadLabel = nullptr;
-    QLabel* ElapsedLabel = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* CancelButton = nullptr;
 
     // "0:07", "12:05", "1:02:03".
     static QString ElapsedText(qint64 milliseconds);
@@ -37,6 +31,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Brings the labels up to date; a timer does so while the check runs.
+    void UpdateLabels();
+
+    QLabel* checkedLabel = nullptr;
+    QLabel* deadLabel = nullptr;
+    QLabel* elapsedLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* cancelButton = nullptr;
+
     LinkChecker& checker;
     QElapsedTimer clock;
     QTimer* ticker = nullptr;

@@ -3,6 +3,7 @@
 #include "core/health/LinkChecker.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/HealthDialogSupport.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,36 +20,45 @@ LinkCheckResultsDialog::LinkCheckResultsDialog(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(900, 440);
 
-    SummaryLabel = new QLabel(this);
-    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
-    ResultList = new QTreeWidget(this);
-    ResultList->setObjectName(QStringLiteral("ResultList"));
-    ResultList->setHeaderLabels(
+    summaryLabel = new QLabel(this);
+    summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    resultList = new QTreeWidget(this);
+    resultList->setObjectName(QStringLiteral("resultList"));
+    resultList->setHeaderLabels(
         {QStringLiteral("Description"), QStringLiteral("URL"), QStringLiteral("Result")});
-    ResultList->setRootIsDecorated(false);
-    ResultList->setUniformRowHeights(true);
-    ResultList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    resultList->setRootIsDecorated(false);
+    resultList->setUniformRowHeights(true);
+    resultList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Rows come in the order of the list; a header click sorts them, a second one reverses.
-    ResultList->header()->setSectionsClickable(true);
-    ResultList->header()->setSortIndicatorShown(true);
-    ResultList->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(ResultList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        const Qt::SortOrder order = ResultList->header()->sortIndicatorOrder();
-        ResultList->sortItems(column, order);
+    resultList->header()->setSectionsClickable(true);
+    resultList->header()->setSortIndicatorShown(true);
+    resultList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(resultList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        const Qt::SortOrder order = resultList->header()->sortIndicatorOrder();
+        resultList->sortItems(column, order);
     });
-    ResultList->header()->resizeSection(0, 220);
-    ResultList->header()->resizeSection(1, 320);
-    const ResultButtons buttons = LayOutResultDialog(*this, SummaryLabel, ResultList);
-    SelectButton = buttons.select;
-    CopyButton = buttons.copy;
-    CloseButton = buttons.close;
-    connect(SelectButton, &QPushButton::clicked, this, &LinkCheckResultsDialog::SelectButtonClick);
-    connect(CopyButton, &QPushButton::clicked, this, &LinkCheckResultsDialog::CopyButtonClick);
+    resultList->header()->resizeSection(0, 220);
+    resultList->header()->resizeSection(1, 320);
+    const ResultButtons buttons = LayOutResultDialog(*this, summaryLabel, resultList);
+    selectButton = buttons.select;
+    copyButton = buttons.copy;
+    closeButton = buttons.close;
+    connect(selectButton, &QPushButton::clicked, this, &LinkCheckResultsDialog::SelectClicked);
+    connect(copyButton, &QPushButton::clicked, this, &LinkCheckResultsDialog::CopyClicked);
+}
+
+std::optional<std::vector<Link*>>
+LinkCheckResultsDialog::ChooseLinks(const std::vector<Link*>& links, const LinkChecker& checker)
+{
+    SetResults(links, checker);
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return linksToSelect;
 }
 
 void LinkCheckResultsDialog::SetResults(const std::vector<Link*>& links, const LinkChecker& checker)
 {
-    ResultList->clear();
+    resultList->clear();
     linksToSelect.clear();
     int moved = 0;
     int dead = 0;
@@ -70,7 +80,7 @@ void LinkCheckResultsDialog::SetResults(const std::vector<Link*>& links, const L
         SetItemLink(*item, links[i]);
         items << item;
     }
-    ResultList->addTopLevelItems(items);
+    resultList->addTopLevelItems(items);
 
     QString summary = QStringLiteral("Checked %1 of %2 links: %3 dead, %4 moved")
                           .arg(checker.Done())
@@ -81,17 +91,17 @@ void LinkCheckResultsDialog::SetResults(const std::vector<Link*>& links, const L
         summary += QStringLiteral(", %1 not checked (not http or https)").arg(skipped);
     summary +=
         checker.WasCancelled() ? QStringLiteral(". The check was cancelled.") : QStringLiteral(".");
-    SummaryLabel->setText(summary);
-    SelectButton->setEnabled(!items.isEmpty());
-    CopyButton->setEnabled(!items.isEmpty());
+    summaryLabel->setText(summary);
+    selectButton->setEnabled(!items.isEmpty());
+    copyButton->setEnabled(!items.isEmpty());
 }
 
 std::vector<Link*> LinkCheckResultsDialog::ChosenLinks() const
 {
     std::vector<Link*> chosen;
-    const bool all = ResultList->selectedItems().isEmpty();
-    for (int i = 0; i < ResultList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ResultList->topLevelItem(i);
+    const bool all = resultList->selectedItems().isEmpty();
+    for (int i = 0; i < resultList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = resultList->topLevelItem(i);
         if (all || item->isSelected())
             chosen.push_back(ItemLink(*item));
     }
@@ -101,9 +111,9 @@ std::vector<Link*> LinkCheckResultsDialog::ChosenLinks() const
 QString LinkCheckResultsDialog::CopyText() const
 {
     QString text;
-    const bool all = ResultList->selectedItems().isEmpty();
-    for (int i = 0; i < ResultList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = ResultList->topLevelItem(i);
+    const bool all = resultList->selectedItems().isEmpty();
+    for (int i = 0; i < resultList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = resultList->topLevelItem(i);
         if (all || item->isSelected())
             text += item->text(0) + QLatin1Char('\t') + item->text(1) + QLatin1Char('\t') +
                     item->text(2) + QLatin1Char('\n');
@@ -111,13 +121,13 @@ QString LinkCheckResultsDialog::CopyText() const
     return text;
 }
 
-void LinkCheckResultsDialog::SelectButtonClick()
+void LinkCheckResultsDialog::SelectClicked()
 {
     linksToSelect = ChosenLinks();
     accept();
 }
 
-void LinkCheckResultsDialog::CopyButtonClick()
+void LinkCheckResultsDialog::CopyClicked()
 {
     QGuiApplication::clipboard()->setText(CopyText());
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <vector>
 
 class LinkChecker;
@@ -11,8 +12,8 @@ class QTreeWidget;
 class Link;
 
 // The links a check found dead or moved: description, URL and what happened. Select in List
-// closes the dialog (accepted) with the links chosen here, or all of them when none is chosen, in
-// linksToSelect; Copy puts the same rows on the clipboard as tab-separated lines.
+// closes the dialog with the links chosen here, or all of them when none is chosen; Copy puts the
+// same rows on the clipboard as tab-separated lines.
 class LinkCheckResultsDialog : public QDialog
 {
     Q_OBJECT
@@ -20,20 +21,24 @@ class LinkCheckResultsDialog : public QDialog
 public:
     explicit LinkCheckResultsDialog(QWidget* parent = nullptr);
 
-    // `links[i]` is the link the checker's result i belongs to.
-    void SetResults(const std::vector<Link*>& links, const LinkChecker& checker);
+    // Shows the checker's results, `links[i]` being the link its result i belongs to. Answers the
+    // links to select in the list after Select in List, nothing after Close.
+    std::optional<std::vector<Link*>> ChooseLinks(const std::vector<Link*>& links,
+                                                  const LinkChecker& checker);
 
-    void SelectButtonClick();
-    void CopyButtonClick();
+private:
+    void SetResults(const std::vector<Link*>& links, const LinkChecker& checker);
     // The rows chosen in the list, else every row; in the order shown.
     std::vector<Link*> ChosenLinks() const;
     QString CopyText() const;
+    void SelectClicked();
+    void CopyClicked();
 
-    QLabel* SummaryLabel = nullptr;
-    QTreeWidget* ResultList = nullptr;
-    QPushButton* SelectButton = nullptr;
-    QPushButton* CopyButton = nullptr;
-    QPushButton* CloseButton = nullptr;
+    QLabel* summaryLabel = nullptr;
+    QTreeWidget* resultList = nullptr;
+    QPushButton* selectButton = nullptr;
+    QPushButton* copyButton = nullptr;
+    QPushButton* closeButton = nullptr;
 
     std::vector<Link*> linksToSelect;
 };

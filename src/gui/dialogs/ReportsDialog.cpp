@@ -1,6 +1,7 @@
 #include "gui/dialogs/ReportsDialog.h"
 
 #include "gui/dialogs/RadioGroup.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QPushButton>
 
@@ -14,30 +15,39 @@ ReportsDialog::ReportsDialog(QWidget* parent)
     // The three kinds of old keep their places; the XBEL file comes below them.
     setFixedSize(444, 256);
 
-    RadioGroup1 = new RadioGroup(
+    kindGroup = new RadioGroup(
         QStringLiteral("Select Destination:"),
         {QStringLiteral("To HTML List"), QStringLiteral("To HTML Table with Table of Contents"),
          QStringLiteral("Netscape Bookmark file"), QStringLiteral("XBEL bookmark file")},
         this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(8, 8, 428, 133);
-    RadioGroup1->SetItemIndex(0);
+    kindGroup->setObjectName(QStringLiteral("kindGroup"));
+    kindGroup->setGeometry(8, 8, 428, 133);
+    kindGroup->SetItemIndex(0);
 
-    RadioGroup2 = new RadioGroup(
+    scopeGroup = new RadioGroup(
         QStringLiteral("Choose Items to Export:"),
         {QStringLiteral("Export using Current View"), QStringLiteral("Export All")}, this);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    RadioGroup2->setGeometry(8, 146, 428, 72);
-    RadioGroup2->SetItemIndex(1);
+    scopeGroup->setObjectName(QStringLiteral("scopeGroup"));
+    scopeGroup->setGeometry(8, 146, 428, 72);
+    scopeGroup->SetItemIndex(1);
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(276, 224, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(276, 224, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(361, 224, 75, 25);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(361, 224, 75, 25);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<ReportChoice> ReportsDialog::Ask()
+{
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    // The kinds are listed in the order of Document::ReportKind.
+    return ReportChoice{static_cast<Document::ReportKind>(kindGroup->ItemIndex()),
+                        scopeGroup->ItemIndex() == 0};
 }

@@ -1,9 +1,21 @@
 #pragma once
 
+#include "core/document/Document.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QPushButton;
 class RadioGroup;
+
+// What the user chose in the reports dialog: the kind of report, and whether it takes the links
+// of the current view only or all of them.
+struct ReportChoice
+{
+    Document::ReportKind kind = Document::ReportKind::List;
+    bool currentView = false;
+};
 
 // "Reports": the kind of report and the links it takes. Created once, so it shows the last
 // choices again.
@@ -14,8 +26,12 @@ class ReportsDialog : public QDialog
 public:
     explicit ReportsDialog(QWidget* parent = nullptr);
 
-    RadioGroup* RadioGroup1 = nullptr; // kind of report
-    RadioGroup* RadioGroup2 = nullptr; // current view or all
-    QPushButton* Button1 = nullptr;    // Ok
-    QPushButton* Button2 = nullptr;    // Cancel
+    // Empty when cancelled.
+    std::optional<ReportChoice> Ask();
+
+private:
+    RadioGroup* kindGroup = nullptr;  // kind of report
+    RadioGroup* scopeGroup = nullptr; // current view or all
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "gui/dialogs/RipDialog.h"
 
+#include "gui/platform/ModalHost.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
@@ -18,63 +20,76 @@ RipDialog::RipDialog(QWidget* parent)
     setFixedSize(444, 336);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("Select Source:"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(16, 12, 412, 268);
+    sourceGroup = new QGroupBox(QStringLiteral("Select Source:"), this);
+    sourceGroup->setObjectName(QStringLiteral("sourceGroup"));
+    sourceGroup->setGeometry(16, 12, 412, 268);
     items = new QButtonGroup(this);
-    const QString captions[] = {QStringLiteral("From HTML file or Netscape Bookmark file"),
-                                QStringLiteral("From Internet Explorer Favorites List"),
-                                QStringLiteral("From Clipboard"),
-                                QStringLiteral("From an installed browser")};
-    for (int i = 0; i < 4; ++i) {
-        auto* item = new QRadioButton(captions[i], RadioGroup1);
-        item->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(i));
-        item->setGeometry(16, 24 + i * 26, 380, 22);
-        items->addButton(item, i);
-        RadioGroup1Items[i] = item;
-    }
-    RadioGroup1Items[0]->setChecked(true);
+    auto item = [this](RipSource source, const char* name, const QString& caption) {
+        const int i = static_cast<int>(source);
+        auto* button = new QRadioButton(caption, sourceGroup);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(16, 24 + i * 26, 380, 22);
+        items->addButton(button, i);
+        return button;
+    };
+    htmlFileItem = item(RipSource::HtmlFiles, "htmlFileItem",
+                        QStringLiteral("From HTML file or Netscape Bookmark file"));
+    favoritesItem = item(RipSource::Favorites, "favoritesItem",
+                         QStringLiteral("From Internet Explorer Favorites List"));
+    clipboardItem = item(RipSource::Clipboard, "clipboardItem", QStringLiteral("From Clipboard"));
+    browserItem =
+        item(RipSource::Browsers, "browserItem", QStringLiteral("From an installed browser"));
+    htmlFileItem->setChecked(true);
 
-    ProfileList = new QTreeWidget(RadioGroup1);
-    ProfileList->setObjectName(QStringLiteral("ProfileList"));
-    ProfileList->setGeometry(36, 128, 360, 128);
-    ProfileList->setRootIsDecorated(false);
-    ProfileList->setUniformRowHeights(true);
-    ProfileList->setSelectionMode(QAbstractItemView::NoSelection);
-    ProfileList->setHeaderLabels(
+    profileList = new QTreeWidget(sourceGroup);
+    profileList->setObjectName(QStringLiteral("profileList"));
+    profileList->setGeometry(36, 128, 360, 128);
+    profileList->setRootIsDecorated(false);
+    profileList->setUniformRowHeights(true);
+    profileList->setSelectionMode(QAbstractItemView::NoSelection);
+    profileList->setHeaderLabels(
         {QStringLiteral("Browser"), QStringLiteral("Profile"), QStringLiteral("Bookmarks")});
-    ProfileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ProfileList->header()->setMinimumSectionSize(40);
-    ProfileList->setColumnWidth(0, 120);
-    ProfileList->setColumnWidth(1, 140);
-    ProfileList->header()->setStretchLastSection(true);
-    ProfileList->setEnabled(false);
-    connect(RadioGroup1Items[3], &QRadioButton::toggled, this, [this](bool checked) {
-        ProfileList->setEnabled(checked);
+    profileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    profileList->header()->setMinimumSectionSize(40);
+    profileList->setColumnWidth(0, 120);
+    profileList->setColumnWidth(1, 140);
+    profileList->header()->setStretchLastSection(true);
+    profileList->setEnabled(false);
+    connect(browserItem, &QRadioButton::toggled, this, [this](bool checked) {
+        profileList->setEnabled(checked);
         if (checked)
             RefreshProfiles();
     });
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(256, 296, 81, 27);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(347, 296, 81, 27);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(256, 296, 81, 27);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(347, 296, 81, 27);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int RipDialog::ItemIndex() const
+std::optional<RipChoice> RipDialog::Ask()
 {
-    return items->checkedId();
+    if (Source() == RipSource::Browsers)
+        RefreshProfiles();
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    RipChoice choice;
+    choice.source = Source();
+    if (choice.source == RipSource::Browsers) {
+        choice.tickedProfiles = TickedProfiles();
+        choice.profilesListed = !profiles.empty();
+    }
+    return choice;
 }
 
-void RipDialog::SetItemIndex(int index)
+RipSource RipDialog::Source() const
 {
-    if (QAbstractButton* item = items->button(index))
-        item->setChecked(true);
+    return static_cast<RipSource>(items->checkedId());
 }
 
 void RipDialog::RefreshProfiles()
@@ -86,10 +101,10 @@ void RipDialog::RefreshProfiles()
 
 void RipDialog::RememberTicks()
 {
-    for (int i = 0; i < ProfileList->topLevelItemCount() && i < static_cast<int>(profiles.size());
+    for (int i = 0; i < profileList->topLevelItemCount() && i < static_cast<int>(profiles.size());
          ++i) {
         const QString& path = profiles[static_cast<size_t>(i)].path;
-        if (ProfileList->topLevelItem(i)->checkState(0) == Qt::Checked)
+        if (profileList->topLevelItem(i)->checkState(0) == Qt::Checked)
             untickedPaths.erase(path);
         else
             untickedPaths.insert(path);
@@ -99,13 +114,13 @@ void RipDialog::RememberTicks()
 void RipDialog::SetProfiles(const std::vector<BrowserProfile>& found)
 {
     RememberTicks();
-    ProfileList->clear();
+    profileList->clear();
     profiles = found;
     for (const BrowserProfile& profile : profiles) {
         BookmarkItems bookmarks;
         const Status status = BrowserProfiles::Read(profile, bookmarks);
         auto* row = new QTreeWidgetItem(
-            ProfileList,
+            profileList,
             {BrowserProfiles::BrowserTitle(profile.browser), profile.name,
              status ? QString::number(CountLinks(bookmarks)) : QStringLiteral("unreadable")});
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -119,9 +134,9 @@ void RipDialog::SetProfiles(const std::vector<BrowserProfile>& found)
 std::vector<BrowserProfile> RipDialog::TickedProfiles() const
 {
     std::vector<BrowserProfile> ticked;
-    for (int i = 0; i < ProfileList->topLevelItemCount() && i < static_cast<int>(profiles.size());
+    for (int i = 0; i < profileList->topLevelItemCount() && i < static_cast<int>(profiles.size());
          ++i) {
-        if (ProfileList->topLevelItem(i)->checkState(0) == Qt::Checked)
+        if (profileList->topLevelItem(i)->checkState(0) == Qt::Checked)
             ticked.push_back(profiles[static_cast<size_t>(i)]);
     }
     return ticked;

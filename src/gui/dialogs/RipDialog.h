@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -12,6 +13,18 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+
+// The sources of a rip, in the order the dialog lists them.
+enum class RipSource { HtmlFiles, Favorites, Clipboard, Browsers };
+
+// What the user chose in the rip dialog.
+struct RipChoice
+{
+    RipSource source = RipSource::HtmlFiles;
+    // For the browsers: the profiles ticked, and whether the list showed any profile at all.
+    std::vector<BrowserProfile> tickedProfiles;
+    bool profilesListed = false;
+};
 
 // "Rip Links (import)": the source of a rip. Created once, so it shows the last choice again,
 // and the browser profiles keep the ticks they had.
@@ -22,29 +35,29 @@ class RipDialog : public QDialog
 public:
     explicit RipDialog(QWidget* parent = nullptr);
 
-    // The selected item of RadioGroup1: 0 HTML or bookmark file, 1 Favorites, 2 clipboard,
-    // 3 installed browsers.
-    int ItemIndex() const;
-    void SetItemIndex(int index);
+    // Shows the dialog with the last choice; empty when cancelled. With the browsers chosen the
+    // profiles are looked for again first, so the list shows what they hold now.
+    std::optional<RipChoice> Ask();
 
+private:
+    RipSource Source() const;
     // Looks for the browser profiles on this machine again and lists them with the number of
-    // their bookmarks. Runs when the browser item is chosen; the window runs it before showing
-    // the dialog with that item chosen.
+    // their bookmarks. Runs when the browser item is chosen.
     void RefreshProfiles();
     // Lists the given profiles (the counts are read from them). A profile is ticked unless the
     // user took its tick away before.
     void SetProfiles(const std::vector<BrowserProfile>& profiles);
-    const std::vector<BrowserProfile>& Profiles() const { return profiles; }
     std::vector<BrowserProfile> TickedProfiles() const;
-
-    QGroupBox* RadioGroup1 = nullptr;
-    QRadioButton* RadioGroup1Items[4] = {};
-    QTreeWidget* ProfileList = nullptr; // browser, profile, bookmarks; a tick box each
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-
-private:
     void RememberTicks();
+
+    QGroupBox* sourceGroup = nullptr;
+    QRadioButton* htmlFileItem = nullptr;
+    QRadioButton* favoritesItem = nullptr;
+    QRadioButton* clipboardItem = nullptr;
+    QRadioButton* browserItem = nullptr;
+    QTreeWidget* profileList = nullptr; // browser, profile, bookmarks; a tick box each
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
     QButtonGroup* items = nullptr;
     std::vector<BrowserProfile> profiles;

@@ -1,6 +1,5 @@
 #include "gui/dialogs/RuleDialog.h"
 
-#include "core/document/Document.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Text.h"
 #include "core/views/RuleCodes.h"
@@ -13,7 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -22,11 +21,16 @@ QString ToQ(std::string_view text)
     return Text::ToQString(text);
 }
 
+int CodeIndex(std::string_view code)
+{
+    const auto found = std::find(RuleCodes::kAll.begin(), RuleCodes::kAll.end(), code);
+    return found == RuleCodes::kAll.end() ? -1 : static_cast<int>(found - RuleCodes::kAll.begin());
+}
+
 } // namespace
 
-RuleDialog::RuleDialog(Document& document_, QWidget* parent)
+RuleDialog::RuleDialog(QWidget* parent)
     : QDialog(parent)
-    , document(document_)
 {
     setObjectName(QStringLiteral("ruleDialog"));
     setWindowTitle(QStringLiteral("Add Rule"));
@@ -39,128 +43,181 @@ RuleDialog::RuleDialog(Document& document_, QWidget* parent)
         item->adjustSize();
         return item;
     };
-    Label1 = label("Label1", QStringLiteral("* Rule"), 8, 12);
-    Label2 = label("Label2", QStringLiteral("Value"), 8, 42);
-    Label3 = label("Label3", QStringLiteral("Category"), 8, 72);
-    Label4 = label("Label4", QStringLiteral("* (CS = Case Sensitive)"), 8, 104);
+    ruleLabel = label("ruleLabel", QStringLiteral("* Rule"), 8, 12);
+    valueLabel = label("valueLabel", QStringLiteral("Value"), 8, 42);
+    categoryLabel = label("categoryLabel", QStringLiteral("Category"), 8, 72);
+    caseNoteLabel = label("caseNoteLabel", QStringLiteral("* (CS = Case Sensitive)"), 8, 104);
 
-    rulecode = new QComboBox(this);
-    rulecode->setObjectName(QStringLiteral("rulecode"));
-    rulecode->setGeometry(72, 8, 289, 21);
-    rulecode->setEditable(false);
-    connect(rulecode, &QComboBox::activated, this, [this](int) { rulecodeChange(); });
+    ruleCodeBox = new QComboBox(this);
+    ruleCodeBox->setObjectName(QStringLiteral("ruleCodeBox"));
+    ruleCodeBox->setGeometry(72, 8, 289, 21);
+    ruleCodeBox->setEditable(false);
+    connect(ruleCodeBox, &QComboBox::activated, this, [this](int) { RuleCodeChanged(); });
 
-    value = new QLineEdit(this);
-    value->setObjectName(QStringLiteral("value"));
-    value->setGeometry(72, 38, 289, 21);
+    valueEdit = new QLineEdit(this);
+    valueEdit->setObjectName(QStringLiteral("valueEdit"));
+    valueEdit->setGeometry(72, 38, 289, 21);
 
-    category_code = new QComboBox(this);
-    category_code->setObjectName(QStringLiteral("category_code"));
-    category_code->setGeometry(72, 68, 289, 21);
-    category_code->setEditable(false);
-    category_code->setEnabled(false);
+    categoryBox = new QComboBox(this);
+    categoryBox->setObjectName(QStringLiteral("categoryBox"));
+    categoryBox->setGeometry(72, 68, 289, 21);
+    categoryBox->setEditable(false);
+    categoryBox->setEnabled(false);
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(206, 118, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &RuleDialog::Button1Click);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(206, 118, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &RuleDialog::OkClicked);
 
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(287, 118, 75, 25);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(287, 118, 75, 25);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<RuleRow> RuleDialog::AddRule(const std::vector<std::string>& codes)
+{
+    categoryCodes = codes;
+    setWindowTitle(QStringLiteral("Add Rule"));
+    ResetCodes(0);
+    valueEdit->setEnabled(true);
+    categoryBox->setEnabled(false);
+    return Run();
+}
+
+std::optional<RuleRow> RuleDialog::EditRule(const RuleRow& row,
+                                            const std::vector<std::string>& codes)
+{
+    categoryCodes = codes;
+    const std::string& code = row.ruleCode;
+    const QString rowValue = Text::ToQString(row.value);
+
+    setWindowTitle(QStringLiteral("Edit Rule"));
+    ResetCodes(CodeIndex(RuleCodes::kDescriptionContains));
+    if (const int index = CodeIndex(code); index >= 0)
+        ruleCodeBox->setCurrentIndex(index);
+
+    if (code == RuleCodes::kCategoryEquals) {
+        FillCategories();
+        categoryBox->setEnabled(true);
+        valueEdit->setEnabled(false);
+        // The category of exactly these bytes, else the first that reads as the value with
+        // case ignored, else the first.
+        int found = -1;
+        for (int i = 0; i < categoryBox->count() && found < 0; ++i) {
+            if (BytesOfItem(categoryBox->itemData(i)) == row.value)
+                found = i;
+        }
+        if (found < 0)
+            found = categoryBox->findText(rowValue, Qt::MatchFixedString);
+        categoryBox->setCurrentIndex(found >= 0 ? found : 0);
+    } else if (code == RuleCodes::kFavorite) {
+        valueEdit->setEnabled(false);
+        categoryBox->setEnabled(false);
+    } else {
+        valueEdit->setText(rowValue);
+        storedValue = row.value;
+        valueEdit->setEnabled(true);
+        categoryBox->setEnabled(false);
+    }
+    return Run();
+}
+
+std::optional<RuleRow> RuleDialog::Run()
+{
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return Row();
 }
 
 void RuleDialog::ResetCodes(int selected)
 {
-    rulecode->clear();
-    category_code->clear();
-    value->clear();
+    ruleCodeBox->clear();
+    categoryBox->clear();
+    valueEdit->clear();
     storedValue.clear();
     for (std::string_view code : RuleCodes::kAll)
-        rulecode->addItem(ToQ(code));
-    rulecode->setCurrentIndex(selected);
+        ruleCodeBox->addItem(ToQ(code));
+    ruleCodeBox->setCurrentIndex(selected);
 }
 
 void RuleDialog::FillCategories()
 {
     std::vector<std::pair<QString, std::string>> codes;
-    for (const auto& category : document.db().categories) {
-        if (category->active)
-            codes.emplace_back(Text::ToQString(category->code), category->code);
-    }
+    for (const std::string& code : categoryCodes)
+        codes.emplace_back(Text::ToQString(code), code);
     std::stable_sort(codes.begin(), codes.end(), [](const auto& a, const auto& b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
     for (const auto& [shown, bytes] : codes)
-        category_code->addItem(shown, ItemBytes(bytes));
+        categoryBox->addItem(shown, ItemBytes(bytes));
 }
 
 std::string RuleDialog::RowCode() const
 {
-    return Text::FromQString(rulecode->currentText());
+    return Text::FromQString(ruleCodeBox->currentText());
 }
 
-std::string RuleDialog::RowValue() const
+RuleRow RuleDialog::Row() const
 {
-    const std::string code = RowCode();
+    std::string code = RowCode();
     if (code == RuleCodes::kCategoryEquals)
-        return BytesOfItem(category_code->currentData());
+        return {std::move(code), BytesOfItem(categoryBox->currentData())};
     if (code == RuleCodes::kFavorite)
-        return {};
-    return Text::FromWidget(value->text(), storedValue);
+        return {std::move(code), {}};
+    return {std::move(code), Text::FromWidget(valueEdit->text(), storedValue)};
 }
 
-void RuleDialog::rulecodeChange()
+void RuleDialog::RuleCodeChanged()
 {
     const std::string code = RowCode();
-    value->setEnabled(code != RuleCodes::kFavorite);
-    category_code->clear();
+    valueEdit->setEnabled(code != RuleCodes::kFavorite);
+    categoryBox->clear();
     if (code == RuleCodes::kCategoryEquals) {
         FillCategories();
-        category_code->setEnabled(true);
-        value->setEnabled(false);
-        value->clear();
-        category_code->setCurrentIndex(0);
+        categoryBox->setEnabled(true);
+        valueEdit->setEnabled(false);
+        valueEdit->clear();
+        categoryBox->setCurrentIndex(0);
     } else if (code == RuleCodes::kFavorite) {
-        value->setEnabled(false);
-        value->clear();
-        category_code->setEnabled(false);
-        category_code->setCurrentIndex(-1);
+        valueEdit->setEnabled(false);
+        valueEdit->clear();
+        categoryBox->setEnabled(false);
+        categoryBox->setCurrentIndex(-1);
     } else {
-        category_code->setEnabled(false);
-        category_code->setCurrentIndex(-1);
-        value->setEnabled(true);
+        categoryBox->setEnabled(false);
+        categoryBox->setCurrentIndex(-1);
+        valueEdit->setEnabled(true);
     }
 }
 
-void RuleDialog::FormActivate()
+void RuleDialog::FocusFirstInput()
 {
-    if (value->isEnabled())
-        value->setFocus();
-    else if (category_code->isEnabled())
-        category_code->setFocus();
+    if (valueEdit->isEnabled())
+        valueEdit->setFocus();
+    else if (categoryBox->isEnabled())
+        categoryBox->setFocus();
     else
-        rulecode->setFocus();
+        ruleCodeBox->setFocus();
 }
 
-void RuleDialog::Button1Click()
+void RuleDialog::OkClicked()
 {
     const std::string code = RowCode();
     if (code == RuleCodes::kVisitsExceed || code == RuleCodes::kVisitsLessThan) {
         int number = 0;
-        if (!Numbers::ParseInt(Text::FromQString(value->text()), number) || number < 0) {
+        if (!Numbers::ParseInt(Text::FromQString(valueEdit->text()), number) || number < 0) {
             ModalHost::Current().Inform(this, QStringLiteral("Invalid Positive Integer."),
                                         QStringLiteral("Value Error"));
-            value->setFocus();
+            valueEdit->setFocus();
             return;
         }
     } else if (code != RuleCodes::kCategoryEquals && code != RuleCodes::kFavorite) {
-        if (value->text().isEmpty()) {
+        if (valueEdit->text().isEmpty()) {
             ModalHost::Current().Inform(this, QStringLiteral("Value cannot be blank."),
                                         QStringLiteral("Value Error"));
-            value->setFocus();
+            valueEdit->setFocus();
             return;
         }
     }
@@ -170,5 +227,5 @@ void RuleDialog::Button1Click()
 void RuleDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    FocusFirstInput();
 }

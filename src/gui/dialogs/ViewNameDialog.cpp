@@ -1,6 +1,7 @@
 #include "gui/dialogs/ViewNameDialog.h"
 
 #include "gui/dialogs/DialogSupport.h"
+#include "gui/platform/ModalHost.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,29 +13,32 @@ ViewNameDialog::ViewNameDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Enter View Name"));
     SetFixedDialogBorder(*this, 261, 63);
 
-    newviewname = new QLineEdit(this);
-    newviewname->setObjectName(QStringLiteral("newviewname"));
-    newviewname->setGeometry(8, 6, 245, 21);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    nameEdit->setGeometry(8, 6, 245, 21);
 
-    Button2 = new QPushButton(QStringLiteral("Ok"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(96, 33, 75, 25);
-    Button2->setDefault(true);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setGeometry(96, 33, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(178, 33, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setGeometry(178, 33, 75, 25);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ViewNameDialog::FormActivate()
+std::optional<QString> ViewNameDialog::AskName()
 {
-    newviewname->setFocus();
+    nameEdit->clear();
+    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return nameEdit->text();
 }
 
 void ViewNameDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    nameEdit->setFocus();
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -13,12 +15,14 @@ class ViewNameDialog : public QDialog
 public:
     explicit ViewNameDialog(QWidget* parent = nullptr);
 
-    void FormActivate();
-
-    QLineEdit* newviewname = nullptr;
-    QPushButton* Button2 = nullptr; // Ok
-    QPushButton* Button1 = nullptr; // Cancel
+    // The name typed, neither trimmed nor checked; empty when cancelled.
+    std::optional<QString> AskName();
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* nameEdit = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };

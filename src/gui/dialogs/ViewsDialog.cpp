@@ -7,10 +7,11 @@
 #include "gui/dialogs/ViewNameDialog.h"
 #include "gui/platform/ModalHost.h"
 
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -32,11 +33,11 @@ ViewsDialog::ViewsDialog(Document& document_, QWidget* parent)
     setWindowTitle(QStringLiteral("Custom View Builder"));
     SetFixedDialogBorder(*this, 310, 250);
 
-    viewlist = new QListWidget(this);
-    viewlist->setObjectName(QStringLiteral("viewlist"));
-    viewlist->setGeometry(8, 8, 193, 234);
-    viewlist->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(viewlist, &QListWidget::itemDoubleClicked, this, [this] { viewlistDblClick(); });
+    viewList = new QListWidget(this);
+    viewList->setObjectName(QStringLiteral("viewList"));
+    viewList->setGeometry(8, 8, 193, 234);
+    viewList->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(viewList, &QListWidget::itemDoubleClicked, this, [this] { EditSelectedView(); });
 
     auto button = [this](const char* name, const QString& text, int y) {
         auto* item = new QPushButton(text, this);
@@ -44,15 +45,15 @@ ViewsDialog::ViewsDialog(Document& document_, QWidget* parent)
         item->setGeometry(210, y, 91, 25);
         return item;
     };
-    NEW_VIEW = button("NEW_VIEW", QStringLiteral("New View"), 8);
-    EDIT_VIEW = button("EDIT_VIEW", QStringLiteral("Edit View"), 40);
-    DELETE_VIEW = button("DELETE_VIEW", QStringLiteral("Delete View"), 72);
-    Button1 = button("Button1", QStringLiteral("Close"), 217);
-    Button1->setDefault(true);
-    connect(NEW_VIEW, &QPushButton::clicked, this, &ViewsDialog::NEW_VIEWClick);
-    connect(EDIT_VIEW, &QPushButton::clicked, this, &ViewsDialog::EDIT_VIEWClick);
-    connect(DELETE_VIEW, &QPushButton::clicked, this, &ViewsDialog::DELETE_VIEWClick);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    newViewButton = button("newViewButton", QStringLiteral("New View"), 8);
+    editViewButton = button("editViewButton", QStringLiteral("Edit View"), 40);
+    deleteViewButton = button("deleteViewButton", QStringLiteral("Delete View"), 72);
+    closeButton = button("closeButton", QStringLiteral("Close"), 217);
+    closeButton->setDefault(true);
+    connect(newViewButton, &QPushButton::clicked, this, &ViewsDialog::NewView);
+    connect(editViewButton, &QPushButton::clicked, this, &ViewsDialog::EditSelectedView);
+    connect(deleteViewButton, &QPushButton::clicked, this, &ViewsDialog::DeleteSelectedView);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void ViewsDialog::UseDialogs(RulesDialog& rules_, ViewNameDialog& prompt_)
@@ -61,63 +62,77 @@ void ViewsDialog::UseDialogs(RulesDialog& rules_, ViewNameDialog& prompt_)
     namePrompt = &prompt_;
 }
 
-void ViewsDialog::FillViewList()
+void ViewsDialog::Run()
 {
-    viewlist->clear();
-    for (const std::string& name : document.ActiveViewNames()) {
-        auto* item = new QListWidgetItem(Text::ToQString(name), viewlist);
-        item->setData(Qt::UserRole, ItemBytes(name));
-    }
-    viewlist->setCurrentRow(0);
+    FillViewList();
+    ModalHost::Current().ExecDialog(*this);
 }
 
-void ViewsDialog::NEW_VIEWClick()
+void ViewsDialog::FillViewList()
 {
-    RulesDialog& rules = *rulesDialog;
-    rules.setWindowTitle(QStringLiteral("Create a New View"));
-    rules.rulelist->clear();
-    if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
+    viewList->clear();
+    for (const std::string& name : document.ActiveViewNames()) {
+        auto* item = new QListWidgetItem(Text::ToQString(name), viewList);
+        item->setData(Qt::UserRole, ItemBytes(name));
+    }
+    viewList->setCurrentRow(0);
+}
+
+std::vector<std::string> ViewsDialog::ActiveCategoryCodes() const
+{
+    std::vector<std::string> codes;
+    for (const auto& category : document.db().categories) {
+        if (category->active)
+            codes.push_back(category->code);
+    }
+    return codes;
+}
+
+void ViewsDialog::NewView()
+{
+    const std::optional<std::vector<RuleRow>> rows =
+        rulesDialog->Edit({QStringLiteral("Create a New View"), {}, ActiveCategoryCodes()});
+    if (!rows)
         return;
-    ViewNameDialog& prompt = *namePrompt;
-    prompt.newviewname->clear();
-    if (ModalHost::Current().ExecDialog(prompt) != QDialog::Accepted)
+    const std::optional<QString> typed = namePrompt->AskName();
+    if (!typed)
         return;
     // Neither trimmed nor checked: an empty name or one already in use is taken.
-    const std::string name = document.db().ViewNameFromText(prompt.newviewname->text());
+    const std::string name = document.db().ViewNameFromText(*typed);
     document.AddView(name);
-    document.StoreViewRules(rules.Rows(), name);
-    auto* item = new QListWidgetItem(Text::ToQString(name), viewlist);
+    document.StoreViewRules(*rows, name);
+    auto* item = new QListWidgetItem(Text::ToQString(name), viewList);
     item->setData(Qt::UserRole, ItemBytes(name));
     document.SetModified(true);
 }
 
 void ViewsDialog::EditSelectedView()
 {
-    const int position = SelectedPosition(*viewlist);
+    const int position = SelectedPosition(*viewList);
     if (position < 2)
         return;
-    const QString shown = viewlist->item(position)->text();
-    const std::string name = BytesOfItem(viewlist->item(position)->data(Qt::UserRole));
-    RulesDialog& rules = *rulesDialog;
-    rules.setWindowTitle(QStringLiteral("Editing View ") + shown);
-    rules.SetRows(document.ViewRuleRows(name));
-    if (ModalHost::Current().ExecDialog(rules) != QDialog::Accepted)
+    const QString shown = viewList->item(position)->text();
+    const std::string name = BytesOfItem(viewList->item(position)->data(Qt::UserRole));
+    const std::optional<std::vector<RuleRow>> rows =
+        rulesDialog->Edit({QStringLiteral("Editing View ") + shown, document.ViewRuleRows(name),
+                           ActiveCategoryCodes()});
+    if (!rows)
         return;
     // Stored even when nothing changed: the database then counts as modified.
-    document.StoreViewRules(rules.Rows(), name);
+    document.StoreViewRules(*rows, name);
     document.SetModified(true);
 }
 
-void ViewsDialog::DELETE_VIEWClick()
+void ViewsDialog::DeleteSelectedView()
 {
-    const int position = SelectedPosition(*viewlist);
+    const int position = SelectedPosition(*viewList);
     if (position < 2)
         return;
-    document.DeleteViewByName(BytesOfItem(viewlist->item(position)->data(Qt::UserRole)));
+    document.DeleteViewByName(BytesOfItem(viewList->item(position)->data(Qt::UserRole)));
     document.SetModified(true);
     // Only this entry goes; another of the same name stays until the list is filled again.
-    delete viewlist->takeItem(position);
-    viewlist->setFocus();
-    if (viewlist->count() > 0)
-        viewlist->setCurrentRow(std::min(position, viewlist->count() - 1));
+    delete viewList->takeItem(position);
+    viewList->setFocus();
+    if (viewList->count() > 0)
+        viewList->setCurrentRow(std::min(position, viewList->count() - 1));
 }

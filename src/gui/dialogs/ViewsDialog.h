@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
 class QListWidget;
 class QPushButton;
 class ViewNameDialog;
@@ -10,6 +13,7 @@ class Document;
 
 // "Custom View Builder": the list of views, from which views are created, edited and deleted.
 // The first two entries (the all-links view and "My Favorites") are never edited or deleted.
+// Every change goes to the document's views and rules at once and marks it modified.
 class ViewsDialog : public QDialog
 {
     Q_OBJECT
@@ -20,22 +24,23 @@ public:
     // The rules dialog and the view-name prompt, created after this dialog.
     void UseDialogs(RulesDialog& rules, ViewNameDialog& prompt);
 
-    // The names of the active views, the first selected.
-    void FillViewList();
-
-    void NEW_VIEWClick();
-    void EDIT_VIEWClick() { EditSelectedView(); }
-    void viewlistDblClick() { EditSelectedView(); }
-    void EditSelectedView();
-    void DELETE_VIEWClick();
-
-    QListWidget* viewlist = nullptr;
-    QPushButton* NEW_VIEW = nullptr;
-    QPushButton* EDIT_VIEW = nullptr;
-    QPushButton* DELETE_VIEW = nullptr;
-    QPushButton* Button1 = nullptr; // Close
+    // Lists the active views, the first selected, and shows the builder until it is closed.
+    void Run();
 
 private:
+    void FillViewList();
+    void NewView();
+    void EditSelectedView();
+    void DeleteSelectedView();
+    // The codes the rule editor offers: the active categories', in record order.
+    std::vector<std::string> ActiveCategoryCodes() const;
+
+    QListWidget* viewList = nullptr;
+    QPushButton* newViewButton = nullptr;
+    QPushButton* editViewButton = nullptr;
+    QPushButton* deleteViewButton = nullptr;
+    QPushButton* closeButton = nullptr;
+
     Document& document;
     RulesDialog* rulesDialog = nullptr;
     ViewNameDialog* namePrompt = nullptr;

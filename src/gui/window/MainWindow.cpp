@@ -507,7 +507,7 @@ void CreateDialogs(MainWindow& form1)
     form1.aboutDialog = new AboutDialog(&form1);
     form1.categoriesDialog = new CategoriesDialog(form1, *form1.categoryDialog, &form1);
     form1.optionsDialog = new OptionsDialog(&form1);
-    form1.ruleDialog = new RuleDialog(form1, &form1);
+    form1.ruleDialog = new RuleDialog(&form1);
     form1.rulesDialog = new RulesDialog(*form1.ruleDialog, &form1);
     form1.viewNameDialog = new ViewNameDialog(&form1);
     form1.columnsDialog = new ColumnsDialog(&form1);

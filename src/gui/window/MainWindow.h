@@ -22,6 +22,7 @@ class ViewsDialog;
 class LinkDialog;
 class CategoryDialog;
 class RipDialog;
+struct RipChoice;
 class ReportsDialog;
 class AboutDialog;
 class CategoriesDialog;
@@ -271,8 +272,8 @@ public:
     void ImportHtmlFiles();
     void ImportFavorites();
     void ImportClipboard();
-    // The profiles ticked in the Rip dialog's browser list.
-    void ImportBrowsers();
+    // The profiles ticked in the rip dialog's browser list, as its choice carries them.
+    void ImportBrowsers(const RipChoice& choice);
     // Set up while the window is built: the window takes drops, and a hook on the application
     // hands every drag and drop over it to HandleAppMessage, whichever widget lies under it.
     void InstallDropHook();

@@ -45,7 +45,7 @@ void MainWindow::CheckLinks()
     checkAbandoned = false;
     checkLinksAction->setEnabled(false);
     checker.Start(urls);
-    ModalHost::Current().RunModeless(progress);
+    progress.Run();
     // However the dialog went away, no request outlives it.
     checker.Cancel();
     runningCheck = nullptr;
@@ -54,9 +54,8 @@ void MainWindow::CheckLinks()
         return;
 
     LinkCheckResultsDialog results(this);
-    results.SetResults(chosen, checker);
-    if (ModalHost::Current().ExecDialog(results) == QDialog::Accepted)
-        SelectLinkRows(results.linksToSelect);
+    if (const auto picked = results.ChooseLinks(chosen, checker))
+        SelectLinkRows(*picked);
 }
 
 void MainWindow::FindDuplicates()
@@ -68,9 +67,8 @@ void MainWindow::FindDuplicates()
         return;
     }
     DuplicatesDialog dialog(this);
-    dialog.SetGroups(groups);
-    if (ModalHost::Current().ExecDialog(dialog) == QDialog::Accepted)
-        SelectLinkRows(dialog.linksToSelect);
+    if (const auto picked = dialog.ChooseLinks(groups))
+        SelectLinkRows(*picked);
 }
 
 void MainWindow::SelectLinkRows(const std::vector<Link*>& chosen)

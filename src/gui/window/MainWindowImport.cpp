@@ -100,25 +100,21 @@ private:
 
 void MainWindow::RipLinks()
 {
-    // The browser list shows what the profiles hold now.
-    if (ripDialog->ItemIndex() == 3)
-        ripDialog->RefreshProfiles();
-    if (ModalHost::Current().ExecDialog(*ripDialog) != QDialog::Accepted)
+    const std::optional<RipChoice> choice = ripDialog->Ask();
+    if (!choice)
         return;
-    switch (ripDialog->ItemIndex()) {
-    case 0:
+    switch (choice->source) {
+    case RipSource::HtmlFiles:
         ImportHtmlFiles();
         break;
-    case 1:
+    case RipSource::Favorites:
         ImportFavorites();
         break;
-    case 2:
+    case RipSource::Clipboard:
         ImportClipboard();
         break;
-    case 3:
-        ImportBrowsers();
-        break;
-    default:
+    case RipSource::Browsers:
+        ImportBrowsers(*choice);
         break;
     }
 }
@@ -193,11 +189,11 @@ void MainWindow::ImportClipboard()
                                 QStringLiteral("Clipboard Import"));
 }
 
-void MainWindow::ImportBrowsers()
+void MainWindow::ImportBrowsers(const RipChoice& choice)
 {
     const QString caption = QStringLiteral("Import from browsers");
-    const std::vector<BrowserProfile> ticked = ripDialog->TickedProfiles();
-    if (ticked.empty() && !ripDialog->Profiles().empty()) {
+    const std::vector<BrowserProfile>& ticked = choice.tickedProfiles;
+    if (ticked.empty() && choice.profilesListed) {
         ModalHost::Current().Inform(this, QStringLiteral("No browser profile is ticked."), caption);
         return;
     }

@@ -1,7 +1,6 @@
 #include "gui/window/MainWindow.h"
 
 #include "core/platform/Paths.h"
-#include "gui/dialogs/RadioGroup.h"
 #include "gui/dialogs/ReportsDialog.h"
 #include "gui/platform/ModalHost.h"
 
@@ -39,10 +38,11 @@ void MainWindow::ConnectReportEvents()
 void MainWindow::MakeReport()
 {
     ModalHost& host = ModalHost::Current();
-    if (host.ExecDialog(*reportsDialog) != QDialog::Accepted)
+    const std::optional<ReportChoice> choice = reportsDialog->Ask();
+    if (!choice)
         return;
-    exportCurrentView = reportsDialog->RadioGroup2->ItemIndex() == 0;
-    const int kind = reportsDialog->RadioGroup1->ItemIndex();
+    exportCurrentView = choice->currentView;
+    const int kind = static_cast<int>(choice->kind);
     if (kind < 0 || kind >= static_cast<int>(std::size(kKinds)))
         return;
 
@@ -59,7 +59,7 @@ void MainWindow::MakeReport()
         return;
 
     const std::string path = Paths::FromQt(chosen);
-    const Status status = WriteReport(static_cast<ReportKind>(kind), path);
+    const Status status = WriteReport(choice->kind, path);
     // A report that could not be written is not opened: the browser would show an old file or
     // nothing at all.
     if (!status) {

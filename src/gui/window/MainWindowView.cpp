@@ -2,7 +2,6 @@
 
 #include "gui/dialogs/ViewsDialog.h"
 #include "gui/list/TabStrip.h"
-#include "gui/platform/ModalHost.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -16,8 +15,7 @@ void MainWindow::ConnectViewEvents()
 void MainWindow::OpenViewBuilder()
 {
     previousTabIndex = tabStrip->TabIndex();
-    viewsDialog->FillViewList();
-    ModalHost::Current().ExecDialog(*viewsDialog);
+    viewsDialog->Run();
     if (!modified)
         return;
     RefreshTabs();

@@ -1,4 +1,6 @@
+#include "common/ChildNamed.h"
 #include "common/LoopbackHttpServer.h"
+#include "common/ScriptedModalHost.h"
 #include "core/health/LinkChecker.h"
 #include "core/model/Link.h"
 #include "gui/dialogs/DuplicatesDialog.h"
@@ -21,6 +23,16 @@ std::unique_ptr<Link> MakeLink(const char* description, const std::string& url,
                                const char* category = "c")
 {
     return std::make_unique<Link>(description, url, 0, category, "", 0, "", "");
+}
+
+QString LabelText(const QDialog& dialog, const char* name)
+{
+    return ChildNamed<QLabel>(dialog, name).text();
+}
+
+void Press(const QDialog& dialog, const char* button)
+{
+    ChildNamed<QPushButton>(dialog, button).click();
 }
 
 } // namespace
@@ -49,9 +61,9 @@ private Q_SLOTS:
         QVERIFY(finished.wait(10000));
         server->delayMs = 0;
         QCOMPARE(progress.result(), int(QDialog::Accepted));
-        QCOMPARE(progress.CheckedLabel->text(), QStringLiteral("Checked 3 of 3 links"));
-        QCOMPARE(progress.DeadLabel->text(), QStringLiteral("Dead so far: 2"));
-        QVERIFY(progress.ElapsedLabel->text().startsWith(QStringLiteral("Elapsed: 0:0")));
+        QCOMPARE(LabelText(progress, "checkedLabel"), QStringLiteral("Checked 3 of 3 links"));
+        QCOMPARE(LabelText(progress, "deadLabel"), QStringLiteral("Dead so far: 2"));
+        QVERIFY(LabelText(progress, "elapsedLabel").startsWith(QStringLiteral("Elapsed: 0:0")));
     }
 
     void progressShowsHowFarWhileRunning()
@@ -62,10 +74,10 @@ private Q_SLOTS:
                        server->Url("/silent").toStdString()});
         progress.open();
         QTRY_COMPARE(checker.Done(), 2);
-        QTRY_COMPARE(progress.CheckedLabel->text(), QStringLiteral("Checked 2 of 3 links"));
-        QCOMPARE(progress.DeadLabel->text(), QStringLiteral("Dead so far: 1"));
+        QTRY_COMPARE(LabelText(progress, "checkedLabel"), QStringLiteral("Checked 2 of 3 links"));
+        QCOMPARE(LabelText(progress, "deadLabel"), QStringLiteral("Dead so far: 1"));
         QVERIFY(progress.isVisible());
-        progress.CancelButton->click();
+        Press(progress, "cancelButton");
     }
 
     void cancelStopsEveryRequestAndCloses()
@@ -79,7 +91,7 @@ private Q_SLOTS:
         progress.open();
         QTRY_COMPARE(server->inFlight, 6);
 
-        QTest::mouseClick(progress.CancelButton, Qt::LeftButton);
+        QTest::mouseClick(&ChildNamed<QPushButton>(progress, "cancelButton"), Qt::LeftButton);
         QCOMPARE(progress.result(), int(QDialog::Rejected));
         QVERIFY(!progress.isVisible());
         QVERIFY(!checker.IsRunning());
@@ -123,32 +135,44 @@ private Q_SLOTS:
         checker.Start(urls);
         QVERIFY(finished.wait(10000));
 
+        ScopedScriptedHost host;
         LinkCheckResultsDialog results;
-        results.SetResults(links, checker);
-        QCOMPARE(results.SummaryLabel->text(),
-                 QStringLiteral("Checked 5 of 5 links: 2 dead, 1 moved, 1 not checked (not http "
-                                "or https)."));
-        QTreeWidget& list = *results.ResultList;
-        QCOMPARE(list.topLevelItemCount(), 3);
-        QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("Gone"));
-        QCOMPARE(list.topLevelItem(0)->text(2), QStringLiteral("404 Not Found"));
-        QCOMPARE(list.topLevelItem(1)->text(0), QStringLiteral("Renamed"));
-        QCOMPARE(list.topLevelItem(1)->text(2), QStringLiteral("moved to ") + server->Url("/ok"));
-        QCOMPARE(list.topLevelItem(2)->text(1), QStringLiteral("http://nowhere.invalid/"));
-        QCOMPARE(list.topLevelItem(2)->text(2), QStringLiteral("host not found"));
+        const auto inResults = [&](QDialog& dialog) {
+            QCOMPARE(LabelText(dialog, "summaryLabel"),
+                     QStringLiteral("Checked 5 of 5 links: 2 dead, 1 moved, 1 not checked (not "
+                                    "http or https)."));
+            QTreeWidget& list = ChildNamed<QTreeWidget>(dialog, "resultList");
+            QCOMPARE(list.topLevelItemCount(), 3);
+            QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("Gone"));
+            QCOMPARE(list.topLevelItem(0)->text(2), QStringLiteral("404 Not Found"));
+            QCOMPARE(list.topLevelItem(1)->text(0), QStringLiteral("Renamed"));
+            QCOMPARE(list.topLevelItem(1)->text(2),
+                     QStringLiteral("moved to ") + server->Url("/ok"));
+            QCOMPARE(list.topLevelItem(2)->text(1), QStringLiteral("http://nowhere.invalid/"));
+            QCOMPARE(list.topLevelItem(2)->text(2), QStringLiteral("host not found"));
 
-        // Nothing chosen: Copy and Select in List take every row.
-        results.CopyButton->click();
-        QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("Gone\t%1\t404 Not Found\nRenamed\t%2\tmoved to %3\nNowhere\t"
-                                "http://nowhere.invalid/\thost not found\n")
-                     .arg(server->Url("/missing"), server->Url("/moved"), server->Url("/ok")));
-        QCOMPARE(results.ChosenLinks(), (std::vector<Link*>{links[1], links[3], links[4]}));
+            // Nothing chosen: Copy and Select in List take every row.
+            Press(dialog, "copyButton");
+            QCOMPARE(QApplication::clipboard()->text(),
+                     QStringLiteral("Gone\t%1\t404 Not Found\nRenamed\t%2\tmoved to %3\nNowhere\t"
+                                    "http://nowhere.invalid/\thost not found\n")
+                         .arg(server->Url("/missing"), server->Url("/moved"), server->Url("/ok")));
+        };
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            inResults(dialog);
+            Press(dialog, "selectButton");
+            return dialog.result();
+        });
+        QCOMPARE(results.ChooseLinks(links, checker),
+                 (std::vector<Link*>{links[1], links[3], links[4]}));
 
-        list.topLevelItem(2)->setSelected(true);
-        results.SelectButton->click();
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            ChildNamed<QTreeWidget>(dialog, "resultList").topLevelItem(2)->setSelected(true);
+            Press(dialog, "selectButton");
+            return dialog.result();
+        });
+        QCOMPARE(results.ChooseLinks(links, checker), (std::vector<Link*>{links[4]}));
         QCOMPARE(results.result(), int(QDialog::Accepted));
-        QCOMPARE(results.linksToSelect, (std::vector<Link*>{links[4]}));
     }
 
     void duplicatesChooseCopiesOrWhatIsPicked()
@@ -163,30 +187,46 @@ private Q_SLOTS:
         for (const auto& link : owned)
             links.push_back(link.get());
 
+        ScopedScriptedHost host;
         DuplicatesDialog dialog;
-        dialog.SetGroups(DuplicateFinder::FindGroups(links));
-        QTreeWidget& list = *dialog.GroupList;
-        QCOMPARE(list.topLevelItemCount(), 2);
-        QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("http://a.example/"));
-        QCOMPARE(list.topLevelItem(0)->childCount(), 3);
-        QCOMPARE(list.topLevelItem(1)->child(1)->text(0), QStringLiteral("B again"));
-        QVERIFY(dialog.SummaryLabel->text().startsWith(
-            QStringLiteral("2 addresses are shared by 5 links.")));
-
+        const auto groups = DuplicateFinder::FindGroups(links);
+        const auto list = [](QDialog& shown) -> QTreeWidget& {
+            return ChildNamed<QTreeWidget>(shown, "groupList");
+        };
+        host->dialogScripts.push_back([&](QDialog& shown) {
+            [&] {
+                QCOMPARE(list(shown).topLevelItemCount(), 2);
+                QCOMPARE(list(shown).topLevelItem(0)->text(1), QStringLiteral("http://a.example/"));
+                QCOMPARE(list(shown).topLevelItem(0)->childCount(), 3);
+                QCOMPARE(list(shown).topLevelItem(1)->child(1)->text(0), QStringLiteral("B again"));
+                QVERIFY(LabelText(shown, "summaryLabel")
+                            .startsWith(QStringLiteral("2 addresses are shared by 5 links.")));
+            }();
+            Press(shown, "selectButton");
+            return shown.result();
+        });
         // Nothing chosen: the copies after the first of each address.
-        QCOMPARE(dialog.ChosenLinks(), (std::vector<Link*>{links[2], links[4], links[3]}));
-        // A chosen branch stands for all its links, a chosen link for itself.
-        list.topLevelItem(1)->setSelected(true);
-        list.topLevelItem(0)->child(2)->setSelected(true);
-        QCOMPARE(dialog.ChosenLinks(), (std::vector<Link*>{links[4], links[1], links[3]}));
+        QCOMPARE(dialog.ChooseLinks(groups), (std::vector<Link*>{links[2], links[4], links[3]}));
 
-        dialog.CopyButton->click();
+        // A chosen branch stands for all its links, a chosen link for itself.
+        host->dialogScripts.push_back([&](QDialog& shown) {
+            list(shown).topLevelItem(1)->setSelected(true);
+            list(shown).topLevelItem(0)->child(2)->setSelected(true);
+            Press(shown, "selectButton");
+            return shown.result();
+        });
+        QCOMPARE(dialog.ChooseLinks(groups), (std::vector<Link*>{links[4], links[1], links[3]}));
+
+        host->dialogScripts.push_back([&](QDialog& shown) {
+            Press(shown, "copyButton");
+            Press(shown, "closeButton");
+            return shown.result();
+        });
+        QVERIFY(!dialog.ChooseLinks(groups));
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral("http://a.example/\nHTTP://A.example:80\nhttp://a.example/#x\n\n"
                                 "http://b.example/x?q=1\nhttp://B.example/x?q=1#top\n"));
-        dialog.CloseButton->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(dialog.linksToSelect.empty());
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "common/ChildNamed.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestWindow.h"
 #include "gui/dialogs/RuleDialog.h"
@@ -65,51 +66,96 @@ struct Fixture
         return count;
     }
 
+    // The widgets of the dialogs, found as a user finds them: by what they are.
+    QListWidget& ViewListBox() const
+    {
+        return ChildNamed<QListWidget>(*form.viewsDialog, "viewList");
+    }
+    QPushButton& ViewsButton(const char* name) const
+    {
+        return ChildNamed<QPushButton>(*form.viewsDialog, name);
+    }
+    QTreeWidget& RuleListBox() const
+    {
+        return ChildNamed<QTreeWidget>(*form.rulesDialog, "ruleList");
+    }
+    QPushButton& RulesButton(const char* name) const
+    {
+        return ChildNamed<QPushButton>(*form.rulesDialog, name);
+    }
+    QLineEdit& ViewNameEdit() const
+    {
+        return ChildNamed<QLineEdit>(*form.viewNameDialog, "nameEdit");
+    }
+
     QStringList ViewList() const
     {
         QStringList names;
-        for (int i = 0; i < form.viewsDialog->viewlist->count(); ++i)
-            names << form.viewsDialog->viewlist->item(i)->text();
+        for (int i = 0; i < ViewListBox().count(); ++i)
+            names << ViewListBox().item(i)->text();
         return names;
+    }
+
+    // The rows the rules dialog shows, as their texts read.
+    std::vector<RuleRow> ShownRules() const
+    {
+        std::vector<RuleRow> rows;
+        for (int i = 0; i < RuleListBox().topLevelItemCount(); ++i) {
+            const QTreeWidgetItem& item = *RuleListBox().topLevelItem(i);
+            rows.push_back({item.text(0).toStdString(), item.text(1).toStdString()});
+        }
+        return rows;
     }
 
     // The builder: select a row, then run `work` inside it, then Close.
     Script Builder(int row, std::function<void()> work)
     {
-        return [this, row, work](QDialog&) {
-            form.viewsDialog->viewlist->setCurrentRow(row);
+        return [this, row, work](QDialog& dialog) {
+            ViewListBox().setCurrentRow(row);
             work();
-            form.viewsDialog->Button1->click();
-            return form.viewsDialog->result();
+            ChildNamed<QPushButton>(dialog, "closeButton").click();
+            return dialog.result();
         };
     }
 
-    Script Press(QPushButton* button, std::function<void()> before = {})
+    // Runs `before`, then presses the button of that name in the dialog shown.
+    Script Press(const char* button, std::function<void()> before = {})
     {
         return [button, before](QDialog& dialog) {
             if (before)
                 before();
-            button->click();
+            ChildNamed<QPushButton>(dialog, button).click();
             return dialog.result();
         };
     }
 
     // The rule editor: pick a code as the user does, fill the input it enables, press Ok.
-    Script Editor(const QString& code, const QString& value, bool ok = true)
+    static Script Editor(const QString& code, const QString& value, bool ok = true)
     {
-        return [this, code, value, ok](QDialog& dialog) {
-            RuleDialog& editor = *form.ruleDialog;
-            const int index = editor.rulecode->findText(code);
-            editor.rulecode->setCurrentIndex(index);
-            Q_EMIT editor.rulecode->activated(index);
-            if (editor.value->isEnabled())
-                editor.value->setText(value);
-            if (editor.category_code->isEnabled())
-                editor.category_code->setCurrentIndex(editor.category_code->findText(value));
-            (ok ? editor.Button1 : editor.Button2)->click();
+        return [code, value, ok](QDialog& dialog) {
+            PickCode(dialog, code);
+            auto& valueEdit = ChildNamed<QLineEdit>(dialog, "valueEdit");
+            auto& categoryBox = ChildNamed<QComboBox>(dialog, "categoryBox");
+            if (valueEdit.isEnabled())
+                valueEdit.setText(value);
+            if (categoryBox.isEnabled())
+                categoryBox.setCurrentIndex(categoryBox.findText(value));
+            ChildNamed<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
             return dialog.result();
         };
     }
+
+    // A code chosen in the rule editor's list as the user chooses it.
+    static void PickCode(QDialog& editor, const QString& code)
+    {
+        auto& box = ChildNamed<QComboBox>(editor, "ruleCodeBox");
+        const int index = box.findText(code);
+        box.setCurrentIndex(index);
+        Q_EMIT box.activated(index);
+    }
+
+    // The codes of the fixture's active categories, in record order.
+    static std::vector<std::string> ActiveCodes() { return {"gamma", "alpha", "Beta"}; }
 
     void ShowViewsMode(int tab)
     {
@@ -135,52 +181,53 @@ private Q_SLOTS:
         QCOMPARE(f.form.viewsDialog->objectName(), QStringLiteral("viewsDialog"));
         QCOMPARE(f.form.viewsDialog->windowTitle(), QStringLiteral("Custom View Builder"));
         QCOMPARE(f.form.viewsDialog->size(), QSize(310, 250));
-        QCOMPARE(f.form.viewsDialog->NEW_VIEW->text(), QStringLiteral("New View"));
-        QCOMPARE(f.form.viewsDialog->DELETE_VIEW->text(), QStringLiteral("Delete View"));
-        QVERIFY(f.form.viewsDialog->Button1->isDefault());
+        QCOMPARE(f.ViewsButton("newViewButton").text(), QStringLiteral("New View"));
+        QCOMPARE(f.ViewsButton("deleteViewButton").text(), QStringLiteral("Delete View"));
+        QVERIFY(f.ViewsButton("closeButton").isDefault());
         QCOMPARE(f.form.rulesDialog->objectName(), QStringLiteral("rulesDialog"));
         QCOMPARE(f.form.rulesDialog->size(), QSize(412, 200));
-        QCOMPARE(f.form.rulesDialog->rulelist->headerItem()->text(0), QStringLiteral("Rule"));
-        QCOMPARE(f.form.rulesDialog->rulelist->headerItem()->text(1), QStringLiteral("Value"));
-        QCOMPARE(f.form.rulesDialog->rulelist->header()->sectionSize(0), 250);
-        QCOMPARE(f.form.rulesDialog->rulelist->header()->sectionSize(1), 150);
-        QCOMPARE(f.form.rulesDialog->rulelist->selectionMode(), QAbstractItemView::SingleSelection);
-        QVERIFY(f.form.rulesDialog->Button5->isDefault());
+        QTreeWidget& rules = f.RuleListBox();
+        QCOMPARE(rules.headerItem()->text(0), QStringLiteral("Rule"));
+        QCOMPARE(rules.headerItem()->text(1), QStringLiteral("Value"));
+        QCOMPARE(rules.header()->sectionSize(0), 250);
+        QCOMPARE(rules.header()->sectionSize(1), 150);
+        QCOMPARE(rules.selectionMode(), QAbstractItemView::SingleSelection);
+        QVERIFY(f.RulesButton("okButton").isDefault());
         QCOMPARE(f.form.ruleDialog->objectName(), QStringLiteral("ruleDialog"));
         QCOMPARE(f.form.ruleDialog->size(), QSize(370, 150));
-        QCOMPARE(f.form.ruleDialog->Label4->text(), QStringLiteral("* (CS = Case Sensitive)"));
-        QVERIFY(!f.form.ruleDialog->rulecode->isEditable());
+        QCOMPARE(ChildNamed<QLabel>(*f.form.ruleDialog, "caseNoteLabel").text(),
+                 QStringLiteral("* (CS = Case Sensitive)"));
+        QVERIFY(!ChildNamed<QComboBox>(*f.form.ruleDialog, "ruleCodeBox").isEditable());
         QCOMPARE(f.form.viewNameDialog->objectName(), QStringLiteral("viewNameDialog"));
         QCOMPARE(f.form.viewNameDialog->windowTitle(), QStringLiteral("Enter View Name"));
         QCOMPARE(f.form.viewNameDialog->size(), QSize(261, 63));
-        QVERIFY(f.form.viewNameDialog->Button2->isDefault());
+        QVERIFY(ChildNamed<QPushButton>(*f.form.viewNameDialog, "okButton").isDefault());
     }
 
     void newViewStoresTheRowsUnderTheTypedName()
     {
         Fixture f;
-        RulesDialog& rules = *f.form.rulesDialog;
         QString rulesCaption;
         QStringList codes;
         f.host->dialogScripts = {
-            f.Builder(0, [&] { f.form.viewsDialog->NEW_VIEW->click(); }),
+            f.Builder(0, [&] { f.ViewsButton("newViewButton").click(); }),
             [&](QDialog& dialog) {
                 rulesCaption = dialog.windowTitle();
-                rules.NEW_RULE->click();
-                rules.NEW_RULE->click();
-                rules.NEW_RULE->click();
-                rules.Button5->click();
+                f.RulesButton("newRuleButton").click();
+                f.RulesButton("newRuleButton").click();
+                f.RulesButton("newRuleButton").click();
+                f.RulesButton("okButton").click();
                 return dialog.result();
             },
             [&](QDialog& dialog) {
-                for (int i = 0; i < f.form.ruleDialog->rulecode->count(); ++i)
-                    codes << f.form.ruleDialog->rulecode->itemText(i);
+                const auto& box = ChildNamed<QComboBox>(dialog, "ruleCodeBox");
+                for (int i = 0; i < box.count(); ++i)
+                    codes << box.itemText(i);
                 return f.Editor(QStringLiteral("URL Contains"), QStringLiteral("example"))(dialog);
             },
             f.Editor(QStringLiteral("Category Equals"), QStringLiteral("Beta")),
             f.Editor(QStringLiteral("A Favorite"), QString()),
-            f.Press(f.form.viewNameDialog->Button2,
-                    [&] { f.form.viewNameDialog->newviewname->setText(QStringLiteral(" Mine ")); }),
+            f.Press("okButton", [&] { f.ViewNameEdit().setText(QStringLiteral(" Mine ")); }),
         };
         f.form.OpenViewBuilder();
 
@@ -210,16 +257,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, cancelRules);
         Fixture f;
-        RulesDialog& rules = *f.form.rulesDialog;
         f.host->dialogScripts = {
-            f.Builder(0, [&] { f.form.viewsDialog->NEW_VIEW->click(); }),
-            f.Press(cancelRules ? rules.Button1 : rules.Button5, [&] { rules.NEW_RULE->click(); }),
+            f.Builder(0, [&] { f.ViewsButton("newViewButton").click(); }),
+            f.Press(cancelRules ? "cancelButton" : "okButton",
+                    [&] { f.RulesButton("newRuleButton").click(); }),
             f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x")),
         };
         if (!cancelRules)
-            f.host->dialogScripts.push_back(f.Press(f.form.viewNameDialog->Button1, [&] {
-                f.form.viewNameDialog->newviewname->setText(QStringLiteral("Mine"));
-            }));
+            f.host->dialogScripts.push_back(
+                f.Press("cancelButton", [&] { f.ViewNameEdit().setText(QStringLiteral("Mine")); }));
         const size_t views = f.form.db().views.size();
         const size_t ruleCount = f.form.db().rules.size();
         f.form.OpenViewBuilder();
@@ -247,9 +293,8 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         Fixture f;
         f.host->dialogScripts = {f.Builder(row, [&] {
-            (edit ? f.form.viewsDialog->EDIT_VIEW : f.form.viewsDialog->DELETE_VIEW)->click();
-            Q_EMIT f.form.viewsDialog->viewlist->itemDoubleClicked(
-                f.form.viewsDialog->viewlist->item(1));
+            f.ViewsButton(edit ? "editViewButton" : "deleteViewButton").click();
+            Q_EMIT f.ViewListBox().itemDoubleClicked(f.ViewListBox().item(1));
         })};
         f.form.OpenViewBuilder();
         QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("viewsDialog")});
@@ -272,12 +317,12 @@ private Q_SLOTS:
         f.AddView("Mine", {{"A Favorite", ""}});
         f.host->dialogScripts = {f.Builder(2, [&] {
             // Ctrl+click on the selected entry: it stays current but is no longer selected.
-            QListWidget* list = f.form.viewsDialog->viewlist;
+            QListWidget* list = &f.ViewListBox();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                               list->visualItemRect(list->item(2)).center());
             QCOMPARE(list->currentRow(), 2);
             QVERIFY(list->selectedItems().isEmpty());
-            (edit ? f.form.viewsDialog->EDIT_VIEW : f.form.viewsDialog->DELETE_VIEW)->click();
+            f.ViewsButton(edit ? "editViewButton" : "deleteViewButton").click();
         })};
         f.form.OpenViewBuilder();
         QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("viewsDialog")});
@@ -293,11 +338,11 @@ private Q_SLOTS:
         const size_t before = f.form.db().rules.size();
         QString caption;
         std::vector<RuleRow> shown;
-        f.host->dialogScripts = {f.Builder(2, [&] { f.form.viewsDialog->EDIT_VIEW->click(); }),
+        f.host->dialogScripts = {f.Builder(2, [&] { f.ViewsButton("editViewButton").click(); }),
                                  [&](QDialog& dialog) {
                                      caption = dialog.windowTitle();
-                                     shown = f.form.rulesDialog->Rows();
-                                     f.form.rulesDialog->Button5->click();
+                                     shown = f.ShownRules();
+                                     f.RulesButton("okButton").click();
                                      return dialog.result();
                                  }};
         f.form.OpenViewBuilder();
@@ -315,11 +360,10 @@ private Q_SLOTS:
         f.AddView("Mine", {{"URL Contains", "a."}});
         const size_t before = f.form.db().rules.size();
         f.host->dialogScripts = {
-            f.Builder(2, [&] { Q_EMIT f.form.viewsDialog->viewlist->itemDoubleClicked(nullptr); }),
-            f.Press(f.form.rulesDialog->Button1, [&] {
-                f.form.rulesDialog->rulelist->setCurrentItem(
-                    f.form.rulesDialog->rulelist->topLevelItem(0));
-                f.form.rulesDialog->DELETE_RULE->click();
+            f.Builder(2, [&] { Q_EMIT f.ViewListBox().itemDoubleClicked(nullptr); }),
+            f.Press("cancelButton", [&] {
+                f.RuleListBox().setCurrentItem(f.RuleListBox().topLevelItem(0));
+                f.RulesButton("deleteRuleButton").click();
             })};
         f.form.OpenViewBuilder();
         QCOMPARE(f.form.db().rules.size(), before);
@@ -334,23 +378,22 @@ private Q_SLOTS:
         f.host->dialogScripts = {
             f.Builder(0,
                       [&] {
-                          f.form.viewsDialog->NEW_VIEW->click();
+                          f.ViewsButton("newViewButton").click();
                           // Delete the new entry: both views of the name go, the older entry
                           // stays listed until the builder is filled again.
-                          f.form.viewsDialog->viewlist->setCurrentRow(3);
-                          f.form.viewsDialog->DELETE_VIEW->click();
+                          f.ViewListBox().setCurrentRow(3);
+                          f.ViewsButton("deleteViewButton").click();
                       }),
-            f.Press(f.form.rulesDialog->Button5, [&] { f.form.rulesDialog->NEW_RULE->click(); }),
+            f.Press("okButton", [&] { f.RulesButton("newRuleButton").click(); }),
             f.Editor(QStringLiteral("Description Contains"), QStringLiteral("ir")),
-            f.Press(f.form.viewNameDialog->Button2,
-                    [&] { f.form.viewNameDialog->newviewname->setText(QStringLiteral("Mine")); }),
+            f.Press("okButton", [&] { f.ViewNameEdit().setText(QStringLiteral("Mine")); }),
         };
         f.form.OpenViewBuilder();
         QVERIFY(f.host->unexpected.isEmpty());
         QCOMPARE(f.ActiveViewsNamed("Mine"), 0);
         QVERIFY(f.ActiveRules("Mine").empty());
         QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites", "Mine"}));
-        QCOMPARE(f.form.viewsDialog->viewlist->currentRow(), 2);
+        QCOMPARE(f.ViewListBox().currentRow(), 2);
     }
 
     void secondViewOfTheNameReplacesTheRules()
@@ -404,12 +447,12 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, message);
         Fixture f;
-        RuleDialog& editor = *f.form.ruleDialog;
-        editor.ResetCodes(0);
-        const int result = f.Editor(code, value)(editor);
-        QCOMPARE(result == QDialog::Accepted, message.isEmpty());
+        f.host->dialogScripts = {f.Editor(code, value)};
+        const std::optional<RuleRow> row = f.form.ruleDialog->AddRule(f.ActiveCodes());
+        QCOMPARE(row.has_value(), message.isEmpty());
         if (message.isEmpty()) {
             QVERIFY(f.host->boxes.empty());
+            QCOMPARE(QString::fromStdString(row->ruleCode), code);
         } else {
             QCOMPARE(f.host->BoxTexts(), QStringList{message});
             QCOMPARE(f.host->boxes.front().caption, QStringLiteral("Value Error"));
@@ -419,35 +462,51 @@ private Q_SLOTS:
     void switchingTheCodeKeepsOrEmptiesTheValue()
     {
         Fixture f;
-        RuleDialog& editor = *f.form.ruleDialog;
-        editor.ResetCodes(6); // "URL Contains"
-        editor.value->setText(QStringLiteral("typed"));
-        auto pick = [&](const char* code) {
-            const int index = editor.rulecode->findText(QString::fromLatin1(code));
-            editor.rulecode->setCurrentIndex(index);
-            Q_EMIT editor.rulecode->activated(index);
+        RuleRow added{"none", "none"};
+        const auto inEditor = [&](QDialog& editor) {
+            auto& value = ChildNamed<QLineEdit>(editor, "valueEdit");
+            auto& category = ChildNamed<QComboBox>(editor, "categoryBox");
+            Fixture::PickCode(editor, QStringLiteral("URL Contains"));
+            value.setText(QStringLiteral("typed"));
+            Fixture::PickCode(editor, QStringLiteral("Description Equals"));
+            QCOMPARE(value.text(), QStringLiteral("typed"));
+            QVERIFY(value.isEnabled());
+            QVERIFY(!category.isEnabled());
+
+            Fixture::PickCode(editor, QStringLiteral("Category Equals"));
+            QVERIFY(value.text().isEmpty());
+            QVERIFY(!value.isEnabled());
+            QVERIFY(category.isEnabled());
+            QStringList items;
+            for (int i = 0; i < category.count(); ++i)
+                items << category.itemText(i);
+            // The active categories only, sorted with case ignored.
+            QCOMPARE(items, (QStringList{"alpha", "Beta", "gamma"}));
+            QCOMPARE(category.currentIndex(), 0);
+
+            Fixture::PickCode(editor, QStringLiteral("A Favorite"));
+            QVERIFY(!value.isEnabled());
+            QVERIFY(!category.isEnabled());
+            QCOMPARE(category.currentIndex(), -1);
+            QCOMPARE(category.count(), 0);
         };
-        pick("Description Equals");
-        QCOMPARE(editor.value->text(), QStringLiteral("typed"));
-        QVERIFY(editor.value->isEnabled());
-        QVERIFY(!editor.category_code->isEnabled());
-
-        pick("Category Equals");
-        QVERIFY(editor.value->text().isEmpty());
-        QVERIFY(!editor.value->isEnabled());
-        QVERIFY(editor.category_code->isEnabled());
-        QStringList items;
-        for (int i = 0; i < editor.category_code->count(); ++i)
-            items << editor.category_code->itemText(i);
-        QCOMPARE(items, (QStringList{"alpha", "Beta", "gamma"}));
-        QCOMPARE(editor.category_code->currentIndex(), 0);
-
-        pick("A Favorite");
-        QVERIFY(!editor.value->isEnabled());
-        QVERIFY(!editor.category_code->isEnabled());
-        QCOMPARE(editor.category_code->currentIndex(), -1);
-        QCOMPARE(editor.category_code->count(), 0);
-        QCOMPARE(QString::fromStdString(editor.RowValue()), QString());
+        f.host->dialogScripts = {
+            f.Builder(0, [&] { f.ViewsButton("newViewButton").click(); }),
+            f.Press("cancelButton",
+                    [&] {
+                        f.RulesButton("newRuleButton").click();
+                        const std::vector<RuleRow> rows = f.ShownRules();
+                        if (rows.size() == 1)
+                            added = rows.front();
+                    }),
+            [&](QDialog& editor) {
+                inEditor(editor);
+                ChildNamed<QPushButton>(editor, "okButton").click();
+                return editor.result();
+            },
+        };
+        f.form.OpenViewBuilder();
+        QVERIFY(added == (RuleRow{"A Favorite", ""}));
     }
 
     void editRuleSetsUpTheEditorFromTheRow_data()
@@ -486,60 +545,79 @@ private Q_SLOTS:
         QFETCH(QString, shownValue);
         QFETCH(QString, shownCategory);
         Fixture f;
-        RulesDialog& rules = *f.form.rulesDialog;
-        rules.SetRows({{"URL Contains", "first"}, {code.toStdString(), value.toStdString()}});
-        rules.rulelist->setCurrentItem(rules.rulelist->topLevelItem(1));
         QString caption, seenCode, seenValue, seenCategory;
-        f.host->dialogScripts = {[&](QDialog& dialog) {
-            RuleDialog& editor = *f.form.ruleDialog;
-            caption = dialog.windowTitle();
-            seenCode = editor.rulecode->currentText();
-            seenValue = editor.value->text();
-            seenCategory = editor.category_code->currentText();
-            editor.Button1->click();
-            return dialog.result();
-        }};
-        Q_EMIT rules.rulelist->itemDoubleClicked(rules.rulelist->topLevelItem(1), 0);
+        f.host->dialogScripts = {f.Press("okButton",
+                                         [&] {
+                                             QTreeWidget& list = f.RuleListBox();
+                                             list.setCurrentItem(list.topLevelItem(1));
+                                             Q_EMIT list.itemDoubleClicked(list.topLevelItem(1), 0);
+                                         }),
+                                 [&](QDialog& dialog) {
+                                     caption = dialog.windowTitle();
+                                     seenCode =
+                                         ChildNamed<QComboBox>(dialog, "ruleCodeBox").currentText();
+                                     seenValue = ChildNamed<QLineEdit>(dialog, "valueEdit").text();
+                                     seenCategory =
+                                         ChildNamed<QComboBox>(dialog, "categoryBox").currentText();
+                                     ChildNamed<QPushButton>(dialog, "okButton").click();
+                                     return dialog.result();
+                                 }};
+        const auto rows = f.form.rulesDialog->Edit(
+            {QStringLiteral("Editing View Mine"),
+             {{"URL Contains", "first"}, {code.toStdString(), value.toStdString()}},
+             f.ActiveCodes()});
+        QVERIFY(f.host->unexpected.isEmpty());
         QCOMPARE(caption, QStringLiteral("Edit Rule"));
         QCOMPARE(seenCode, shownCode);
         QCOMPARE(seenValue, shownValue);
         QCOMPARE(seenCategory, shownCategory);
         // Ok writes the row back as the editor shows it.
-        const auto rows = rules.Rows();
-        QCOMPARE(QString::fromStdString(rows[1].ruleCode), shownCode);
-        QCOMPARE(QString::fromStdString(rows[1].value),
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), size_t(2));
+        QCOMPARE(QString::fromStdString((*rows)[1].ruleCode), shownCode);
+        QCOMPARE(QString::fromStdString((*rows)[1].value),
                  shownCategory.isEmpty() ? shownValue : shownCategory);
-        QCOMPARE(QString::fromStdString(rows[0].value), QStringLiteral("first"));
+        QCOMPARE(QString::fromStdString((*rows)[0].value), QStringLiteral("first"));
     }
 
     void newRuleCancelledAddsNoRow()
     {
         Fixture f;
-        RulesDialog& rules = *f.form.rulesDialog;
-        rules.SetRows({});
         f.host->dialogScripts = {
+            f.Press("okButton", [&] { f.RulesButton("newRuleButton").click(); }),
             f.Editor(QStringLiteral("URL Contains"), QStringLiteral("x"), false)};
-        rules.NEW_RULE->click();
-        QCOMPARE(rules.rulelist->topLevelItemCount(), 0);
+        const auto rows =
+            f.form.rulesDialog->Edit({QStringLiteral("Create a New View"), {}, f.ActiveCodes()});
+        QVERIFY(rows);
+        QVERIFY(rows->empty());
+        QCOMPARE(f.RuleListBox().topLevelItemCount(), 0);
         QCOMPARE(f.form.ruleDialog->windowTitle(), QStringLiteral("Add Rule"));
     }
 
     void deleteRuleSelectsTheSamePositionOrTheLast()
     {
         Fixture f;
-        RulesDialog& rules = *f.form.rulesDialog;
-        rules.SetRows({{"URL Contains", "a"}, {"URL Contains", "b"}, {"URL Contains", "c"}});
-        rules.DELETE_RULE->click(); // nothing selected: nothing goes
-        QCOMPARE(rules.rulelist->topLevelItemCount(), 3);
-        rules.rulelist->setCurrentItem(rules.rulelist->topLevelItem(1));
-        rules.DELETE_RULE->click();
-        QCOMPARE(rules.Rows().size(), size_t(2));
-        QCOMPARE(rules.rulelist->selectedItems().value(0), rules.rulelist->topLevelItem(1));
-        QCOMPARE(rules.rulelist->topLevelItem(1)->text(1), QStringLiteral("c"));
-        rules.DELETE_RULE->click();
-        QCOMPARE(rules.rulelist->topLevelItemCount(), 1);
-        QCOMPARE(rules.rulelist->selectedItems().value(0), rules.rulelist->topLevelItem(0));
-        QCOMPARE(rules.rulelist->topLevelItem(0)->text(1), QStringLiteral("a"));
+        const auto inRules = [&] {
+            QTreeWidget& list = f.RuleListBox();
+            QPushButton& remove = f.RulesButton("deleteRuleButton");
+            remove.click(); // nothing selected: nothing goes
+            QCOMPARE(list.topLevelItemCount(), 3);
+            list.setCurrentItem(list.topLevelItem(1));
+            remove.click();
+            QCOMPARE(f.ShownRules().size(), size_t(2));
+            QCOMPARE(list.selectedItems().value(0), list.topLevelItem(1));
+            QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("c"));
+            remove.click();
+            QCOMPARE(list.topLevelItemCount(), 1);
+            QCOMPARE(list.selectedItems().value(0), list.topLevelItem(0));
+            QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("a"));
+        };
+        f.host->dialogScripts = {f.Press("okButton", inRules)};
+        const auto rows = f.form.rulesDialog->Edit(
+            {QStringLiteral("Editing View Mine"),
+             {{"URL Contains", "a"}, {"URL Contains", "b"}, {"URL Contains", "c"}},
+             f.ActiveCodes()});
+        QVERIFY(rows == (std::vector<RuleRow>{{"URL Contains", "a"}}));
     }
 
     void deletingTheShownLastViewSelectsTheNewLastTab()
@@ -549,7 +627,7 @@ private Q_SLOTS:
         f.ShowViewsMode(2);
         QCOMPARE(f.form.currentTab, std::string("Mine"));
         QCOMPARE(f.Rows(), 1);
-        f.host->dialogScripts = {f.Builder(2, [&] { f.form.viewsDialog->DELETE_VIEW->click(); })};
+        f.host->dialogScripts = {f.Builder(2, [&] { f.ViewsButton("deleteViewButton").click(); })};
         f.form.viewsButton->click();
         QCOMPARE(f.form.tabStrip->Count(), 2);
         QCOMPARE(f.form.tabStrip->TabIndex(), 1);
@@ -565,8 +643,8 @@ private Q_SLOTS:
         f.ShowViewsMode(2);
         QCOMPARE(f.Rows(), 3);
         f.host->dialogScripts = {
-            f.Builder(2, [&] { f.form.viewsDialog->EDIT_VIEW->click(); }),
-            f.Press(f.form.rulesDialog->Button5, [&] { f.form.rulesDialog->NEW_RULE->click(); }),
+            f.Builder(2, [&] { f.ViewsButton("editViewButton").click(); }),
+            f.Press("okButton", [&] { f.RulesButton("newRuleButton").click(); }),
             f.Editor(QStringLiteral("Description Contains"), QStringLiteral("IR"))};
         f.form.customViewsAction->trigger();
         QCOMPARE(f.form.tabStrip->TabIndex(), 2);

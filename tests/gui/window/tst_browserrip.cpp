@@ -1,4 +1,5 @@
 #include "common/BrowserHome.h"
+#include "common/ChildNamed.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
@@ -30,11 +31,21 @@ struct Window
 };
 
 // The rows of the profile list as the user sees them: tick, browser, profile, bookmarks.
-QStringList ListRows(const RipDialog& import)
+QTreeWidget& ProfileList(const QDialog& import)
+{
+    return ChildNamed<QTreeWidget>(import, "profileList");
+}
+
+void Press(const QDialog& import, const char* button)
+{
+    ChildNamed<QAbstractButton>(import, button).click();
+}
+
+QStringList ListRows(const QDialog& import)
 {
     QStringList rows;
-    for (int i = 0; i < import.ProfileList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = import.ProfileList->topLevelItem(i);
+    for (int i = 0; i < ProfileList(import).topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = ProfileList(import).topLevelItem(i);
         rows << QStringLiteral("%1|%2|%3|%4")
                     .arg(row->checkState(0) == Qt::Checked ? "x" : " ", row->text(0), row->text(1),
                          row->text(2));
@@ -71,18 +82,17 @@ private Q_SLOTS:
         QStringList listed;
         bool waitedForItsItem = false;
         host->dialogScripts.push_back([&listed, &waitedForItsItem](QDialog& dialog) {
-            auto& import = static_cast<RipDialog&>(dialog);
-            waitedForItsItem = !import.ProfileList->isEnabled() && ListRows(import).isEmpty();
-            import.RadioGroup1Items[3]->click();
-            listed = ListRows(import);
-            import.ProfileList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-            import.Button1->click();
+            waitedForItsItem = !ProfileList(dialog).isEnabled() && ListRows(dialog).isEmpty();
+            Press(dialog, "browserItem");
+            listed = ListRows(dialog);
+            ProfileList(dialog).topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+            Press(dialog, "okButton");
             return dialog.result();
         });
         window.form.ripButton->click();
 
         QVERIFY(waitedForItsItem);
-        QCOMPARE(window.form.ripDialog->RadioGroup1Items[3]->text(),
+        QCOMPARE(ChildNamed<QRadioButton>(*window.form.ripDialog, "browserItem").text(),
                  QStringLiteral("From an installed browser"));
         QCOMPARE(listed,
                  (QStringList{"x|Firefox|default-release|3", "x|Google Chrome|Person 1|2"}));
@@ -97,10 +107,9 @@ private Q_SLOTS:
         // Shown again on the browser item: the list is read afresh, Chrome still unticked;
         // ticking it rips only what is new.
         host->dialogScripts.push_back([&listed](QDialog& dialog) {
-            auto& import = static_cast<RipDialog&>(dialog);
-            listed = ListRows(import);
-            import.ProfileList->topLevelItem(1)->setCheckState(0, Qt::Checked);
-            import.Button1->click();
+            listed = ListRows(dialog);
+            ProfileList(dialog).topLevelItem(1)->setCheckState(0, Qt::Checked);
+            Press(dialog, "okButton");
             return dialog.result();
         });
         window.form.RipLinks();
@@ -127,10 +136,9 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         QStringList listed;
         host->dialogScripts.push_back([&listed](QDialog& dialog) {
-            auto& import = static_cast<RipDialog&>(dialog);
-            import.RadioGroup1Items[3]->click();
-            listed = ListRows(import);
-            import.Button1->click();
+            Press(dialog, "browserItem");
+            listed = ListRows(dialog);
+            Press(dialog, "okButton");
             return dialog.result();
         });
         window.form.RipLinks();
@@ -152,9 +160,8 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& import = static_cast<RipDialog&>(dialog);
-            import.RadioGroup1Items[3]->click();
-            import.Button1->click();
+            Press(dialog, "browserItem");
+            Press(dialog, "okButton");
             return dialog.result();
         });
         window.form.RipLinks();

@@ -1,4 +1,5 @@
 #include "EditingFixture.h"
+#include "common/ChildNamed.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/ScriptedModalHost.h"
 #include "core/health/LinkChecker.h"
@@ -7,6 +8,7 @@
 #include "gui/dialogs/LinkCheckResultsDialog.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -58,11 +60,10 @@ private Q_SLOTS:
         host->dialogScripts.push_back(WaitForTheCheck);
         QStringList shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& results = dynamic_cast<LinkCheckResultsDialog&>(dialog);
-            for (int i = 0; i < results.ResultList->topLevelItemCount(); ++i)
-                shown << results.ResultList->topLevelItem(i)->text(0) + " | " +
-                             results.ResultList->topLevelItem(i)->text(2);
-            results.SelectButton->click();
+            const QTreeWidget& list = ChildNamed<QTreeWidget>(dialog, "resultList");
+            for (int i = 0; i < list.topLevelItemCount(); ++i)
+                shown << list.topLevelItem(i)->text(0) + " | " + list.topLevelItem(i)->text(2);
+            ChildNamed<QPushButton>(dialog, "selectButton").click();
             return dialog.result();
         });
         window.form.checkLinksAction->trigger();
@@ -94,7 +95,7 @@ private Q_SLOTS:
         host->dialogScripts.push_back(WaitForTheCheck);
         QString summary;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            summary = dynamic_cast<LinkCheckResultsDialog&>(dialog).SummaryLabel->text();
+            summary = ChildNamed<QLabel>(dialog, "summaryLabel").text();
             return int(QDialog::Rejected);
         });
         window.form.CheckLinks();
@@ -112,15 +113,14 @@ private Q_SLOTS:
 
         ScopedScriptedHost host;
         host->dialogScripts.push_back([this](QDialog& dialog) {
-            auto& progress = dynamic_cast<LinkCheckProgressDialog&>(dialog);
             if (!QTest::qWaitFor([this] { return server->inFlight == 2; }, 5000))
                 return -1;
-            progress.CancelButton->click();
+            ChildNamed<QPushButton>(dialog, "cancelButton").click();
             return dialog.result();
         });
         QString summary;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            summary = dynamic_cast<LinkCheckResultsDialog&>(dialog).SummaryLabel->text();
+            summary = ChildNamed<QLabel>(dialog, "summaryLabel").text();
             return int(QDialog::Rejected);
         });
         window.form.CheckLinks();
@@ -141,7 +141,6 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         bool usable = false;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& progress = dynamic_cast<LinkCheckProgressDialog&>(dialog);
             const LinkChecker* checker = window.form.runningCheck;
             if (!checker || !QTest::qWaitFor([checker] { return checker->Done() == 2; }, 5000))
                 return -1;
@@ -149,14 +148,14 @@ private Q_SLOTS:
             usable =
                 window.form.linkList->isEnabled() && !window.form.checkLinksAction->isEnabled();
             deletedMeanwhile.active = false;
-            progress.CancelButton->click();
+            ChildNamed<QPushButton>(dialog, "cancelButton").click();
             return dialog.result();
         });
         QStringList shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& results = dynamic_cast<LinkCheckResultsDialog&>(dialog);
-            for (int i = 0; i < results.ResultList->topLevelItemCount(); ++i)
-                shown << results.ResultList->topLevelItem(i)->text(0);
+            const QTreeWidget& list = ChildNamed<QTreeWidget>(dialog, "resultList");
+            for (int i = 0; i < list.topLevelItemCount(); ++i)
+                shown << list.topLevelItem(i)->text(0);
             return int(QDialog::Rejected);
         });
         window.form.CheckLinks();
@@ -204,10 +203,9 @@ private Q_SLOTS:
 
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            auto& duplicates = dynamic_cast<DuplicatesDialog&>(dialog);
-            if (duplicates.GroupList->topLevelItemCount() != 1)
+            if (ChildNamed<QTreeWidget>(dialog, "groupList").topLevelItemCount() != 1)
                 return -1;
-            duplicates.SelectButton->click();
+            ChildNamed<QPushButton>(dialog, "selectButton").click();
             return dialog.result();
         });
         window.form.findDuplicatesAction->trigger();

@@ -1,3 +1,4 @@
+#include "common/ChildNamed.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
@@ -26,13 +27,24 @@ void FillSample(Document& doc)
                          "1/1/24");
 }
 
-// Picks the items in the report dialog and presses one of its buttons.
-ScriptedModalHost::DialogScript Choose(ReportsDialog& dialog, int kind, int scope, bool ok = true)
+// The report dialog's two groups: the kind of report, and the links it takes.
+RadioGroup& KindGroup(const QDialog& dialog)
 {
-    return [&dialog, kind, scope, ok](QDialog&) {
-        dialog.RadioGroup1->Item(kind)->click();
-        dialog.RadioGroup2->Item(scope)->click();
-        (ok ? dialog.Button1 : dialog.Button2)->click();
+    return ChildNamed<RadioGroup>(dialog, "kindGroup");
+}
+
+RadioGroup& ScopeGroup(const QDialog& dialog)
+{
+    return ChildNamed<RadioGroup>(dialog, "scopeGroup");
+}
+
+// Picks the items in the report dialog and presses one of its buttons.
+ScriptedModalHost::DialogScript Choose(int kind, int scope, bool ok = true)
+{
+    return [kind, scope, ok](QDialog& dialog) {
+        KindGroup(dialog).Item(kind)->click();
+        ScopeGroup(dialog).Item(scope)->click();
+        ChildNamed<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
         return dialog.result();
     };
 }
@@ -52,16 +64,16 @@ private Q_SLOTS:
         QCOMPARE(dialog.objectName(), QStringLiteral("reportsDialog"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Reports"));
         QCOMPARE(dialog.size(), QSize(444, 256));
-        QCOMPARE(dialog.RadioGroup1->title(), QStringLiteral("Select Destination:"));
-        QCOMPARE(dialog.RadioGroup1->Count(), 4);
-        QCOMPARE(dialog.RadioGroup1->Item(3)->text(), QStringLiteral("XBEL bookmark file"));
-        QCOMPARE(dialog.RadioGroup1->Item(1)->text(),
+        QCOMPARE(KindGroup(dialog).title(), QStringLiteral("Select Destination:"));
+        QCOMPARE(KindGroup(dialog).Count(), 4);
+        QCOMPARE(KindGroup(dialog).Item(3)->text(), QStringLiteral("XBEL bookmark file"));
+        QCOMPARE(KindGroup(dialog).Item(1)->text(),
                  QStringLiteral("To HTML Table with Table of Contents"));
-        QCOMPARE(dialog.RadioGroup1->ItemIndex(), 0);
-        QCOMPARE(dialog.RadioGroup2->title(), QStringLiteral("Choose Items to Export:"));
-        QCOMPARE(dialog.RadioGroup2->Item(0)->text(), QStringLiteral("Export using Current View"));
-        QCOMPARE(dialog.RadioGroup2->ItemIndex(), 1);
-        QVERIFY(dialog.Button1->isDefault());
+        QCOMPARE(KindGroup(dialog).ItemIndex(), 0);
+        QCOMPARE(ScopeGroup(dialog).title(), QStringLiteral("Choose Items to Export:"));
+        QCOMPARE(ScopeGroup(dialog).Item(0)->text(), QStringLiteral("Export using Current View"));
+        QCOMPARE(ScopeGroup(dialog).ItemIndex(), 1);
+        QVERIFY(ChildNamed<QPushButton>(dialog, "okButton").isDefault());
     }
 
     void eachKindAsksWithItsSettingsWritesAndOpens_data()
@@ -111,7 +123,7 @@ private Q_SLOTS:
         form.startDir = Paths::FromQt(work.path());
         FillSample(form);
         const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("out/r.htm")));
-        host->dialogScripts.push_back(Choose(*form.reportsDialog, kind, 1));
+        host->dialogScripts.push_back(Choose(kind, 1));
         host->saveAnswers.push_back(target);
 
         form.reportsButton->click();
@@ -143,7 +155,7 @@ private Q_SLOTS:
         CreateDialogs(form);
         FillSample(form);
         const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("list.htm")));
-        host->dialogScripts.push_back(Choose(*form.reportsDialog, 0, 1));
+        host->dialogScripts.push_back(Choose(0, 1));
         host->saveAnswers.push_back(target);
         form.MakeReport();
         QVERIFY(QFile::exists(target));
@@ -163,11 +175,11 @@ private Q_SLOTS:
         MainWindow form;
         TestWindow(form).Dialogs();
         FillSample(form);
-        host->dialogScripts.push_back(Choose(*form.reportsDialog, 2, 1, false));
+        host->dialogScripts.push_back(Choose(2, 1, false));
         form.MakeReport();
         QVERIFY(host->saveDialogs.empty());
 
-        host->dialogScripts.push_back(Choose(*form.reportsDialog, 2, 1));
+        host->dialogScripts.push_back(Choose(2, 1));
         host->saveAnswers.push_back(QString());
         form.MakeReport();
         QCOMPARE(host->saveDialogs.size(), size_t(1));
@@ -184,12 +196,12 @@ private Q_SLOTS:
         FillSample(form);
         form.currentTab = "tech";
         const QString target = work.QPath(QStringLiteral("b.htm"));
-        host->dialogScripts.push_back(Choose(*form.reportsDialog, 2, 0));
+        host->dialogScripts.push_back(Choose(2, 0));
         host->saveAnswers.push_back(target);
         form.reportsAction->trigger();
         QVERIFY(form.exportCurrentView);
-        QCOMPARE(form.reportsDialog->RadioGroup1->ItemIndex(), 2);
-        QCOMPARE(form.reportsDialog->RadioGroup2->ItemIndex(), 0);
+        QCOMPARE(KindGroup(*form.reportsDialog).ItemIndex(), 2);
+        QCOMPARE(ScopeGroup(*form.reportsDialog).ItemIndex(), 0);
         const std::string written = TestSupport::ReadAll(target);
         QVERIFY(written.find("Tech site") != std::string::npos);
         QVERIFY(written.find("News site") == std::string::npos);
@@ -207,7 +219,7 @@ private Q_SLOTS:
         MainWindow form;
         TestWindow(form).Dialogs();
         FillSample(form);
-        host->dialogScripts.push_back(Choose(*form.reportsDialog, 1, 1));
+        host->dialogScripts.push_back(Choose(1, 1));
         host->saveAnswers.push_back(work.QPath(QStringLiteral("missing/Table.htm")));
         form.MakeReport();
         QCOMPARE(host->boxes.size(), size_t(1));

@@ -1,3 +1,4 @@
+#include "common/ChildNamed.h"
 #include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
@@ -38,14 +39,28 @@ struct Window
     MainWindow form;
 };
 
-ScriptedModalHost::DialogScript ChooseSource(int item)
+// The rip dialog's sources, by the object names of their items.
+const char* const kHtmlFiles = "htmlFileItem";
+const char* const kFavorites = "favoritesItem";
+const char* const kClipboard = "clipboardItem";
+
+ScriptedModalHost::DialogScript ChooseSource(const char* item)
 {
     return [item](QDialog& dialog) {
-        auto& import = static_cast<RipDialog&>(dialog);
-        import.RadioGroup1Items[item]->click();
-        import.Button1->click();
+        ChildNamed<QRadioButton>(dialog, item).click();
+        ChildNamed<QPushButton>(dialog, "okButton").click();
         return dialog.result();
     };
+}
+
+// The object name of the source item checked, or an empty text.
+QString CheckedSource(const QDialog& dialog)
+{
+    for (const char* item : {kHtmlFiles, kFavorites, kClipboard, "browserItem"}) {
+        if (ChildNamed<QRadioButton>(dialog, item).isChecked())
+            return QString::fromLatin1(item);
+    }
+    return {};
 }
 
 QStringList Links(const MainWindow& form)
@@ -90,7 +105,7 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            static_cast<RipDialog&>(dialog).Button2->click();
+            ChildNamed<QPushButton>(dialog, "cancelButton").click();
             return dialog.result();
         });
         window.form.ripButton->click();
@@ -109,7 +124,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("empty.htm"), "<html></html>\r\n");
         Window window(work);
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ChooseSource(0));
+        host->dialogScripts.push_back(ChooseSource(kHtmlFiles));
         host->openAnswers.push_back({work.QPath("one.htm"), work.QPath("empty.htm")});
         window.form.ripAction->trigger();
 
@@ -136,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // The same file again brings nothing new, though its folder is there.
-        host->dialogScripts.push_back(ChooseSource(0));
+        host->dialogScripts.push_back(ChooseSource(kHtmlFiles));
         host->openAnswers.push_back({work.QPath("one.htm")});
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts().last(), QStringLiteral("No new links found."));
@@ -148,18 +163,18 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Window window(work);
         ScopedScriptedHost host;
-        QCOMPARE(window.form.ripDialog->ItemIndex(), 0);
+        QCOMPARE(CheckedSource(*window.form.ripDialog), QString::fromLatin1(kHtmlFiles));
         QCOMPARE(window.form.ripDialog->windowTitle(), QStringLiteral("Rip Links (import)"));
         QCOMPARE(window.form.ripDialog->size(), QSize(444, 336));
-        host->dialogScripts.push_back(ChooseSource(2));
-        int shown = -1;
+        host->dialogScripts.push_back(ChooseSource(kClipboard));
+        QString shown;
         host->dialogScripts.push_back([&shown](QDialog& dialog) {
-            shown = static_cast<RipDialog&>(dialog).ItemIndex();
+            shown = CheckedSource(dialog);
             return int(QDialog::Rejected);
         });
         window.form.RipLinks();
         window.form.RipLinks();
-        QCOMPARE(shown, 2);
+        QCOMPARE(shown, QString::fromLatin1(kClipboard));
         QCOMPARE(host->BoxTexts(), QStringList{"No data in Clipboard"});
         QCOMPARE(Captions(*host), QStringList{"Clipboard Import"});
     }
@@ -170,7 +185,7 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         host->clipboard = QStringLiteral("http://a/\r\nhttp://b/\nhttp://c/\r\nhttp://a/\r");
-        host->dialogScripts.push_back(ChooseSource(2));
+        host->dialogScripts.push_back(ChooseSource(kClipboard));
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from the clipboard."});
         QCOMPARE(Links(window.form),
@@ -187,7 +202,7 @@ private Q_SLOTS:
         Window window(work);
         window.form.settings.favoritesPath = Paths::FromQt(work.QPath("nowhere"));
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ChooseSource(1));
+        host->dialogScripts.push_back(ChooseSource(kFavorites));
         host->answers = {ModalHost::Button::Ok, ModalHost::Button::Ok};
         // The first visit to the options changes nothing, the second finds the folder.
         host->dialogScripts.push_back([](QDialog& dialog) {
@@ -225,7 +240,7 @@ private Q_SLOTS:
         // Nothing new the second time, started on All Links: the tab and its rows stay.
         window.form.tabStrip->ClickTab(0);
         QCOMPARE(window.form.listModel->Rows().size(), size_t(2));
-        host->dialogScripts.push_back(ChooseSource(1));
+        host->dialogScripts.push_back(ChooseSource(kFavorites));
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts().last(),
                  QStringLiteral("No new links found in Favorites folder."));
@@ -240,7 +255,7 @@ private Q_SLOTS:
         Window window(work);
         window.form.settings.favoritesPath = "";
         ScopedScriptedHost host;
-        host->dialogScripts.push_back(ChooseSource(1));
+        host->dialogScripts.push_back(ChooseSource(kFavorites));
         host->answers = {ModalHost::Button::Cancel};
         window.form.RipLinks();
         QCOMPARE(host->boxes.size(), size_t(1));

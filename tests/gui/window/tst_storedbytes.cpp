@@ -1,5 +1,6 @@
 #include "EditingFixture.h"
 #include "common/CategoryDialogWidgets.h"
+#include "common/ChildNamed.h"
 #include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/CategoriesDialog.h"
@@ -100,6 +101,17 @@ Script Press(QPushButton* button, std::function<void()> before = {})
     };
 }
 
+// Runs `before`, then presses the button of that name in the dialog shown.
+Script PressNamed(const char* button, std::function<void()> before = {})
+{
+    return [button, before](QDialog& dialog) {
+        if (before)
+            before();
+        ChildNamed<QPushButton>(dialog, button).click();
+        return dialog.result();
+    };
+}
+
 // Ok, and when the dialog stays open (a check refused it), Cancel.
 Script OkElseCancel(QPushButton* ok, QPushButton* cancel, std::function<void()> fill = {})
 {
@@ -185,11 +197,11 @@ private:
                             std::function<void()> inRules)
     {
         MainWindow& form = w.form;
-        host.dialogScripts.push_back(Press(form.viewsDialog->Button1, [&form, position] {
-            form.viewsDialog->viewlist->setCurrentRow(position);
-            form.viewsDialog->EDIT_VIEW->click();
+        host.dialogScripts.push_back(PressNamed("closeButton", [&form, position] {
+            ChildNamed<QListWidget>(*form.viewsDialog, "viewList").setCurrentRow(position);
+            ChildNamed<QPushButton>(*form.viewsDialog, "editViewButton").click();
         }));
-        host.dialogScripts.push_back(Press(form.rulesDialog->Button5, inRules));
+        host.dialogScripts.push_back(PressNamed("okButton", inRules));
         form.OpenViewBuilder();
     }
 
@@ -198,9 +210,10 @@ private:
     {
         MainWindow& form = w.form;
         InViewRules(w, host, position, [&form, &host] {
-            form.rulesDialog->rulelist->setCurrentItem(form.rulesDialog->rulelist->topLevelItem(0));
-            host.dialogScripts.push_back(Press(form.ruleDialog->Button1));
-            form.rulesDialog->EDIT_RULE->click();
+            auto& rules = ChildNamed<QTreeWidget>(*form.rulesDialog, "ruleList");
+            rules.setCurrentItem(rules.topLevelItem(0));
+            host.dialogScripts.push_back(PressNamed("okButton"));
+            ChildNamed<QPushButton>(*form.rulesDialog, "editRuleButton").click();
         });
     }
 
@@ -295,21 +308,21 @@ private Q_SLOTS:
         QTest::newRow("New View named as a view is named") << Path{
             [](Window& w, ScriptedModalHost& host) {
                 MainWindow& form = w.form;
-                host.dialogScripts.push_back(Press(form.viewsDialog->Button1, [&form, &host] {
-                    host.dialogScripts.push_back(Press(form.rulesDialog->Button5, [&form, &host] {
-                        RuleDialog& editor = *form.ruleDialog;
-                        host.dialogScripts.push_back(Press(editor.Button1, [&editor] {
-                            const int index = editor.rulecode->findText("A Favorite");
-                            editor.rulecode->setCurrentIndex(index);
-                            Q_EMIT editor.rulecode->activated(index);
+                host.dialogScripts.push_back(PressNamed("closeButton", [&form, &host] {
+                    host.dialogScripts.push_back(PressNamed("okButton", [&form, &host] {
+                        host.dialogScripts.push_back(PressNamed("okButton", [&form] {
+                            auto& codes = ChildNamed<QComboBox>(*form.ruleDialog, "ruleCodeBox");
+                            const int index = codes.findText("A Favorite");
+                            codes.setCurrentIndex(index);
+                            Q_EMIT codes.activated(index);
                         }));
-                        form.rulesDialog->NEW_RULE->click();
-                        host.dialogScripts.push_back(Press(form.viewNameDialog->Button2, [&form] {
-                            form.viewNameDialog->newviewname->setText(
-                                QStringLiteral("Fran\u00e7ais"));
+                        ChildNamed<QPushButton>(*form.rulesDialog, "newRuleButton").click();
+                        host.dialogScripts.push_back(PressNamed("okButton", [&form] {
+                            ChildNamed<QLineEdit>(*form.viewNameDialog, "nameEdit")
+                                .setText(QStringLiteral("Fran\u00e7ais"));
                         }));
                     }));
-                    form.viewsDialog->NEW_VIEW->click();
+                    ChildNamed<QPushButton>(*form.viewsDialog, "newViewButton").click();
                 }));
                 form.OpenViewBuilder();
             },

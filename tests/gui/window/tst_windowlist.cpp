@@ -1,4 +1,5 @@
 #include "EditingFixture.h"
+#include "common/ChildNamed.h"
 #include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/RadioGroup.h"
@@ -55,13 +56,13 @@ ScriptedModalHost::DialogScript AddWithCategories(const QString& cat1, const QSt
     };
 }
 
-ScriptedModalHost::DialogScript RipFrom(int source)
+// `source` is the object name of the rip dialog's item.
+ScriptedModalHost::DialogScript RipFrom(const char* source)
 {
     return [source](QDialog& dialog) {
-        auto& import = static_cast<RipDialog&>(dialog);
-        import.RadioGroup1Items[source]->click();
-        import.Button1->click();
-        return import.result();
+        ChildNamed<QRadioButton>(dialog, source).click();
+        ChildNamed<QPushButton>(dialog, "okButton").click();
+        return dialog.result();
     };
 }
 
@@ -171,11 +172,11 @@ private Q_SLOTS:
             });
             w.form.editButton->click();
         } else if (action == QLatin1String("file")) {
-            host->dialogScripts.push_back(RipFrom(0));
+            host->dialogScripts.push_back(RipFrom("htmlFileItem"));
             host->openAnswers.push_back({w.work.QPath("bookmarks.html")});
             w.form.ripButton->click();
         } else if (action == QLatin1String("clipboard")) {
-            host->dialogScripts.push_back(RipFrom(2));
+            host->dialogScripts.push_back(RipFrom("clipboardItem"));
             host->clipboard = QString::fromLatin1(kBookmarks);
             w.form.ripButton->click();
         } else {
