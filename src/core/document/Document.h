@@ -2,6 +2,7 @@
 
 #include "core/document/LinkDatabase.h"
 #include "core/document/Settings.h"
+#include "core/model/ListScope.h"
 #include "core/model/Category.h"
 #include "core/model/ColumnDefs.h"
 #include "core/model/Link.h"
@@ -57,6 +58,9 @@ public:
     // The search text as the document alone knows it (zendrel-cli, tests); the main window
     // answers the hooks below from its controls instead, and the view mode from its box.
     std::string searchText;
+
+    // What the list shows, from the hooks below and currentTab.
+    ListScope ShownScope() const { return {SearchText(), ViewModeIndex() != 0, currentTab}; }
 
     // ---- hooks the main window overrides --------------------------------------------------
     virtual std::string SearchText() const { return searchText; }
