@@ -250,7 +250,10 @@ template <typename Room>
 Status ReadWhole(const QString& path, Room room, size_t& filled, uint64_t limit = 0)
 {
     filled = 0;
-    const int fd = ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Where only a regular file is read, a named pipe must not hold the open up until a writer
+    // comes: it is opened without waiting and then refused.
+    const int fd =
+        ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC | (limit > 0 ? O_NONBLOCK : 0));
     if (fd < 0)
         return Status::Error(CannotRead(path, SystemReason(errno)));
     struct Closer
@@ -266,6 +269,8 @@ Status ReadWhole(const QString& path, Room room, size_t& filled, uint64_t limit 
     const uint64_t known = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
     if (limit > 0 && known > limit)
         return Status::Error(TooLarge(path, limit));
+    if (limit > 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size_t size = static_cast<size_t>(known) + 1;
     char* data = room(size, 0);
     for (;;) {
