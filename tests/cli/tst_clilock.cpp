@@ -247,7 +247,9 @@ private Q_SLOTS:
         timer.start();
         QCOMPARE(lock.Lock(work.Path("missing/links.zdd"), 10000), DatabaseLock::Outcome::Failed);
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY(lock.ErrorText().contains(QStringLiteral("missing/links.zdd.lock")));
+        QCOMPARE(lock.ErrorText(),
+                 QStringLiteral("Cannot create the lock file %1: No such file or directory")
+                     .arg(work.QPath("missing/links.zdd.lock")));
         QVERIFY(!lock.IsLocked());
     }
 

@@ -527,16 +527,16 @@ Status PendingCopy::Keep()
     return Status::Ok();
 }
 
-Status CheckNameBeside(const QString& path)
+int NameBesideError(const QString& path)
 {
     int reason = 0;
     std::string name;
     const int fd = CreateBeside(Native(path), name, reason);
     if (fd < 0)
-        return Status::Error(CannotWrite(path, SystemReason(reason)));
+        return reason;
     ::close(fd);
     ::unlink(name.c_str());
-    return Status::Ok();
+    return 0;
 }
 
 #else
@@ -601,9 +601,9 @@ Status PendingCopy::Keep()
     return WriteBytesAtomic(shownTarget, pendingBytes);
 }
 
-Status CheckNameBeside(const QString&)
+int NameBesideError(const QString&)
 {
-    return Status::Ok();
+    return 0;
 }
 
 #endif
@@ -618,6 +618,12 @@ Status WriteBytesAtomic(const QString& path, std::string_view bytes)
 Status WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines)
 {
     return WriteBytesAtomic(path, JoinLines(lines));
+}
+
+Status CheckNameBeside(const QString& path)
+{
+    const int reason = NameBesideError(path);
+    return reason == 0 ? Status::Ok() : Status::Error(CannotWrite(path, SystemReason(reason)));
 }
 
 Status KeepCopyAtomic(const QString& from, const QString& to)

@@ -155,6 +155,8 @@ Status KeepCopyAtomic(const QString& from, const QString& to);
 // Whether the folder of `path` takes the name of a temporary file beside it (its name too long
 // for one, a folder that cannot be written): a new file of that name is made and removed.
 Status CheckNameBeside(const QString& path);
+// The same as the errno value of the failure, 0 when the file could be made.
+int NameBesideError(const QString& path);
 
 } // namespace LineFile
 

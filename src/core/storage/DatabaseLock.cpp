@@ -1,5 +1,6 @@
 #include "core/storage/DatabaseLock.h"
 
+#include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
 #include <QDeadlineTimer>
@@ -52,9 +53,14 @@ DatabaseLock::Outcome DatabaseLock::Lock(const std::string& dbPath, int waitMs)
         errorText =
             QStringLiteral("Cannot create the lock file %1: permission denied").arg(lockPath);
         return Outcome::Failed;
-    default:
+    default: {
+        // QLockFile keeps no reason: a file made beside the lock's name fails for the same one
+        // (no such folder, a full disk, a name too long).
         errorText = QStringLiteral("Cannot create the lock file %1").arg(lockPath);
+        if (const int reason = LineFile::NameBesideError(lockPath); reason != 0)
+            errorText += QStringLiteral(": ") + LineFile::SystemReason(reason);
         return Outcome::Failed;
+    }
     }
 }
 
