@@ -1,12 +1,20 @@
 #include "cli/Cli.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
+#include "core/platform/LineFile.h"
+#include "core/platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
+#include <set>
 #include <sstream>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 using Lines = std::vector<std::string>;
 
@@ -176,6 +184,15 @@ private Q_SLOTS:
         QTest::newRow("convert, old file cut short")
             << QStringList{"convert", "short.zdd"}
             << "zendrel-cli: short.zdd, line 3: expected a link's URL, found the end of the file\n";
+        QTest::newRow("list, a device")
+            << QStringList{"list", "/dev/zero"}
+            << "zendrel-cli: Cannot read /dev/zero: not a regular file\n";
+        // 250 bytes: room for the database's own name, none for the temporary file beside its
+        // backup. Refused when it is made, not at its second save.
+        const QString longName = QString(246, QLatin1Char('n')) + QStringLiteral(".zdd");
+        QTest::newRow("import-text, a new name too long for its backup")
+            << QStringList{"import-text", longName, "damaged.zdd.ok"}
+            << "zendrel-cli: Cannot write " + longName + ".bak: File name too long\n";
     }
     void errorsExitWithOneAndLeaveTheFile()
     {
@@ -192,6 +209,74 @@ private Q_SLOTS:
         QCOMPARE(run.out, std::string());
         QCOMPARE(TestSupport::ReadAll(work.QPath("damaged.zdd")), damaged);
         QVERIFY(!QFile::exists(work.QPath("none.zdd")));
+        // Nothing is created but the conversion's backup of an old file.
+        QStringList files = QDir(work.path()).entryList(QDir::Files | QDir::System);
+        files.removeOne(QStringLiteral("zendrel4X_Backup.zdd"));
+        QCOMPARE(files, (QStringList{"damaged.zdd", "damaged.zdd.ok", "short.zdd"}));
+    }
+
+    void importOnAFullDiskSaysWhyAndLeavesNothing()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("page.html"),
+                              "<DT><A HREF=\"http://new.example/\">New</A>\r\n");
+        TestSupport::SmallDisk disk(QStringLiteral("full"), 64);
+        if (!disk.Mounted())
+            QSKIP("only root mounts a small disk");
+        // One page left: room for the lock file, none for the database.
+        TestSupport::WriteAll(work.QPath("full/spare"), std::string(4096, 's'));
+        disk.Fill(QStringLiteral("filler"));
+        QVERIFY(QFile::remove(work.QPath("full/spare")));
+        const Run run = RunCli({"import", "full/db.zdd", "page.html"});
+        QCOMPARE(run.err, std::string("zendrel-cli: Cannot write full/db.zdd: No space left on "
+                                      "device\n"));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(QDir(work.QPath("full")).entryList(QDir::Files | QDir::System),
+                 QStringList{"filler"});
+    }
+
+    void namesThatAreNotUtf8NameTheirOwnFiles()
+    {
+        TestSupport::WorkFolder work;
+        // Names written by another system: Windows-1252 bytes, as they stand on the disk.
+        const auto writeRaw = [](const std::string& name, const std::string& bytes) {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+            ::close(fd);
+        };
+        writeRaw("old\xe9.zdd", TestSupport::CrLf(ListDatabase()));
+        writeRaw("page.html", "<DT><A HREF=\"http://new.example/\">New</A>\r\n");
+        // The shell passes the bytes as they are; a QProcess argument would be UTF-8.
+        const auto run = [&](const QString& arguments) {
+            QProcess cli;
+            cli.setWorkingDirectory(work.path());
+            cli.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + arguments,
+                       QStringLiteral(ZENDREL_CLI_PROGRAM)});
+            cli.waitForFinished(30000);
+            return std::make_pair(cli.exitCode(),
+                                  cli.readAllStandardOutput() + cli.readAllStandardError());
+        };
+        auto [status, output] = run(QStringLiteral("list \"$(printf 'old\\351.zdd')\""));
+        QVERIFY2(status == 0, output.constData());
+        QVERIFY(output.contains("http://a/"));
+        std::tie(status, output) =
+            run(QStringLiteral("import \"$(printf 'caf\\351.zdd')\" page.html"));
+        QVERIFY2(status == 0, output.constData());
+        QCOMPARE(output, QByteArray("1 New links imported from 1 HTML files.\n"));
+        std::set<std::string> names;
+        DIR* folder = ::opendir(".");
+        QVERIFY(folder);
+        while (const dirent* entry = ::readdir(folder)) {
+            if (entry->d_name[0] != '.')
+                names.insert(entry->d_name);
+        }
+        ::closedir(folder);
+        QCOMPARE(names, (std::set<std::string>{"caf\xe9.zdd", "old\xe9.zdd", "page.html"}));
+        std::string stored;
+        QVERIFY(LineFile::ReadBytes(Paths::ToQt("caf\xe9.zdd"), stored).ok());
+        QVERIFY(stored.find("http://new.example/") != std::string::npos);
     }
 
     void wrongArgumentsPrintTheUsage_data()

@@ -6,9 +6,11 @@
 #include "core/storage/DatabaseLock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -107,6 +109,13 @@ private Q_SLOTS:
             << QStringList{"import-browser", "@db", "--profile", "@work/profile"}
             << std::string("https://start.example/");
         QTest::newRow("convert") << QStringList{"convert", "@db"} << std::string();
+        // Another name of the same file takes the same lock.
+        QTest::newRow("import through a link")
+            << QStringList{"import", "@work/alias.zdd", "@work/new.html"}
+            << std::string("http://new.example/0");
+        QTest::newRow("import through a linked folder")
+            << QStringList{"import", "@work/linked/links.zdd", "@work/new.html"}
+            << std::string("http://new.example/0");
     }
     void everyWritingCommandWaitsForTheHolder()
     {
@@ -125,6 +134,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(work.QPath("profile")));
         QVERIFY(QFile::copy(TestSupport::Fixture("chromium_Bookmarks.json"),
                             work.QPath("profile/Bookmarks")));
+        QVERIFY(QFile::link(QStringLiteral("links.zdd"), work.QPath("alias.zdd")));
+        QVERIFY(QFile::link(work.path(), work.QPath("linked")));
         arguments.replaceInStrings(QStringLiteral("@db"), db);
         arguments.replaceInStrings(QStringLiteral("@work"), work.path());
 
@@ -145,6 +156,7 @@ private Q_SLOTS:
         if (!added.empty())
             QVERIFY2(urls.count(added), added.c_str());
         QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
+        QVERIFY(QFileInfo(work.QPath("alias.zdd")).isSymLink());
     }
 
     void lockOfAProcessThatIsGoneIsTakenOver()
@@ -173,10 +185,88 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
     }
 
-    void parallelImportsEndWithEveryLinkOfEveryFile()
+    void lockLeftBehind_data()
+    {
+        QTest::addColumn<QString>("host"); // empty: this host
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("this host, its process gone") << QString() << 0 << true;
+        QTest::newRow("this host, its process gone an hour ago") << QString() << 3600 << true;
+        // Whether that process still runs cannot be told from here, and a window keeps its
+        // database open for hours.
+        QTest::newRow("another host, an hour old")
+            << QStringLiteral("elsewhere.example") << 3600 << false;
+    }
+    void lockLeftBehind()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, takenOver);
+        TestSupport::WorkFolder work;
+        const QString db = work.QPath("links.zdd");
+        const QString lockPath = db + QStringLiteral(".lock");
+        {
+            DatabaseLock earlier;
+            QCOMPARE(earlier.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
+            QStringList lines =
+                QString::fromStdString(TestSupport::ReadAll(lockPath)).split(QLatin1Char('\n'));
+            QVERIFY(lines.size() >= 3);
+            lines[0] = QString::number(GonePid());
+            // Pid, program, host name, then (where Qt writes them) the machine's and the boot's
+            // ids, which name the host as well.
+            if (!host.isEmpty()) {
+                lines[2] = host;
+                for (qsizetype i = 3; i < std::min<qsizetype>(lines.size(), 5); ++i) {
+                    if (!lines[i].isEmpty())
+                        lines[i] = QStringLiteral("0123456789abcdef0123456789abcdef");
+                }
+            }
+            earlier.Unlock();
+            TestSupport::WriteAll(lockPath, lines.join(QLatin1Char('\n')).toStdString());
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        }
+        DatabaseLock lock;
+        const DatabaseLock::Outcome outcome = lock.Lock(Paths::FromQt(db));
+        if (takenOver) {
+            QCOMPARE(outcome, DatabaseLock::Outcome::Locked);
+        } else {
+            QCOMPARE(outcome, DatabaseLock::Outcome::HeldByOther);
+            QCOMPARE(lock.HolderHost(), host);
+            QVERIFY(QFile::exists(lockPath));
+        }
+    }
+
+    void lockInAMissingFolderFailsAtOnce()
     {
         TestSupport::WorkFolder work;
+        DatabaseLock lock;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(lock.Lock(work.Path("missing/links.zdd"), 10000), DatabaseLock::Outcome::Failed);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(lock.ErrorText(),
+                 QStringLiteral("Cannot create the lock file %1: No such file or directory")
+                     .arg(work.QPath("missing/links.zdd.lock")));
+        QVERIFY(!lock.IsLocked());
+    }
+
+    void parallelImportsEndWithEveryLinkOfEveryFile_data()
+    {
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("one name") << false;
+        // Half of them name the database through a link made before it exists.
+        QTest::newRow("a link and the file it leads to, in turn") << true;
+    }
+    void parallelImportsEndWithEveryLinkOfEveryFile()
+    {
+        QFETCH(bool, throughALink);
+        TestSupport::WorkFolder work;
         const QString db = work.QPath("shared.zdd");
+        const QString alias = work.QPath("alias.zdd");
+        QVERIFY(QFile::link(QStringLiteral("shared.zdd"), alias));
         constexpr int kImports = 20;
         constexpr int kLinks = 25;
         std::set<std::string> expected;
@@ -192,9 +282,9 @@ private Q_SLOTS:
         for (int i = 0; i < kImports; ++i) {
             auto process = std::make_unique<QProcess>();
             process->setWorkingDirectory(work.path());
-            process->start(
-                QStringLiteral(ZENDREL_CLI_PROGRAM),
-                {QStringLiteral("import"), db, work.QPath(QStringLiteral("site%1.html").arg(i))});
+            process->start(QStringLiteral(ZENDREL_CLI_PROGRAM),
+                           {QStringLiteral("import"), throughALink && i % 2 ? alias : db,
+                            work.QPath(QStringLiteral("site%1.html").arg(i))});
             imports.push_back(std::move(process));
         }
         for (auto& process : imports) {
@@ -205,6 +295,8 @@ private Q_SLOTS:
         }
         QCOMPARE(StoredUrls(db), expected);
         QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
+        QVERIFY(!QFileInfo::exists(alias + QStringLiteral(".lock")));
+        QVERIFY(QFileInfo(alias).isSymLink());
     }
 };
 

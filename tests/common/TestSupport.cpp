@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTest>
 
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
+
 namespace TestSupport {
 
 WorkFolder::WorkFolder()
@@ -77,6 +81,40 @@ Category& AddCategory(Document& doc, const std::string& code, const std::string&
 {
     doc.db().categories.push_back(std::make_unique<Category>(code, description, order, exportFlag));
     return *doc.db().categories.back();
+}
+
+SmallDisk::SmallDisk(const QString& name, int kilobytes)
+    : folder(QDir::current().absoluteFilePath(name))
+{
+    QDir().mkpath(folder);
+#ifdef Q_OS_LINUX
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+    mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                      options.constData()) == 0;
+#else
+    static_cast<void>(kilobytes);
+#endif
+}
+
+SmallDisk::~SmallDisk()
+{
+#ifdef Q_OS_LINUX
+    if (mounted)
+        ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+#endif
+}
+
+void SmallDisk::Fill(const QString& name) const
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    // Blocks while they fit, then single bytes up to the last one.
+    const QByteArray block(4096, 'x');
+    while (file.write(block) == block.size()) {
+    }
+    while (file.write("x", 1) == 1) {
+    }
 }
 
 } // namespace TestSupport

@@ -44,6 +44,26 @@ Link& AddLink(Document& doc, const std::string& description, const std::string& 
 Category& AddCategory(Document& doc, const std::string& code, const std::string& description,
                       int order, int exportFlag);
 
+// A file system of `kilobytes` of its own (a tmpfs) mounted on a new folder `name` of the current
+// folder while the object lives: a full disk without filling the real one. Only root may mount:
+// Mounted() is false elsewhere.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& name, int kilobytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool Mounted() const { return mounted; }
+    // Fills what is left with a file `name` in the disk's folder.
+    void Fill(const QString& name) const;
+
+private:
+    QString folder;
+    bool mounted = false;
+};
+
 } // namespace TestSupport
 
 // How Qt Test prints a link's text when a comparison fails.

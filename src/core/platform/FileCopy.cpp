@@ -1,35 +1,15 @@
 #include "core/platform/FileCopy.h"
 
+#include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 int CopyFileBytes(const std::string& source, const std::string& target)
 {
-    const QString from = Paths::ToQt(source);
-    const QString to = Paths::ToQt(target);
-    const QFileInfo fromInfo(from);
-    const QFileInfo toInfo(to);
-    if (toInfo.exists() && fromInfo.exists() &&
-        fromInfo.canonicalFilePath() == toInfo.canonicalFilePath())
+    if (LineFile::Exists(Paths::ToQt(target)) &&
+        Paths::Canonical(source) == Paths::Canonical(target))
         return 1;
-
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    LineFile::PendingCopy copy;
+    if (!copy.Make(Paths::ToQt(source), Paths::ToQt(target), LineFile::PendingCopy::Copy::Bytes))
         return 1;
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 1;
-    char block[512];
-    for (;;) {
-        const qint64 got = in.read(block, sizeof block);
-        if (got < 0)
-            return 1;
-        if (got == 0)
-            break;
-        if (out.write(block, got) != got)
-            return 1;
-    }
-    return out.flush() ? 0 : 1;
+    return copy.Keep() ? 0 : 1;
 }

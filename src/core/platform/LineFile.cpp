@@ -1,14 +1,17 @@
 #include "core/platform/LineFile.h"
 
 #include "core/platform/Numbers.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +22,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -123,6 +127,178 @@ std::string JoinLines(const std::vector<std::string>& lines)
     return out.Take();
 }
 
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+namespace {
+
+QString CannotRead(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot read %1: %2").arg(path, reason);
+}
+
+QString CannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot write %1: %2").arg(path, reason);
+}
+
+QString TooLarge(const QString& path, uint64_t limit)
+{
+    return CannotRead(path, QStringLiteral("the file is larger than %1 GB").arg(limit >> 30));
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+std::string Native(const QString& path)
+{
+    return Paths::FromQt(path);
+}
+
+// The name of a temporary file beside `target`: its name and a suffix of its own.
+std::string NameBeside(const std::string& target)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = target + ".~";
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[QRandomGenerator::global()->bounded(36)];
+    return name;
+}
+
+// A new empty file beside `target` under a free name, for writing; a link already at that name
+// is never followed. Answers the descriptor, or -1 with the reason in `error`.
+int CreateBeside(const std::string& target, std::string& name, int& error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = NameBeside(target);
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST) {
+            error = errno;
+            name.clear();
+            return -1;
+        }
+    }
+    error = EEXIST;
+    name.clear();
+    return -1;
+}
+
+// The owner, group and mode of the file a new one replaces. Only root may give a file away: any
+// other writer keeps the group where it is one of its own, and the mode.
+void TakeOwnerAndMode(int fd, const struct stat& like)
+{
+    if (::fchown(fd, like.st_uid, like.st_gid) != 0) {
+        if (::fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0) {
+            // The writer's own group then; the mode below still holds.
+        }
+    }
+    if (::fchmod(fd, like.st_mode & 07777) != 0) {
+        // The mode the file was created with stays.
+    }
+}
+
+// 0, or the reason the bytes were not all written.
+int WriteAll(int fd, std::string_view bytes)
+{
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, data, left);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += done;
+        left -= static_cast<size_t>(done);
+    }
+    return 0;
+}
+
+// Flushes and closes fd: 0, or the reason the bytes did not reach the disk.
+int FinishFile(int fd)
+{
+    int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    if (::close(fd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    return error;
+}
+
+} // namespace
+
+bool Exists(const QString& path)
+{
+    struct stat info;
+    return ::stat(Native(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+// Reads a whole file into a buffer that `room(size, kept)` makes `size` bytes long, keeping its
+// first `kept` bytes, and answers through `filled` how many it holds: the file's size first, one
+// byte more to tell a file that grew while it was read, then whatever a growing file still holds.
+// With a `limit`, only a regular file of at most that many bytes is read.
+template <typename Room>
+Status ReadWhole(const QString& path, Room room, size_t& filled, uint64_t limit = 0)
+{
+    filled = 0;
+    // Where only a regular file is read, a named pipe must not hold the open up until a writer
+    // comes: it is opened without waiting and then refused.
+    const int fd =
+        ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC | (limit > 0 ? O_NONBLOCK : 0));
+    if (fd < 0)
+        return Status::Error(CannotRead(path, SystemReason(errno)));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return Status::Error(CannotRead(path, SystemReason(errno)));
+    if (limit > 0 && !S_ISREG(info.st_mode))
+        return Status::Error(CannotRead(path, QStringLiteral("not a regular file")));
+    const uint64_t known = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
+    if (limit > 0 && known > limit)
+        return Status::Error(TooLarge(path, limit));
+    if (limit > 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size_t size = static_cast<size_t>(known) + 1;
+    char* data = room(size, 0);
+    for (;;) {
+        if (filled == size) {
+            if (limit > 0 && filled > limit)
+                return Status::Error(TooLarge(path, limit));
+            size = size * 2 + 4096;
+            data = room(size, filled);
+        }
+        const ssize_t got = ::read(fd, data + filled, size - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return Status::Error(CannotRead(path, SystemReason(errno)));
+        }
+        if (got == 0)
+            break;
+        filled += static_cast<size_t>(got);
+    }
+    if (limit > 0 && filled > limit)
+        return Status::Error(TooLarge(path, limit));
+    return Status::Ok();
+}
+
+} // namespace
+
+#else
+
 bool Exists(const QString& path)
 {
     const QFileInfo info(path);
@@ -131,34 +307,42 @@ bool Exists(const QString& path)
 
 namespace {
 
-// Reads a whole file into a buffer that `room(size, kept)` makes `size` bytes long, keeping its
-// first `kept` bytes, and answers through `filled` how many it holds: the file's size first, one
-// byte more to tell a file that grew while it was read, then whatever a growing file still holds.
-template <typename Room> Status ReadWhole(const QString& path, Room room, size_t& filled)
+template <typename Room>
+Status ReadWhole(const QString& path, Room room, size_t& filled, uint64_t limit = 0)
 {
     QFile file(path);
+    const QFileInfo info(path);
+    if (limit > 0 && info.exists() && !info.isFile())
+        return Status::Error(CannotRead(path, QStringLiteral("not a regular file")));
     if (!file.open(QIODevice::ReadOnly))
-        return Status::Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return Status::Error(CannotRead(path, file.errorString()));
+    if (limit > 0 && static_cast<uint64_t>(std::max<qint64>(file.size(), 0)) > limit)
+        return Status::Error(TooLarge(path, limit));
     size_t size = static_cast<size_t>(std::max<qint64>(file.size(), 0)) + 1;
     char* data = room(size, 0);
     filled = 0;
     for (;;) {
         if (filled == size) {
+            if (limit > 0 && filled > limit)
+                return Status::Error(TooLarge(path, limit));
             size = size * 2 + 4096;
             data = room(size, filled);
         }
         const qint64 got = file.read(data + filled, static_cast<qint64>(size - filled));
         if (got < 0)
-            return Status::Error(
-                QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+            return Status::Error(CannotRead(path, file.errorString()));
         if (got == 0)
             break;
         filled += static_cast<size_t>(got);
     }
+    if (limit > 0 && filled > limit)
+        return Status::Error(TooLarge(path, limit));
     return Status::Ok();
 }
 
 } // namespace
+
+#endif
 
 Status ReadBytes(const QString& path, std::string& bytes)
 {
@@ -188,7 +372,7 @@ Status ReadBytes(const QString& path, LargeBlock& bytes)
             block = std::move(bigger);
             return block.data();
         },
-        filled);
+        filled, kLargestBlockFile);
     if (status) {
         block.Shrink(filled);
         bytes = std::move(block);
@@ -205,25 +389,186 @@ Status ReadLines(const QString& path, std::vector<std::string>& lines)
     return status;
 }
 
+#ifdef Q_OS_UNIX
+
+AtomicFile::AtomicFile(const QString& path_)
+    : path(path_)
+{
+    // Through a link the file it leads to is replaced, and the link stays.
+    target = Paths::Canonical(Native(path));
+    struct stat info;
+    const bool replaces = ::stat(target.c_str(), &info) == 0;
+    if (replaces && !S_ISREG(info.st_mode)) {
+        error = Status::Error(CannotWrite(path, QStringLiteral("not a regular file")));
+        return;
+    }
+    int reason = 0;
+    fd = CreateBeside(target, temp, reason);
+    if (fd < 0) {
+        error = Status::Error(CannotWrite(path, SystemReason(reason)));
+        return;
+    }
+    if (replaces)
+        TakeOwnerAndMode(fd, info);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+    if (!temp.empty())
+        ::unlink(temp.c_str());
+}
+
+void AtomicFile::Fail(int reason)
+{
+    error = Status::Error(CannotWrite(path, SystemReason(reason)));
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    if (!temp.empty())
+        ::unlink(temp.c_str());
+    temp.clear();
+}
+
+void AtomicFile::Write(std::string_view bytes)
+{
+    if (Failed())
+        return;
+    if (const int reason = WriteAll(fd, bytes); reason != 0)
+        Fail(reason);
+}
+
+Status AtomicFile::Finish()
+{
+    if (Failed() || fd < 0)
+        return error;
+    const int reason = FinishFile(fd);
+    fd = -1;
+    if (reason != 0)
+        Fail(reason);
+    return error;
+}
+
+Status AtomicFile::Commit()
+{
+    if (!Finish())
+        return error;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        Fail(errno);
+        return error;
+    }
+    temp.clear();
+    return Status::Ok();
+}
+
+PendingCopy::~PendingCopy()
+{
+    if (!pending.empty())
+        ::unlink(pending.c_str());
+}
+
+Status PendingCopy::Make(const QString& from, const QString& to, Copy how)
+{
+    if (!pending.empty())
+        ::unlink(pending.c_str());
+    pending.clear();
+    shownTarget = to;
+    target = Native(to);
+    const std::string source = Paths::Canonical(Native(from));
+    if (how == Copy::LinkWhereAllowed) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = NameBeside(target);
+            if (::link(source.c_str(), name.c_str()) == 0) {
+                pending = std::move(name);
+                return Status::Ok();
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    // No second name here (another file system, a folder that allows none): the bytes themselves,
+    // into a new file.
+    std::string bytes;
+    if (Status status = ReadBytes(from, bytes); !status)
+        return status;
+    int reason = 0;
+    std::string name;
+    const int fd = CreateBeside(target, name, reason);
+    if (fd < 0)
+        return Status::Error(CannotWrite(to, SystemReason(reason)));
+    struct stat info;
+    if (::stat(source.c_str(), &info) == 0)
+        TakeOwnerAndMode(fd, info);
+    reason = WriteAll(fd, bytes);
+    const int finished = FinishFile(fd);
+    if (reason == 0)
+        reason = finished;
+    if (reason != 0) {
+        ::unlink(name.c_str());
+        return Status::Error(CannotWrite(to, SystemReason(reason)));
+    }
+    pending = std::move(name);
+    return Status::Ok();
+}
+
+Status PendingCopy::Keep()
+{
+    if (pending.empty())
+        return Status::Error(CannotWrite(shownTarget, SystemReason(ENOENT)));
+    // Whatever is at the name (a file, a link) is replaced; a link is never written through.
+    if (::rename(pending.c_str(), target.c_str()) != 0) {
+        const int reason = errno;
+        ::unlink(pending.c_str());
+        pending.clear();
+        return Status::Error(CannotWrite(shownTarget, SystemReason(reason)));
+    }
+    pending.clear();
+    return Status::Ok();
+}
+
+int NameBesideError(const QString& path)
+{
+    int reason = 0;
+    std::string name;
+    const int fd = CreateBeside(Native(path), name, reason);
+    if (fd < 0)
+        return reason;
+    ::close(fd);
+    ::unlink(name.c_str());
+    return 0;
+}
+
+#else
+
 AtomicFile::AtomicFile(const QString& path_)
     : file(std::make_unique<QSaveFile>(path_))
     , path(path_)
 {
     if (!file->open(QIODevice::WriteOnly))
-        error = Status::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+        error = Status::Error(CannotWrite(path, file->errorString()));
 }
 
 AtomicFile::~AtomicFile() = default;
+
+void AtomicFile::Fail(int)
+{
+    error = Status::Error(CannotWrite(path, file->errorString()));
+    file->cancelWriting();
+}
 
 void AtomicFile::Write(std::string_view bytes)
 {
     if (Failed())
         return;
     const auto size = static_cast<qint64>(bytes.size());
-    if (file->write(bytes.data(), size) != size) {
-        error = Status::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
-        file->cancelWriting();
-    }
+    if (file->write(bytes.data(), size) != size)
+        Fail(0);
+}
+
+Status AtomicFile::Finish()
+{
+    return error;
 }
 
 Status AtomicFile::Commit()
@@ -231,9 +576,37 @@ Status AtomicFile::Commit()
     if (Failed())
         return error;
     if (!file->commit())
-        return Status::Error(QStringLiteral("Cannot write %1: %2").arg(path, file->errorString()));
+        return Status::Error(CannotWrite(path, file->errorString()));
     return Status::Ok();
 }
+
+PendingCopy::~PendingCopy() = default;
+
+Status PendingCopy::Make(const QString& from, const QString& to, Copy)
+{
+    shownTarget = to;
+    target = Paths::FromQt(to);
+    pendingBytes.clear();
+    made = false;
+    Status status = ReadBytes(from, pendingBytes);
+    made = status.ok();
+    return status;
+}
+
+Status PendingCopy::Keep()
+{
+    if (!made)
+        return Status::Error(CannotWrite(shownTarget, QStringLiteral("no copy was made")));
+    made = false;
+    return WriteBytesAtomic(shownTarget, pendingBytes);
+}
+
+int NameBesideError(const QString&)
+{
+    return 0;
+}
+
+#endif
 
 Status WriteBytesAtomic(const QString& path, std::string_view bytes)
 {
@@ -247,29 +620,17 @@ Status WriteLinesAtomic(const QString& path, const std::vector<std::string>& lin
     return WriteBytesAtomic(path, JoinLines(lines));
 }
 
+Status CheckNameBeside(const QString& path)
+{
+    const int reason = NameBesideError(path);
+    return reason == 0 ? Status::Ok() : Status::Error(CannotWrite(path, SystemReason(reason)));
+}
+
 Status KeepCopyAtomic(const QString& from, const QString& to)
 {
-#ifdef Q_OS_UNIX
-    // A new name beside the target, then a rename over it: a link never half exists.
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    const QByteArray pending =
-        target + ".link-" + QByteArray::number(static_cast<qint64>(::getpid()));
-    ::unlink(pending.constData());
-    if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, pending.constData(), AT_SYMLINK_FOLLOW) ==
-        0) {
-        if (::rename(pending.constData(), target.constData()) == 0)
-            return Status::Ok();
-        ::unlink(pending.constData());
-    }
-#endif
-    // No second name here (another file system, a folder that allows none, a name too long for
-    // the suffix): the bytes themselves.
-    std::string bytes;
-    Status status = ReadBytes(from, bytes);
-    if (status)
-        status = WriteBytesAtomic(to, bytes);
-    return status;
+    PendingCopy copy;
+    Status status = copy.Make(from, to);
+    return status ? copy.Keep() : status;
 }
 
 } // namespace LineFile

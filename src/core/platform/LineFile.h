@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,14 +65,24 @@ private:
     std::string out;
 };
 
+// The system's text for an errno value ("No space left on device").
+QString SystemReason(int error);
+
 bool Exists(const QString& path);
+// Errors name the file and the system's reason: "Cannot read links.zdd: Permission denied".
 Status ReadBytes(const QString& path, std::string& bytes);
-// The same into a block of the file's size (a large file's bytes in huge pages).
+// The same into a block of the file's size (a large file's bytes in huge pages): a database. Only
+// a regular file of at most kLargestBlockFile bytes is read; anything else (a device, a pipe, a
+// file too large for the program to hold) is refused with a message before it is read.
 Status ReadBytes(const QString& path, LargeBlock& bytes);
+inline constexpr uint64_t kLargestBlockFile = uint64_t(4) << 30;
 Status ReadLines(const QString& path, std::vector<std::string>& lines);
 
-// A file written in pieces to a temporary file in the same folder, which Commit renames over the
-// target, so a failed write leaves the old file whole.
+// A file written in pieces to a temporary file in the same folder ("NAME.~" and six letters),
+// which Commit renames over the target, so a failed write leaves the old file whole. Through a
+// symbolic link the file it leads to is replaced and the link stays; the file replaced hands its
+// mode, group and (where the writer may give a file away) owner to the new one. Errors name the
+// system's reason ("Cannot write links.zdd: No space left on device").
 class AtomicFile
 {
 public:
@@ -83,11 +94,21 @@ public:
     // Passed over once a write failed.
     void Write(std::string_view bytes);
     bool Failed() const { return !error.ok(); }
-    // The first failure (the temporary file removed), else whether the rename succeeded.
+    // Flushes the temporary file to the disk, where the last write errors show (a full disk on
+    // some file systems): the first failure (the temporary file removed), else Ok. Commit then
+    // only renames.
+    Status Finish();
+    // The first failure (the temporary file removed), else whether the flush and the rename
+    // succeeded.
     Status Commit();
 
 private:
-    std::unique_ptr<QSaveFile> file;
+    void Fail(int reason);
+
+    std::unique_ptr<QSaveFile> file; // where there is no POSIX
+    int fd = -1;
+    std::string target; // the real path written
+    std::string temp;   // the temporary file while it exists
     QString path;
     Status error;
 };
@@ -96,11 +117,46 @@ private:
 Status WriteBytesAtomic(const QString& path, std::string_view bytes);
 Status WriteLinesAtomic(const QString& path, const std::vector<std::string>& lines);
 
+// A copy of a file made under a temporary name beside its target and put in place only by Keep,
+// a rename over whatever is at the target (a file, a symbolic link: a link is replaced, never
+// written through). Until then the target stays as it was; a copy never kept is removed.
+class PendingCopy
+{
+public:
+    PendingCopy() = default;
+    ~PendingCopy();
+    PendingCopy(const PendingCopy&) = delete;
+    PendingCopy& operator=(const PendingCopy&) = delete;
+
+    enum class Copy {
+        // A second name of the same file where the folder allows one: nothing is read or
+        // written, and it stays the old bytes as long as `from` is only ever replaced by a
+        // rename, as AtomicFile does; elsewhere the bytes.
+        LinkWhereAllowed,
+        Bytes,
+    };
+    // The copy of `from` (through links, the file it leads to), with its mode and group.
+    Status Make(const QString& from, const QString& to, Copy how = Copy::LinkWhereAllowed);
+    // Renames the copy over its target.
+    Status Keep();
+
+private:
+    std::string pending; // the copy while it waits
+    std::string target;
+    QString shownTarget;
+    std::string pendingBytes; // where there is no POSIX
+    bool made = false;
+};
+
 // Puts a copy of the file `from` at `to`, atomically: `to` is either as it was or the whole copy.
-// Where the folder allows it the copy is a second name of the same file (nothing is read or
-// written), which stays the old bytes as long as `from` is only ever replaced by a rename, as
-// WriteBytesAtomic does; elsewhere the bytes are copied.
+// A PendingCopy made and kept at once.
 Status KeepCopyAtomic(const QString& from, const QString& to);
+
+// Whether the folder of `path` takes the name of a temporary file beside it (its name too long
+// for one, a folder that cannot be written): a new file of that name is made and removed.
+Status CheckNameBeside(const QString& path);
+// The same as the errno value of the failure, 0 when the file could be made.
+int NameBesideError(const QString& path);
 
 } // namespace LineFile
 

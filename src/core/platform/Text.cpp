@@ -192,7 +192,32 @@ QString ToQString(std::string_view bytes)
 
 std::string FromQString(const QString& text)
 {
-    return ToStdString(text);
+    // A lone code unit U+DC80..U+DCFF stands for a byte that was no part of a UTF-8 character
+    // (a path or an argument given in another encoding): it becomes that byte again.
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    for (; first < size; ++first) {
+        const char16_t u = text[first].unicode();
+        if (u >= 0xDC80 && u <= 0xDCFF && (first == 0 || !text[first - 1].isHighSurrogate()))
+            break;
+    }
+    if (first == size)
+        return ToStdString(text);
+    std::string out = ToStdString(text.first(first));
+    for (qsizetype i = first; i < size; ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            AppendUtf8(out, QChar::surrogateToUcs4(u, text[i + 1].unicode()));
+            ++i;
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            out += static_cast<char>(u - 0xDC00);
+        } else if (QChar::isSurrogate(u)) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return out;
 }
 
 std::string ToUtf8(std::string_view bytes)

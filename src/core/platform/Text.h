@@ -21,7 +21,8 @@ size_t Utf8SequenceLength(std::string_view bytes);
 
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252 (databases written on Windows).
 QString ToQString(std::string_view bytes);
-// Typed text is stored as UTF-8.
+// Typed text is stored as UTF-8. A lone code unit U+DC80..U+DCFF (a byte of a path or an argument
+// that is no part of a UTF-8 character, see Paths::ToQt) becomes its byte again.
 std::string FromQString(const QString& text);
 
 // The bytes as the window shows them, in UTF-8: valid UTF-8 as it is, else read as Windows-1252.

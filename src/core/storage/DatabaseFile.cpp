@@ -248,21 +248,43 @@ std::string Document::SaveBackupPath(const std::string& path)
     return path + ".bak";
 }
 
+namespace {
+
+Status NoBackup(const Status& status)
+{
+    return Status::Error(QStringLiteral("The database was not saved, because its backup could not "
+                                        "be written: %1")
+                             .arg(status.message()));
+}
+
+} // namespace
+
 Status Document::SaveDatabase()
 {
     const QString target = Paths::ToQt(dbPath);
-    // The file as it was is kept beside it before it is replaced. Without a backup the save does
-    // not go on: the one copy on disk stays the old one.
-    if (LineFile::Exists(target)) {
-        const Status status = LineFile::KeepCopyAtomic(target, Paths::ToQt(SaveBackupPath(dbPath)));
-        if (!status)
-            return Status::Error(
-                QStringLiteral("The database was not saved, because its backup could not be "
-                               "written: %1")
-                    .arg(status.message()));
+    const QString backupPath = Paths::ToQt(SaveBackupPath(dbPath));
+    // The file as it was is copied beside its backup, the new file written in full beside it, and
+    // only then do the two take their names, the backup first: a write that fails (a full disk)
+    // leaves both the file and its backup as they were, and without a backup the save does not
+    // go on. A file saved the first time must leave room for the names its later saves make.
+    LineFile::PendingCopy backup;
+    const bool replaces = LineFile::Exists(target);
+    if (replaces) {
+        if (Status status = backup.Make(target, backupPath); !status)
+            return NoBackup(status);
+    } else if (Status status = LineFile::CheckNameBeside(backupPath); !status) {
+        return status;
     }
     const std::string bytes = DatabaseText();
-    Status status = LineFile::WriteBytesAtomic(target, bytes);
+    LineFile::AtomicFile file(target);
+    file.Write(bytes);
+    Status status = file.Finish();
+    if (status && replaces) {
+        if (Status kept = backup.Keep(); !kept)
+            return NoBackup(kept);
+    }
+    if (status)
+        status = file.Commit();
     if (status) {
         dbFileDigest = FileDigest(bytes);
         SetModified(false);

@@ -1,5 +1,6 @@
 #include "core/storage/DatabaseLock.h"
 
+#include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
 #include <QDeadlineTimer>
@@ -14,7 +15,8 @@ DatabaseLock::~DatabaseLock() = default;
 
 std::string DatabaseLock::LockPath(const std::string& dbPath)
 {
-    return dbPath + ".lock";
+    // Every name of one file (a link to it, a path through a linked folder) takes the one lock.
+    return Paths::Canonical(dbPath) + ".lock";
 }
 
 DatabaseLock::Outcome DatabaseLock::Lock(const std::string& dbPath, int waitMs)
@@ -23,7 +25,8 @@ DatabaseLock::Outcome DatabaseLock::Lock(const std::string& dbPath, int waitMs)
     holderPid = 0;
     holderHost.clear();
     errorText.clear();
-    auto lock = std::make_unique<QLockFile>(Paths::ToQt(LockPath(dbPath)));
+    const QString lockPath = Paths::ToQt(LockPath(dbPath));
+    auto lock = std::make_unique<QLockFile>(lockPath);
     lock->setStaleLockTime(0);
     // QLockFile's own wait doubles its pauses up to seconds: among many writers that start at
     // once, one can miss every free moment. Short, uneven pauses give each its turn.
@@ -47,13 +50,17 @@ DatabaseLock::Outcome DatabaseLock::Lock(const std::string& dbPath, int waitMs)
         return Outcome::HeldByOther;
     }
     case QLockFile::PermissionError:
-        errorText = QStringLiteral("Cannot create the lock file %1: permission denied")
-                        .arg(Paths::ToQt(LockPath(dbPath)));
-        return Outcome::Failed;
-    default:
         errorText =
-            QStringLiteral("Cannot create the lock file %1").arg(Paths::ToQt(LockPath(dbPath)));
+            QStringLiteral("Cannot create the lock file %1: permission denied").arg(lockPath);
         return Outcome::Failed;
+    default: {
+        // QLockFile keeps no reason: a file made beside the lock's name fails for the same one
+        // (no such folder, a full disk, a name too long).
+        errorText = QStringLiteral("Cannot create the lock file %1").arg(lockPath);
+        if (const int reason = LineFile::NameBesideError(lockPath); reason != 0)
+            errorText += QStringLiteral(": ") + LineFile::SystemReason(reason);
+        return Outcome::Failed;
+    }
     }
 }
 

@@ -7,7 +7,8 @@
 
 class QLockFile;
 
-// The lock file beside a database ("links.zdd" -> "links.zdd.lock") that says a Zendrel has it
+// The lock file beside a database ("links.zdd" -> "links.zdd.lock", beside the file a symbolic
+// link leads to, so every name of one database takes the same lock) that says a Zendrel has it
 // open or is writing it. A lock left by a process that is gone is taken over without a word; a
 // lock is never stale by its age alone, since a window keeps its database open for hours.
 class DatabaseLock

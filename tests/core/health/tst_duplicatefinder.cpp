@@ -46,6 +46,10 @@ private Q_SLOTS:
                                                       << "mailto:Someone@Example.com";
         QTest::newRow("no scheme: unchanged") << "www.Example.com/A"
                                               << "www.Example.com/A";
+        QTest::newRow("the last letter lowered") << "HTTP://ZOO.EXAMPLE.COM/"
+                                                 << "http://zoo.example.com/";
+        QTest::newRow("a port that is not a number kept") << "http://example.com:80x/"
+                                                          << "http://example.com:80x/";
         QTest::newRow("empty") << ""
                                << "";
     }

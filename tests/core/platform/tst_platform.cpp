@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
@@ -32,6 +33,10 @@ private Q_SLOTS:
         QTest::newRow("empty file") << std::string() << Lines{};
         QTest::newRow("high bytes kept")
             << std::string("\xe9t\xe9\r\n\x80") << Lines{"\xe9t\xe9", "\x80"};
+        // Long lines are searched for their LF first: a CR past it is the next line's end.
+        QTest::newRow("past 256 bytes, an LF and then a CR")
+            << std::string(280, 'a') + "\n" + std::string(9, 'b') + "\rc"
+            << Lines{std::string(280, 'a'), std::string(9, 'b'), "c"};
     }
     void splitLines()
     {
@@ -189,6 +194,12 @@ private Q_SLOTS:
         QVERIFY(!Text::IsValidUtf8("\xed\xa0\x80"));
         QVERIFY(!Text::IsValidUtf8("\xe2\x82"));
         QVERIFY(Text::IsValidUtf8("\xf0\x9f\x98\x80"));
+        QVERIFY(!Text::IsValidUtf8("\xe0\x80\xaf"));     // overlong, three bytes
+        QVERIFY(!Text::IsValidUtf8("\xf4\x90\x80\x80")); // above U+10FFFF
+        QVERIFY(Text::IsValidUtf8("\xf4\x8f\xbf\xbf"));  // U+10FFFF
+        // The last byte of the page's own letters.
+        QCOMPARE(Text::ToQString("\x9f"), QStringLiteral("\u0178"));
+        QCOMPARE(Text::ToUtf8("\x9f"), std::string("\xc5\xb8"));
         QCOMPARE(Text::FromQString(QStringLiteral("\u00e9")), std::string("\xc3\xa9"));
     }
 
@@ -203,6 +214,8 @@ private Q_SLOTS:
         QTest::newRow("Windows-1252 punctuation, unchanged")
             << std::string("\x80 \x93x\x94") << QStringLiteral("\u20ac \u201cx\u201d")
             << std::string("\x80 \x93x\x94");
+        QTest::newRow("the highest byte, unchanged")
+            << std::string("\xff") << QStringLiteral("\u00ff") << std::string("\xff");
         QTest::newRow("a byte the page leaves undefined, unchanged")
             << std::string("a\x81") << QStringLiteral("a\u0081") << std::string("a\x81");
         QTest::newRow("UTF-8, unchanged")
@@ -335,6 +348,10 @@ private Q_SLOTS:
                                                        << "NEWS" << true << false;
         QTest::newRow("all but the last letter") << "the new world, of new things, is newt"
                                                  << "news" << false << false;
+        QTest::newRow("the last letter within the first eight bytes") << "abcdefz."
+                                                                      << "Z" << true << false;
+        QTest::newRow("the last letter twice, past them") << "abcdefghijklzz"
+                                                          << "ZZ" << true << false;
         QTest::newRow("first sign not a letter") << "a-b_c.d/e?f=g&h[i]j{k}l@m"
                                                  << "@M" << true << false;
         QTest::newRow("case bit of a sign is no letter")
@@ -401,6 +418,76 @@ private Q_SLOTS:
                  Text::FromQString(QLocale().toString(QDate(2002, 10, 8), QLocale::ShortFormat)));
         Clock::SetFixedDate(std::nullopt);
         QCOMPARE(Clock::CurrentDate(), QDate::currentDate());
+    }
+
+    // A path is the system's bytes: whatever they are, they come back from the text they show as.
+    void pathsKeepTheirBytes_data()
+    {
+        QTest::addColumn<std::string>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << std::string("/d/caf\xc3\xa9.zdd")
+                               << QStringLiteral("/d/caf\u00e9.zdd");
+        QTest::newRow("Windows-1252") << std::string("caf\xe9.zdd") << QString(u"caf\xdce9.zdd"_qs);
+        QTest::newRow("UTF-8 and a stray byte")
+            << std::string("\xc3\xa9\xe9") << QString(u"\u00e9\xdce9"_qs);
+        // The bytes of a surrogate are no UTF-8: they cannot pass for an escaped byte.
+        QTest::newRow("a surrogate's bytes")
+            << std::string("\xed\xb3\xa9") << QString(u"\xdced\xdcb3\xdca9"_qs);
+    }
+    void pathsKeepTheirBytes()
+    {
+        QFETCH(std::string, path);
+        QFETCH(QString, shown);
+        QCOMPARE(Paths::ToQt(path), shown);
+        QCOMPARE(Paths::FromQt(Paths::ToQt(path)), path);
+    }
+
+    void canonicalPathLeadsThroughLinks()
+    {
+        TestSupport::WorkFolder work;
+        const std::string real = Paths::FromQt(QFileInfo(work.path()).canonicalFilePath());
+        QVERIFY(QDir().mkdir(work.QPath("data")));
+        QVERIFY(QFile::link(QStringLiteral("data"), work.QPath("linked")));
+        // A link to a database not written yet.
+        QVERIFY(QFile::link(QStringLiteral("linked/db.zdd"), work.QPath("alias.zdd")));
+        QCOMPARE(Paths::Canonical(work.Path("alias.zdd")), real + "/data/db.zdd");
+        QCOMPARE(Paths::Canonical("alias.zdd"), real + "/data/db.zdd");
+        QCOMPARE(Paths::Canonical("linked/new.zdd"), real + "/data/new.zdd");
+        QCOMPARE(Paths::Canonical("missing/new.zdd"), std::string("missing/new.zdd"));
+
+        // Written through the link, the file it leads to is replaced and the link stays.
+        QVERIFY(LineFile::WriteBytesAtomic(work.QPath("alias.zdd"), "bytes").ok());
+        QVERIFY(QFileInfo(work.QPath("alias.zdd")).isSymLink());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("data/db.zdd")), std::string("bytes"));
+        QCOMPARE(QDir(work.QPath("data")).entryList(QDir::Files), QStringList{"db.zdd"});
+    }
+
+    void pendingCopyTakesItsNameOnlyWhenKept()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("db"), "current");
+        TestSupport::WriteAll(work.QPath("db.bak"), "previous");
+        for (const auto how :
+             {LineFile::PendingCopy::Copy::LinkWhereAllowed, LineFile::PendingCopy::Copy::Bytes}) {
+            {
+                LineFile::PendingCopy dropped;
+                QVERIFY(dropped.Make(work.QPath("db"), work.QPath("db.bak"), how).ok());
+                QCOMPARE(TestSupport::ReadAll(work.QPath("db.bak")), std::string("previous"));
+            }
+            QCOMPARE(QDir(work.path()).entryList(QDir::Files), (QStringList{"db", "db.bak"}));
+        }
+        LineFile::PendingCopy kept;
+        QVERIFY(kept.Make(work.QPath("db"), work.QPath("db.bak")).ok());
+        // The file replaced by a rename after the copy was made: the copy keeps what it was.
+        QVERIFY(LineFile::WriteBytesAtomic(work.QPath("db"), "next").ok());
+        QVERIFY(kept.Keep().ok());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("db.bak")), std::string("current"));
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files), (QStringList{"db", "db.bak"}));
+
+        const Status missing = LineFile::PendingCopy().Make(work.QPath("none"), work.QPath("x"));
+        QCOMPARE(
+            missing.message(),
+            QStringLiteral("Cannot read %1: No such file or directory").arg(work.QPath("none")));
     }
 
     void joinUsesThePlatformSeparator()

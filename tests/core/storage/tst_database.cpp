@@ -10,6 +10,12 @@
 
 #include <algorithm>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -688,6 +694,168 @@ private Q_SLOTS:
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{name});
     }
 
+    void saveReplacesWhatIsAtTheBackupsName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a short name") << QStringLiteral("links.zdd");
+        // The longest name whose backup leaves room for a temporary name beside it.
+        QTest::newRow("the longest name")
+            << QString(239, QLatin1Char('l')) + QStringLiteral(".zdd");
+    }
+    void saveReplacesWhatIsAtTheBackupsName()
+    {
+        QFETCH(QString, name);
+        TestSupport::WorkFolder work;
+        QVERIFY(QDir().mkdir(work.QPath("data")));
+        const std::string before = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
+        TestSupport::WriteAll(work.QPath("data/" + name), before);
+        TestSupport::WriteAll(work.QPath("victim.txt"), "another file\n");
+        QVERIFY(QFile::link(QStringLiteral("../victim.txt"),
+                            work.QPath("data/" + name + QStringLiteral(".bak"))));
+        Document doc;
+        FillExample(doc);
+        doc.dbPath = Paths::FromQt(work.QPath("data/" + name));
+        const Status status = doc.SaveDatabase();
+        QVERIFY2(status.ok(), qPrintable(status.message()));
+        QCOMPARE(TestSupport::ReadAll(work.QPath("victim.txt")), std::string("another file\n"));
+        const QString backup = work.QPath("data/" + name + QStringLiteral(".bak"));
+        QVERIFY(!QFileInfo(backup).isSymLink());
+        QCOMPARE(TestSupport::ReadAll(backup), before);
+        QCOMPARE(TestSupport::Lines(work.QPath("data/" + name)), ExampleLines());
+        QCOMPARE(QDir(work.QPath("data")).entryList(QDir::Files | QDir::System),
+                 (QStringList{name, name + QStringLiteral(".bak")}));
+    }
+
+    void failedWriteOnAFullDiskKeepsTheFileAndItsBackup()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::SmallDisk disk(QStringLiteral("full"), 64);
+        if (!disk.Mounted())
+            QSKIP("only root mounts a small disk");
+        const std::string before = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
+        TestSupport::WriteAll(work.QPath("full/db.zdd"), before);
+        TestSupport::WriteAll(work.QPath("full/db.zdd.bak"), "the backup before\r\n");
+        disk.Fill(QStringLiteral("filler"));
+        Document doc;
+        FillExample(doc);
+        doc.dbPath = "full/db.zdd";
+        doc.SetModified(true);
+        const Status status = doc.SaveDatabase();
+        QCOMPARE(status.message(),
+                 QStringLiteral("Cannot write full/db.zdd: No space left on device"));
+        QVERIFY(doc.modified);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("full/db.zdd")), before);
+        // The backup a save makes takes its name only once the new file is written.
+        QCOMPARE(TestSupport::ReadAll(work.QPath("full/db.zdd.bak")),
+                 std::string("the backup before\r\n"));
+        QCOMPARE(QDir(work.QPath("full")).entryList(QDir::Files | QDir::System),
+                 (QStringList{"db.zdd", "db.zdd.bak", "filler"}));
+    }
+
+    void saveKeepsTheOwnerGroupAndMode_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("a user's private file") << 4001u << 4001u << 0600u;
+        QTest::newRow("a group's shared file") << 4001u << 4100u << 0660u;
+        QTest::newRow("read by all") << 0u << 4100u << 0644u;
+    }
+    void saveKeepsTheOwnerGroupAndMode()
+    {
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
+        if (::geteuid() != 0)
+            QSKIP("only root gives a file to another user");
+        TestSupport::WorkFolder work;
+        const std::string path = work.Path("links.zdd");
+        TestSupport::WriteAll(work.QPath("links.zdd"),
+                              TestSupport::CrLf({kHeader, "0", "0", "0", "0"}));
+        QCOMPARE(::chown(path.c_str(), owner, group), 0);
+        QCOMPARE(::chmod(path.c_str(), mode), 0);
+        Document doc;
+        FillExample(doc);
+        doc.dbPath = path;
+        QVERIFY(doc.SaveDatabase().ok());
+        for (const std::string& file : {path, path + ".bak"}) {
+            struct stat info;
+            QCOMPARE(::stat(file.c_str(), &info), 0);
+            QCOMPARE(uint(info.st_uid), owner);
+            QCOMPARE(uint(info.st_gid), group);
+            QCOMPARE(uint(info.st_mode & 07777), mode);
+        }
+        QCOMPARE(TestSupport::Lines(work.QPath("links.zdd")), ExampleLines());
+    }
+
+    void saveByAMemberOfTheGroupKeepsTheGroup()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root acts as two users");
+        TestSupport::WorkFolder work;
+        QCOMPARE(::chmod(work.Path(".").c_str(), 0777), 0);
+        const std::string path = work.Path("shared.zdd");
+        TestSupport::WriteAll(work.QPath("shared.zdd"),
+                              TestSupport::CrLf({kHeader, "0", "0", "0", "0"}));
+        // Another user's file, of a group the saving user is a member of but not its own.
+        QCOMPARE(::chown(path.c_str(), 4001, 4100), 0);
+        QCOMPARE(::chmod(path.c_str(), 0660), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const gid_t groups[] = {4100};
+            if (::setgroups(1, groups) != 0 || ::setgid(4002) != 0 || ::setuid(4002) != 0)
+                ::_exit(2);
+            Document doc;
+            FillExample(doc);
+            doc.dbPath = path;
+            ::_exit(doc.SaveDatabase().ok() ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        struct stat info;
+        QCOMPARE(::stat(path.c_str(), &info), 0);
+        // The saving user may not give the file away, but keeps its group and mode.
+        QCOMPARE(uint(info.st_uid), 4002u);
+        QCOMPARE(uint(info.st_gid), 4100u);
+        QCOMPARE(uint(info.st_mode & 07777), 0660u);
+        QCOMPARE(TestSupport::Lines(work.QPath("shared.zdd")), ExampleLines());
+    }
+
+    void onlyARegularFileOfAtMostFourGigabytesIsRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a device") << QStringLiteral("/dev/zero")
+                                  << QStringLiteral("Cannot read /dev/zero: not a regular file");
+        QTest::newRow("a named pipe") << QStringLiteral("pipe.zdd")
+                                      << QStringLiteral("Cannot read pipe.zdd: not a regular file");
+        QTest::newRow("a byte more than 4 GB")
+            << QStringLiteral("large.zdd")
+            << QStringLiteral("Cannot read large.zdd: the file is larger than 4 GB");
+    }
+    void onlyARegularFileOfAtMostFourGigabytesIsRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TestSupport::WorkFolder work;
+        QCOMPARE(::mkfifo("pipe.zdd", 0600), 0);
+        {
+            // Sparse: no byte of it is written.
+            QFile large(QStringLiteral("large.zdd"));
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.write(kHeader) > 0);
+            QVERIFY(large.resize((qint64(4) << 30) + 1));
+        }
+        Document doc;
+        const Document::LoadResult result = doc.OpenDatabase(Paths::FromQt(name), false);
+        QCOMPARE(result.outcome, Document::LoadOutcome::Failed);
+        QCOMPARE(result.status.message(), message);
+        QVERIFY(doc.dbPath.empty());
+    }
+
     void changedFileIsToldFromTheOneReadOrSaved()
     {
         TestSupport::WorkFolder work;
@@ -736,6 +904,20 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("to"), std::string(3000, 'x'));
         QCOMPARE(CopyFileBytes(work.Path("from"), work.Path("to")), 0);
         QCOMPARE(TestSupport::ReadAll(work.QPath("to")), bytes);
+    }
+
+    void copyFileBytesReplacesALinkAtTheTarget()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath("from"), "the copy");
+        TestSupport::WriteAll(work.QPath("victim.txt"), "another file");
+        QVERIFY(QFile::link(QStringLiteral("victim.txt"), work.QPath("to")));
+        QCOMPARE(CopyFileBytes(work.Path("from"), work.Path("to")), 0);
+        QCOMPARE(TestSupport::ReadAll(work.QPath("victim.txt")), std::string("another file"));
+        QVERIFY(!QFileInfo(work.QPath("to")).isSymLink());
+        QCOMPARE(TestSupport::ReadAll(work.QPath("to")), std::string("the copy"));
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::System),
+                 (QStringList{"from", "to", "victim.txt"}));
     }
 
     void copyFileBytesAnswersOneWhenItCannotCopy()
