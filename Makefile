@@ -11,14 +11,14 @@ FUZZ_PARALLEL ?= 1
 DEBS := cmake g++ make clang-format qt6-base-dev libgl-dev libsqlite3-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
         fonts-dejavu-core fonts-liberation2 \
         desktop-file-utils appstream libxml2-utils shared-mime-info man-db groff-base bash-completion \
-        dpkg-dev file clang libclang-rt-dev
+        dpkg-dev file clang libclang-rt-dev clang-tidy
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz check bench clean install package
+.PHONY: deps build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz check tidy bench clean install package
 
 deps:
 	@missing=$$(for p in $(DEBS); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -37,7 +37,8 @@ build-asan: deps
 
 # The readers under libFuzzer, built by clang in a folder of their own.
 build-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENDREL_FUZZ=ON -DZENDREL_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENDREL_FUZZ=ON -DZENDREL_BENCH=OFF \
+	  -DZENDREL_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 
 # Every fuzz target for FUZZ_SECONDS (FUZZ_PARALLEL at a time); make test gives each a few seconds.
@@ -65,7 +66,12 @@ check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 	CHECK_LAYERS_LIBS="core gui" tools/check_layers.sh
 
-test: check test-plain test-asan test-fuzz
+# clang-tidy with the checks of .clang-tidy over the project's sources, by the plain build's
+# compile_commands.json; any finding fails.
+tidy: build
+	tools/tidy.sh $(BUILD) $(JOBS)
+
+test: check tidy test-plain test-asan test-fuzz
 
 bench: build
 	./$(BUILD)/bench/zendrel_bench

@@ -21,7 +21,7 @@ std::string Utf8(const QJsonValue& value)
 void WalkChildren(const QJsonObject& folder, BookmarkItems& items)
 {
     const QJsonArray children = folder.value(QLatin1String("children")).toArray();
-    for (const QJsonValue& value : children) {
+    for (const auto& value : children) {
         const QJsonObject node = value.toObject();
         const QString type = node.value(QLatin1String("type")).toString();
         if (type == QLatin1String("url")) {

@@ -75,6 +75,7 @@ Status Parse(std::string_view bytes, const QString& shownName, BookmarkItems& it
                 items.push_back({BookmarkItem::Kind::FolderClose, {}, {}, {}});
             } else if (closed == In::Bookmark && !bookmark.url.empty()) {
                 items.push_back(std::move(bookmark));
+                bookmark = {};
             }
             continue;
         }

@@ -72,7 +72,7 @@ void FolderDialog::accept()
 {
     const QStringList chosen = selectedFiles();
     if (createMissing && !chosen.isEmpty()) {
-        const QString folder = chosen.constFirst();
+        const QString& folder = chosen.constFirst();
         const QFileInfo info(folder);
         if (!info.exists()) {
             const auto answer = ModalHost::Current().MessageBox(

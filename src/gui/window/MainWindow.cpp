@@ -271,7 +271,7 @@ void MainWindow::CreateComponents()
 
 void MainWindow::CreateMenus()
 {
-    auto action = [this](QMenu* menu, const char* name, const QString& caption) {
+    auto action = [](QMenu* menu, const char* name, const QString& caption) {
         QAction* item = menu->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
         return item;

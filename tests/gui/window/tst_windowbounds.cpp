@@ -16,8 +16,8 @@ Q_DECLARE_METATYPE(WindowPlace)
 
 namespace {
 
-// Two screens side by side, as the offscreen platform is told to make them.
-const QRect kLeftScreen(0, 0, 1280, 1024);
+// The right one of two screens side by side, as the offscreen platform is told to make them (the
+// left one is 1280 x 1024 at the origin).
 const QRect kRightScreen(1280, 0, 1024, 768);
 
 std::string Numbers(const WindowPlace& place)
