@@ -1,4 +1,5 @@
 #include "Generator.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QTemporaryDir>
 
@@ -14,7 +15,7 @@ const std::string& DatabaseFile()
         Document doc;
         Generator::FillDocument(doc);
         doc.dbPath = dir.filePath(QStringLiteral("bench.zdd")).toStdString();
-        if (!doc.SaveDatabase())
+        if (!SaveDatabase(doc))
             std::abort();
         return doc.dbPath;
     }();
@@ -29,8 +30,8 @@ static void BM_LoadDatabase(benchmark::State& state)
     for (auto _ : state) {
         Document doc;
         doc.dbPath = path;
-        const auto result = doc.LoadDatabase();
-        if (result.outcome != Document::LoadOutcome::Loaded)
+        const auto result = LoadDatabase(doc);
+        if (result.outcome != LoadOutcome::Loaded)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.db().links.size());
     }
@@ -41,10 +42,10 @@ static void BM_SaveDatabase(benchmark::State& state)
 {
     Document doc;
     doc.dbPath = DatabaseFile();
-    if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
+    if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
-        if (!doc.SaveDatabase())
+        if (!SaveDatabase(doc))
             state.SkipWithError("save failed");
     }
 }

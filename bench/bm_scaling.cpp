@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "core/platform/LineFile.h"
+#include "core/storage/DatabaseFile.h"
 #include "gui/list/LinkListModel.h"
 #include "gui/window/MainWindow.h"
 
@@ -45,7 +46,7 @@ const std::string& DatabasePath(int links)
         Document doc;
         Generator::FillDocument(doc, shape);
         doc.dbPath = Folder().filePath(QStringLiteral("links%1.zdd").arg(links)).toStdString();
-        if (!doc.SaveDatabase())
+        if (!SaveDatabase(doc))
             std::abort();
         path = doc.dbPath;
     }
@@ -78,7 +79,7 @@ static void BM_ScaleLoad(benchmark::State& state)
     for (auto _ : state) {
         Document doc;
         doc.dbPath = path;
-        if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
+        if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.db().links.size());
     }
@@ -89,10 +90,10 @@ static void BM_ScaleSave(benchmark::State& state)
 {
     Document doc;
     doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
-    if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
+    if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
-        if (!doc.SaveDatabase())
+        if (!SaveDatabase(doc))
             state.SkipWithError("save failed");
     }
 }
@@ -110,7 +111,7 @@ struct LoadedWindow
         form.dbPath = DatabasePath(links);
         form.settings.startTabIndex = 0;
         form.show();
-        if (form.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
+        if (LoadDatabase(form).outcome != LoadOutcome::Loaded)
             std::abort();
     }
 };
@@ -146,7 +147,7 @@ static void BM_ScaleBookmarkReport(benchmark::State& state)
 {
     Document doc;
     doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
-    if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
+    if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
         auto text = doc.BookmarkReportText();

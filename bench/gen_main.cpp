@@ -4,6 +4,7 @@
 
 #include "core/platform/LineFile.h"
 #include "core/platform/Numbers.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QDir>
 
@@ -22,7 +23,7 @@ int main(int argc, char* argv[])
         Document doc;
         Generator::FillDocument(doc, shape);
         doc.dbPath = argv[2];
-        if (Status status = doc.SaveDatabase(); !status) {
+        if (Status status = SaveDatabase(doc); !status) {
             std::fprintf(stderr, "zendrel-gen: %s\n", qPrintable(status.message()));
             return 1;
         }

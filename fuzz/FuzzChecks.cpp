@@ -9,6 +9,7 @@
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,20 +49,19 @@ std::string Describe(const char* what, std::string_view detail = {})
 }
 
 // What a database holds as the file a save writes.
-std::string SavedBytes(const Document& doc)
+std::string SavedBytes(const LinkDatabase& db)
 {
-    return doc.DatabaseText();
+    return DatabaseText(db);
 }
 
 // A read document is written and read again: the second reading must give the same file, and
 // every count must have matched what followed it.
-std::string CheckSavedDatabaseReadsBack(const Document& doc)
+std::string CheckSavedDatabaseReadsBack(const LinkDatabase& db)
 {
-    const std::string saved = SavedBytes(doc);
-    Document reader;
-    Document again;
-    const auto result = reader.ReadDatabaseFile(WorkFile("again.zdd", saved), again, false);
-    if (result.outcome != Document::LoadOutcome::Loaded)
+    const std::string saved = SavedBytes(db);
+    LinkDatabase again;
+    const auto result = ReadDatabaseFile(WorkFile("again.zdd", saved), again, {});
+    if (result.outcome != LoadOutcome::Loaded)
         return Describe("a saved database does not read back",
                         result.status.message().toStdString());
     if (result.converted)
@@ -72,27 +72,25 @@ std::string CheckSavedDatabaseReadsBack(const Document& doc)
 }
 
 // Every document a reader fills has the built-in entries a load recreates.
-std::string CheckBuiltIns(const Document& doc)
+std::string CheckBuiltIns(const LinkDatabase& db)
 {
-    if (doc.db().categories.empty() ||
-        doc.db().categories.front()->code != doc.db().defaultCategory)
+    if (db.categories.empty() || db.categories.front()->code != db.defaultCategory)
         return Describe("the default category is not first");
-    if (doc.db().views.size() < 2 || doc.db().views[0]->name != doc.db().allLinksName ||
-        doc.db().views[1]->name != "My Favorites")
+    if (db.views.size() < 2 || db.views[0]->name != db.allLinksName ||
+        db.views[1]->name != "My Favorites")
         return Describe("the built-in views are missing");
-    if (doc.db().rules.empty() || doc.db().rules.front()->viewName != "My Favorites")
+    if (db.rules.empty() || db.rules.front()->viewName != "My Favorites")
         return Describe("the built-in rule is missing");
     return {};
 }
 
 std::string ReadDatabase(std::string_view bytes)
 {
-    Document reader;
-    Document fresh;
-    const auto result = reader.ReadDatabaseFile(WorkFile("input.zdd", bytes), fresh, false);
-    if (result.outcome == Document::LoadOutcome::NotFound)
+    LinkDatabase fresh;
+    const auto result = ReadDatabaseFile(WorkFile("input.zdd", bytes), fresh, {});
+    if (result.outcome == LoadOutcome::NotFound)
         return Describe("a written file was not found");
-    if (result.outcome == Document::LoadOutcome::Failed) {
+    if (result.outcome == LoadOutcome::Failed) {
         if (result.status.message().isEmpty())
             return Describe("a failed read gives no message");
         return {};
@@ -115,7 +113,7 @@ std::string CheckRipped(const Document& doc)
         if (!link->category1.empty() && !codes.count(link->category1.str()))
             return Describe("a ripped link names a category that is not there", link->category1);
     }
-    return CheckSavedDatabaseReadsBack(doc);
+    return CheckSavedDatabaseReadsBack(doc.db());
 }
 
 // A database to rip into: the built-in entries and one known link, so the duplicate test has
@@ -123,7 +121,7 @@ std::string CheckRipped(const Document& doc)
 void StartRipTarget(Document& doc)
 {
     doc.startDir = Paths::FromQt(WorkDir());
-    doc.StartNewDatabase(Paths::FromQt(WorkDir() + QStringLiteral("/rip.zdd")));
+    StartNewDatabase(doc, Paths::FromQt(WorkDir() + QStringLiteral("/rip.zdd")));
     doc.db().links.push_back(std::make_unique<Link>("Known", "http://known.example/", 0,
                                                     doc.db().defaultCategory, "", 0, "", ""));
 }

@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <ostream>
 
@@ -30,19 +31,19 @@ bool Open(Document& doc, const QString& db, bool makeBackup, bool createMissing,
 {
     doc.startDir = Paths::CurrentDir();
     const std::string path = Paths::FromQt(db);
-    const Document::LoadResult result = doc.OpenDatabase(path, makeBackup);
+    const LoadResult result = OpenDatabase(doc, path, makeBackup);
     switch (result.outcome) {
-    case Document::LoadOutcome::NotFound:
+    case LoadOutcome::NotFound:
         if (createMissing) {
-            doc.StartNewDatabase(path);
+            StartNewDatabase(doc, path);
             return true;
         }
         CliDatabase::Fail(err, db + QStringLiteral(": Database not found!"));
         return false;
-    case Document::LoadOutcome::Failed:
+    case LoadOutcome::Failed:
         CliDatabase::Fail(err, result.status.message());
         return false;
-    case Document::LoadOutcome::Loaded:
+    case LoadOutcome::Loaded:
         break;
     }
     converted = result.converted;
@@ -99,7 +100,7 @@ bool LoadOrCreate(Document& doc, const QString& db, std::ostream& err)
 
 int SaveAndReport(Document& doc, const std::string& message, std::ostream& out, std::ostream& err)
 {
-    if (Status status = doc.SaveDatabase(); !status) {
+    if (Status status = SaveDatabase(doc); !status) {
         Fail(err, status.message());
         return 1;
     }

@@ -1,4 +1,5 @@
 #include "cli/CliDatabase.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <ostream>
 
@@ -16,7 +17,7 @@ int Convert(const QStringList& arguments, std::ostream& out, std::ostream& err)
     bool converted = false;
     if (!CliDatabase::Load(doc, arguments[0], true, converted, err))
         return 1;
-    if (Status status = doc.SaveDatabase(); !status) {
+    if (Status status = SaveDatabase(doc); !status) {
         CliDatabase::Fail(err, status.message());
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
 #include "core/platform/Paths.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +15,12 @@ using TestSupport::RunCli;
 
 QStringList Stored(const QString& db)
 {
-    Document doc;
-    Document fresh;
-    const auto result = doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false);
-    if (result.outcome != Document::LoadOutcome::Loaded)
+    LinkDatabase fresh;
+    const auto result = ReadDatabaseFile(Paths::FromQt(db), fresh, {});
+    if (result.outcome != LoadOutcome::Loaded)
         return {QStringLiteral("not loaded")};
     QStringList rows;
-    for (const auto& link : fresh.db().links)
+    for (const auto& link : fresh.links)
         rows << QString::fromStdString(link->category1 + "|" + link->url.str());
     return rows;
 }

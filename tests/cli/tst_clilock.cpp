@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
 #include "core/platform/Paths.h"
+#include "core/storage/DatabaseFile.h"
 #include "core/storage/DatabaseLock.h"
 
 #include <QCoreApplication>
@@ -24,12 +25,10 @@ using Outcome = TestSupport::CliOutcome;
 
 std::set<std::string> StoredUrls(const QString& db)
 {
-    Document doc;
-    Document fresh;
+    LinkDatabase fresh;
     std::set<std::string> urls;
-    if (doc.ReadDatabaseFile(Paths::FromQt(db), fresh, false).outcome ==
-        Document::LoadOutcome::Loaded) {
-        for (const auto& link : fresh.db().links)
+    if (ReadDatabaseFile(Paths::FromQt(db), fresh, {}).outcome == LoadOutcome::Loaded) {
+        for (const auto& link : fresh.links)
             urls.emplace(link->url);
     }
     return urls;

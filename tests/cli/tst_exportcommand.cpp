@@ -2,6 +2,7 @@
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "core/platform/Clock.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,7 @@ void WriteSampleDatabase(const TestSupport::WorkFolder& work)
     doc.db().views.push_back(std::make_unique<View>("Busy"));
     doc.db().rules.push_back(std::make_unique<Rule>("Busy", "# of Visits Exceed", "3"));
     doc.dbPath = work.Path(QStringLiteral("links.zdd"));
-    QVERIFY(doc.SaveDatabase().ok());
+    QVERIFY(SaveDatabase(doc).ok());
 }
 
 int Run(const QStringList& arguments, std::string* errText = nullptr)

@@ -1,6 +1,7 @@
 #include "common/CliRun.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/TestSupport.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -24,13 +25,13 @@ QString MakeDatabase(const TestSupport::WorkFolder& work, const std::vector<Link
 {
     const QString path = work.QPath(QStringLiteral("links.zdd"));
     Document doc;
-    doc.StartNewDatabase(path.toStdString());
+    StartNewDatabase(doc, path.toStdString());
     for (const LinkSpec& spec : specs) {
         doc.db().EnsureCategory(spec.category);
         doc.AppendLink(
             std::make_unique<Link>(spec.description, spec.url, 0, spec.category, "", 0, "", ""));
     }
-    if (!doc.SaveDatabase())
+    if (!SaveDatabase(doc))
         qFatal("cannot write the test database");
     return path;
 }

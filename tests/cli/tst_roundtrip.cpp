@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
 #include "core/platform/Paths.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QTest>
 
@@ -21,10 +22,9 @@ int Run(const QStringList& arguments)
 
 std::unique_ptr<Document> Load(const QString& path)
 {
-    Document doc;
     auto fresh = std::make_unique<Document>();
-    const auto result = doc.ReadDatabaseFile(Paths::FromQt(path), *fresh, false);
-    if (result.outcome != Document::LoadOutcome::Loaded)
+    const auto result = ReadDatabaseFile(Paths::FromQt(path), fresh->db(), {});
+    if (result.outcome != LoadOutcome::Loaded)
         qFatal("cannot load %s", qPrintable(path));
     return fresh;
 }
@@ -57,7 +57,7 @@ private Q_SLOTS:
             doc.db().links.push_back(std::make_unique<Link>(
                 "Both", "http://d.org/", 0, "News & Weather", "<tools>", 0, "d", ""));
             doc.dbPath = work.Path("source.zdd");
-            QVERIFY(doc.SaveDatabase().ok());
+            QVERIFY(SaveDatabase(doc).ok());
         }
         QCOMPARE(Run({"export", "source.zdd", "bookmarks", "bookmarks.htm"}), 0);
         QCOMPARE(Run({"import", "copy.zdd", "bookmarks.htm"}), 0);

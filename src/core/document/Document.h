@@ -2,10 +2,10 @@
 
 #include "core/document/LinkDatabase.h"
 #include "core/document/Settings.h"
-#include "core/model/ListScope.h"
 #include "core/model/Category.h"
 #include "core/model/ColumnDefs.h"
 #include "core/model/Link.h"
+#include "core/model/ListScope.h"
 #include "core/model/Rule.h"
 #include "core/model/View.h"
 #include "core/platform/LargeBlock.h"
@@ -52,6 +52,9 @@ public:
     std::vector<std::string> folderStack;
     std::string appTitle = "Zendrel 5";
     std::string dbPath;
+    // The digest of the database file as this document last read or wrote it (empty for a
+    // database never on disk).
+    QByteArray dbFileDigest;
 
     // The options file's fields.
     Settings settings;
@@ -81,6 +84,8 @@ public:
     // The whole window after a load or New. The document's part: columns sorted by position,
     // `modified` cleared.
     virtual void RebuildMainView();
+    // A database that OpenDatabase read is about to replace the open one.
+    virtual void OnDatabaseOpening() {}
 
     void SetModified(bool value);
 
@@ -120,48 +125,6 @@ public:
     std::vector<RuleRow> ViewRuleRows(const std::string& name) const;
     // The names of the active views, in list order.
     std::vector<std::string> ActiveViewNames() const;
-
-    // ---- database file (storage/) -----------------------------------------------------------
-    enum class LoadOutcome { NotFound, Loaded, Failed };
-    struct LoadResult
-    {
-        LoadOutcome outcome = LoadOutcome::NotFound;
-        Status status;          // the reader's error when Failed
-        bool converted = false; // a pre-5.0.0 file was converted; the caller tells the user
-    };
-
-    // The bytes of the 5.0.0 layout for the active records, built-in entries left out.
-    std::string DatabaseText() const;
-    // Writes to dbPath through a temporary file; only a complete write clears `modified`. A file
-    // already at dbPath is first copied to SaveBackupPath(dbPath); when that copy fails, nothing
-    // is written and the error says so.
-    Status SaveDatabase();
-    // Where a save keeps the file it replaces: "links.zdd" -> "links.zdd.bak".
-    static std::string SaveBackupPath(const std::string& path);
-    // The digest of the database file as this document last read or wrote it (empty for a
-    // database never on disk), and whether the file at dbPath now holds other bytes.
-    QByteArray dbFileDigest;
-    static QByteArray FileDigest(std::string_view bytes);
-    // The digest of the file at dbPath now; false when there is no file.
-    bool DiskDigest(QByteArray& digest) const;
-    bool DatabaseFileChanged() const;
-    // Reads dbPath. A file that fails to read changes nothing; a read file replaces all records
-    // and rebuilds the view.
-    LoadResult LoadDatabase();
-    // The two halves of LoadDatabase, for a caller that acts between them (Open). The first reads
-    // `path` completely into `fresh`, an empty document; an older layout is first copied to the
-    // backup in startDir unless makeBackup is false.
-    LoadResult ReadDatabaseFile(const std::string& path, Document& fresh,
-                                bool makeBackup = true) const;
-    void AdoptDatabase(Document& fresh, const std::string& path, bool converted);
-    // Open as both programs run it: `path` is read completely first, and only a file that read
-    // takes the place of the open database (after OnDatabaseOpening). A missing file or one that
-    // fails to read changes nothing; a converted one is left modified for the caller to tell.
-    LoadResult OpenDatabase(const std::string& path, bool makeBackup = true);
-    // A database that OpenDatabase read is about to replace the open one.
-    virtual void OnDatabaseOpening() {}
-    void StartNewDatabase(const std::string& path);
-    std::string BackupPath() const;
 
     // ---- import (import/) -------------------------------------------------------------------
     // The folder step, the category step and the link step of one line of a page or bookmark

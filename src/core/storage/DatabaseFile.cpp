@@ -1,3 +1,5 @@
+#include "core/storage/DatabaseFile.h"
+
 #include "core/document/Document.h"
 
 #include "core/platform/FileCopy.h"
@@ -59,15 +61,16 @@ char* PutNumberLine(char* out, int value)
     return EndLine(std::to_chars(out, out + kNumberWidth, value).ptr);
 }
 
-Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& fileName)
+Status ReadCurrentLayout(LinkDatabase& db, int defaultCategoryExport, std::string_view bytes,
+                         const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName, 1);
-    doc.db().categories.push_back(doc.MakeDefaultCategory());
+    db.categories.push_back(db.MakeDefaultCategory(defaultCategoryExport));
 
     size_t count = 0;
     // A link takes nine lines, each at least its line end: a damaged count reserves no more.
     if (in.Count(count, "the number of links"))
-        doc.db().links.reserve(std::min(count, bytes.size() / 9));
+        db.links.reserve(std::min(count, bytes.size() / 9));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
         std::string_view description;
         std::string_view url;
@@ -87,7 +90,7 @@ Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& f
               in.TakeView(lastAccessed, "a link's last visit date") &&
               in.Count(notes, "the number of note lines")))
             break;
-        // The texts stay in the file's bytes, which the document keeps.
+        // The texts stay in the file's bytes, which the database keeps.
         auto link = std::make_unique<Link>(
             StoredText::BorrowLine(description), StoredText::BorrowLine(url), visits,
             StoredText::BorrowLine(category1), StoredText::BorrowLine(category2), favorite,
@@ -98,7 +101,7 @@ Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& f
                 break;
             link->AddNote(std::move(note));
         }
-        doc.db().links.push_back(std::move(link));
+        db.links.push_back(std::move(link));
     }
 
     if (in.Count(count, "the number of categories")) {
@@ -112,20 +115,20 @@ Status ReadCurrentLayout(Document& doc, std::string_view bytes, const QString& f
                   in.Number(order, "a category's order") &&
                   in.Number(exportFlag, "a category's export flag")))
                 break;
-            doc.db().categories.push_back(std::make_unique<Category>(
+            db.categories.push_back(std::make_unique<Category>(
                 std::move(code), std::move(description), order, exportFlag));
         }
     }
 
-    doc.db().AddBuiltInViews();
-    ReadViewsAndRules(in, doc);
+    db.AddBuiltInViews();
+    ReadViewsAndRules(in, db);
     // Lines after the last rule are ignored.
     return in.Error();
 }
 
 } // namespace
 
-void ReadViewsAndRules(DatabaseLineReader& in, Document& doc)
+void ReadViewsAndRules(DatabaseLineReader& in, LinkDatabase& db)
 {
     size_t count = 0;
     if (in.Count(count, "the number of views")) {
@@ -133,7 +136,7 @@ void ReadViewsAndRules(DatabaseLineReader& in, Document& doc)
             std::string name;
             if (!in.Take(name, "a view name"))
                 break;
-            doc.db().views.push_back(std::make_unique<View>(std::move(name)));
+            db.views.push_back(std::make_unique<View>(std::move(name)));
         }
     }
     if (in.Count(count, "the number of rules")) {
@@ -144,13 +147,13 @@ void ReadViewsAndRules(DatabaseLineReader& in, Document& doc)
             if (!(in.Take(view, "a rule's view name") && in.Take(code, "a rule code") &&
                   in.Take(value, "a rule value")))
                 break;
-            doc.db().rules.push_back(
+            db.rules.push_back(
                 std::make_unique<Rule>(std::move(view), std::move(code), std::move(value)));
         }
     }
 }
 
-std::string Document::DatabaseText() const
+std::string DatabaseText(const LinkDatabase& db)
 {
     // A first pass finds the number of active links and a size the text cannot exceed (a number
     // takes at most 11 characters, every line 2 more for its end); the second writes straight into
@@ -158,7 +161,7 @@ std::string Document::DatabaseText() const
     int linkCount = 0;
     size_t bound =
         std::string_view(kDatabaseHeader).size() + kLineEnd + 4 * (kNumberWidth + kLineEnd);
-    for (const auto& link : db().links) {
+    for (const auto& link : db.links) {
         if (!link->active)
             continue;
         ++linkCount;
@@ -168,14 +171,14 @@ std::string Document::DatabaseText() const
         for (const std::string& note : link->notes)
             bound += note.size() + kLineEnd;
     }
-    for (size_t i = 1; i < db().categories.size(); ++i)
-        bound += db().categories[i]->code.size() + db().categories[i]->description.size() +
+    for (size_t i = 1; i < db.categories.size(); ++i)
+        bound += db.categories[i]->code.size() + db.categories[i]->description.size() +
                  2 * kNumberWidth + 4 * kLineEnd;
-    for (size_t i = 2; i < db().views.size(); ++i)
-        bound += db().views[i]->name.size() + kLineEnd;
-    for (size_t i = 1; i < db().rules.size(); ++i)
-        bound += db().rules[i]->viewName.size() + db().rules[i]->ruleCode.size() +
-                 db().rules[i]->value.size() + 3 * kLineEnd;
+    for (size_t i = 2; i < db.views.size(); ++i)
+        bound += db.views[i]->name.size() + kLineEnd;
+    for (size_t i = 1; i < db.rules.size(); ++i)
+        bound += db.rules[i]->viewName.size() + db.rules[i]->ruleCode.size() +
+                 db.rules[i]->value.size() + 3 * kLineEnd;
 
     std::string text;
     text.resize(bound);
@@ -186,7 +189,7 @@ std::string Document::DatabaseText() const
 
     out = PutLine(out, kDatabaseHeader, true);
     out = PutNumberLine(out, linkCount);
-    for (const auto& link : db().links) {
+    for (const auto& link : db.links) {
         if (!link->active)
             continue;
         out = PutText(out, link->description);
@@ -205,11 +208,11 @@ std::string Document::DatabaseText() const
     // The built-in entries (default category, the all-links view and "My Favorites" with its
     // rule) are recreated by every load and never stored.
     int count = 0;
-    for (size_t i = 1; i < db().categories.size(); ++i)
-        count += db().categories[i]->active ? 1 : 0;
+    for (size_t i = 1; i < db.categories.size(); ++i)
+        count += db.categories[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
-    for (size_t i = 1; i < db().categories.size(); ++i) {
-        const Category& category = *db().categories[i];
+    for (size_t i = 1; i < db.categories.size(); ++i) {
+        const Category& category = *db.categories[i];
         if (!category.active)
             continue;
         out = PutLine(out, category.code, false);
@@ -219,20 +222,20 @@ std::string Document::DatabaseText() const
     }
 
     count = 0;
-    for (size_t i = 2; i < db().views.size(); ++i)
-        count += db().views[i]->active ? 1 : 0;
+    for (size_t i = 2; i < db.views.size(); ++i)
+        count += db.views[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
-    for (size_t i = 2; i < db().views.size(); ++i) {
-        if (db().views[i]->active)
-            out = PutLine(out, db().views[i]->name, false);
+    for (size_t i = 2; i < db.views.size(); ++i) {
+        if (db.views[i]->active)
+            out = PutLine(out, db.views[i]->name, false);
     }
 
     count = 0;
-    for (size_t i = 1; i < db().rules.size(); ++i)
-        count += db().rules[i]->active ? 1 : 0;
+    for (size_t i = 1; i < db.rules.size(); ++i)
+        count += db.rules[i]->active ? 1 : 0;
     out = PutNumberLine(out, count);
-    for (size_t i = 1; i < db().rules.size(); ++i) {
-        const Rule& rule = *db().rules[i];
+    for (size_t i = 1; i < db.rules.size(); ++i) {
+        const Rule& rule = *db.rules[i];
         if (!rule.active)
             continue;
         out = PutLine(out, rule.viewName, false);
@@ -243,7 +246,7 @@ std::string Document::DatabaseText() const
     return text;
 }
 
-std::string Document::SaveBackupPath(const std::string& path)
+std::string SaveBackupPath(const std::string& path)
 {
     return path + ".bak";
 }
@@ -259,8 +262,9 @@ Status NoBackup(const Status& status)
 
 } // namespace
 
-Status Document::SaveDatabase()
+Status SaveDatabase(Document& doc)
 {
+    const std::string& dbPath = doc.dbPath;
     const QString target = Paths::ToQt(dbPath);
     const QString backupPath = Paths::ToQt(SaveBackupPath(dbPath));
     // The file as it was is copied beside its backup, the new file written in full beside it, and
@@ -275,7 +279,7 @@ Status Document::SaveDatabase()
     } else if (Status status = LineFile::CheckNameBeside(backupPath); !status) {
         return status;
     }
-    const std::string bytes = DatabaseText();
+    const std::string bytes = DatabaseText(doc.db());
     LineFile::AtomicFile file(target);
     file.Write(bytes);
     Status status = file.Finish();
@@ -286,13 +290,13 @@ Status Document::SaveDatabase()
     if (status)
         status = file.Commit();
     if (status) {
-        dbFileDigest = FileDigest(bytes);
-        SetModified(false);
+        doc.dbFileDigest = FileDigest(bytes);
+        doc.SetModified(false);
     }
     return status;
 }
 
-QByteArray Document::FileDigest(std::string_view bytes)
+QByteArray FileDigest(std::string_view bytes)
 {
     // Only ever compared within one run, never stored: the size and a fast 64-bit hash tell one
     // version of a file from another, at a small part of the cost of a load.
@@ -305,47 +309,44 @@ QByteArray Document::FileDigest(std::string_view bytes)
     return digest;
 }
 
-bool Document::DiskDigest(QByteArray& digest) const
+bool DiskDigest(const std::string& path, QByteArray& digest)
 {
     digest.clear();
-    const QString path = Paths::ToQt(dbPath);
-    if (!LineFile::Exists(path))
+    const QString qpath = Paths::ToQt(path);
+    if (!LineFile::Exists(qpath))
         return false;
     std::string bytes;
     // A file that cannot be read now is not known to be the one read or written: its digest
     // stays empty, which matches no file's.
-    if (LineFile::ReadBytes(path, bytes))
+    if (LineFile::ReadBytes(qpath, bytes))
         digest = FileDigest(bytes);
     return true;
 }
 
-bool Document::DatabaseFileChanged() const
+bool DatabaseFileChanged(const Document& doc)
 {
     QByteArray digest;
-    return DiskDigest(digest) && digest != dbFileDigest;
+    return DiskDigest(doc.dbPath, digest) && digest != doc.dbFileDigest;
 }
 
-std::string Document::BackupPath() const
+std::string BackupPath(const std::string& folder)
 {
-    return Paths::Join(startDir, "zendrel4X_Backup.zdd");
+    return Paths::Join(folder, "zendrel4X_Backup.zdd");
 }
 
-Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Document& fresh,
-                                                bool makeBackup) const
+LoadResult ReadDatabaseFile(const std::string& path, LinkDatabase& fresh,
+                            const DatabaseReadOptions& options)
 {
     LoadResult result;
     const QString qpath = Paths::ToQt(path);
     if (!LineFile::Exists(qpath))
         return result;
-    fresh.db().defaultCategory = db().defaultCategory;
-    fresh.settings.defaultCategoryExport = DefaultCategoryExport();
-    fresh.db().allLinksName = db().allLinksName;
-    // The links read borrow their texts from these bytes: the document keeps them.
+    // The links read borrow their texts from these bytes: the database keeps them.
     LargeBlock buffer;
     result.status = LineFile::ReadBytes(qpath, buffer);
     const std::string_view bytes = buffer.view();
     if (result.status)
-        fresh.dbFileDigest = FileDigest(bytes);
+        result.digest = FileDigest(bytes);
     if (result.status && bytes.empty()) {
         // An empty file has no first line to tell its layout: it fails there, before any
         // conversion could replace the backup of an older database with it.
@@ -356,14 +357,16 @@ Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Documen
     } else if (result.status) {
         const std::string_view first(bytes.data(), LineFile::FindLineEnd(bytes, 0));
         if (first == kDatabaseHeader) {
-            result.status = ReadCurrentLayout(fresh, bytes, FileNameOf(path));
-            fresh.db().linkTextBuffers.push_back(std::move(buffer));
+            result.status =
+                ReadCurrentLayout(fresh, options.defaultCategoryExport, bytes, FileNameOf(path));
+            fresh.linkTextBuffers.push_back(std::move(buffer));
         } else {
             // Any other first line means an older layout; the file itself stays as it is until
             // the next save, and a failed backup does not stop the conversion.
-            if (makeBackup)
-                CopyFileBytes(path, BackupPath());
-            result.status = OldDatabase::Read(fresh, bytes, FileNameOf(path));
+            if (options.makeBackup)
+                CopyFileBytes(path, BackupPath(options.backupFolder));
+            result.status =
+                OldDatabase::Read(fresh, options.defaultCategoryExport, bytes, FileNameOf(path));
             result.converted = true;
         }
     }
@@ -373,48 +376,68 @@ Document::LoadResult Document::ReadDatabaseFile(const std::string& path, Documen
     return result;
 }
 
-void Document::AdoptDatabase(Document& fresh, const std::string& path, bool converted)
+DatabaseReadOptions ReadOptionsFor(const Document& doc, bool makeBackup)
 {
-    ClearDatabase();
-    db().links = std::move(fresh.db().links);
-    db().linkTextBuffers = std::move(fresh.db().linkTextBuffers);
-    db().categories = std::move(fresh.db().categories);
-    db().views = std::move(fresh.db().views);
-    db().rules = std::move(fresh.db().rules);
-    dbPath = path;
-    dbFileDigest = fresh.dbFileDigest;
-    SetModified(false);
-    RebuildMainView();
-    if (converted)
-        SetModified(true);
+    DatabaseReadOptions options;
+    options.backupFolder = doc.startDir;
+    options.makeBackup = makeBackup;
+    options.defaultCategoryExport = doc.DefaultCategoryExport();
+    return options;
 }
 
-Document::LoadResult Document::LoadDatabase()
+void AdoptDatabase(Document& doc, LinkDatabase&& fresh, const std::string& path,
+                   const LoadResult& read)
 {
-    Document fresh;
-    LoadResult result = ReadDatabaseFile(dbPath, fresh);
+    doc.ClearDatabase();
+    doc.db() = std::move(fresh);
+    doc.dbPath = path;
+    doc.dbFileDigest = read.digest;
+    doc.SetModified(false);
+    doc.RebuildMainView();
+    if (read.converted)
+        doc.SetModified(true);
+}
+
+namespace {
+
+// A database to read into, with the built-in names of the open one.
+LinkDatabase FreshLike(const LinkDatabase& open)
+{
+    LinkDatabase fresh;
+    fresh.defaultCategory = open.defaultCategory;
+    fresh.allLinksName = open.allLinksName;
+    return fresh;
+}
+
+} // namespace
+
+LoadResult LoadDatabase(Document& doc)
+{
+    LinkDatabase fresh = FreshLike(doc.db());
+    const std::string path = doc.dbPath;
+    LoadResult result = ReadDatabaseFile(path, fresh, ReadOptionsFor(doc, true));
     if (result.outcome == LoadOutcome::Loaded)
-        AdoptDatabase(fresh, dbPath, result.converted);
+        AdoptDatabase(doc, std::move(fresh), path, result);
     return result;
 }
 
-Document::LoadResult Document::OpenDatabase(const std::string& path, bool makeBackup)
+LoadResult OpenDatabase(Document& doc, const std::string& path, bool makeBackup)
 {
-    Document fresh;
-    LoadResult result = ReadDatabaseFile(path, fresh, makeBackup);
+    LinkDatabase fresh = FreshLike(doc.db());
+    LoadResult result = ReadDatabaseFile(path, fresh, ReadOptionsFor(doc, makeBackup));
     if (result.outcome == LoadOutcome::Loaded) {
-        OnDatabaseOpening();
-        AdoptDatabase(fresh, path, result.converted);
+        doc.OnDatabaseOpening();
+        AdoptDatabase(doc, std::move(fresh), path, result);
     }
     return result;
 }
 
-void Document::StartNewDatabase(const std::string& path)
+void StartNewDatabase(Document& doc, const std::string& path)
 {
-    dbPath = path;
-    dbFileDigest.clear();
-    db().categories.push_back(MakeDefaultCategory());
-    db().AddBuiltInViews();
-    settings.startTabIndex = 1;
-    RebuildMainView();
+    doc.dbPath = path;
+    doc.dbFileDigest.clear();
+    doc.db().categories.push_back(doc.MakeDefaultCategory());
+    doc.db().AddBuiltInViews();
+    doc.settings.startTabIndex = 1;
+    doc.RebuildMainView();
 }

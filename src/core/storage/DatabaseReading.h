@@ -81,14 +81,15 @@ private:
     Status error;
 };
 
-class Document;
+class LinkDatabase;
 
 // Reads the views and rules that end both layouts.
-void ReadViewsAndRules(DatabaseLineReader& in, Document& doc);
+void ReadViewsAndRules(DatabaseLineReader& in, LinkDatabase& db);
 
 namespace OldDatabase {
 
-// Reads the pre-5.0.0 layout into an empty document.
-Status Read(Document& doc, std::string_view bytes, const QString& fileName);
+// Reads the pre-5.0.0 layout into an empty database; its default category gets that Export flag.
+Status Read(LinkDatabase& db, int defaultCategoryExport, std::string_view bytes,
+            const QString& fileName);
 
 } // namespace OldDatabase

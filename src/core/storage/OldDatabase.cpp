@@ -1,4 +1,4 @@
-#include "core/document/Document.h"
+#include "core/document/LinkDatabase.h"
 
 #include "core/storage/DatabaseReading.h"
 
@@ -6,14 +6,15 @@
 
 namespace OldDatabase {
 
-Status Read(Document& doc, std::string_view bytes, const QString& fileName)
+Status Read(LinkDatabase& db, int defaultCategoryExport, std::string_view bytes,
+            const QString& fileName)
 {
     DatabaseLineReader in(bytes, fileName);
-    doc.db().categories.push_back(doc.MakeDefaultCategory());
+    db.categories.push_back(db.MakeDefaultCategory(defaultCategoryExport));
 
     size_t count = 0;
     if (in.Count(count, "the number of links"))
-        doc.db().links.reserve(std::min(count, bytes.size() / 8));
+        db.links.reserve(std::min(count, bytes.size() / 8));
     for (size_t i = 0; i < count && !in.Failed(); ++i) {
         std::string description;
         std::string url;
@@ -29,9 +30,9 @@ Status Read(Document& doc, std::string_view bytes, const QString& fileName)
               in.NumberOrEmpty(favorite, "a link's favorite mark") &&
               in.Take(skipped, "a line of a link") && in.Take(skipped, "a line of a link")))
             break;
-        doc.db().links.push_back(std::make_unique<Link>(std::move(description), std::move(url),
-                                                        visits, std::move(category1),
-                                                        std::move(category2), favorite, "", ""));
+        db.links.push_back(std::make_unique<Link>(std::move(description), std::move(url), visits,
+                                                  std::move(category1), std::move(category2),
+                                                  favorite, "", ""));
     }
 
     if (in.Count(count, "the number of categories")) {
@@ -49,7 +50,7 @@ Status Read(Document& doc, std::string_view bytes, const QString& fileName)
             if (fourLines && !(in.Number(order, "a category's order") &&
                                in.Number(exportFlag, "a category's export flag")))
                 break;
-            doc.db().categories.push_back(std::make_unique<Category>(
+            db.categories.push_back(std::make_unique<Category>(
                 std::move(code), std::move(description), order, exportFlag));
         }
     }
@@ -57,17 +58,17 @@ Status Read(Document& doc, std::string_view bytes, const QString& fileName)
         return in.Error();
 
     // The old files did not keep every category their links name.
-    for (const auto& link : doc.db().links) {
+    for (const auto& link : db.links) {
         if (link->category1.empty())
             continue;
-        doc.db().EnsureCategory(link->category1);
+        db.EnsureCategory(link->category1);
         if (!link->category2.empty())
-            doc.db().EnsureCategory(link->category2);
+            db.EnsureCategory(link->category2);
     }
 
-    doc.db().AddBuiltInViews();
+    db.AddBuiltInViews();
     if (!in.AtEnd() && !in.Peek().empty())
-        ReadViewsAndRules(in, doc);
+        ReadViewsAndRules(in, db);
     return in.Error();
 }
 

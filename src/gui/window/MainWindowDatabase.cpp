@@ -2,6 +2,7 @@
 
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "core/storage/DatabaseFile.h"
 #include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
@@ -90,7 +91,7 @@ void MainWindow::NewClick()
     if (!SaveChangesFirst())
         return;
     ClearDatabase();
-    StartNewDatabase(untitledName);
+    StartNewDatabase(*this, untitledName);
     AdoptLock(nullptr, dbPath);
     WatchDatabase();
 }
@@ -117,7 +118,7 @@ void MainWindow::OpenClick()
 
     // The file is read completely before anything open is touched: a file that is missing or
     // fails to read leaves the open database, its list and its tabs as they were.
-    const LoadResult result = OpenDatabase(path);
+    const LoadResult result = OpenDatabase(*this, path);
     if (result.outcome == LoadOutcome::NotFound) {
         ModalHost::Current().Inform(this, QStringLiteral("Database not found!"),
                                     QStringLiteral("Error"));
@@ -146,7 +147,7 @@ bool MainWindow::SaveClick()
         return SaveAsClick();
     if (!AskOverwriteChangedFile())
         return false;
-    if (Status status = SaveDatabase(); !status) {
+    if (Status status = SaveDatabase(*this); !status) {
         ShowError(status);
         return false;
     }
@@ -174,7 +175,7 @@ bool MainWindow::SaveAsClick()
     auto lock = std::make_unique<DatabaseLock>();
     if (lock->Lock(dbPath) != DatabaseLock::Outcome::Locked)
         lock.reset();
-    if (Status status = SaveDatabase(); !status) {
+    if (Status status = SaveDatabase(*this); !status) {
         dbPath = previous;
         UpdateCaption();
         ShowError(status);
@@ -194,20 +195,20 @@ Status MainWindow::OpenFirstDatabase()
     bool declined = !TakeDatabaseLock(dbPath, lock);
     LoadResult result;
     if (!declined)
-        result = LoadDatabase();
+        result = LoadDatabase(*this);
     const bool fallBack = !declined && result.outcome == LoadOutcome::NotFound;
     if (fallBack) {
         dbPath = Paths::Join(startDir, "links.zdd");
         declined = !TakeDatabaseLock(dbPath, lock);
         if (!declined) {
-            result = LoadDatabase();
+            result = LoadDatabase(*this);
             if (result.outcome == LoadOutcome::NotFound)
-                StartNewDatabase(dbPath);
+                StartNewDatabase(*this, dbPath);
         }
     }
     // Not opened where another Zendrel has it: the window starts on a new, untitled database.
     if (declined) {
-        StartNewDatabase(untitledName);
+        StartNewDatabase(*this, untitledName);
         WatchDatabase();
         return Status::Ok();
     }
@@ -229,14 +230,14 @@ Status MainWindow::OpenGivenDatabase(const std::string& path)
 {
     std::unique_ptr<DatabaseLock> lock;
     if (!TakeDatabaseLock(path, lock)) {
-        StartNewDatabase(untitledName);
+        StartNewDatabase(*this, untitledName);
         WatchDatabase();
         return Status::Ok();
     }
     dbPath = path;
-    const LoadResult result = LoadDatabase();
+    const LoadResult result = LoadDatabase(*this);
     if (result.outcome == LoadOutcome::NotFound)
-        StartNewDatabase(path);
+        StartNewDatabase(*this, path);
     if (result.outcome == LoadOutcome::Failed)
         return result.status;
     AdoptLock(std::move(lock), dbPath);
@@ -329,7 +330,7 @@ void MainWindow::CheckDatabaseOnDisk()
     if (info.isFile() && !dbWatcher->files().contains(info.absoluteFilePath()))
         dbWatcher->addPath(info.absoluteFilePath());
     QByteArray disk;
-    if (!DiskDigest(disk) || disk == dbFileDigest || disk == dismissedDigest)
+    if (!DiskDigest(dbPath, disk) || disk == dbFileDigest || disk == dismissedDigest)
         return;
     checkingDisk = true;
     bool reload = false;
@@ -358,7 +359,7 @@ bool MainWindow::ReloadDatabase()
 {
     const std::string shown = currentTab;
     const std::string path = dbPath;
-    const LoadResult result = OpenDatabase(path);
+    const LoadResult result = OpenDatabase(*this, path);
     if (result.outcome == LoadOutcome::NotFound)
         return false;
     if (result.outcome == LoadOutcome::Failed) {
@@ -377,7 +378,7 @@ bool MainWindow::ReloadDatabase()
 
 bool MainWindow::AskOverwriteChangedFile()
 {
-    if (!DatabaseFileChanged())
+    if (!DatabaseFileChanged(*this))
         return true;
     return ModalHost::Current().MessageBox(
                this,

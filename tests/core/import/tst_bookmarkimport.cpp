@@ -3,6 +3,7 @@
 #include "core/import/BookmarkText.h"
 #include "core/import/ImportIndex.h"
 #include "core/platform/Clock.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QTest>
@@ -614,7 +615,7 @@ private Q_SLOTS:
         QVERIFY(doc.ImportHtmlFile(work.Path("breaks.htm")).ok());
         QCOMPARE(LinkRows(doc), (QStringList{"Fold\ner|http://a.com/\rx|Two\nlines|0",
                                              "Fold\ner|http://b.com/|Plain|0"}));
-        const std::string text = doc.DatabaseText();
+        const std::string text = DatabaseText(doc.db());
         QVERIFY(text.find("Two lines\r\nhttp://a.com/ x\r\n") != std::string::npos);
         QVERIFY(text.find("Plain\r\nhttp://b.com/\r\n") != std::string::npos);
         QCOMPARE(std::count(text.begin(), text.end(), '\n'),

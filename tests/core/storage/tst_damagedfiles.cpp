@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QTest>
 
@@ -40,10 +41,10 @@ private:
                     damaged.insert(damaged.end(), good.begin() + line + 1, good.end());
                 }
                 TestSupport::WriteAll(work.QPath("db.zdd"), TestSupport::CrLf(damaged));
-                Document fresh;
-                const auto result = doc.ReadDatabaseFile(path, fresh, false);
-                QVERIFY(result.outcome != Document::LoadOutcome::NotFound);
-                if (result.outcome == Document::LoadOutcome::Failed) {
+                LinkDatabase fresh;
+                const auto result = ReadDatabaseFile(path, fresh, ReadOptionsFor(doc, false));
+                QVERIFY(result.outcome != LoadOutcome::NotFound);
+                if (result.outcome == LoadOutcome::Failed) {
                     ++failures;
                     QVERIFY2(result.status.message().startsWith(QStringLiteral("db.zdd, line ")),
                              qPrintable(result.status.message()));
@@ -82,8 +83,8 @@ private Q_SLOTS:
             TestSupport::WriteAll(work.QPath("f"), bytes);
             Document doc;
             doc.startDir = Paths::CurrentDir();
-            Document fresh;
-            doc.ReadDatabaseFile(work.Path("f"), fresh, false);
+            LinkDatabase fresh;
+            ReadDatabaseFile(work.Path("f"), fresh, ReadOptionsFor(doc, false));
             doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 0));
             QVERIFY(doc.ImportHtmlFile(work.Path("f")).ok());
             doc.ImportText(bytes);

@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "core/platform/FileCopy.h"
 #include "core/platform/Paths.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ Lines ExampleLines()
 
 struct Loaded
 {
-    Document::LoadResult result;
+    LoadResult result;
     std::unique_ptr<Document> doc;
 };
 
@@ -84,7 +85,7 @@ Loaded LoadBytes(const TestSupport::WorkFolder& work, const std::string& bytes,
     Loaded loaded{{}, std::make_unique<Document>()};
     loaded.doc->startDir = Paths::CurrentDir();
     loaded.doc->dbPath = work.Path(name);
-    loaded.result = loaded.doc->LoadDatabase();
+    loaded.result = LoadDatabase(*loaded.doc);
     return loaded;
 }
 
@@ -123,7 +124,7 @@ private Q_SLOTS:
         FillExample(doc);
         doc.dbPath = work.Path("example.zdd");
         doc.SetModified(true);
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         QVERIFY(!doc.modified);
         QCOMPARE(TestSupport::ReadAll(work.QPath("example.zdd")),
                  TestSupport::CrLf(ExampleLines()));
@@ -183,9 +184,9 @@ private Q_SLOTS:
         QFETCH(std::string, bytes);
         TestSupport::WorkFolder work;
         Loaded loaded = LoadBytes(work, bytes);
-        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
+        QCOMPARE(loaded.result.outcome, LoadOutcome::Loaded);
         QVERIFY(!loaded.result.converted);
-        QVERIFY(loaded.doc->SaveDatabase().ok());
+        QVERIFY(SaveDatabase(*loaded.doc).ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath("db.zdd")), bytes);
     }
 
@@ -213,11 +214,11 @@ private Q_SLOTS:
         doc.db().rules.back()->active = false;
         doc.db().rules.push_back(std::make_unique<Rule>("Mine", "A Favorite", ""));
         doc.dbPath = work.Path("db.zdd");
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
 
         Document back;
         back.dbPath = doc.dbPath;
-        QCOMPARE(back.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
+        QCOMPARE(LoadDatabase(back).outcome, LoadOutcome::Loaded);
         QCOMPARE(back.db().links.size(), size_t(2));
         for (size_t i = 0; i < 2; ++i) {
             const Link& a = *doc.db().links[i == 0 ? 0 : 2];
@@ -251,7 +252,7 @@ private Q_SLOTS:
         link->AddNote("a\nb");
         doc.db().links.push_back(std::move(link));
         doc.dbPath = work.Path("db.zdd");
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         const Lines lines = TestSupport::Lines(work.QPath("db.zdd"));
         QCOMPARE(lines.size(), size_t(15));
         QCOMPARE(lines[2], std::string("two  lines"));
@@ -270,7 +271,7 @@ private Q_SLOTS:
         doc.db().views.push_back(std::make_unique<View>("v\r\nw"));
         doc.db().rules.push_back(std::make_unique<Rule>("v\r\nw", "A Favorite", "x\ny"));
         doc.dbPath = work.Path("db.zdd");
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         const Lines expected{kHeader,       "1",  "",  "",     "-2147483648", "",     "",
                              "2147483647",  "",   "",  "0",    "1",           "c d",  "e f",
                              "-2147483648", "-1", "1", "v  w", "1",           "v  w", "A Favorite",
@@ -282,7 +283,7 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         Document doc;
-        doc.StartNewDatabase(work.Path("new.zdd"));
+        StartNewDatabase(doc, work.Path("new.zdd"));
         QCOMPARE(doc.dbPath, work.Path("new.zdd"));
         QCOMPARE(CategoryRows(doc), QStringList{"default|The Default Category|1|0"});
         QCOMPARE(ViewAndRuleRows(doc),
@@ -290,11 +291,11 @@ private Q_SLOTS:
         QCOMPARE(doc.settings.startTabIndex, 1);
         QVERIFY(!doc.modified);
         QVERIFY(!QFile::exists(work.QPath("new.zdd")));
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")), (Lines{kHeader, "0", "0", "0", "0"}));
 
         doc.db().links.push_back(std::make_unique<Link>("d", "u", 0, "", "", 0, "x", ""));
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         QCOMPARE(TestSupport::Lines(work.QPath("new.zdd")),
                  (Lines{kHeader, "1", "d", "u", "0", "", "", "0", "x", "", "0", "0", "0", "0"}));
     }
@@ -307,7 +308,7 @@ private Q_SLOTS:
             TestSupport::CrLf({kHeader,      "1", "d",        "u",           "5", "",  "",  "",
                                "",           "",  "0",        "0",           "1", "V", "1", "V",
                                "A Favorite", "",  "trailing", "not a number"}));
-        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
+        QCOMPARE(loaded.result.outcome, LoadOutcome::Loaded);
         QCOMPARE(loaded.doc->db().links.size(), size_t(1));
         QCOMPARE(loaded.doc->db().links[0]->favorite, 0);
         QCOMPARE(loaded.doc->db().links[0]->visits, 5);
@@ -354,8 +355,8 @@ private Q_SLOTS:
         doc.SetModified(true);
         Link* deleted = doc.db().links[0].get();
         doc.db().deletedLinks.push_back(deleted);
-        const Document::LoadResult result = doc.LoadDatabase();
-        QCOMPARE(result.outcome, Document::LoadOutcome::Failed);
+        const LoadResult result = LoadDatabase(doc);
+        QCOMPARE(result.outcome, LoadOutcome::Failed);
         QCOMPARE(result.status.message(), message);
         QCOMPARE(doc.db().links.size(), size_t(1));
         QCOMPARE(doc.db().links[0].get(), deleted);
@@ -375,11 +376,11 @@ private Q_SLOTS:
         Document doc;
         FillExample(doc);
         doc.dbPath = work.Path("none.zdd");
-        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::NotFound);
+        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::NotFound);
         QCOMPARE(doc.db().links.size(), size_t(1));
         QDir().mkdir(work.QPath("folder.zdd"));
         doc.dbPath = work.Path("folder.zdd");
-        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::NotFound);
+        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::NotFound);
     }
 
     // Open as both programs run it: read first, and only a file that read replaces the records.
@@ -387,9 +388,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("outcome");
-        QTest::newRow("missing") << "none.zdd" << int(Document::LoadOutcome::NotFound);
-        QTest::newRow("damaged") << "damaged.zdd" << int(Document::LoadOutcome::Failed);
-        QTest::newRow("read") << "example.zdd" << int(Document::LoadOutcome::Loaded);
+        QTest::newRow("missing") << "none.zdd" << int(LoadOutcome::NotFound);
+        QTest::newRow("damaged") << "damaged.zdd" << int(LoadOutcome::Failed);
+        QTest::newRow("read") << "example.zdd" << int(LoadOutcome::Loaded);
     }
     void openReplacesTheRecordsOnlyAfterACompleteRead()
     {
@@ -411,10 +412,10 @@ private Q_SLOTS:
         doc.dbPath = work.Path("mine.zdd");
         doc.SetModified(true);
 
-        const Document::LoadResult result = doc.OpenDatabase(Paths::FromQt(path));
+        const LoadResult result = OpenDatabase(doc, Paths::FromQt(path));
         QCOMPARE(int(result.outcome), outcome);
-        QCOMPARE(result.status.ok(), result.outcome != Document::LoadOutcome::Failed);
-        if (result.outcome != Document::LoadOutcome::Loaded) {
+        QCOMPARE(result.status.ok(), result.outcome != LoadOutcome::Failed);
+        if (result.outcome != LoadOutcome::Loaded) {
             QCOMPARE(doc.db().links.size(), size_t(2));
             QCOMPARE(doc.db().links[1]->url, std::string("http://mine/"));
             QCOMPARE(doc.dbPath, work.Path("mine.zdd"));
@@ -446,7 +447,7 @@ private Q_SLOTS:
         const std::string bytes = TestSupport::CrLf(lines);
         Loaded loaded = LoadBytes(work, bytes);
         // The old reader takes line 1 as the number of links.
-        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Failed);
+        QCOMPARE(loaded.result.outcome, LoadOutcome::Failed);
         QCOMPARE(loaded.result.status.message(),
                  QStringLiteral("db.zdd, line 1: expected the number of links, found \"%1\"")
                      .arg(QString::fromStdString(header)));
@@ -509,7 +510,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         Loaded loaded = LoadBytes(work, TestSupport::CrLf(lines));
         QCOMPARE(loaded.result.status.message(), QString());
-        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
+        QCOMPARE(loaded.result.outcome, LoadOutcome::Loaded);
         QVERIFY(loaded.result.converted);
         QCOMPARE(CategoryRows(*loaded.doc), categories);
         QCOMPARE(ViewAndRuleRows(*loaded.doc), viewsAndRules);
@@ -522,7 +523,7 @@ private Q_SLOTS:
         QDir().mkdir(work.QPath("data"));
         Loaded loaded = LoadBytes(work, old, QStringLiteral("data/old.zdd"));
         Document& doc = *loaded.doc;
-        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Loaded);
+        QCOMPARE(loaded.result.outcome, LoadOutcome::Loaded);
         QVERIFY(loaded.result.converted);
         QVERIFY(doc.modified);
         QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), old);
@@ -540,7 +541,7 @@ private Q_SLOTS:
                                                  "misc||5|1", "sport|sport|9999|1"}));
 
         // Save writes the current layout to the same path.
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         const Lines saved = TestSupport::Lines(work.QPath("data/old.zdd"));
         QCOMPARE(saved[0], std::string(kHeader));
         QCOMPARE(saved[2], std::string("News site"));
@@ -572,7 +573,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestSupport::WorkFolder work;
         Loaded loaded = LoadBytes(work, TestSupport::CrLf(lines));
-        QCOMPARE(loaded.result.outcome, Document::LoadOutcome::Failed);
+        QCOMPARE(loaded.result.outcome, LoadOutcome::Failed);
         QCOMPARE(loaded.result.status.message(), message);
         QVERIFY(!loaded.result.converted);
         QVERIFY(!loaded.doc->modified);
@@ -604,7 +605,7 @@ private Q_SLOTS:
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath(name));
         doc.SetModified(true);
-        const Status status = doc.SaveDatabase();
+        const Status status = SaveDatabase(doc);
         QVERIFY(!status.ok());
         QVERIFY(!status.message().isEmpty());
         QVERIFY(doc.modified);
@@ -620,21 +621,21 @@ private Q_SLOTS:
         FillExample(doc);
         doc.dbPath = work.Path("links.zdd");
         // A first save has nothing to keep.
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         QVERIFY(!QFile::exists(work.QPath("links.zdd.bak")));
 
         // Bytes no save of ours would write (lone LF, no end, Windows-1252) must come back as
         // they were.
         const std::string before = "ZENDREL DATABASE 5.0.0\n0\r0\r\n0\n0\xe9";
         TestSupport::WriteAll(work.QPath("links.zdd"), before);
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), before);
         QCOMPARE(TestSupport::Lines(work.QPath("links.zdd")), ExampleLines());
 
         // The next save replaces the backup by the file the last save wrote.
         const std::string saved = TestSupport::ReadAll(work.QPath("links.zdd"));
         doc.db().links.front()->description = "Changed";
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), saved);
         QVERIFY(TestSupport::ReadAll(work.QPath("links.zdd")).find("Changed") != std::string::npos);
 
@@ -656,7 +657,7 @@ private Q_SLOTS:
         Document doc;
         FillExample(doc);
         doc.dbPath = work.Path("links.zdd");
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd.bak")), before);
         QVERIFY(QFileInfo(work.QPath("links.zdd")).isSymLink());
         QCOMPARE(TestSupport::Lines(work.QPath("real/links.zdd")), ExampleLines());
@@ -684,7 +685,7 @@ private Q_SLOTS:
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath(name));
         doc.SetModified(true);
-        const Status status = doc.SaveDatabase();
+        const Status status = SaveDatabase(doc);
         QVERIFY(!status.ok());
         QVERIFY2(status.message().contains(QStringLiteral("not saved")) &&
                      status.message().contains(QStringLiteral("backup")),
@@ -715,7 +716,7 @@ private Q_SLOTS:
         Document doc;
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath("data/" + name));
-        const Status status = doc.SaveDatabase();
+        const Status status = SaveDatabase(doc);
         QVERIFY2(status.ok(), qPrintable(status.message()));
         QCOMPARE(TestSupport::ReadAll(work.QPath("victim.txt")), std::string("another file\n"));
         const QString backup = work.QPath("data/" + name + QStringLiteral(".bak"));
@@ -740,7 +741,7 @@ private Q_SLOTS:
         FillExample(doc);
         doc.dbPath = "full/db.zdd";
         doc.SetModified(true);
-        const Status status = doc.SaveDatabase();
+        const Status status = SaveDatabase(doc);
         QCOMPARE(status.message(),
                  QStringLiteral("Cannot write full/db.zdd: No space left on device"));
         QVERIFY(doc.modified);
@@ -777,7 +778,7 @@ private Q_SLOTS:
         Document doc;
         FillExample(doc);
         doc.dbPath = path;
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         for (const std::string& file : {path, path + ".bak"}) {
             struct stat info;
             QCOMPARE(::stat(file.c_str(), &info), 0);
@@ -808,7 +809,7 @@ private Q_SLOTS:
             Document doc;
             FillExample(doc);
             doc.dbPath = path;
-            ::_exit(doc.SaveDatabase().ok() ? 0 : 1);
+            ::_exit(SaveDatabase(doc).ok() ? 0 : 1);
         }
         QVERIFY(child > 0);
         int status = 0;
@@ -850,8 +851,8 @@ private Q_SLOTS:
             QVERIFY(large.resize((qint64(4) << 30) + 1));
         }
         Document doc;
-        const Document::LoadResult result = doc.OpenDatabase(Paths::FromQt(name), false);
-        QCOMPARE(result.outcome, Document::LoadOutcome::Failed);
+        const LoadResult result = OpenDatabase(doc, Paths::FromQt(name), false);
+        QCOMPARE(result.outcome, LoadOutcome::Failed);
         QCOMPARE(result.status.message(), message);
         QVERIFY(doc.dbPath.empty());
     }
@@ -863,27 +864,27 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("links.zdd"), TestSupport::CrLf(ExampleLines()));
         Document doc;
         doc.dbPath = path;
-        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
-        QVERIFY(!doc.DatabaseFileChanged());
+        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::Loaded);
+        QVERIFY(!DatabaseFileChanged(doc));
 
         // Another program writes the same links with other line ends: other bytes.
         std::string lf = TestSupport::CrLf(ExampleLines());
         lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
         TestSupport::WriteAll(work.QPath("links.zdd"), lf);
-        QVERIFY(doc.DatabaseFileChanged());
+        QVERIFY(DatabaseFileChanged(doc));
 
         // Our own save is what the file then holds.
-        QVERIFY(doc.SaveDatabase().ok());
-        QVERIFY(!doc.DatabaseFileChanged());
+        QVERIFY(SaveDatabase(doc).ok());
+        QVERIFY(!DatabaseFileChanged(doc));
         QFile::remove(work.QPath("links.zdd"));
-        QVERIFY(!doc.DatabaseFileChanged());
+        QVERIFY(!DatabaseFileChanged(doc));
 
         // A new database has no file: one that appears at its path is not ours.
         Document fresh;
-        fresh.StartNewDatabase(work.Path("new.zdd"));
-        QVERIFY(!fresh.DatabaseFileChanged());
+        StartNewDatabase(fresh, work.Path("new.zdd"));
+        QVERIFY(!DatabaseFileChanged(fresh));
         TestSupport::WriteAll(work.QPath("new.zdd"), lf);
-        QVERIFY(fresh.DatabaseFileChanged());
+        QVERIFY(DatabaseFileChanged(fresh));
     }
 
     void copyFileBytesCopiesEveryByte_data()

@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QTest>
 
@@ -224,15 +225,15 @@ private Q_SLOTS:
             return;
         }
         // A new database and a loaded one both make the default category with the kept flag.
-        doc.StartNewDatabase("new.zdd");
+        StartNewDatabase(doc, "new.zdd");
         QCOMPARE(doc.db().categories.at(0)->code, std::string("default"));
         QCOMPARE(doc.db().categories.at(0)->exportFlag, flag);
         doc.db().links.push_back(
             std::make_unique<Link>("A", "http://a.com/", 0, "default", "", 0, "", ""));
         doc.dbPath = work.Path("links.zdd");
-        QVERIFY(doc.SaveDatabase().ok());
+        QVERIFY(SaveDatabase(doc).ok());
         doc.ClearDatabase();
-        QCOMPARE(doc.LoadDatabase().outcome, Document::LoadOutcome::Loaded);
+        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::Loaded);
         QCOMPARE(doc.db().categories.at(0)->exportFlag, flag);
         const std::vector<std::string> report = doc.ListReportLines();
         const bool listed =
@@ -244,7 +245,7 @@ private Q_SLOTS:
         doc.db().categories.at(0)->exportFlag = 1 - flag;
         QCOMPARE(doc.OptionsLines().back(), std::to_string(1 - flag));
         doc.ClearDatabase();
-        doc.StartNewDatabase("again.zdd");
+        StartNewDatabase(doc, "again.zdd");
         QCOMPARE(doc.db().categories.at(0)->exportFlag, 1 - flag);
     }
 
