@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include "core/export/Reports.h"
 #include "core/platform/LineFile.h"
 #include "gui/list/LinkListModel.h"
 #include "gui/window/MainWindow.h"
@@ -149,7 +150,7 @@ static void BM_ScaleBookmarkReport(benchmark::State& state)
     if (doc.LoadDatabase().outcome != Document::LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
-        auto text = doc.BookmarkReportText();
+        auto text = Reports::BookmarkText({doc.db()});
         benchmark::DoNotOptimize(text.data());
     }
 }
