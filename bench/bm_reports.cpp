@@ -1,4 +1,5 @@
 #include "Generator.h"
+#include "core/export/Reports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@ static void BM_TableReportAll(benchmark::State& state)
     for (const auto& category : doc.db().categories)
         category->exportFlag = 1;
     for (auto _ : state) {
-        auto text = doc.TableReportText();
+        auto text = Reports::TableText({doc.db()});
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -23,10 +24,9 @@ static void BM_BookmarkReportSearch(benchmark::State& state)
     Generator::FillDocument(doc);
     for (const auto& category : doc.db().categories)
         category->exportFlag = 1;
-    doc.exportCurrentView = true;
-    doc.searchText = Generator::kAccentedWord;
+    const ListScope scope{Generator::kAccentedWord, false, "All Links"};
     for (auto _ : state) {
-        auto text = doc.BookmarkReportText();
+        auto text = Reports::BookmarkText({doc.db(), &scope});
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -39,7 +39,7 @@ static void BM_BookmarkReportAll(benchmark::State& state)
     for (const auto& category : doc.db().categories)
         category->exportFlag = 1;
     for (auto _ : state) {
-        auto text = doc.BookmarkReportText();
+        auto text = Reports::BookmarkText({doc.db()});
         benchmark::DoNotOptimize(text.data());
     }
 }

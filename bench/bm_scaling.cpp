@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include "core/export/Reports.h"
 #include "core/platform/LineFile.h"
 #include "core/storage/DatabaseFile.h"
 #include "gui/list/LinkListModel.h"
@@ -150,7 +151,7 @@ static void BM_ScaleBookmarkReport(benchmark::State& state)
     if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
-        auto text = doc.BookmarkReportText();
+        auto text = Reports::BookmarkText({doc.db()});
         benchmark::DoNotOptimize(text.data());
     }
 }

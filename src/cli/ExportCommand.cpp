@@ -1,6 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/CliDatabase.h"
+#include "core/export/Reports.h"
 #include "core/platform/Paths.h"
 
 #include <ostream>
@@ -14,7 +15,7 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     const QString& db = arguments[0];
     const QString& kindName = arguments[1];
     const QString& target = arguments[2];
-    using Kind = Document::ReportKind;
+    using Kind = Reports::Kind;
     Kind kind = Kind::List;
     if (kindName == QLatin1String("list"))
         kind = Kind::List;
@@ -43,12 +44,13 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
         return 1;
 
     // A scope stands for what the main list would show; without one every active link counts.
-    doc.exportCurrentView = !scope.isEmpty();
     if (!CliDatabase::ApplyScope(doc, scope, scopeValue, err))
         return 1;
+    const ListScope shown = doc.ShownScope();
 
     const std::string path = Paths::FromQt(target);
-    const Status status = doc.WriteReport(kind, path);
+    const Status status =
+        Reports::Write(kind, path, {doc.db(), scope.isEmpty() ? nullptr : &shown}, doc.startDir);
     if (!status) {
         CliDatabase::Fail(err, status.message());
         return 1;

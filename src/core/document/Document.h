@@ -44,7 +44,6 @@ public:
 
     // ---- data -----------------------------------------------------------------------------
     int previousTabIndex = 0;
-    bool exportCurrentView = false;
     std::string startDir;
     bool modified = false;
     std::string untitledName = "Untitled.zdd";
@@ -179,30 +178,6 @@ public:
     // Set while an import runs (ImportScope): lets a line's tests skip the scans of all links and
     // categories.
     ImportIndex* importIndex = nullptr;
-
-    // ---- reports (export/) ------------------------------------------------------------------
-    // The kinds of report, in the order the Reports dialog lists them.
-    enum class ReportKind { List, Table, Bookmarks, Xbel };
-    // The lines of each report. With exportCurrentView only links IsLinkShown shows are listed.
-    // Each report as the bytes of its file, and as lines.
-    std::string ListReportText() const;
-    std::string TableReportText() const;
-    std::string BookmarkReportText() const;
-    std::vector<std::string> ListReportLines() const;
-    std::vector<std::string> TableReportLines() const;
-    std::vector<std::string> BookmarkReportLines() const;
-    // XBEL 1.0 in UTF-8: the exported categories as folders with their links.
-    std::vector<std::string> XbelReportLines() const;
-    Status WriteListReport(const std::string& path) const;
-    Status WriteTableReport(const std::string& path) const;
-    Status WriteBookmarkReport(const std::string& path) const;
-    Status WriteXbelReport(const std::string& path) const;
-    // Copies the pictures of the table report from startDir beside it, where they are missing.
-    void CopyReportImages(const std::string& path) const;
-    // Writes a report of that kind; a table report gets its pictures beside it once written.
-    Status WriteReport(ReportKind kind, const std::string& path) const;
-    // & < > and " as entities: a link's text never becomes markup in the report.
-    static std::string HtmlEscape(std::string_view text);
 
     // ---- persistence ----------------------------------------------------------------------
     std::string OptionsPath() const;

@@ -1,5 +1,8 @@
-#include "core/document/Document.h"
+#include "core/export/Reports.h"
 
+#include "core/document/Document.h"
+#include "core/document/LinkDatabase.h"
+#include "core/model/ListScope.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FileCopy.h"
 #include "core/platform/LineFile.h"
@@ -163,13 +166,43 @@ size_t PartsFor(size_t size, size_t partSize)
     return std::clamp<size_t>(size / partSize, 1, std::min(kMostParts, cores));
 }
 
-ReportIndex BuildIndex(const Document& doc)
+// Whether the scope shows the link: the list's own decision.
+bool Shows(const LinkDatabase& db, size_t i, const ListScope& scope)
 {
+    // Until views/ answers this from a LinkDatabase, the list's decision as it takes it: a search
+    // holds the links whose description or URL has the text, else a category tab its links, a
+    // view's tab those that pass all of the view's active rules; "All Links" every active link.
+    const Link& link = *db.links[i];
+    if (!link.active)
+        return false;
+    if (!scope.search.empty()) {
+        thread_local std::string lastSearch;
+        thread_local Text::CaseIgnoredNeedle needle{std::string_view()};
+        if (scope.search != lastSearch || needle.empty()) {
+            lastSearch = scope.search;
+            needle = Text::CaseIgnoredNeedle(scope.search);
+        }
+        return needle.IsContainedIn(link.description) || needle.IsContainedIn(link.url);
+    }
+    if (scope.tab == db.allLinksName)
+        return true;
+    if (!scope.viewsMode)
+        return link.category1 == scope.tab || link.category2 == scope.tab;
+    for (const auto& rule : db.rules) {
+        if (rule->active && rule->viewName == scope.tab && !Document::RulePasses(*rule, link))
+            return false;
+    }
+    return true;
+}
+
+ReportIndex BuildIndex(const Reports::Source& source)
+{
+    const LinkDatabase& db = source.db;
     ReportIndex index;
     std::vector<const Category*> candidates;
     std::vector<uint32_t> candidateNumbers;
-    CodeNumbers numbers(doc.db().categories.size());
-    for (const auto& category : doc.db().categories) {
+    CodeNumbers numbers(db.categories.size());
+    for (const auto& category : db.categories) {
         if (category->active && category->exportFlag == 1) {
             candidates.push_back(category.get());
             candidateNumbers.push_back(numbers.Add(category->code));
@@ -179,12 +212,9 @@ ReportIndex BuildIndex(const Document& doc)
     constexpr uint32_t kNone = CodeNumbers::kNone;
     // Each link's two code numbers (kNone for a code not exported, and for both codes of a link
     // out of scope), for the second pass.
-    const size_t linkCount = doc.db().links.size();
+    const size_t linkCount = db.links.size();
     std::vector<std::array<uint32_t, 2>> codesOf(linkCount, {kNone, kNone});
-    // The list's mode, read once.
-    const bool everyLink = !doc.exportCurrentView;
-    const std::string search = everyLink ? std::string() : doc.SearchText();
-    const bool viewsMode = !everyLink && doc.ViewModeIndex() != 0;
+    const bool everyLink = source.scope == nullptr;
 
     // The links are split into runs, each read by a thread of its own; the runs' counts then
     // place each run's links after those of the runs before it, so every code keeps its links in
@@ -215,7 +245,7 @@ ReportIndex BuildIndex(const Document& doc)
         uint32_t lastOneNumber = numbers.Find(lastOne);
         uint32_t lastTwoNumber = lastOneNumber;
         for (size_t i = run.from; i < run.to; ++i) {
-            const Link& link = *doc.db().links[i];
+            const Link& link = *db.links[i];
             if (!link.active)
                 continue;
             if (!SameText(link.category1, lastOne)) {
@@ -234,8 +264,7 @@ ReportIndex BuildIndex(const Document& doc)
                 run.hasLinks[one] = 1;
             if (two != kNone)
                 run.hasLinks[two] = 1;
-            if (!everyLink &&
-                !doc.IsLinkShown(static_cast<int>(i), search, viewsMode, doc.currentTab))
+            if (!everyLink && !Shows(db, i, *source.scope))
                 continue;
             codesOf[i] = {one, two};
             const size_t size = link.url.size() + link.description.size();
@@ -523,12 +552,12 @@ private:
 // The anchor line of each link of one exported category: `before`, the link, `after`. The links
 // of a category lie anywhere in memory, so each link, and then its texts, are asked for a few
 // links before they are read.
-void AppendAnchors(ReportText& out, const Document& doc, const ReportIndex& index, size_t exported,
-                   std::string_view before, std::string_view after)
+void AppendAnchors(ReportText& out, const LinkDatabase& db, const ReportIndex& index,
+                   size_t exported, std::string_view before, std::string_view after)
 {
     constexpr size_t kAhead = 4;
     const auto [members, count] = index.MembersOf(exported);
-    const auto& links = doc.db().links;
+    const auto& links = db.links;
     for (size_t k = 0; k < count; ++k) {
         if (k + 2 * kAhead < count)
             Prefetch(links[members[k + 2 * kAhead]].get());
@@ -674,7 +703,7 @@ std::string XmlText(std::string_view bytes)
 
 } // namespace
 
-std::string Document::HtmlEscape(std::string_view text)
+std::string Reports::HtmlEscape(std::string_view text)
 {
     struct ToString
     {
@@ -698,7 +727,7 @@ constexpr std::string_view kListAfter = "</A><p>\r\n";
 constexpr size_t kBookmarkMarkup = kBookmarkBefore.size() + kBookmarkAfter.size() + 2;
 constexpr size_t kListMarkup = kListBefore.size() + kListAfter.size() + 2;
 
-void WriteBookmarks(const Document& doc, const ReportIndex& index, ReportText& out)
+void BookmarkBody(const LinkDatabase& db, const ReportIndex& index, ReportText& out)
 {
     out.Lines({"<!DOCTYPE NETSCAPE-Bookmark-file-1>",
                "<!-- This is an automatically generated file.", "It will be read and overwritten.",
@@ -709,13 +738,13 @@ void WriteBookmarks(const Document& doc, const ReportIndex& index, ReportText& o
         to.Escaped(index.exported[k]->code);
         to.Line("</H3>");
         to.Lines({"<DD>", "    <DL><p>"});
-        AppendAnchors(to, doc, index, k, kBookmarkBefore, kBookmarkAfter);
+        AppendAnchors(to, db, index, k, kBookmarkBefore, kBookmarkAfter);
         to.Line("    </DL><p>");
     });
     out.Line("</DL><p>");
 }
 
-void WriteList(const Document& doc, const ReportIndex& index, ReportText& out)
+void ListBody(const LinkDatabase& db, const ReportIndex& index, ReportText& out)
 {
     out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - List Export",
                "</TITLE>", "</HEAD>", "<body background=\"zendrel_back.jpg\">", "<H1>", "<BR>",
@@ -725,12 +754,12 @@ void WriteList(const Document& doc, const ReportIndex& index, ReportText& out)
         to.Append("<H3>");
         to.Escaped(index.exported[k]->code);
         to.Line("</H3><p>");
-        AppendAnchors(to, doc, index, k, kListBefore, kListAfter);
+        AppendAnchors(to, db, index, k, kListBefore, kListAfter);
     });
     AppendExportDate(out);
 }
 
-void WriteTable(const Document& doc, const ReportIndex& index, ReportText& out)
+void TableBody(const LinkDatabase& db, const ReportIndex& index, ReportText& out)
 {
     out.Lines({"<HTML>", "<HEAD>", kCharsetLine, "<TITLE>", "Zendrel Database - Table Export",
                "</TITLE>",
@@ -780,57 +809,58 @@ void WriteTable(const Document& doc, const ReportIndex& index, ReportText& out)
         to.Escaped(code);
         to.Line("</a>");
         to.Lines({"</TH>", "<TH>"});
-        AppendAnchors(to, doc, index, k, kListBefore, kListAfter);
+        AppendAnchors(to, db, index, k, kListBefore, kListAfter);
         to.Lines({"</TH>", "</TR>"});
     });
     out.Line("</TABLE>");
     AppendExportDate(out);
 }
 
-using ReportBody = void (*)(const Document&, const ReportIndex&, ReportText&);
+using ReportBody = void (*)(const LinkDatabase&, const ReportIndex&, ReportText&);
 
 // A report in one text: room for all of it asked for once.
-std::string WholeReport(const Document& doc, ReportBody body, size_t markup, size_t headings)
+std::string WholeReport(const Reports::Source& source, ReportBody body, size_t markup,
+                        size_t headings)
 {
-    const ReportIndex index = BuildIndex(doc);
+    const ReportIndex index = BuildIndex(source);
     ReportText out(ReportSize(index, markup, headings));
-    body(doc, index, out);
+    body(source.db, index, out);
     return out.Take();
 }
 
 // A report written to its file as it is built.
-Status WriteReportFile(const std::string& path, const Document& doc, ReportBody body)
+Status WriteReportFile(const std::string& path, const Reports::Source& source, ReportBody body)
 {
     LineFile::AtomicFile file(Paths::ToQt(path));
     if (file.Failed())
         return file.Commit();
-    const ReportIndex index = BuildIndex(doc);
+    const ReportIndex index = BuildIndex(source);
     ReportText out(file);
-    body(doc, index, out);
+    body(source.db, index, out);
     out.Take();
     return file.Commit();
 }
 
 } // namespace
 
-std::string Document::BookmarkReportText() const
+std::string Reports::BookmarkText(const Source& source)
 {
-    return WholeReport(*this, WriteBookmarks, kBookmarkMarkup, 1);
+    return WholeReport(source, BookmarkBody, kBookmarkMarkup, 1);
 }
 
-std::string Document::ListReportText() const
+std::string Reports::ListText(const Source& source)
 {
-    return WholeReport(*this, WriteList, kListMarkup, 1);
+    return WholeReport(source, ListBody, kListMarkup, 1);
 }
 
-std::string Document::TableReportText() const
+std::string Reports::TableText(const Source& source)
 {
-    return WholeReport(*this, WriteTable, kListMarkup, 4);
+    return WholeReport(source, TableBody, kListMarkup, 4);
 }
 
-std::vector<std::string> Document::XbelReportLines() const
+std::vector<std::string> Reports::XbelLines(const Source& source)
 {
-    const ReportIndex index = BuildIndex(*this);
+    const ReportIndex index = BuildIndex(source);
     std::vector<std::string> lines = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                                       "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark "
                                       "Exchange Language 1.0//EN//XML\" "
@@ -842,7 +872,7 @@ std::vector<std::string> Document::XbelReportLines() const
         lines.push_back("    <title>" + XmlText(index.exported[k]->code) + "</title>");
         const auto [members, count] = index.MembersOf(k);
         for (size_t m = 0; m < count; ++m) {
-            const Link& link = *db().links[members[m]];
+            const Link& link = *source.db.links[members[m]];
             lines.push_back("    <bookmark href=\"" + XmlText(link.url) + "\">");
             lines.push_back("      <title>" + XmlText(link.description) + "</title>");
             std::string notes;
@@ -858,66 +888,67 @@ std::vector<std::string> Document::XbelReportLines() const
     return lines;
 }
 
-std::vector<std::string> Document::ListReportLines() const
+std::vector<std::string> Reports::ListLines(const Source& source)
 {
-    return LineFile::SplitLines(ListReportText());
+    return LineFile::SplitLines(ListText(source));
 }
 
-std::vector<std::string> Document::TableReportLines() const
+std::vector<std::string> Reports::TableLines(const Source& source)
 {
-    return LineFile::SplitLines(TableReportText());
+    return LineFile::SplitLines(TableText(source));
 }
 
-std::vector<std::string> Document::BookmarkReportLines() const
+std::vector<std::string> Reports::BookmarkLines(const Source& source)
 {
-    return LineFile::SplitLines(BookmarkReportText());
+    return LineFile::SplitLines(BookmarkText(source));
 }
 
-Status Document::WriteListReport(const std::string& path) const
+Status Reports::WriteList(const std::string& path, const Source& source)
 {
-    return WriteReportFile(path, *this, WriteList);
+    return WriteReportFile(path, source, ListBody);
 }
 
-Status Document::WriteTableReport(const std::string& path) const
+Status Reports::WriteTable(const std::string& path, const Source& source)
 {
-    return WriteReportFile(path, *this, WriteTable);
+    return WriteReportFile(path, source, TableBody);
 }
 
-Status Document::WriteBookmarkReport(const std::string& path) const
+Status Reports::WriteBookmarks(const std::string& path, const Source& source)
 {
-    return WriteReportFile(path, *this, WriteBookmarks);
+    return WriteReportFile(path, source, BookmarkBody);
 }
 
-Status Document::WriteXbelReport(const std::string& path) const
+Status Reports::WriteXbel(const std::string& path, const Source& source)
 {
-    return LineFile::WriteLinesAtomic(Paths::ToQt(path), XbelReportLines());
+    return LineFile::WriteLinesAtomic(Paths::ToQt(path), XbelLines(source));
 }
 
-void Document::CopyReportImages(const std::string& path) const
+void Reports::CopyPictures(const std::string& reportPath, const std::string& picturesFolder)
 {
-    const std::string folder = FolderOf(path);
+    const std::string folder = FolderOf(reportPath);
     for (const char* name : {"zendrel_back.jpg", "up.jpg"}) {
         const std::string target = Paths::Join(folder, name);
         // An existing picture is never replaced; a missing source is passed over.
         if (!LineFile::Exists(Paths::ToQt(target)))
-            CopyFileBytes(Paths::Join(startDir, name), target);
+            CopyFileBytes(Paths::Join(picturesFolder, name), target);
     }
 }
 
-Status Document::WriteReport(ReportKind kind, const std::string& path) const
+Status Reports::Write(Kind kind, const std::string& path, const Source& source,
+                      const std::string& picturesFolder)
 {
     switch (kind) {
-    case ReportKind::List:
-        return WriteListReport(path);
-    case ReportKind::Table:
-        if (Status status = WriteTableReport(path); !status)
+    case Kind::List:
+        return WriteList(path, source);
+    case Kind::Table:
+        if (Status status = WriteTable(path, source); !status)
             return status;
-        CopyReportImages(path);
+        CopyPictures(path, picturesFolder);
         return Status::Ok();
-    case ReportKind::Xbel:
-        return WriteXbelReport(path);
-    case ReportKind::Bookmarks:
+    case Kind::Xbel:
+        return WriteXbel(path, source);
+    case Kind::Bookmarks:
         break;
     }
-    return WriteBookmarkReport(path);
+    return WriteBookmarks(path, source);
 }

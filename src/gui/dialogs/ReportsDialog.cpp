@@ -47,7 +47,7 @@ std::optional<ReportChoice> ReportsDialog::Ask()
 {
     if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
         return std::nullopt;
-    // The kinds are listed in the order of Document::ReportKind.
-    return ReportChoice{static_cast<Document::ReportKind>(kindGroup->ItemIndex()),
+    // The kinds are listed in the order of Reports::Kind.
+    return ReportChoice{static_cast<Reports::Kind>(kindGroup->ItemIndex()),
                         scopeGroup->ItemIndex() == 0};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/document/Document.h"
+#include "core/export/Reports.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ class RadioGroup;
 // of the current view only or all of them.
 struct ReportChoice
 {
-    Document::ReportKind kind = Document::ReportKind::List;
+    Reports::Kind kind = Reports::Kind::List;
     bool currentView = false;
 };
 

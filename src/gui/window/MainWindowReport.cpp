@@ -1,5 +1,6 @@
 #include "gui/window/MainWindow.h"
 
+#include "core/export/Reports.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/ReportsDialog.h"
 #include "gui/platform/ModalHost.h"
@@ -41,7 +42,6 @@ void MainWindow::MakeReport()
     const std::optional<ReportChoice> choice = reportsDialog->Ask();
     if (!choice)
         return;
-    exportCurrentView = choice->currentView;
     const int kind = static_cast<int>(choice->kind);
     if (kind < 0 || kind >= static_cast<int>(std::size(kKinds)))
         return;
@@ -59,7 +59,10 @@ void MainWindow::MakeReport()
         return;
 
     const std::string path = Paths::FromQt(chosen);
-    const Status status = WriteReport(choice->kind, path);
+    // The current view is the list's scope as it is now; else every active link.
+    const ListScope scope = ShownScope();
+    const Status status = Reports::Write(choice->kind, path,
+                                         {db(), choice->currentView ? &scope : nullptr}, startDir);
     // A report that could not be written is not opened: the browser would show an old file or
     // nothing at all.
     if (!status) {

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "core/export/Reports.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
@@ -171,7 +172,7 @@ private Q_SLOTS:
                     {"    <DT><H3 FOLDED>A&amp;B</H3>", "<DD>", "    <DL><p>",
                      "        <DT>" + kBold, "<DD>", "    </DL><p>"},
                     {"</DL><p>"}});
-        QCOMPARE(doc.BookmarkReportLines(), expected);
+        QCOMPARE(Reports::BookmarkLines({doc.db()}), expected);
     }
 
     void listReportListsEachExportedCategoryWithItsLinks()
@@ -183,7 +184,7 @@ private Q_SLOTS:
                     {"<H3>news</H3><p>", kNews + "<p>", kBoth + "<p>", "<H3>tech</H3><p>",
                      kBoth + "<p>", kSame + "<p>", "<H3>A&amp;B</H3><p>", kBold + "<p>"},
                     kFoot});
-        QCOMPARE(doc.ListReportLines(), expected);
+        QCOMPARE(Reports::ListLines({doc.db()}), expected);
     }
 
     void tableReportHasContentsAndOneRowPerCategory()
@@ -200,7 +201,7 @@ private Q_SLOTS:
                     TableRow("A&amp;B", {kBold + "<p>"}),
                     {"</TABLE>"},
                     kFoot});
-        QCOMPARE(doc.TableReportLines(), expected);
+        QCOMPARE(Reports::TableLines({doc.db()}), expected);
     }
 
     void noExportedCategoryGivesOnlyTheFrame()
@@ -209,9 +210,10 @@ private Q_SLOTS:
         AddCategory(doc, "default", 0);
         AddCategory(doc, "unused", 1);
         AddLink(doc, "Only default", "http://o.example/", "default", "");
-        QCOMPARE(doc.BookmarkReportLines(), Concat({kBookmarkHead, {"</DL><p>"}}));
-        QCOMPARE(doc.ListReportLines(), Concat({kListHead, kFoot}));
-        QCOMPARE(doc.TableReportLines(), Concat({kTableHead, kTableMiddle, {"</TABLE>"}, kFoot}));
+        QCOMPARE(Reports::BookmarkLines({doc.db()}), Concat({kBookmarkHead, {"</DL><p>"}}));
+        QCOMPARE(Reports::ListLines({doc.db()}), Concat({kListHead, kFoot}));
+        QCOMPARE(Reports::TableLines({doc.db()}),
+                 Concat({kTableHead, kTableMiddle, {"</TABLE>"}, kFoot}));
     }
 
     void contentsHoldThreeCategoriesPerRow_data()
@@ -233,7 +235,7 @@ private Q_SLOTS:
             AddCategory(doc, code, 1);
             AddLink(doc, "link " + code, "http://" + code + ".example/", code, "");
         }
-        const Lines lines = doc.TableReportLines();
+        const Lines lines = Reports::TableLines({doc.db()});
         const auto tableEnd = std::find(lines.begin(), lines.end(), "</TABLE>");
         QVERIFY(tableEnd != lines.end());
         const Lines tail(tableEnd - static_cast<long>(contentsEnd.size()), tableEnd);
@@ -273,13 +275,9 @@ private Q_SLOTS:
         doc.db().links[2]->visits = 7;
         doc.db().views.push_back(std::make_unique<View>("Visited"));
         doc.db().rules.push_back(std::make_unique<Rule>("Visited", "# of Visits Exceed", "3"));
-        doc.exportCurrentView = true;
-        doc.settings.viewModeIndex = viewMode;
-        doc.currentTab = tab.toStdString();
-        doc.searchText = search.toStdString();
-        QCOMPARE(doc.ListReportLines(), Concat({kListHead, body, kFoot}));
-        doc.exportCurrentView = false;
-        QCOMPARE(doc.ListReportLines().size(), kListHead.size() + 8 + kFoot.size());
+        const ListScope scope{search.toStdString(), viewMode != 0, tab.toStdString()};
+        QCOMPARE(Reports::ListLines({doc.db(), &scope}), Concat({kListHead, body, kFoot}));
+        QCOMPARE(Reports::ListLines({doc.db()}).size(), kListHead.size() + 8 + kFoot.size());
     }
 
     // A database written on Windows (Windows-1252) that has since taken links ripped from browsers
@@ -301,9 +299,9 @@ private Q_SLOTS:
                                   "e \xe2\x82\xac</A>";
         const std::string japanese =
             "<A HREF=\"http://j.example/\">\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e</A>";
-        const Lines bookmarks = doc.BookmarkReportLines();
-        const Lines list = doc.ListReportLines();
-        const Lines table = doc.TableReportLines();
+        const Lines bookmarks = Reports::BookmarkLines({doc.db()});
+        const Lines list = Reports::ListLines({doc.db()});
+        const Lines table = Reports::TableLines({doc.db()});
         for (const Lines* report : {&bookmarks, &list, &table})
             QVERIFY(Text::IsValidUtf8(TestSupport::CrLf(*report)));
         QCOMPARE(list,
@@ -329,14 +327,14 @@ private Q_SLOTS:
         AddLink(doc, "one\r\ntwo & \"three\"\r", "http://l.example/\n?x=<y>", "a\nb", "");
         const std::string anchor =
             "<A HREF=\"http://l.example/ ?x=&lt;y&gt;\">one  two &amp; &quot;three&quot; </A>";
-        const Lines bookmarks = doc.BookmarkReportLines();
+        const Lines bookmarks = Reports::BookmarkLines({doc.db()});
         QCOMPARE(bookmarks,
                  Concat({kBookmarkHead,
                          {"    <DT><H3 FOLDED>a b</H3>", "<DD>", "    <DL><p>",
                           "        <DT>" + anchor, "<DD>", "    </DL><p>", "</DL><p>"}}));
-        QCOMPARE(doc.ListReportLines(),
+        QCOMPARE(Reports::ListLines({doc.db()}),
                  Concat({kListHead, {"<H3>a b</H3><p>", anchor + "<p>"}, kFoot}));
-        const Lines table = doc.TableReportLines();
+        const Lines table = Reports::TableLines({doc.db()});
         QVERIFY(std::find(table.begin(), table.end(), "<a name=\"a b\">a b</a>") != table.end());
         QVERIFY(std::find(table.begin(), table.end(), anchor + "<p>") != table.end());
     }
@@ -387,11 +385,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         const std::string bytes = text.toStdString();
-        const std::string escaped = Text::OneLine(Document::HtmlEscape(Text::ToUtf8(bytes)));
+        const std::string escaped = Text::OneLine(Reports::HtmlEscape(Text::ToUtf8(bytes)));
         Document doc;
         AddCategory(doc, bytes, 1);
         AddLink(doc, bytes, bytes, bytes, "");
-        const Lines lines = doc.BookmarkReportLines();
+        const Lines lines = Reports::BookmarkLines({doc.db()});
         QCOMPARE(lines, Concat({kBookmarkHead,
                                 {"    <DT><H3 FOLDED>" + escaped + "</H3>", "<DD>", "    <DL><p>",
                                  "        <DT><A HREF=\"" + escaped + "\">" + escaped + "</A>",
@@ -422,7 +420,7 @@ private Q_SLOTS:
             "    </bookmark>",
             "  </folder>",
             "</xbel>"};
-        QCOMPARE(doc.XbelReportLines(), expected);
+        QCOMPARE(Reports::XbelLines({doc.db()}), expected);
     }
 
     // Two categories of one code each list the links of that code.
@@ -434,7 +432,7 @@ private Q_SLOTS:
         AddCategory(doc, "news", 1);
         AddLink(doc, "News site", "http://n.example/", "news", "");
         AddLink(doc, "Same twice", "http://s.example/", "tech", "tech");
-        QCOMPARE(doc.ListReportLines(),
+        QCOMPARE(Reports::ListLines({doc.db()}),
                  Concat({kListHead,
                          {"<H3>news</H3><p>", kNews + "<p>", "<H3>tech</H3><p>", kSame + "<p>",
                           "<H3>news</H3><p>", kNews + "<p>"},
@@ -459,7 +457,7 @@ private Q_SLOTS:
         AddLink(doc, std::string(600 * 1000, 'd'), "http://big.example/", "c3", "");
         // The report as the plain rules give it: each exported category with an active link, and
         // under it each of its links in scope.
-        const auto plainReport = [&doc] {
+        const auto plainReport = [&doc](const ListScope* scope) {
             Lines lines = kBookmarkHead;
             for (const auto& category : doc.db().categories) {
                 if (category->exportFlag != 1)
@@ -469,7 +467,8 @@ private Q_SLOTS:
                 for (size_t i = 0; i < doc.db().links.size(); ++i) {
                     const Link& link = *doc.db().links[i];
                     if ((link.category1 == category->code || link.category2 == category->code) &&
-                        (!doc.exportCurrentView || doc.IsLinkShown(static_cast<int>(i)))) {
+                        (!scope || doc.IsLinkShown(static_cast<int>(i), scope->search,
+                                                   scope->viewsMode, scope->tab))) {
                         lines.push_back("        <DT><A HREF=\"" + std::string(link.url) + "\">" +
                                         std::string(link.description) + "</A>");
                         lines.push_back("<DD>");
@@ -480,20 +479,18 @@ private Q_SLOTS:
             lines.push_back("</DL><p>");
             return lines;
         };
-        QVERIFY(doc.BookmarkReportLines() == plainReport());
-        doc.exportCurrentView = true;
-        doc.searchText = "LINK 1";
-        QVERIFY(doc.BookmarkReportLines() == plainReport());
-        doc.exportCurrentView = false;
+        QVERIFY(Reports::BookmarkLines({doc.db()}) == plainReport(nullptr));
+        const ListScope search{"LINK 1", false, "All Links"};
+        QVERIFY(Reports::BookmarkLines({doc.db(), &search}) == plainReport(&search));
 
         const std::string path = work.Path(QStringLiteral("big.htm"));
-        for (const auto kind : {Document::ReportKind::Bookmarks, Document::ReportKind::List,
-                                Document::ReportKind::Table}) {
-            QVERIFY(doc.WriteReport(kind, path).ok());
-            const std::string text = kind == Document::ReportKind::Bookmarks
-                                         ? doc.BookmarkReportText()
-                                     : kind == Document::ReportKind::List ? doc.ListReportText()
-                                                                          : doc.TableReportText();
+        for (const auto kind :
+             {Reports::Kind::Bookmarks, Reports::Kind::List, Reports::Kind::Table}) {
+            QVERIFY(Reports::Write(kind, path, {doc.db()}, doc.startDir).ok());
+            const std::string text = kind == Reports::Kind::Bookmarks
+                                         ? Reports::BookmarkText({doc.db()})
+                                     : kind == Reports::Kind::List ? Reports::ListText({doc.db()})
+                                                                   : Reports::TableText({doc.db()});
             QVERIFY(text.size() > 4 * 1000 * 1000);
             QVERIFY(TestSupport::ReadAll(Paths::ToQt(path)) == text);
         }
@@ -506,13 +503,14 @@ private Q_SLOTS:
         FillSample(doc);
         const QString path = work.QPath(QStringLiteral("bookmark.htm"));
         WriteFile(path, std::string(5000, 'x'));
-        QVERIFY(doc.WriteBookmarkReport(Paths::FromQt(path)).ok());
-        QCOMPARE(TestSupport::ReadAll(path), TestSupport::CrLf(doc.BookmarkReportLines()));
-        QVERIFY(doc.WriteListReport(work.Path(QStringLiteral("List.htm"))).ok());
-        QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("List.htm"))), doc.ListReportLines());
-        QVERIFY(doc.WriteTableReport(work.Path(QStringLiteral("Table.htm"))).ok());
+        QVERIFY(Reports::WriteBookmarks(Paths::FromQt(path), {doc.db()}).ok());
+        QCOMPARE(TestSupport::ReadAll(path), TestSupport::CrLf(Reports::BookmarkLines({doc.db()})));
+        QVERIFY(Reports::WriteList(work.Path(QStringLiteral("List.htm")), {doc.db()}).ok());
+        QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("List.htm"))),
+                 Reports::ListLines({doc.db()}));
+        QVERIFY(Reports::WriteTable(work.Path(QStringLiteral("Table.htm")), {doc.db()}).ok());
         QCOMPARE(TestSupport::Lines(work.QPath(QStringLiteral("Table.htm"))),
-                 doc.TableReportLines());
+                 Reports::TableLines({doc.db()}));
     }
 
     // The report by kind as both programs write it: the kind's writer, and the table's pictures.
@@ -520,9 +518,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("pictures");
-        QTest::newRow("list") << int(Document::ReportKind::List) << false;
-        QTest::newRow("table") << int(Document::ReportKind::Table) << true;
-        QTest::newRow("bookmarks") << int(Document::ReportKind::Bookmarks) << false;
+        QTest::newRow("list") << int(Reports::Kind::List) << false;
+        QTest::newRow("table") << int(Reports::Kind::Table) << true;
+        QTest::newRow("bookmarks") << int(Reports::Kind::Bookmarks) << false;
     }
     void reportOfEachKind()
     {
@@ -535,21 +533,23 @@ private Q_SLOTS:
         Document doc;
         FillSample(doc);
         doc.startDir = Paths::FromQt(work.path());
-        const auto reportKind = static_cast<Document::ReportKind>(kind);
+        const auto reportKind = static_cast<Reports::Kind>(kind);
         const std::vector<std::string> expected =
-            reportKind == Document::ReportKind::List    ? doc.ListReportLines()
-            : reportKind == Document::ReportKind::Table ? doc.TableReportLines()
-                                                        : doc.BookmarkReportLines();
+            reportKind == Reports::Kind::List    ? Reports::ListLines({doc.db()})
+            : reportKind == Reports::Kind::Table ? Reports::TableLines({doc.db()})
+                                                 : Reports::BookmarkLines({doc.db()});
 
-        QVERIFY(doc.WriteReport(reportKind, work.Path(QStringLiteral("out/report.htm"))).ok());
+        QVERIFY(Reports::Write(reportKind, work.Path(QStringLiteral("out/report.htm")), {doc.db()},
+                               doc.startDir)
+                    .ok());
         QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/report.htm"))),
                  TestSupport::CrLf(expected));
         QCOMPARE(QFile::exists(work.QPath(QStringLiteral("out/zendrel_back.jpg"))), pictures);
         QCOMPARE(QFile::exists(work.QPath(QStringLiteral("out/up.jpg"))), pictures);
 
         // A report that cannot be written gives its error and brings no pictures.
-        const Status status =
-            doc.WriteReport(reportKind, work.Path(QStringLiteral("missing/report.htm")));
+        const Status status = Reports::Write(
+            reportKind, work.Path(QStringLiteral("missing/report.htm")), {doc.db()}, doc.startDir);
         QVERIFY(!status.ok());
         QVERIFY(status.message().contains(QStringLiteral("report.htm")));
         QVERIFY(!QFile::exists(work.QPath(QStringLiteral("missing"))));
@@ -561,7 +561,7 @@ private Q_SLOTS:
         Document doc;
         FillSample(doc);
         const std::string path = work.Path(QStringLiteral("no such folder/List.htm"));
-        const Status status = doc.WriteListReport(path);
+        const Status status = Reports::WriteList(path, {doc.db()});
         QVERIFY(!status.ok());
         QVERIFY(status.message().contains(QStringLiteral("List.htm")));
         QVERIFY(!QFile::exists(Paths::ToQt(path)));
@@ -578,13 +578,13 @@ private Q_SLOTS:
         WriteFile(work.QPath(QStringLiteral("up.jpg")), "new arrow");
         WriteFile(work.QPath(QStringLiteral("out/up.jpg")), "old arrow");
 
-        doc.CopyReportImages(work.Path(QStringLiteral("out/Table.htm")));
+        Reports::CopyPictures(work.Path(QStringLiteral("out/Table.htm")), doc.startDir);
         QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/zendrel_back.jpg"))), back);
         QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/up.jpg"))),
                  std::string("old arrow"));
 
         // Saved into startDir itself: both are there, nothing changes.
-        doc.CopyReportImages(work.Path(QStringLiteral("Table.htm")));
+        Reports::CopyPictures(work.Path(QStringLiteral("Table.htm")), doc.startDir);
         QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("up.jpg"))),
                  std::string("new arrow"));
     }
@@ -597,7 +597,7 @@ private Q_SLOTS:
         Document doc;
         doc.startDir = Paths::FromQt(work.QPath(QStringLiteral("pictures")));
         WriteFile(work.QPath(QStringLiteral("pictures/up.jpg")), "arrow");
-        doc.CopyReportImages(work.Path(QStringLiteral("out/Table.htm")));
+        Reports::CopyPictures(work.Path(QStringLiteral("out/Table.htm")), doc.startDir);
         QVERIFY(!QFile::exists(work.QPath(QStringLiteral("out/zendrel_back.jpg"))));
         QCOMPARE(TestSupport::ReadAll(work.QPath(QStringLiteral("out/up.jpg"))),
                  std::string("arrow"));

@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
+#include "core/export/Reports.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Text.h"
 
@@ -150,7 +151,7 @@ private Q_SLOTS:
             "    </bookmark>",
             "  </folder>",
             "</xbel>"};
-        QCOMPARE(Joined(doc.XbelReportLines()), Joined(expected));
+        QCOMPARE(Joined(Reports::XbelLines({doc.db()})), Joined(expected));
     }
 
     // Written and read back: the same links in the same categories, the notes too.
@@ -181,7 +182,7 @@ private Q_SLOTS:
         doc.db().links[0]->AddNote("first");
         doc.db().links[0]->AddNote("second & last");
         const QString path = work.QPath(QStringLiteral("out.xbel"));
-        QVERIFY(doc.WriteXbelReport(path.toStdString()));
+        QVERIFY(Reports::WriteXbel(path.toStdString(), {doc.db()}));
 
         Document back;
         Prepare(back);

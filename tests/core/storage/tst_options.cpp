@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "core/export/Reports.h"
 #include "core/platform/Paths.h"
 #include "core/storage/DatabaseFile.h"
 
@@ -235,7 +236,7 @@ private Q_SLOTS:
         doc.ClearDatabase();
         QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::Loaded);
         QCOMPARE(doc.db().categories.at(0)->exportFlag, flag);
-        const std::vector<std::string> report = doc.ListReportLines();
+        const std::vector<std::string> report = Reports::ListLines({doc.db()});
         const bool listed =
             std::find(report.begin(), report.end(), "<H3>default</H3><p>") != report.end();
         QCOMPARE(listed, flag == 1);

@@ -199,17 +199,29 @@ private Q_SLOTS:
         host->dialogScripts.push_back(Choose(2, 0));
         host->saveAnswers.push_back(target);
         form.reportsAction->trigger();
-        QVERIFY(form.exportCurrentView);
         QCOMPARE(KindGroup(*form.reportsDialog).ItemIndex(), 2);
         QCOMPARE(ScopeGroup(*form.reportsDialog).ItemIndex(), 0);
         const std::string written = TestSupport::ReadAll(target);
         QVERIFY(written.find("Tech site") != std::string::npos);
         QVERIFY(written.find("News site") == std::string::npos);
 
-        // Cancelled: the flag stays as the last report left it.
+        // Cancelled: the choices stay as the last report left them.
         host->dialogScripts.push_back([](QDialog& dialog) { return dialog.result(); });
         form.MakeReport();
-        QVERIFY(form.exportCurrentView);
+        QCOMPARE(ScopeGroup(*form.reportsDialog).ItemIndex(), 0);
+
+        // Confirmed unchanged, the kept choice takes the list's scope as it is now.
+        form.currentTab = "news";
+        const QString next = work.QPath(QStringLiteral("c.htm"));
+        host->dialogScripts.push_back([](QDialog& dialog) {
+            ChildNamed<QPushButton>(dialog, "okButton").click();
+            return dialog.result();
+        });
+        host->saveAnswers.push_back(next);
+        form.MakeReport();
+        const std::string again = TestSupport::ReadAll(next);
+        QVERIFY(again.find("News site") != std::string::npos);
+        QVERIFY(again.find("Tech site") == std::string::npos);
     }
 
     void reportThatCannotBeWrittenIsShownAndNotOpened()
