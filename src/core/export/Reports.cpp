@@ -6,6 +6,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Prefetch.h"
 #include "core/platform/Text.h"
+#include "core/views/ListFilter.h"
 
 #include <QFileInfo>
 
@@ -185,6 +186,7 @@ ReportIndex BuildIndex(const Document& doc)
     const bool everyLink = !doc.exportCurrentView;
     const std::string search = everyLink ? std::string() : doc.SearchText();
     const bool viewsMode = !everyLink && doc.ViewModeIndex() != 0;
+    const ListScope scope{search, viewsMode, doc.currentTab};
 
     // The links are split into runs, each read by a thread of its own; the runs' counts then
     // place each run's links after those of the runs before it, so every code keeps its links in
@@ -234,8 +236,7 @@ ReportIndex BuildIndex(const Document& doc)
                 run.hasLinks[one] = 1;
             if (two != kNone)
                 run.hasLinks[two] = 1;
-            if (!everyLink &&
-                !doc.IsLinkShown(static_cast<int>(i), search, viewsMode, doc.currentTab))
+            if (!everyLink && !IsLinkShown(doc.db(), static_cast<int>(i), scope))
                 continue;
             codesOf[i] = {one, two};
             const size_t size = link.url.size() + link.description.size();

@@ -2,6 +2,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "core/views/ListFilter.h"
 
 #include <QDir>
 #include <QFile>
@@ -461,6 +462,7 @@ private Q_SLOTS:
         // under it each of its links in scope.
         const auto plainReport = [&doc] {
             Lines lines = kBookmarkHead;
+            const ListScope scope = doc.ShownScope();
             for (const auto& category : doc.db().categories) {
                 if (category->exportFlag != 1)
                     continue;
@@ -469,7 +471,8 @@ private Q_SLOTS:
                 for (size_t i = 0; i < doc.db().links.size(); ++i) {
                     const Link& link = *doc.db().links[i];
                     if ((link.category1 == category->code || link.category2 == category->code) &&
-                        (!doc.exportCurrentView || doc.IsLinkShown(static_cast<int>(i)))) {
+                        (!doc.exportCurrentView ||
+                         IsLinkShown(doc.db(), static_cast<int>(i), scope))) {
                         lines.push_back("        <DT><A HREF=\"" + std::string(link.url) + "\">" +
                                         std::string(link.description) + "</A>");
                         lines.push_back("<DD>");
