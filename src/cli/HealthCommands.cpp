@@ -2,6 +2,7 @@
 
 #include "core/health/DuplicateFinder.h"
 #include "core/health/LinkChecker.h"
+#include "core/views/ListFilter.h"
 
 #include <QEventLoop>
 
@@ -50,7 +51,7 @@ bool ScopedLinks(Document& doc, const ScopeArguments& parsed, std::ostream& err,
         return false;
     if (!CliDatabase::ApplyScope(doc, parsed.scope, parsed.scopeValue, err))
         return false;
-    links = doc.ShownLinks();
+    links = ShownLinks(doc.db(), doc.ShownScope());
     return true;
 }
 

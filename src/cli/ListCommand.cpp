@@ -2,6 +2,8 @@
 
 #include "core/platform/Numbers.h"
 #include "core/platform/Prefetch.h"
+#include "core/views/ListFilter.h"
+#include "core/views/RowOrder.h"
 
 #include <ostream>
 
@@ -64,7 +66,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (sorted) {
         doc.settings.sortColumn = CliDatabase::Bytes(sortCaption);
         doc.settings.sortDescending = descending ? 1 : 0;
-        if (!doc.HasSortKey()) {
+        if (!RowOrder(doc.settings.columnDefs, doc.settings.sortColumn, descending).HasSortKey()) {
             CliDatabase::Fail(err,
                               QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));
             return CliDatabase::WrongArguments(err);
@@ -77,8 +79,9 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
 
     if (!CliDatabase::ApplyScope(doc, scope, scopeValue, err))
         return 1;
-    std::vector<Link*> rows = doc.ShownLinks();
-    doc.SortLinkRows(rows);
+    std::vector<Link*> rows = ShownLinks(doc.db(), doc.ShownScope());
+    RowOrder(doc.settings.columnDefs, doc.settings.sortColumn, doc.settings.sortDescending == 1)
+        .SortLinkRows(rows);
 
     std::string buffer;
     buffer.reserve(1 << 16);

@@ -40,9 +40,7 @@ Link& Document::AppendLink(std::unique_ptr<Link> link)
     auto& links = db().links;
     links.push_back(std::move(link));
     Link& added = *links.back();
-    if (IsLinkShown(static_cast<int>(links.size()) - 1))
-        AddLinkRow(added);
-    OnLinkAppended();
+    OnLinkAppended(added);
     SetModified(true);
     return added;
 }

@@ -70,10 +70,9 @@ public:
     virtual int CurrentTabIndex() const { return settings.startTabIndex; }
     // Called whenever `modified` is set or cleared (the Save button follows it).
     virtual void OnModifiedChanged() {}
-    // A new link got past IsLinkShown and wants a row.
-    virtual void AddLinkRow(Link& link) { (void)link; }
-    // The number of active links changed by one appended link.
-    virtual void OnLinkAppended() {}
+    // A link was appended (the last of links): the window gives it a row when its list shows
+    // it, and counts it among the active links.
+    virtual void OnLinkAppended(Link& link) { (void)link; }
     // Before the options are written: copy the list's current column widths into columnDefs.
     virtual void StoreColumnWidths() {}
     virtual QRect WindowRect() const { return windowRect; }
@@ -87,43 +86,6 @@ public:
     virtual void OnDatabaseOpening() {}
 
     void SetModified(bool value);
-
-    // ---- what the list shows ---------------------------------------------------------------
-    // The mode is read from the hooks above: search text, view mode, currentTab.
-    virtual bool IsLinkShown(int index) const;
-    // The same decision with the mode given explicitly.
-    bool IsLinkShown(int index, const std::string& search, bool viewsMode,
-                     const std::string& tab) const;
-    bool IsSearchMatch(int index, const std::string& search) const;
-    bool IsCategoryMatch(int index, const std::string& tab) const;
-    bool IsViewMatch(int index, const std::string& tab) const;
-    // Whether a link passes one rule; a rule of an unknown code passes every link.
-    static bool RulePasses(const Rule& rule, const Link& link);
-
-    // ---- cells and the order of rows --------------------------------------------------------
-    // The text a column shows for a link; a caption that names no field shows "".
-    static std::string CellText(const ColumnDef& def, const Link& link);
-    // The list's comparison: 1 when row A belongs after row B by sortColumn and sortDescending,
-    // else 0. Only visible definitions captioned sortColumn give a key.
-    int CompareRows(const Link& a, const Link& b) const;
-    bool HasSortKey() const;
-    // Orders rows stably; without a key the order stays. Descending keeps equal keys in order too.
-    void SortLinkRows(std::vector<Link*>& rows) const;
-    // Where a row added to sorted rows takes its place: after every row it does not precede.
-    size_t SortedInsertPosition(const std::vector<Link*>& rows, const Link& link) const;
-    // The links the list shows in the current mode, in the order of links.
-    std::vector<Link*> ShownLinks() const;
-
-    // ---- views and rules (views/) -------------------------------------------------------------
-    void DeleteViewByName(const std::string& name);
-    void DeactivateViewRules(const std::string& name);
-    void AddView(const std::string& name);
-    // Replaces the rules of a view by the rows, in their order.
-    void StoreViewRules(const std::vector<RuleRow>& rows, const std::string& name);
-    // The active rules of a view as rows, in list order.
-    std::vector<RuleRow> ViewRuleRows(const std::string& name) const;
-    // The names of the active views, in list order.
-    std::vector<std::string> ActiveViewNames() const;
 
     // ---- import (import/) -------------------------------------------------------------------
     // The folder step, the category step and the link step of one line of a page or bookmark

@@ -1,6 +1,5 @@
 #include "core/export/Reports.h"
 
-#include "core/document/Document.h"
 #include "core/document/LinkDatabase.h"
 #include "core/model/ListScope.h"
 #include "core/platform/Clock.h"
@@ -9,6 +8,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Prefetch.h"
 #include "core/platform/Text.h"
+#include "core/views/ListFilter.h"
 
 #include <QFileInfo>
 
@@ -169,30 +169,7 @@ size_t PartsFor(size_t size, size_t partSize)
 // Whether the scope shows the link: the list's own decision.
 bool Shows(const LinkDatabase& db, size_t i, const ListScope& scope)
 {
-    // Until views/ answers this from a LinkDatabase, the list's decision as it takes it: a search
-    // holds the links whose description or URL has the text, else a category tab its links, a
-    // view's tab those that pass all of the view's active rules; "All Links" every active link.
-    const Link& link = *db.links[i];
-    if (!link.active)
-        return false;
-    if (!scope.search.empty()) {
-        thread_local std::string lastSearch;
-        thread_local Text::CaseIgnoredNeedle needle{std::string_view()};
-        if (scope.search != lastSearch || needle.empty()) {
-            lastSearch = scope.search;
-            needle = Text::CaseIgnoredNeedle(scope.search);
-        }
-        return needle.IsContainedIn(link.description) || needle.IsContainedIn(link.url);
-    }
-    if (scope.tab == db.allLinksName)
-        return true;
-    if (!scope.viewsMode)
-        return link.category1 == scope.tab || link.category2 == scope.tab;
-    for (const auto& rule : db.rules) {
-        if (rule->active && rule->viewName == scope.tab && !Document::RulePasses(*rule, link))
-            return false;
-    }
-    return true;
+    return IsLinkShown(db, static_cast<int>(i), scope);
 }
 
 ReportIndex BuildIndex(const Reports::Source& source)

@@ -1,48 +1,53 @@
-#include "core/document/Document.h"
+#include "core/views/ViewRules.h"
 
-void Document::DeleteViewByName(const std::string& name)
+#include "core/document/LinkDatabase.h"
+#include "core/model/View.h"
+
+#include <memory>
+
+void DeleteViewByName(LinkDatabase& db, const std::string& name)
 {
-    for (const auto& view : db().views) {
+    for (const auto& view : db.views) {
         if (view->name == name)
             view->active = false;
     }
-    DeactivateViewRules(name);
+    DeactivateViewRules(db, name);
 }
 
-void Document::DeactivateViewRules(const std::string& name)
+void DeactivateViewRules(LinkDatabase& db, const std::string& name)
 {
-    for (const auto& rule : db().rules) {
+    for (const auto& rule : db.rules) {
         if (rule->viewName == name)
             rule->active = false;
     }
 }
 
-void Document::AddView(const std::string& name)
+void AddView(LinkDatabase& db, const std::string& name)
 {
-    db().views.push_back(std::make_unique<View>(name));
+    db.views.push_back(std::make_unique<View>(name));
 }
 
-void Document::StoreViewRules(const std::vector<RuleRow>& rows, const std::string& name)
+void StoreViewRules(LinkDatabase& db, const std::vector<RuleRow>& rows, const std::string& name)
 {
-    DeactivateViewRules(name);
+    DeactivateViewRules(db, name);
     for (const RuleRow& row : rows)
-        db().rules.push_back(std::make_unique<Rule>(name, row.ruleCode, row.value));
+        db.rules.push_back(std::make_unique<Rule>(name, row.ruleCode, row.value));
 }
 
-std::vector<RuleRow> Document::ViewRuleRows(const std::string& name) const
+std::vector<RuleRow> ViewRuleRows(const LinkDatabase& db, const std::string& name)
 {
     std::vector<RuleRow> rows;
-    for (const auto& rule : db().rules) {
+    for (const auto& rule : db.rules) {
         if (rule->active && rule->viewName == name)
             rows.push_back({rule->ruleCode, rule->value});
     }
     return rows;
 }
 
-std::vector<std::string> Document::ActiveViewNames() const
+std::vector<std::string> ActiveViewNames(const LinkDatabase& db)
 {
     std::vector<std::string> names;
-    for (const auto& view : db().views) {
+    for (const auto& view : db.views) {
         if (view->active)
             names.push_back(view->name);
     }

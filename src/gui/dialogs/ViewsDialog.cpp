@@ -2,6 +2,7 @@
 
 #include "core/document/Document.h"
 #include "core/platform/Text.h"
+#include "core/views/ViewRules.h"
 #include "gui/dialogs/DialogSupport.h"
 #include "gui/dialogs/RulesDialog.h"
 #include "gui/dialogs/ViewNameDialog.h"
@@ -71,7 +72,7 @@ void ViewsDialog::Run()
 void ViewsDialog::FillViewList()
 {
     viewList->clear();
-    for (const std::string& name : document.ActiveViewNames()) {
+    for (const std::string& name : ActiveViewNames(document.db())) {
         auto* item = new QListWidgetItem(Text::ToQString(name), viewList);
         item->setData(Qt::UserRole, ItemBytes(name));
     }
@@ -99,8 +100,8 @@ void ViewsDialog::NewView()
         return;
     // Neither trimmed nor checked: an empty name or one already in use is taken.
     const std::string name = document.db().ViewNameFromText(*typed);
-    document.AddView(name);
-    document.StoreViewRules(*rows, name);
+    AddView(document.db(), name);
+    StoreViewRules(document.db(), *rows, name);
     auto* item = new QListWidgetItem(Text::ToQString(name), viewList);
     item->setData(Qt::UserRole, ItemBytes(name));
     document.SetModified(true);
@@ -114,12 +115,12 @@ void ViewsDialog::EditSelectedView()
     const QString shown = viewList->item(position)->text();
     const std::string name = BytesOfItem(viewList->item(position)->data(Qt::UserRole));
     const std::optional<std::vector<RuleRow>> rows =
-        rulesDialog->Edit({QStringLiteral("Editing View ") + shown, document.ViewRuleRows(name),
-                           ActiveCategoryCodes()});
+        rulesDialog->Edit({QStringLiteral("Editing View ") + shown,
+                           ViewRuleRows(document.db(), name), ActiveCategoryCodes()});
     if (!rows)
         return;
     // Stored even when nothing changed: the database then counts as modified.
-    document.StoreViewRules(*rows, name);
+    StoreViewRules(document.db(), *rows, name);
     document.SetModified(true);
 }
 
@@ -128,7 +129,7 @@ void ViewsDialog::DeleteSelectedView()
     const int position = SelectedPosition(*viewList);
     if (position < 2)
         return;
-    document.DeleteViewByName(BytesOfItem(viewList->item(position)->data(Qt::UserRole)));
+    DeleteViewByName(document.db(), BytesOfItem(viewList->item(position)->data(Qt::UserRole)));
     document.SetModified(true);
     // Only this entry goes; another of the same name stays until the list is filled again.
     delete viewList->takeItem(position);

@@ -1,7 +1,7 @@
 #include "gui/list/LinkListModel.h"
 
-#include "core/document/Document.h"
 #include "core/platform/Text.h"
+#include "core/views/RowOrder.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -34,7 +34,7 @@ QVariant LinkListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const Link& link = *rows[static_cast<size_t>(index.row())];
-    return Text::ToQString(Document::CellText(columns[static_cast<size_t>(index.column())], link));
+    return Text::ToQString(RowOrder::CellText(columns[static_cast<size_t>(index.column())], link));
 }
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -165,10 +165,10 @@ public:
     int FindTab(const std::string& caption) const;
     void RefreshList();
     void FillList();
-    void AddLinkRow(Link& link) override;
+    void AddLinkRow(Link& link);
     void RebuildColumns();
     void RebuildMainView() override;
-    void OnLinkAppended() override;
+    void OnLinkAppended(Link& link) override;
     void StoreColumnWidths() override;
     void TabStripChange();
     void GoToBoxChange(int index);

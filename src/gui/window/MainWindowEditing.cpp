@@ -3,6 +3,7 @@
 #include "core/platform/LinkTarget.h"
 
 #include "core/platform/Text.h"
+#include "core/views/ListFilter.h"
 #include "gui/dialogs/CategoriesDialog.h"
 #include "gui/dialogs/LinkDialog.h"
 #include "gui/list/LinkListModel.h"
@@ -102,7 +103,7 @@ void MainWindow::AddLink()
         SelectShownTab();
     }
     linkCountLabel->setText(QString::number(shownCount + 1));
-    if (!IsLinkShown(static_cast<int>(db().links.size()) - 1))
+    if (!IsLinkShown(db(), static_cast<int>(db().links.size()) - 1, ShownScope()))
         return;
     AddLinkRow(link);
     // In a long sorted list the new row would be out of sight: select it and scroll to it.

@@ -2,6 +2,8 @@
 
 #include "core/platform/Numbers.h"
 #include "core/platform/Text.h"
+#include "core/views/ListFilter.h"
+#include "core/views/RowOrder.h"
 #include "gui/dialogs/ColumnsDialog.h"
 #include "gui/list/LinkListModel.h"
 #include "gui/list/TabStrip.h"
@@ -22,6 +24,12 @@
 #include <functional>
 
 namespace {
+
+// The order of the list's rows as the options hold it now.
+RowOrder ListOrder(const Settings& settings)
+{
+    return RowOrder(settings.columnDefs, settings.sortColumn, settings.sortDescending == 1);
+}
 
 // Sees every key pressed in the quick-search box before the box handles it.
 class KeyDownFilter : public QObject
@@ -119,11 +127,11 @@ void MainWindow::RefreshList()
 
 void MainWindow::FillList()
 {
-    std::vector<Link*> rows = ShownLinks();
+    std::vector<Link*> rows = ShownLinks(db(), ShownScope());
     // With self-sorting on every added row would sort the list again; sorting once at the end
     // gives the same order.
     if (selfSorting)
-        SortLinkRows(rows);
+        ListOrder(settings).SortLinkRows(rows);
     rowsInOrder = selfSorting;
     // The header keeps its sections (and the widths the user dragged) through the reset; the
     // view would keep its scroll position too, far down a list that may now be short.
@@ -137,7 +145,8 @@ bool MainWindow::RowBelongsAfter(const Link& a, const Link& b) const
 {
     // The comparison answers 1 both ways for equal keys in descending order; a row belongs
     // after another only when the reverse does not hold as well.
-    return CompareRows(a, b) == 1 && CompareRows(b, a) == 0;
+    const RowOrder order = ListOrder(settings);
+    return order.CompareRows(a, b) == 1 && order.CompareRows(b, a) == 0;
 }
 
 void MainWindow::AddLinkRow(Link& link)
@@ -154,7 +163,7 @@ void MainWindow::AddLinkRow(Link& link)
         SortRows();
         return;
     }
-    listModel->InsertRow(SortedInsertPosition(rows, link), &link);
+    listModel->InsertRow(ListOrder(settings).SortedInsertPosition(rows, link), &link);
 }
 
 void MainWindow::RebuildColumns()
@@ -215,8 +224,10 @@ void MainWindow::ShowRipCategories(size_t categoriesBefore)
     FillGoToBox();
 }
 
-void MainWindow::OnLinkAppended()
+void MainWindow::OnLinkAppended(Link& link)
 {
+    if (IsLinkShown(db(), static_cast<int>(db().links.size()) - 1, ShownScope()))
+        AddLinkRow(link);
     linkCountLabel->setText(QString::number(linkCountLabel->text().toInt() + 1));
 }
 
@@ -337,14 +348,15 @@ void MainWindow::LinkListColumnClick(int column)
 
 int MainWindow::LinkListCompare(const Link& a, const Link& b) const
 {
-    return CompareRows(a, b);
+    return ListOrder(settings).CompareRows(a, b);
 }
 
 void MainWindow::SortRows()
 {
     // A stable sort placing A after B exactly when LinkListCompare answers 1; the descending
     // order keeps rows with equal keys in their order too.
-    listModel->Reorder([this](std::vector<Link*>& rows) { SortLinkRows(rows); });
+    const RowOrder order = ListOrder(settings);
+    listModel->Reorder([&order](std::vector<Link*>& rows) { order.SortLinkRows(rows); });
     rowsInOrder = true;
     UpdateSortIndicator();
 }

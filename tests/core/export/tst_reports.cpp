@@ -3,6 +3,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "core/views/ListFilter.h"
 
 #include <QDir>
 #include <QFile>
@@ -467,8 +468,7 @@ private Q_SLOTS:
                 for (size_t i = 0; i < doc.db().links.size(); ++i) {
                     const Link& link = *doc.db().links[i];
                     if ((link.category1 == category->code || link.category2 == category->code) &&
-                        (!scope || doc.IsLinkShown(static_cast<int>(i), scope->search,
-                                                   scope->viewsMode, scope->tab))) {
+                        (!scope || IsLinkShown(doc.db(), static_cast<int>(i), *scope))) {
                         lines.push_back("        <DT><A HREF=\"" + std::string(link.url) + "\">" +
                                         std::string(link.description) + "</A>");
                         lines.push_back("<DD>");

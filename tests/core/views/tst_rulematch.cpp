@@ -1,4 +1,5 @@
 #include "core/document/Document.h"
+#include "core/views/ListFilter.h"
 
 #include <QTest>
 
@@ -32,8 +33,9 @@ struct Fixture
     QList<int> Shown() const
     {
         QList<int> shown;
+        const ListScope scope = doc.ShownScope();
         for (int i = 0; i < static_cast<int>(doc.db().links.size()); ++i) {
-            if (doc.IsLinkShown(i))
+            if (IsLinkShown(doc.db(), i, scope))
                 shown << i;
         }
         return shown;
@@ -148,7 +150,7 @@ private Q_SLOTS:
         const Rule rule("v", code.toStdString(), value.toStdString());
         const Link link(description.toStdString(), url.toStdString(), visits, cat1.toStdString(),
                         cat2.toStdString(), favorite, "", "");
-        QCOMPARE(Document::RulePasses(rule, link), passes);
+        QCOMPARE(RulePasses(rule, link), passes);
     }
 
     void modeDecidesWhichLinksAreShown_data()
@@ -193,10 +195,15 @@ private Q_SLOTS:
         f.doc.settings.viewModeIndex = mode;
         f.doc.currentTab = tab.toStdString();
         QCOMPARE(f.Shown(), shown);
-        // The explicit form decides the same.
-        for (int i = 0; i < static_cast<int>(f.doc.db().links.size()); ++i)
-            QCOMPARE(f.doc.IsLinkShown(i, f.doc.searchText, mode != 0, f.doc.currentTab),
-                     shown.contains(i));
+        // The explicit form decides the same, and the shown links are those, in their order.
+        const ListScope scope{f.doc.searchText, mode != 0, f.doc.currentTab};
+        std::vector<Link*> expected;
+        for (int i = 0; i < static_cast<int>(f.doc.db().links.size()); ++i) {
+            QCOMPARE(IsLinkShown(f.doc.db(), i, scope), shown.contains(i));
+            if (shown.contains(i))
+                expected.push_back(f.doc.db().links[static_cast<size_t>(i)].get());
+        }
+        QCOMPARE(ShownLinks(f.doc.db(), scope), expected);
     }
 
     void allLinksNameShowsEveryActiveLinkWhateverItsRules()
@@ -228,10 +235,10 @@ private Q_SLOTS:
     {
         // The prepared search needle must follow the text it was made from.
         Fixture f;
-        QVERIFY(f.doc.IsSearchMatch(0, "daily"));
-        QVERIFY(!f.doc.IsSearchMatch(0, "recipes"));
-        QVERIFY(f.doc.IsSearchMatch(1, "recipes"));
-        QVERIFY(!f.doc.IsSearchMatch(2, "old")); // deleted
+        QVERIFY(IsSearchMatch(f.doc.db(), 0, "daily"));
+        QVERIFY(!IsSearchMatch(f.doc.db(), 0, "recipes"));
+        QVERIFY(IsSearchMatch(f.doc.db(), 1, "recipes"));
+        QVERIFY(!IsSearchMatch(f.doc.db(), 2, "old")); // deleted
     }
 };
 

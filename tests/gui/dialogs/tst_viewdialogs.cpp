@@ -1,6 +1,7 @@
 #include "common/ChildNamed.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestWindow.h"
+#include "core/views/ViewRules.h"
 #include "gui/dialogs/RuleDialog.h"
 #include "gui/dialogs/RulesDialog.h"
 #include "gui/dialogs/ViewNameDialog.h"
@@ -49,13 +50,13 @@ struct Fixture
 
     void AddView(const std::string& name, std::vector<RuleRow> rows)
     {
-        form.AddView(name);
-        form.StoreViewRules(rows, name);
+        ::AddView(form.db(), name);
+        StoreViewRules(form.db(), rows, name);
     }
 
     std::vector<RuleRow> ActiveRules(const std::string& name) const
     {
-        return form.ViewRuleRows(name);
+        return ViewRuleRows(form.db(), name);
     }
 
     int ActiveViewsNamed(const std::string& name) const
@@ -404,7 +405,7 @@ private Q_SLOTS:
         QCOMPARE(f.ActiveViewsNamed("Mine"), 2);
         const std::vector<RuleRow> expected = {{"Description Contains", "ir"}};
         QVERIFY(f.ActiveRules("Mine") == expected);
-        f.form.DeleteViewByName("Mine");
+        DeleteViewByName(f.form.db(), "Mine");
         QCOMPARE(f.ActiveViewsNamed("Mine"), 0);
         QVERIFY(f.ActiveRules("Mine").empty());
         QCOMPARE(f.ActiveRules("My Favorites").size(), size_t(1));

@@ -3,6 +3,8 @@
 #include "common/ChildNamed.h"
 #include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
+#include "core/views/ListFilter.h"
+#include "core/views/ViewRules.h"
 #include "gui/dialogs/CategoriesDialog.h"
 #include "gui/dialogs/CategoryDialog.h"
 #include "gui/dialogs/LinkDialog.h"
@@ -73,7 +75,7 @@ QStringList Shown(Window& w)
     for (const auto& view : w.form.db().views) {
         QString matches = "view " + QString::fromLatin1(view->name) + ":";
         for (size_t i = 0; i < w.form.db().links.size(); ++i) {
-            if (w.form.IsViewMatch(static_cast<int>(i), view->name))
+            if (IsViewMatch(w.form.db(), static_cast<int>(i), view->name))
                 matches += " " + QString::number(i);
         }
         out << matches;
@@ -184,12 +186,13 @@ private:
         w.AddLink("Th\xe9 vert", "http://th\xe9.example/", 2, "Th\xe9", "Caf\xe9");
         w.AddLink("Cr\xc3\xa8me", "http://cr\xc3\xa8me.example/", 3, "Cr\xc3\xa8me", "news");
         w.AddLink("News", "http://n.example/", 4, "news");
-        form.AddView("Fran\xe7"
-                     "ais");
-        form.StoreViewRules({{"CS Description Contains", "Caf\xe9"}}, "Fran\xe7"
-                                                                      "ais");
-        form.AddView("Th\xe9s");
-        form.StoreViewRules({{"Category Equals", "Th\xe9"}}, "Th\xe9s");
+        AddView(form.db(), "Fran\xe7"
+                           "ais");
+        StoreViewRules(form.db(), {{"CS Description Contains", "Caf\xe9"}},
+                       "Fran\xe7"
+                       "ais");
+        AddView(form.db(), "Th\xe9s");
+        StoreViewRules(form.db(), {{"Category Equals", "Th\xe9"}}, "Th\xe9s");
     }
 
     // Runs the rules dialog of the view at `position` of the builder: `inRules` there, then Ok.

@@ -1,10 +1,14 @@
-#include "core/document/Document.h"
+#include "core/views/RowOrder.h"
+
+#include "core/model/ColumnDefs.h"
+#include "core/model/Link.h"
 
 #include "core/platform/Numbers.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -125,7 +129,21 @@ template <typename Before> void SortByKeys(std::vector<Link*>& rows, KeyKind kin
 
 } // namespace
 
-std::string Document::CellText(const ColumnDef& def, const Link& link)
+RowOrder::RowOrder(const ColumnDefs& columns, std::string column_, bool descending_)
+    : column(std::move(column_))
+    , descending(descending_)
+    , hasKey(false)
+{
+    for (int i = 0; i < columns.Count(); ++i) {
+        const ColumnDef& def = columns.Get(i);
+        if (def.visible && def.caption == column) {
+            hasKey = true;
+            break;
+        }
+    }
+}
+
+std::string RowOrder::CellText(const ColumnDef& def, const Link& link)
 {
     switch (KindOf(def.caption)) {
     case KeyKind::Description:
@@ -147,37 +165,25 @@ std::string Document::CellText(const ColumnDef& def, const Link& link)
     return std::string();
 }
 
-bool Document::HasSortKey() const
+int RowOrder::CompareRows(const Link& a, const Link& b) const
 {
-    for (int i = 0; i < settings.columnDefs.Count(); ++i) {
-        const ColumnDef& def = settings.columnDefs.Get(i);
-        if (def.visible && def.caption == settings.sortColumn)
-            return true;
-    }
-    return false;
-}
-
-int Document::CompareRows(const Link& a, const Link& b) const
-{
-    if (!HasSortKey())
-        return settings.sortDescending == 1 ? 1 : 0;
-    const int order = CompareKeys(KindOf(settings.sortColumn), a, b);
+    if (!hasKey)
+        return descending ? 1 : 0;
+    const int order = CompareKeys(KindOf(column), a, b);
     const int after = order > 0 ? 1 : 0;
-    return settings.sortDescending == 1 ? 1 - after : after;
+    return descending ? 1 - after : after;
 }
 
-void Document::SortLinkRows(std::vector<Link*>& rows) const
+void RowOrder::SortLinkRows(std::vector<Link*>& rows) const
 {
-    if (!HasSortKey())
+    if (!hasKey)
         return;
-    const KeyKind kind = KindOf(settings.sortColumn);
-    const bool descending = settings.sortDescending == 1;
+    const KeyKind kind = KindOf(column);
     if (kind == KeyKind::Favorite || kind == KeyKind::Empty) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [kind, descending](const Link* x, const Link* y) {
-                             const int c = CompareKeys(kind, *x, *y);
-                             return descending ? c > 0 : c < 0;
-                         });
+        std::stable_sort(rows.begin(), rows.end(), [kind, this](const Link* x, const Link* y) {
+            const int c = CompareKeys(kind, *x, *y);
+            return descending ? c > 0 : c < 0;
+        });
         return;
     }
     if (descending)
@@ -186,28 +192,15 @@ void Document::SortLinkRows(std::vector<Link*>& rows) const
         SortByKeys(rows, kind, [](int c) { return c < 0; });
 }
 
-size_t Document::SortedInsertPosition(const std::vector<Link*>& rows, const Link& link) const
+size_t RowOrder::SortedInsertPosition(const std::vector<Link*>& rows, const Link& link) const
 {
-    if (!HasSortKey())
+    if (!hasKey)
         return rows.size();
-    const KeyKind kind = KindOf(settings.sortColumn);
-    const bool descending = settings.sortDescending == 1;
+    const KeyKind kind = KindOf(column);
     const auto at = std::upper_bound(rows.begin(), rows.end(), &link,
-                                     [kind, descending](const Link* x, const Link* y) {
+                                     [kind, this](const Link* x, const Link* y) {
                                          const int c = CompareKeys(kind, *x, *y);
                                          return descending ? c > 0 : c < 0;
                                      });
     return static_cast<size_t>(at - rows.begin());
-}
-
-std::vector<Link*> Document::ShownLinks() const
-{
-    std::vector<Link*> shown;
-    const std::string search = SearchText();
-    const bool viewsMode = ViewModeIndex() != 0;
-    for (size_t i = 0; i < db().links.size(); ++i) {
-        if (IsLinkShown(static_cast<int>(i), search, viewsMode, currentTab))
-            shown.push_back(db().links[i].get());
-    }
-    return shown;
 }

@@ -1,5 +1,7 @@
 #include "common/TestSupport.h"
 
+#include "core/views/RowOrder.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -37,6 +39,13 @@ struct TwoKeys
     std::vector<Link*> rows;
 };
 
+// The order the document's options give.
+RowOrder OrderOf(const Document& doc)
+{
+    return RowOrder(doc.settings.columnDefs, doc.settings.sortColumn,
+                    doc.settings.sortDescending == 1);
+}
+
 std::vector<std::string> Urls(const std::vector<Link*>& rows)
 {
     std::vector<std::string> urls;
@@ -68,7 +77,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, descending);
         TwoKeys t(caption, descending);
-        t.doc.SortLinkRows(t.rows);
+        OrderOf(t.doc).SortLinkRows(t.rows);
         std::vector<std::string> expected = TwoKeys::Places(descending);
         const std::vector<std::string> second = TwoKeys::Places(!descending);
         expected.insert(expected.end(), second.begin(), second.end());
@@ -110,7 +119,7 @@ private Q_SLOTS:
                 return descending ? y->description.view() < x->description.view()
                                   : x->description.view() < y->description.view();
             });
-            doc.SortLinkRows(rows);
+            OrderOf(doc).SortLinkRows(rows);
             QCOMPARE(Urls(rows), Urls(expected));
         }
     }
@@ -139,10 +148,43 @@ private Q_SLOTS:
         QFETCH(bool, high);
         QFETCH(int, position);
         TwoKeys t(caption, descending);
-        t.doc.SortLinkRows(t.rows);
+        OrderOf(t.doc).SortLinkRows(t.rows);
         const Link added(high ? "z high" : "a low", "new", high ? 7 : 3, "default", "",
                          high ? 1 : 0, "", "");
-        QCOMPARE(t.doc.SortedInsertPosition(t.rows, added), size_t(position));
+        QCOMPARE(OrderOf(t.doc).SortedInsertPosition(t.rows, added), size_t(position));
+    }
+
+    // Only a visible column of exactly the sort caption gives a key. Without one the rows keep
+    // their order, an added row goes last, and the comparison answers the direction alone.
+    void withoutAKeyRowsKeepTheirOrder_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("hidden column") << QStringLiteral("# Visits") << true << false;
+        QTest::newRow("hidden column, descending") << QStringLiteral("# Visits") << true << true;
+        QTest::newRow("caption in another case") << QStringLiteral("description") << false << false;
+        QTest::newRow("no caption") << QString() << false << true;
+    }
+    void withoutAKeyRowsKeepTheirOrder()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, hidden);
+        QFETCH(bool, descending);
+        TwoKeys t(caption, descending);
+        if (hidden) {
+            const int index = t.doc.settings.columnDefs.IndexOfCaption(caption.toStdString());
+            QVERIFY(index >= 0);
+            t.doc.settings.columnDefs.Get(index).visible = false;
+        }
+        const RowOrder order = OrderOf(t.doc);
+        QVERIFY(!order.HasSortKey());
+        const std::vector<std::string> before = Urls(t.rows);
+        order.SortLinkRows(t.rows);
+        QCOMPARE(Urls(t.rows), before);
+        QCOMPARE(order.SortedInsertPosition(t.rows, *t.rows.front()), t.rows.size());
+        QCOMPARE(order.CompareRows(*t.rows[0], *t.rows[1]), descending ? 1 : 0);
+        QCOMPARE(order.CompareRows(*t.rows[1], *t.rows[0]), descending ? 1 : 0);
     }
 };
 

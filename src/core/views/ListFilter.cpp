@@ -1,4 +1,8 @@
-#include "core/document/Document.h"
+#include "core/views/ListFilter.h"
+
+#include "core/document/LinkDatabase.h"
+#include "core/model/Link.h"
+#include "core/model/Rule.h"
 
 #include "core/platform/Numbers.h"
 #include "core/platform/Text.h"
@@ -38,7 +42,7 @@ RuleKind KindOf(std::string_view code)
 
 } // namespace
 
-bool Document::RulePasses(const Rule& rule, const Link& link)
+bool RulePasses(const Rule& rule, const Link& link)
 {
     int limit = 0;
     switch (KindOf(rule.ruleCode)) {
@@ -73,24 +77,18 @@ bool Document::RulePasses(const Rule& rule, const Link& link)
     return true;
 }
 
-bool Document::IsLinkShown(int index) const
+bool IsLinkShown(const LinkDatabase& db, int index, const ListScope& scope)
 {
-    return IsLinkShown(index, SearchText(), ViewModeIndex() != 0, currentTab);
+    if (!scope.search.empty())
+        return IsSearchMatch(db, index, scope.search);
+    if (scope.viewsMode)
+        return IsViewMatch(db, index, scope.tab);
+    return IsCategoryMatch(db, index, scope.tab);
 }
 
-bool Document::IsLinkShown(int index, const std::string& search, bool viewsMode,
-                           const std::string& tab) const
+bool IsSearchMatch(const LinkDatabase& db, int index, const std::string& search)
 {
-    if (!search.empty())
-        return IsSearchMatch(index, search);
-    if (viewsMode)
-        return IsViewMatch(index, tab);
-    return IsCategoryMatch(index, tab);
-}
-
-bool Document::IsSearchMatch(int index, const std::string& search) const
-{
-    const Link& link = *db().links[static_cast<size_t>(index)];
+    const Link& link = *db.links[static_cast<size_t>(index)];
     if (!link.active)
         return false;
     // The upper-cased search text is prepared once per distinct text, not once per link.
@@ -103,23 +101,33 @@ bool Document::IsSearchMatch(int index, const std::string& search) const
     return needle.IsContainedIn(link.description) || needle.IsContainedIn(link.url);
 }
 
-bool Document::IsCategoryMatch(int index, const std::string& tab) const
+bool IsCategoryMatch(const LinkDatabase& db, int index, const std::string& tab)
 {
-    const Link& link = *db().links[static_cast<size_t>(index)];
+    const Link& link = *db.links[static_cast<size_t>(index)];
     return link.active &&
-           (tab == db().allLinksName || link.category1 == tab || link.category2 == tab);
+           (tab == db.allLinksName || link.category1 == tab || link.category2 == tab);
 }
 
-bool Document::IsViewMatch(int index, const std::string& tab) const
+bool IsViewMatch(const LinkDatabase& db, int index, const std::string& tab)
 {
-    const Link& link = *db().links[static_cast<size_t>(index)];
+    const Link& link = *db.links[static_cast<size_t>(index)];
     if (!link.active)
         return false;
-    if (tab == db().allLinksName)
+    if (tab == db.allLinksName)
         return true;
-    for (const auto& rule : db().rules) {
+    for (const auto& rule : db.rules) {
         if (rule->active && rule->viewName == tab && !RulePasses(*rule, link))
             return false;
     }
     return true;
+}
+
+std::vector<Link*> ShownLinks(const LinkDatabase& db, const ListScope& scope)
+{
+    std::vector<Link*> shown;
+    for (size_t i = 0; i < db.links.size(); ++i) {
+        if (IsLinkShown(db, static_cast<int>(i), scope))
+            shown.push_back(db.links[i].get());
+    }
+    return shown;
 }
