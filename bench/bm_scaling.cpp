@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include "core/import/Ripper.h"
 #include "core/platform/LineFile.h"
 #include "gui/list/LinkListModel.h"
 #include "gui/window/MainWindow.h"
@@ -65,7 +66,9 @@ static void BM_ScaleRip(benchmark::State& state)
     for (auto _ : state) {
         Document doc;
         doc.db().categories.push_back(doc.MakeDefaultCategory());
-        if (!doc.ImportHtmlFile(path))
+        std::vector<std::string> folderStack;
+        Ripper rip(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+        if (!rip.ImportHtmlFile(path))
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(doc.db().links.size());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/import/Ripper.h"
 #include "core/storage/DatabaseLock.h"
 
 #include <QMainWindow>
@@ -268,6 +269,12 @@ public:
     void ViewsButtonClick() { OpenViewBuilder(); }
 
     // ---- import (MainWindowImport) --------------------------------------------------------------
+    // The folder stack of the rips: clipboard text is ripped on it as the last file import left
+    // it.
+    std::vector<std::string> folderStack;
+    // A ripper into the open database on that stack: each link it appends gets its row when the
+    // list shows it, is counted, and marks the database modified.
+    Ripper LinkRipper();
     void RipLinks();
     void ImportHtmlFiles();
     void ImportFavorites();
