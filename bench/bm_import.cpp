@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "core/import/BrowserProfiles.h"
+#include "core/import/Ripper.h"
 #include "core/platform/LineFile.h"
 
 #include <QTemporaryDir>
@@ -46,7 +47,9 @@ static void BM_ImportBookmarkFile(benchmark::State& state)
         Document doc;
         doc.db().categories.push_back(
             std::make_unique<Category>(doc.db().defaultCategory, "The Default Category", 1, 0));
-        if (!doc.ImportHtmlFile(path))
+        std::vector<std::string> folderStack;
+        Ripper rip(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+        if (!rip.ImportHtmlFile(path))
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(doc.db().links.size());
     }
@@ -62,7 +65,9 @@ static void BM_ImportFirefoxProfile(benchmark::State& state)
         Document doc;
         doc.db().categories.push_back(
             std::make_unique<Category>(doc.db().defaultCategory, "The Default Category", 1, 0));
-        if (!doc.ImportBrowserProfile(profile))
+        std::vector<std::string> folderStack;
+        Ripper rip(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+        if (!rip.ImportBrowserProfile(profile))
             state.SkipWithError("import failed");
         state.counters["links"] = static_cast<double>(doc.db().links.size());
     }
@@ -74,13 +79,15 @@ static void BM_ImportKnownBookmarkFile(benchmark::State& state)
 {
     const std::string& path = BookmarkPath();
     Document doc;
-    if (!doc.ImportHtmlFile(path)) {
+    std::vector<std::string> folderStack;
+    Ripper rip(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+    if (!rip.ImportHtmlFile(path)) {
         state.SkipWithError("import failed");
         return;
     }
     for (auto _ : state) {
         const size_t before = doc.db().links.size();
-        if (!doc.ImportHtmlFile(path))
+        if (!rip.ImportHtmlFile(path))
             state.SkipWithError("import failed");
         else if (doc.db().links.size() != before)
             state.SkipWithError("known links imported again");

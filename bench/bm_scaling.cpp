@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "core/export/Reports.h"
+#include "core/import/Ripper.h"
 #include "core/platform/LineFile.h"
 #include "core/storage/DatabaseFile.h"
 #include "gui/list/LinkListModel.h"
@@ -67,7 +68,9 @@ static void BM_ScaleRip(benchmark::State& state)
     for (auto _ : state) {
         Document doc;
         doc.db().categories.push_back(doc.MakeDefaultCategory());
-        if (!doc.ImportHtmlFile(path))
+        std::vector<std::string> folderStack;
+        Ripper rip(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+        if (!rip.ImportHtmlFile(path))
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(doc.db().links.size());
     }

@@ -4,6 +4,7 @@
 #include "core/import/BookmarkItem.h"
 #include "core/import/ChromiumBookmarks.h"
 #include "core/import/FirefoxPlaces.h"
+#include "core/import/Ripper.h"
 #include "core/import/XbelReader.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/LineFile.h"
@@ -147,7 +148,8 @@ std::string CheckBookmarkItems(const Status& status, const BookmarkItems& items)
         return Describe("a folder is left open");
     Document doc;
     StartRipTarget(doc);
-    doc.ImportBookmarkItems(items);
+    std::vector<std::string> folderStack;
+    Ripper(doc.db(), folderStack).ImportBookmarkItems(items);
     return CheckRipped(doc);
 }
 
@@ -220,7 +222,9 @@ std::string BookmarkFile(std::string_view bytes)
 {
     Document doc;
     StartRipTarget(doc);
-    const Status status = doc.ImportHtmlFile(WorkFile("input.htm", bytes));
+    std::vector<std::string> folderStack;
+    const Status status =
+        Ripper(doc.db(), folderStack).ImportHtmlFile(WorkFile("input.htm", bytes));
     if (!status)
         return Describe("a written page cannot be read", status.message().toStdString());
     return CheckRipped(doc);
@@ -230,7 +234,8 @@ std::string Text(std::string_view bytes)
 {
     Document doc;
     StartRipTarget(doc);
-    doc.ImportText(bytes);
+    std::vector<std::string> folderStack;
+    Ripper(doc.db(), folderStack).ImportText(bytes);
     return CheckRipped(doc);
 }
 
@@ -246,7 +251,8 @@ std::string Shortcut(std::string_view bytes)
     Document doc;
     StartRipTarget(doc);
     const size_t before = doc.db().links.size();
-    doc.ImportShortcutFile(WorkFile("input.url", bytes), "Favs");
+    std::vector<std::string> folderStack;
+    Ripper(doc.db(), folderStack).ImportShortcutFile(WorkFile("input.url", bytes), "Favs");
     if (doc.db().links.size() > before + 1)
         return Describe("one shortcut gave more than one link");
     if (doc.db().links.size() > before && !Text::IsValidUtf8(doc.db().links.back()->url))

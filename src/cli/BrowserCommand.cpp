@@ -1,6 +1,7 @@
 #include "cli/CliDatabase.h"
 
 #include "core/import/BrowserProfiles.h"
+#include "core/import/Ripper.h"
 
 #include <QDir>
 
@@ -71,7 +72,9 @@ int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream&
     Document doc;
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
-    const Document::RipResult result = doc.RipBrowserProfiles(chosen);
+    std::vector<std::string> folderStack;
+    Ripper ripper(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+    const RipResult result = ripper.RipBrowserProfiles(chosen);
     for (const Status& skipped : result.skipped)
         CliDatabase::Fail(err, skipped.message());
     // Nothing was read: the database stays as it was. Otherwise the profiles read are saved,

@@ -1,5 +1,6 @@
 #include "cli/CliDatabase.h"
 
+#include "core/import/Ripper.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
@@ -22,6 +23,13 @@ bool CanRead(const QString& file, std::ostream& err)
     return false;
 }
 
+// A ripper into the document on a folder stack of this command's own; each link it appends
+// marks the document modified.
+Ripper DocumentRipper(Document& doc, std::vector<std::string>& folderStack)
+{
+    return Ripper(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+}
+
 } // namespace
 
 namespace Cli {
@@ -41,7 +49,8 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
     std::vector<std::string> paths;
     for (const QString& file : arguments.mid(1))
         paths.push_back(Paths::FromQt(file));
-    const Document::RipResult result = doc.RipHtmlFiles(paths);
+    std::vector<std::string> folderStack;
+    const RipResult result = DocumentRipper(doc, folderStack).RipHtmlFiles(paths);
     if (!result.status) {
         CliDatabase::Fail(err, result.status.message());
         return 1;
@@ -54,7 +63,7 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
     if (arguments.size() != 2)
         return CliDatabase::WrongArguments(err);
     const std::string folder = Paths::FromQt(arguments[1]);
-    if (!Document::IsFavoritesFolder(folder)) {
+    if (!Ripper::IsFavoritesFolder(folder)) {
         CliDatabase::Fail(err, arguments[1] +
                                    QStringLiteral(": Cannot locate your Favorites directory."));
         return 1;
@@ -63,7 +72,9 @@ int ImportFavorites(const QStringList& arguments, std::ostream& out, std::ostrea
     Document doc;
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
-    return CliDatabase::SaveAndReport(doc, doc.RipFavorites(folder).message, out, err);
+    std::vector<std::string> folderStack;
+    const RipResult result = DocumentRipper(doc, folderStack).RipFavorites(folder);
+    return CliDatabase::SaveAndReport(doc, result.message, out, err);
 }
 
 int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& err)
@@ -86,7 +97,9 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
     // Text with nothing in it is what an empty clipboard is to the desktop program.
-    return CliDatabase::SaveAndReport(doc, doc.RipText(text).message, out, err);
+    std::vector<std::string> folderStack;
+    const RipResult result = DocumentRipper(doc, folderStack).RipText(text);
+    return CliDatabase::SaveAndReport(doc, result.message, out, err);
 }
 
 } // namespace Cli

@@ -1,4 +1,5 @@
 #include "common/CliRun.h"
+#include "common/DocumentRipper.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/TestSupport.h"
 #include "core/storage/DatabaseFile.h"
@@ -26,9 +27,10 @@ QString MakeDatabase(const TestSupport::WorkFolder& work, const std::vector<Link
     const QString path = work.QPath(QStringLiteral("links.zdd"));
     Document doc;
     StartNewDatabase(doc, path.toStdString());
+    TestSupport::DocumentRipper rip(doc);
     for (const LinkSpec& spec : specs) {
         doc.db().EnsureCategory(spec.category);
-        doc.AppendLink(
+        rip.Append(
             std::make_unique<Link>(spec.description, spec.url, 0, spec.category, "", 0, "", ""));
     }
     if (!SaveDatabase(doc))

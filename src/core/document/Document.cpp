@@ -35,16 +35,6 @@ void Document::ClearDatabase()
     db().Clear();
 }
 
-Link& Document::AppendLink(std::unique_ptr<Link> link)
-{
-    auto& links = db().links;
-    links.push_back(std::move(link));
-    Link& added = *links.back();
-    OnLinkAppended(added);
-    SetModified(true);
-    return added;
-}
-
 std::unique_ptr<Category> Document::MakeDefaultCategory() const
 {
     return db().MakeDefaultCategory(settings.defaultCategoryExport);

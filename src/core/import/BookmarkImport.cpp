@@ -1,6 +1,6 @@
-#include "core/document/Document.h"
 #include "core/import/BookmarkText.h"
 #include "core/import/ImportIndex.h"
+#include "core/import/Ripper.h"
 #include "core/import/XbelReader.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
@@ -32,7 +32,7 @@ std::string FolderName(std::string_view line, size_t header)
 
 } // namespace
 
-void Document::ParseBookmarkLine(std::string_view line)
+void Ripper::ParseBookmarkLine(std::string_view line)
 {
     // New text is stored as UTF-8: a line that is not UTF-8 is read as Windows-1252, so a decoded
     // reference never stands beside bytes of another encoding in one field.
@@ -48,7 +48,7 @@ void Document::ParseBookmarkLine(std::string_view line)
         folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, tags.folderHeader)));
     else if (tags.listClose && !folderStack.empty())
         folderStack.pop_back();
-    const std::string* category = &db().defaultCategory;
+    const std::string* category = &db.defaultCategory;
     if (!folderStack.empty()) {
         category = &folderStack.back();
         ImportSteps::EnsureCategory(*this, *category);
@@ -78,7 +78,7 @@ void Document::ParseBookmarkLine(std::string_view line)
     ImportSteps::Append(*this, std::move(link), hash);
 }
 
-Status Document::ImportHtmlFile(const std::string& path)
+Status Ripper::ImportHtmlFile(const std::string& path)
 {
     folderStack.clear();
     const QString qpath = Paths::ToQt(path);
@@ -159,7 +159,7 @@ Status Document::ImportHtmlFile(const std::string& path)
     return Status::Ok();
 }
 
-void Document::ImportText(std::string_view text)
+void Ripper::ImportText(std::string_view text)
 {
     ImportScope scope(*this);
     std::string utf8;
@@ -186,7 +186,7 @@ void Document::ImportText(std::string_view text)
     }
 }
 
-std::string Document::HtmlImportMessage(int added, int files)
+std::string Ripper::HtmlImportMessage(int added, int files)
 {
     if (added <= 0)
         return "No new links found.";
@@ -194,17 +194,17 @@ std::string Document::HtmlImportMessage(int added, int files)
            " HTML files.";
 }
 
-std::string Document::ClipboardImportMessage(int added)
+std::string Ripper::ClipboardImportMessage(int added)
 {
     if (added <= 0)
         return "No new links found in clipboard.";
     return std::to_string(added) + " New links imported from the clipboard.";
 }
 
-Document::RipResult Document::RipHtmlFiles(const std::vector<std::string>& paths)
+RipResult Ripper::RipHtmlFiles(const std::vector<std::string>& paths)
 {
     RipResult result;
-    const size_t before = db().links.size();
+    const size_t before = db.links.size();
     {
         ImportScope scope(*this);
         for (const std::string& path : paths) {
@@ -213,22 +213,22 @@ Document::RipResult Document::RipHtmlFiles(const std::vector<std::string>& paths
                 break;
         }
     }
-    result.added = static_cast<int>(db().links.size() - before);
+    result.added = static_cast<int>(db.links.size() - before);
     if (result.status)
         result.message = HtmlImportMessage(result.added, static_cast<int>(paths.size()));
     return result;
 }
 
-Document::RipResult Document::RipText(std::string_view text)
+RipResult Ripper::RipText(std::string_view text)
 {
     RipResult result;
     if (text.empty() || text.front() == '\0') {
         result.message = "No data in Clipboard";
         return result;
     }
-    const size_t before = db().links.size();
+    const size_t before = db.links.size();
     ImportText(text);
-    result.added = static_cast<int>(db().links.size() - before);
+    result.added = static_cast<int>(db.links.size() - before);
     result.message = ClipboardImportMessage(result.added);
     return result;
 }

@@ -1,11 +1,11 @@
-#include "core/document/Document.h"
 #include "core/import/BookmarkItem.h"
 #include "core/import/BookmarkText.h"
 #include "core/import/BrowserProfiles.h"
 #include "core/import/ImportIndex.h"
+#include "core/import/Ripper.h"
 #include "core/platform/LineFile.h"
 
-void Document::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
+void Ripper::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
 {
     ImportScope scope(*this);
     folderStack.clear();
@@ -25,7 +25,7 @@ void Document::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
             if (BookmarkText::Contains(item.url, "file:") || ImportSteps::KnowsUrl(*this, item.url))
                 break;
             const std::string& category =
-                folderStack.empty() ? db().defaultCategory : folderStack.back();
+                folderStack.empty() ? db.defaultCategory : folderStack.back();
             auto link = std::make_unique<Link>(item.title, item.url, 0, category, "", 0,
                                                ImportSteps::Today(*this), "");
             if (!item.note.empty()) {
@@ -39,7 +39,7 @@ void Document::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
     }
 }
 
-Status Document::ImportBrowserProfile(const BrowserProfile& profile)
+Status Ripper::ImportBrowserProfile(const BrowserProfile& profile)
 {
     BookmarkItems items;
     if (Status status = BrowserProfiles::Read(profile, items); !status)
@@ -48,14 +48,14 @@ Status Document::ImportBrowserProfile(const BrowserProfile& profile)
     return Status::Ok();
 }
 
-Document::RipResult Document::RipBrowserProfiles(const std::vector<BrowserProfile>& profiles)
+RipResult Ripper::RipBrowserProfiles(const std::vector<BrowserProfile>& profiles)
 {
     RipResult result;
     if (profiles.empty()) {
         result.status = Status::Error(QStringLiteral("No browser profile found."));
         return result;
     }
-    const size_t before = db().links.size();
+    const size_t before = db.links.size();
     {
         ImportScope scope(*this);
         for (const BrowserProfile& profile : profiles) {
@@ -63,14 +63,14 @@ Document::RipResult Document::RipBrowserProfiles(const std::vector<BrowserProfil
                 result.skipped.push_back(std::move(status));
         }
     }
-    result.added = static_cast<int>(db().links.size() - before);
+    result.added = static_cast<int>(db.links.size() - before);
     // The profiles that were read count, as the files chosen count for a file rip.
     result.message = BrowserImportMessage(
         result.added, static_cast<int>(profiles.size() - result.skipped.size()));
     return result;
 }
 
-std::string Document::BrowserImportMessage(int added, int profiles)
+std::string Ripper::BrowserImportMessage(int added, int profiles)
 {
     if (added <= 0)
         return "No new links found.";

@@ -1,5 +1,5 @@
-#include "core/document/Document.h"
 #include "core/import/ImportIndex.h"
+#include "core/import/Ripper.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
@@ -47,7 +47,7 @@ std::string ShortcutUrl(const std::string& path)
 
 } // namespace
 
-void Document::ImportFavoritesFolder(const std::string& folder, const std::string& category)
+void Ripper::ImportFavoritesFolder(const std::string& folder, const std::string& category)
 {
     ImportScope scope(*this);
     const QDir dir(Paths::ToQt(folder));
@@ -63,7 +63,7 @@ void Document::ImportFavoritesFolder(const std::string& folder, const std::strin
     }
 }
 
-void Document::ImportShortcutFile(const std::string& path, const std::string& category)
+void Ripper::ImportShortcutFile(const std::string& path, const std::string& category)
 {
     const std::string url = ShortcutUrl(path);
     if (url == "<FAIL>")
@@ -76,26 +76,26 @@ void Document::ImportShortcutFile(const std::string& path, const std::string& ca
                                                       0, ImportSteps::Today(*this), ""));
 }
 
-std::string Document::FavoritesImportMessage(int added)
+std::string Ripper::FavoritesImportMessage(int added)
 {
     if (added <= 0)
         return "No new links found in Favorites folder.";
     return std::to_string(added) + " New links imported from MSIE Favorites folder.";
 }
 
-bool Document::IsFavoritesFolder(const std::string& path)
+bool Ripper::IsFavoritesFolder(const std::string& path)
 {
     // Asked of the folder itself: the process's current directory stays as it is.
     const QFileInfo info(Paths::ToQt(path));
     return !path.empty() && info.isDir() && info.isReadable() && info.isExecutable();
 }
 
-Document::RipResult Document::RipFavorites(const std::string& folder)
+RipResult Ripper::RipFavorites(const std::string& folder)
 {
     RipResult result;
-    const size_t before = db().links.size();
+    const size_t before = db.links.size();
     ImportFavoritesFolder(folder, "default");
-    result.added = static_cast<int>(db().links.size() - before);
+    result.added = static_cast<int>(db.links.size() - before);
     result.message = FavoritesImportMessage(result.added);
     return result;
 }

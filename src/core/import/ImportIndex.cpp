@@ -1,6 +1,6 @@
 #include "core/import/ImportIndex.h"
 
-#include "core/document/Document.h"
+#include "core/import/Ripper.h"
 #include "core/platform/Clock.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Text.h"
@@ -8,45 +8,45 @@
 #include <algorithm>
 #include <cstring>
 
-ImportScope::ImportScope(Document& doc_)
-    : doc(doc_)
+ImportScope::ImportScope(Ripper& rip_)
+    : rip(rip_)
 {
-    if (doc.importIndex)
+    if (rip.importIndex)
         return;
     owned = std::make_unique<ImportIndex>();
-    owned->urls.reserve(doc.db().links.size());
-    for (const auto& link : doc.db().links) {
+    owned->urls.reserve(rip.db.links.size());
+    for (const auto& link : rip.db.links) {
         if (link->active)
             owned->urls.insert(link->url);
     }
-    for (const auto& category : doc.db().categories) {
+    for (const auto& category : rip.db.categories) {
         if (category->active)
             owned->categoryCodes.insert(category->code);
     }
     owned->today = Clock::Today();
-    doc.importIndex = owned.get();
+    rip.importIndex = owned.get();
 }
 
 ImportScope::~ImportScope()
 {
     if (owned)
-        doc.importIndex = nullptr;
+        rip.importIndex = nullptr;
 }
 
 namespace ImportSteps {
 
-bool KnowsUrl(const Document& doc, std::string_view url)
+bool KnowsUrl(const Ripper& rip, std::string_view url)
 {
     uint64_t hash = 0;
-    return KnowsUrl(doc, url, hash);
+    return KnowsUrl(rip, url, hash);
 }
 
-bool KnowsUrl(const Document& doc, std::string_view url, uint64_t& hash)
+bool KnowsUrl(const Ripper& rip, std::string_view url, uint64_t& hash)
 {
     hash = StringViewSet::Hash(url);
-    if (!doc.importIndex)
-        return doc.db().FindLinkByUrl(std::string(url)) >= 0;
-    const StringViewSet& urls = doc.importIndex->urls;
+    if (!rip.importIndex)
+        return rip.db.FindLinkByUrl(std::string(url)) >= 0;
+    const StringViewSet& urls = rip.importIndex->urls;
     if (urls.contains(url, hash))
         return true;
     if (Text::IsAscii(url))
@@ -57,11 +57,11 @@ bool KnowsUrl(const Document& doc, std::string_view url, uint64_t& hash)
            (!shown.Cp1252().empty() && urls.contains(shown.Cp1252()));
 }
 
-void EnsureCategory(Document& doc, std::string_view code)
+void EnsureCategory(Ripper& rip, std::string_view code)
 {
-    ImportIndex* index = doc.importIndex;
+    ImportIndex* index = rip.importIndex;
     if (!index) {
-        doc.db().EnsureCategory(code);
+        rip.db.EnsureCategory(code);
         return;
     }
     if (index->ensuredAny && index->lastEnsured == code)
@@ -70,40 +70,40 @@ void EnsureCategory(Document& doc, std::string_view code)
     index->ensuredAny = true;
     if (index->categoryCodes.contains(code))
         return;
-    const size_t before = doc.db().categories.size();
-    doc.db().EnsureCategory(code);
-    for (size_t i = before; i < doc.db().categories.size(); ++i) {
-        if (doc.db().categories[i]->active)
-            index->categoryCodes.insert(doc.db().categories[i]->code);
+    const size_t before = rip.db.categories.size();
+    rip.db.EnsureCategory(code);
+    for (size_t i = before; i < rip.db.categories.size(); ++i) {
+        if (rip.db.categories[i]->active)
+            index->categoryCodes.insert(rip.db.categories[i]->code);
     }
 }
 
-std::string KnownCode(const Document& doc, const std::string& code)
+std::string KnownCode(const Ripper& rip, const std::string& code)
 {
     if (Text::IsAscii(code))
         return code;
-    if (doc.importIndex ? doc.importIndex->categoryCodes.contains(code)
-                        : doc.db().CategoryExists(code))
+    if (rip.importIndex ? rip.importIndex->categoryCodes.contains(code)
+                        : rip.db.CategoryExists(code))
         return code;
     const Text::ShownText shown(Text::ToQString(code));
-    for (const auto& category : doc.db().categories) {
+    for (const auto& category : rip.db.categories) {
         if (category->active && shown.IsShownBy(category->code))
             return category->code;
     }
     return code;
 }
 
-void Append(Document& doc, std::unique_ptr<Link> link)
+void Append(Ripper& rip, std::unique_ptr<Link> link)
 {
     const uint64_t hash = StringViewSet::Hash(link->url);
-    Append(doc, std::move(link), hash);
+    Append(rip, std::move(link), hash);
 }
 
-void Append(Document& doc, std::unique_ptr<Link> link, uint64_t urlHash)
+void Append(Ripper& rip, std::unique_ptr<Link> link, uint64_t urlHash)
 {
-    Link& added = doc.AppendLink(std::move(link));
-    if (doc.importIndex && added.active)
-        doc.importIndex->urls.insert(added.url, urlHash);
+    Link& added = rip.Append(std::move(link));
+    if (rip.importIndex && added.active)
+        rip.importIndex->urls.insert(added.url, urlHash);
 }
 
 namespace {
@@ -114,16 +114,16 @@ bool HasLineBreak(std::string_view text)
 }
 
 // Copies text that holds no line break to the import's buffers; the view stays valid as long as
-// the document's links.
-std::string_view KeepBytes(Document& doc, ImportIndex& index, std::string_view text)
+// the database's links.
+std::string_view KeepBytes(Ripper& rip, ImportIndex& index, std::string_view text)
 {
     if (index.bufferLeft < text.size() || !index.bufferNext) {
         // Each block twice the last, from a kilobyte up to a megabyte: a rip of one link (the
-        // clipboard's) keeps little room unused for the life of the document.
+        // clipboard's) keeps little room unused for the life of the database.
         const size_t size = std::max(text.size(), index.nextBufferSize);
         index.nextBufferSize = std::min<size_t>(index.nextBufferSize * 2, 1 << 20);
-        doc.db().linkTextBuffers.emplace_back(size);
-        index.bufferNext = doc.db().linkTextBuffers.back().data();
+        rip.db.linkTextBuffers.emplace_back(size);
+        index.bufferNext = rip.db.linkTextBuffers.back().data();
         index.bufferLeft = size;
     }
     std::memcpy(index.bufferNext, text.data(), text.size());
@@ -135,42 +135,42 @@ std::string_view KeepBytes(Document& doc, ImportIndex& index, std::string_view t
 
 } // namespace
 
-StoredText KeepText(Document& doc, std::string_view text)
+StoredText KeepText(Ripper& rip, std::string_view text)
 {
-    if (!doc.importIndex || text.empty() || HasLineBreak(text))
+    if (!rip.importIndex || text.empty() || HasLineBreak(text))
         return StoredText(text);
-    return StoredText::BorrowLine(KeepBytes(doc, *doc.importIndex, text));
+    return StoredText::BorrowLine(KeepBytes(rip, *rip.importIndex, text));
 }
 
-StoredText KeepToday(Document& doc)
+StoredText KeepToday(Ripper& rip)
 {
-    ImportIndex* index = doc.importIndex;
+    ImportIndex* index = rip.importIndex;
     if (!index)
         return StoredText(Clock::Today());
     if (index->keptToday.empty()) {
         if (index->today.empty() || HasLineBreak(index->today))
             return StoredText(index->today);
-        index->keptToday = KeepBytes(doc, *index, index->today);
+        index->keptToday = KeepBytes(rip, *index, index->today);
     }
     return StoredText::BorrowLine(index->keptToday);
 }
 
-StoredText KeepCategory(Document& doc, std::string_view code)
+StoredText KeepCategory(Ripper& rip, std::string_view code)
 {
-    ImportIndex* index = doc.importIndex;
+    ImportIndex* index = rip.importIndex;
     if (index && index->categoryKept && index->keptCategoryCode == code)
         return StoredText::BorrowLine(index->keptCategory);
     if (!index || code.empty() || HasLineBreak(code))
         return StoredText(code);
-    index->keptCategory = KeepBytes(doc, *index, code);
+    index->keptCategory = KeepBytes(rip, *index, code);
     index->keptCategoryCode = code;
     index->categoryKept = true;
     return StoredText::BorrowLine(index->keptCategory);
 }
 
-std::string Today(const Document& doc)
+std::string Today(const Ripper& rip)
 {
-    return doc.importIndex ? doc.importIndex->today : Clock::Today();
+    return rip.importIndex ? rip.importIndex->today : Clock::Today();
 }
 
 } // namespace ImportSteps

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-class Document;
+class Ripper;
 class Link;
 
 // What one import asks of every line, kept at hand for the length of the import: the URLs of the
@@ -26,7 +26,7 @@ struct ImportIndex
     // Where a line's references are decoded, kept from line to line.
     std::string urlScratch;
     std::string textScratch;
-    // The texts of the links the import makes, in blocks the document keeps with its links: the
+    // The texts of the links the import makes, in blocks the database keeps with its links: the
     // free part of the block being filled and the size of the next one. Today's date and the
     // current folder's code are kept there once.
     char* bufferNext = nullptr;
@@ -38,42 +38,42 @@ struct ImportIndex
     bool categoryKept = false;
 };
 
-// Builds the index for the document while it lives, unless an outer import did already.
+// Builds the index for the ripper while it lives, unless an outer import did already.
 class ImportScope
 {
 public:
-    explicit ImportScope(Document& doc);
+    explicit ImportScope(Ripper& rip);
     ~ImportScope();
     ImportScope(const ImportScope&) = delete;
     ImportScope& operator=(const ImportScope&) = delete;
 
 private:
-    Document& doc;
+    Ripper& rip;
     std::unique_ptr<ImportIndex> owned;
 };
 
-// The tests of the rip, answered from the index when an import runs, else by the document's scans.
+// The tests of the rip, answered from the index when an import runs, else by scans of the database.
 namespace ImportSteps {
 
-bool KnowsUrl(const Document& doc, std::string_view url);
+bool KnowsUrl(const Ripper& rip, std::string_view url);
 // The same, keeping the URL's hash for the Append that follows when the URL is new.
-bool KnowsUrl(const Document& doc, std::string_view url, uint64_t& hash);
-void EnsureCategory(Document& doc, std::string_view code);
+bool KnowsUrl(const Ripper& rip, std::string_view url, uint64_t& hash);
+void EnsureCategory(Ripper& rip, std::string_view code);
 // The code of an active category that reads as `code` (a folder's name): `code` itself when a
 // category has exactly these bytes or none reads the same. So a folder "Caf\u00e9" ripped as UTF-8
 // files its links under the "Caf\u00e9" a database written on Windows holds.
-std::string KnownCode(const Document& doc, const std::string& code);
+std::string KnownCode(const Ripper& rip, const std::string& code);
 // Appends by the append pattern and enters the URL in the index.
-void Append(Document& doc, std::unique_ptr<Link> link);
+void Append(Ripper& rip, std::unique_ptr<Link> link);
 // The same for a link whose URL's hash KnowsUrl gave.
-void Append(Document& doc, std::unique_ptr<Link> link, uint64_t urlHash);
-std::string Today(const Document& doc);
-// A text for a link the import makes: borrowed from the document's text buffers when it holds no
+void Append(Ripper& rip, std::unique_ptr<Link> link, uint64_t urlHash);
+std::string Today(const Ripper& rip);
+// A text for a link the import makes: borrowed from the database's text buffers when it holds no
 // line break (so the many links of an import cost no allocation each), else a text of its own.
-StoredText KeepText(Document& doc, std::string_view text);
+StoredText KeepText(Ripper& rip, std::string_view text);
 // The same for today's date and for a category code, each copied to the buffers once while it
 // stays the same.
-StoredText KeepToday(Document& doc);
-StoredText KeepCategory(Document& doc, std::string_view code);
+StoredText KeepToday(Ripper& rip);
+StoredText KeepCategory(Ripper& rip, std::string_view code);
 
 } // namespace ImportSteps

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/import/Ripper.h"
 #include "core/storage/DatabaseLock.h"
 
 #include <QMainWindow>
@@ -168,7 +169,8 @@ public:
     void AddLinkRow(Link& link);
     void RebuildColumns();
     void RebuildMainView() override;
-    void OnLinkAppended(Link& link) override;
+    // A link a rip appended: its row when the list shows it, and the count.
+    void ShowAppendedLink(Link& link);
     void StoreColumnWidths() override;
     void TabStripChange();
     void GoToBoxChange(int index);
@@ -268,6 +270,12 @@ public:
     void ViewsButtonClick() { OpenViewBuilder(); }
 
     // ---- import (MainWindowImport) --------------------------------------------------------------
+    // The folder stack of the rips: clipboard text is ripped on it as the last file import left
+    // it.
+    std::vector<std::string> folderStack;
+    // A ripper into the open database on that stack: each link it appends gets its row when the
+    // list shows it, is counted, and marks the database modified.
+    Ripper LinkRipper();
     void RipLinks();
     void ImportHtmlFiles();
     void ImportFavorites();

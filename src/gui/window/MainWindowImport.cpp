@@ -98,6 +98,14 @@ private:
 
 } // namespace
 
+Ripper MainWindow::LinkRipper()
+{
+    return Ripper(db(), folderStack, [this](Link& link) {
+        ShowAppendedLink(link);
+        SetModified(true);
+    });
+}
+
 void MainWindow::RipLinks()
 {
     const std::optional<RipChoice> choice = ripDialog->Ask();
@@ -141,7 +149,7 @@ void MainWindow::ImportHtmlFiles()
         paths.push_back(Paths::FromQt(file));
     BusyCursor busy;
     const size_t categoriesBefore = db().categories.size();
-    const RipResult result = RipHtmlFiles(paths);
+    const RipResult result = LinkRipper().RipHtmlFiles(paths);
     // The folders of the files read before a failure stay, and so do their tabs.
     ShowRipCategories(categoriesBefore);
     if (!result.status) {
@@ -154,7 +162,7 @@ void MainWindow::ImportHtmlFiles()
 
 void MainWindow::ImportFavorites()
 {
-    while (!IsFavoritesFolder(settings.favoritesPath)) {
+    while (!Ripper::IsFavoritesFolder(settings.favoritesPath)) {
         const auto answer = ModalHost::Current().MessageBox(
             this,
             QStringLiteral("Cannot locate your Favorites directory.  Please locate it so the "
@@ -164,7 +172,7 @@ void MainWindow::ImportFavorites()
             return;
         ShowOptions();
     }
-    const RipResult result = RipFavorites(settings.favoritesPath);
+    const RipResult result = LinkRipper().RipFavorites(settings.favoritesPath);
     const QString caption = QStringLiteral("MSIE Import");
     if (result.added <= 0) {
         ModalHost::Current().Inform(this, Text::ToQString(result.message), caption);
@@ -183,7 +191,8 @@ void MainWindow::ImportFavorites()
 void MainWindow::ImportClipboard()
 {
     const size_t categoriesBefore = db().categories.size();
-    const RipResult result = RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
+    const RipResult result =
+        LinkRipper().RipText(Text::FromQString(ModalHost::Current().ClipboardText()));
     ShowRipCategories(categoriesBefore);
     ModalHost::Current().Inform(this, Text::ToQString(result.message),
                                 QStringLiteral("Clipboard Import"));
@@ -200,7 +209,7 @@ void MainWindow::ImportBrowsers(const RipChoice& choice)
     RipResult result;
     {
         BusyCursor busy;
-        result = RipBrowserProfiles(ticked);
+        result = LinkRipper().RipBrowserProfiles(ticked);
     }
     if (!result.status) {
         ModalHost::Current().Inform(this, result.status.message(), caption);
@@ -234,7 +243,7 @@ bool MainWindow::HandleAppMessage(QEvent* event)
     if (!GetDroppedFiles(drop->mimeData(), paths))
         return false;
     const size_t categoriesBefore = db().categories.size();
-    ImportDroppedFiles(paths);
+    LinkRipper().ImportDroppedFiles(paths, DropCategory(db(), ShownScope()));
     ShowRipCategories(categoriesBefore);
     drop->acceptProposedAction();
     return true;

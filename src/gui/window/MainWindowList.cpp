@@ -224,7 +224,7 @@ void MainWindow::ShowRipCategories(size_t categoriesBefore)
     FillGoToBox();
 }
 
-void MainWindow::OnLinkAppended(Link& link)
+void MainWindow::ShowAppendedLink(Link& link)
 {
     if (IsLinkShown(db(), static_cast<int>(db().links.size()) - 1, ShownScope()))
         AddLinkRow(link);

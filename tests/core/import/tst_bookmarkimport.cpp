@@ -1,3 +1,4 @@
+#include "common/DocumentRipper.h"
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
 #include "core/import/BookmarkText.h"
@@ -231,8 +232,9 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QFETCH(QStringList, links);
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        doc.ImportText(Text(lines));
+        rip.ImportText(Text(lines));
         QCOMPARE(LinkRows(doc), links);
         for (const auto& link : doc.db().links) {
             QVERIFY(link->active);
@@ -240,17 +242,18 @@ private Q_SLOTS:
             QVERIFY(link->category2.empty() && link->lastAccessed.empty() && link->notes.empty());
             QCOMPARE(link->favorite, 0);
         }
-        QVERIFY(!doc.importIndex);
+        QVERIFY(!rip.importIndex);
         QCOMPARE(doc.modified, !links.isEmpty());
     }
 
     void foldersBecomeCategoriesEvenWithoutLinks()
     {
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
         doc.db().categories.push_back(std::make_unique<Category>("Old", "Old", 9999, 1));
         doc.db().categories.back()->active = false;
-        doc.ImportText(Text({"<DT><H3>Empty</H3>", "<DL><p>", "</DL><p>", "<DT><H3>Old</H3>",
+        rip.ImportText(Text({"<DT><H3>Empty</H3>", "<DL><p>", "</DL><p>", "<DT><H3>Old</H3>",
                              "<DT><H3>default</H3>", "<DT><H3>Empty</H3>"}));
         QCOMPARE(CategoryRows(doc),
                  (QStringList{"default|The Default Category|1|0", "Old|Old|9999|1|deleted",
@@ -261,6 +264,7 @@ private Q_SLOTS:
     void knownUrlsAreSkippedButDeletedOnesComeBack()
     {
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
         doc.db().links.push_back(
             std::make_unique<Link>("K", "http://known/", 5, "", "", 0, "", ""));
@@ -268,7 +272,7 @@ private Q_SLOTS:
             std::make_unique<Link>("D", "http://deleted/", 1, "", "", 0, "", ""));
         doc.db().links.back()->active = false;
         doc.db().links.push_back(std::make_unique<Link>("E", "", 0, "", "", 0, "", ""));
-        doc.ImportText(Text({"<A HREF=\"http://known/\">k</A>", "<A HREF=\"http://deleted/\">d</A>",
+        rip.ImportText(Text({"<A HREF=\"http://known/\">k</A>", "<A HREF=\"http://deleted/\">d</A>",
                              "<A HREF=\"no quote>x</A>"}));
         QCOMPARE(LinkRows(doc, 3), QStringList{"default|http://deleted/|d|0"});
     }
@@ -285,6 +289,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, indexed);
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
         doc.db().categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
         doc.db().links.push_back(
@@ -297,10 +302,10 @@ private Q_SLOTS:
             std::string text;
             for (const std::string& line : lines)
                 text += line + "\n";
-            doc.ImportText(text);
+            rip.ImportText(text);
         } else {
             for (const std::string& line : lines)
-                doc.ParseBookmarkLine(line);
+                rip.ParseBookmarkLine(line);
         }
         QCOMPARE(doc.db().links.size(), size_t(2));
         QCOMPARE(doc.db().links[1]->url, std::string("http://n.example/"));
@@ -318,20 +323,21 @@ private Q_SLOTS:
                               "<DT><A HREF=\"http://1.com/\">1</A>\r\n");
         TestSupport::WriteAll(work.QPath("two.htm"), "<A HREF=\"http://2.com/\">2</A>\n");
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
         {
-            ImportScope scope(doc);
-            QVERIFY(doc.ImportHtmlFile(work.Path("one.htm")).ok());
-            QVERIFY(doc.ImportHtmlFile(work.Path("missing.htm")).ok());
-            QCOMPARE(doc.folderStack, std::vector<std::string>());
-            QVERIFY(doc.ImportHtmlFile(work.Path("one.htm")).ok());
-            QVERIFY(doc.ImportHtmlFile(work.Path("two.htm")).ok());
+            ImportScope scope(rip);
+            QVERIFY(rip.ImportHtmlFile(work.Path("one.htm")).ok());
+            QVERIFY(rip.ImportHtmlFile(work.Path("missing.htm")).ok());
+            QCOMPARE(rip.folderStack, std::vector<std::string>());
+            QVERIFY(rip.ImportHtmlFile(work.Path("one.htm")).ok());
+            QVERIFY(rip.ImportHtmlFile(work.Path("two.htm")).ok());
         }
         QCOMPARE(LinkRows(doc),
                  (QStringList{"First|http://1.com/|1|0", "default|http://2.com/|2|0"}));
         // Text ripped afterwards lands where the last file left the stack: here, nowhere.
-        QVERIFY(doc.ImportHtmlFile(work.Path("one.htm")).ok());
-        doc.ImportText("http://3.com/");
+        QVERIFY(rip.ImportHtmlFile(work.Path("one.htm")).ok());
+        rip.ImportText("http://3.com/");
         QCOMPARE(LinkRows(doc, 2), QStringList{"First|http://3.com/||2"});
     }
 
@@ -339,7 +345,8 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         Document doc;
-        QVERIFY(doc.ImportHtmlFile(work.path().toStdString()).ok());
+        TestSupport::DocumentRipper rip(doc);
+        QVERIFY(rip.ImportHtmlFile(work.path().toStdString()).ok());
         QVERIFY(doc.db().links.empty());
     }
 
@@ -402,8 +409,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, links);
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        doc.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        rip.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         QCOMPARE(LinkRows(doc), links);
     }
 
@@ -465,8 +473,9 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("page.htm"), bytes.toStdString());
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        QVERIFY(doc.ImportHtmlFile(work.Path("page.htm")).ok());
+        QVERIFY(rip.ImportHtmlFile(work.Path("page.htm")).ok());
         QCOMPARE(LinkRows(doc), links);
         for (const auto& link : doc.db().links)
             QVERIFY(IsUtf8(link->url) && IsUtf8(link->description));
@@ -489,8 +498,9 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("big.htm"), bytes.toStdString());
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
+        QVERIFY(rip.ImportHtmlFile(work.Path("big.htm")).ok());
         QCOMPARE(doc.db().links.size(), size_t(2));
         QCOMPARE(doc.db().links[0]->description, title.toStdString());
         QCOMPARE(doc.db().links[1]->url, std::string("http://after/"));
@@ -512,8 +522,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, links);
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        doc.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        rip.ImportText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         QCOMPARE(LinkRows(doc), links);
     }
 
@@ -524,8 +535,9 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("big.htm"), "x\r\n<A HREF=\"http://big/\">" + title +
                                                          "</A>\r\nhttp://after/\r\n");
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        QVERIFY(doc.ImportHtmlFile(work.Path("big.htm")).ok());
+        QVERIFY(rip.ImportHtmlFile(work.Path("big.htm")).ok());
         QCOMPARE(doc.db().links.size(), size_t(2));
         QCOMPARE(doc.db().links[0]->description, title);
         QCOMPARE(doc.db().links[1]->url, std::string("http://after/"));
@@ -611,8 +623,9 @@ private Q_SLOTS:
                               "<DT><A HREF=\"http://a.com/&#13;x\">Two&#10;lines</A>\n"
                               "<DT><A HREF=\"http://b.com/\">Plain</A>\n</DL><p>\n");
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        QVERIFY(doc.ImportHtmlFile(work.Path("breaks.htm")).ok());
+        QVERIFY(rip.ImportHtmlFile(work.Path("breaks.htm")).ok());
         QCOMPARE(LinkRows(doc), (QStringList{"Fold\ner|http://a.com/\rx|Two\nlines|0",
                                              "Fold\ner|http://b.com/|Plain|0"}));
         const std::string text = DatabaseText(doc.db());
@@ -653,15 +666,17 @@ private Q_SLOTS:
             doc.db().categories.back()->active = false;
         };
         Document scanned;
+        TestSupport::DocumentRipper scannedRip(scanned);
         seed(scanned);
         for (const auto& line : lines)
-            scanned.ParseBookmarkLine(line);
+            scannedRip.ParseBookmarkLine(line);
         Document indexed;
+        TestSupport::DocumentRipper indexedRip(indexed);
         seed(indexed);
         std::string text;
         for (const auto& line : lines)
             text += line + "\r\n";
-        indexed.ImportText(text);
+        indexedRip.ImportText(text);
         QVERIFY(scanned.db().links.size() > 300);
         QCOMPARE(LinkRows(indexed), LinkRows(scanned));
         QCOMPARE(CategoryRows(indexed), CategoryRows(scanned));
@@ -686,9 +701,9 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QString, favorites);
         QFETCH(QString, clipboard);
-        QCOMPARE(QString::fromStdString(Document::HtmlImportMessage(added, 2)), html);
-        QCOMPARE(QString::fromStdString(Document::FavoritesImportMessage(added)), favorites);
-        QCOMPARE(QString::fromStdString(Document::ClipboardImportMessage(added)), clipboard);
+        QCOMPARE(QString::fromStdString(Ripper::HtmlImportMessage(added, 2)), html);
+        QCOMPARE(QString::fromStdString(Ripper::FavoritesImportMessage(added)), favorites);
+        QCOMPARE(QString::fromStdString(Ripper::ClipboardImportMessage(added)), clipboard);
     }
 
     // The rip of several files, as both programs run it.
@@ -700,19 +715,19 @@ private Q_SLOTS:
             "<DT><A HREF=\"http://a/\">A</A>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n");
         TestSupport::WriteAll(work.QPath("two.htm"), "<DT><A HREF=\"http://c/\">C</A>\r\n");
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
 
         // A missing file is passed over but counts among the files chosen.
-        Document::RipResult result =
-            doc.RipHtmlFiles({work.Path("one.htm"), work.Path("missing.htm")});
+        RipResult result = rip.RipHtmlFiles({work.Path("one.htm"), work.Path("missing.htm")});
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, 2);
-        QCOMPARE(result.message, Document::HtmlImportMessage(2, 2));
+        QCOMPARE(result.message, Ripper::HtmlImportMessage(2, 2));
         QCOMPARE(result.message, std::string("2 New links imported from 2 HTML files."));
-        QVERIFY(doc.importIndex == nullptr);
+        QVERIFY(rip.importIndex == nullptr);
 
         // Known links come to nothing new.
-        result = doc.RipHtmlFiles({work.Path("one.htm")});
+        result = rip.RipHtmlFiles({work.Path("one.htm")});
         QCOMPARE(result.added, 0);
         QCOMPARE(result.message, std::string("No new links found."));
 
@@ -720,13 +735,13 @@ private Q_SLOTS:
         // those before stay, and there is no count message. (This process's memory file opens
         // but fails at its first read.)
         doc.db().links.clear();
-        result = doc.RipHtmlFiles({work.Path("one.htm"), "/proc/self/mem", work.Path("two.htm")});
+        result = rip.RipHtmlFiles({work.Path("one.htm"), "/proc/self/mem", work.Path("two.htm")});
         QVERIFY(!result.status.ok());
         QVERIFY(result.status.message().contains(QStringLiteral("/proc/self/mem")));
         QCOMPARE(result.added, 2);
         QVERIFY(result.message.empty());
         QCOMPARE(LinkRows(doc), (QStringList{"default|http://a/|A|0", "default|http://b/|B|0"}));
-        QVERIFY(doc.importIndex == nullptr);
+        QVERIFY(rip.importIndex == nullptr);
     }
 
     void ripOfTextHasItsMessageAndEmptyTextNone_data()
@@ -738,9 +753,9 @@ private Q_SLOTS:
         QTest::newRow("ends at once")
             << QByteArray("\0http://a/\n", 12) << 0 << "No data in Clipboard";
         QTest::newRow("two links") << QByteArray("http://a/\nhttp://b/\n") << 2
-                                   << QString::fromStdString(Document::ClipboardImportMessage(2));
+                                   << QString::fromStdString(Ripper::ClipboardImportMessage(2));
         QTest::newRow("no link") << QByteArray("just words\n") << 0
-                                 << QString::fromStdString(Document::ClipboardImportMessage(0));
+                                 << QString::fromStdString(Ripper::ClipboardImportMessage(0));
     }
     void ripOfTextHasItsMessageAndEmptyTextNone()
     {
@@ -748,9 +763,10 @@ private Q_SLOTS:
         QFETCH(int, added);
         QFETCH(QString, message);
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        const Document::RipResult result =
-            doc.RipText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+        const RipResult result =
+            rip.RipText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, added);
         QCOMPARE(static_cast<int>(doc.db().links.size()), added);

@@ -1,3 +1,4 @@
+#include "common/DocumentRipper.h"
 #include "common/PlacesWriter.h"
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
@@ -58,8 +59,9 @@ void Write(const QString& path, const std::string& bytes)
 // The rip of bookmark files, as a user who exported them from the browser would do it.
 void RipHtml(Document& doc, const QStringList& files)
 {
+    TestSupport::DocumentRipper rip(doc);
     for (const QString& file : files)
-        QVERIFY(doc.ImportHtmlFile(file.toStdString()));
+        QVERIFY(rip.ImportHtmlFile(file.toStdString()));
 }
 
 // A Firefox profile's bookmarks: folders nested in the menu, a separator, a query, a local file,
@@ -134,10 +136,11 @@ private Q_SLOTS:
         QVERIFY(!FirefoxPlaces::ReadPlacesInPlace(places, places, items));
 
         Document fromProfile;
+        TestSupport::DocumentRipper fromProfileRip(fromProfile);
         Prepare(fromProfile);
         BrowserProfile profile;
         profile.path = work.QPath(QStringLiteral("profile"));
-        QVERIFY(fromProfile.ImportBrowserProfile(profile));
+        QVERIFY(fromProfileRip.ImportBrowserProfile(profile));
 
         const QStringList expected = {
             "default|https://known.example/|Known|3",
@@ -173,12 +176,13 @@ private Q_SLOTS:
             work.QPath(QStringLiteral("Default/Bookmarks")),
             TestSupport::ReadAll(TestSupport::Fixture(QStringLiteral("chromium_Bookmarks.json"))));
         Document fromProfile;
+        TestSupport::DocumentRipper fromProfileRip(fromProfile);
         Prepare(fromProfile);
         BrowserProfile profile;
         profile.browser = QStringLiteral("chromium");
         profile.format = BrowserProfile::Format::ChromiumJson;
         profile.path = work.QPath(QStringLiteral("Default"));
-        QVERIFY(fromProfile.ImportBrowserProfile(profile));
+        QVERIFY(fromProfileRip.ImportBrowserProfile(profile));
         const QStringList expected = {"default|https://known.example/|Known|3",
                                       "Bookmarks bar|https://start.example/|Start page|0",
                                       "Qt|https://doc.qt.io/qt-6/|Qt <docs> & more|0",
@@ -297,9 +301,10 @@ private Q_SLOTS:
         const std::vector<BrowserProfile> profiles = BrowserProfiles::Find(home, QString());
         QCOMPARE(profiles.size(), size_t(2));
         Document fromProfiles;
+        TestSupport::DocumentRipper fromProfilesRip(fromProfiles);
         Prepare(fromProfiles);
         for (const BrowserProfile& profile : profiles)
-            QVERIFY(fromProfiles.ImportBrowserProfile(profile));
+            QVERIFY(fromProfilesRip.ImportBrowserProfile(profile));
 
         const char* header = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n"
                              "<H1>Bookmarks Menu</H1>\n\n<DL><p>\n";
@@ -346,8 +351,9 @@ private Q_SLOTS:
         Write(profiles[1].BookmarksFile(), "{\"roots\": ");
         Write(profiles[2].BookmarksFile(), bookmarks("https://three.example/"));
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        const Document::RipResult result = doc.RipBrowserProfiles(profiles);
+        const RipResult result = rip.RipBrowserProfiles(profiles);
         QVERIFY(result.status);
         QCOMPARE(result.added, 2);
         QCOMPARE(result.message, std::string("2 New links imported from 2 browser profiles."));
@@ -357,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(LinkRows(doc).mid(1), (QStringList{"default|https://one.example/|N|0",
                                                     "default|https://three.example/|N|0"}));
 
-        const Document::RipResult none = doc.RipBrowserProfiles({});
+        const RipResult none = rip.RipBrowserProfiles({});
         QVERIFY(!none.status);
         QCOMPARE(none.status.message(), QStringLiteral("No browser profile found."));
     }
@@ -430,10 +436,11 @@ private Q_SLOTS:
         }
 
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
         const QStringList linksBefore = LinkRows(doc);
         const QStringList categoriesBefore = CategoryRows(doc);
-        const Status status = doc.ImportBrowserProfile(profile);
+        const Status status = rip.ImportBrowserProfile(profile);
         QVERIFY(!status);
         QVERIFY2(status.message().startsWith(QDir::toNativeSeparators(file) + QStringLiteral(": ")),
                  qPrintable(status.message()));

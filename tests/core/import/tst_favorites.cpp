@@ -1,3 +1,4 @@
+#include "common/DocumentRipper.h"
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
 #include "core/platform/IniFile.h"
@@ -122,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(QDir(work.path()).mkpath("Favs"));
         TestSupport::WriteAll(work.QPath("Favs/Site.url"), bytes.toStdString());
         Document doc;
-        doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
+        TestSupport::DocumentRipper rip(doc);
+        rip.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
         if (url.isNull()) {
             QVERIFY(doc.db().links.empty());
             return;
@@ -162,11 +164,12 @@ private Q_SLOTS:
         TestSupport::WriteAll(favs + "/Icon.url", "[Other]\nURL=http://other/\n");
 
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         doc.db().categories.push_back(
             std::make_unique<Category>("default", "The Default Category", 1, 0));
         doc.db().links.push_back(
             std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
-        doc.ImportFavoritesFolder(Paths::FromQt(favs), "default");
+        rip.ImportFavoritesFolder(Paths::FromQt(favs), "default");
         doc.db().links.erase(doc.db().links.begin());
         QFile::setPermissions(favs + "/Locked",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -192,10 +195,10 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QVERIFY(QDir(work.path()).mkdir("Favs"));
         TestSupport::WriteAll(work.QPath("file"), "x");
-        QVERIFY(Document::IsFavoritesFolder(work.Path("Favs")));
-        QVERIFY(!Document::IsFavoritesFolder(work.Path("file")));
-        QVERIFY(!Document::IsFavoritesFolder(work.Path("missing")));
-        QVERIFY(!Document::IsFavoritesFolder(""));
+        QVERIFY(Ripper::IsFavoritesFolder(work.Path("Favs")));
+        QVERIFY(!Ripper::IsFavoritesFolder(work.Path("file")));
+        QVERIFY(!Ripper::IsFavoritesFolder(work.Path("missing")));
+        QVERIFY(!Ripper::IsFavoritesFolder(""));
         QCOMPARE(QDir::currentPath(), work.path());
     }
 
@@ -206,16 +209,17 @@ private Q_SLOTS:
         Shortcut(work.QPath("Favs/A.url"), "http://a/");
         Shortcut(work.QPath("Favs/News/B.url"), "http://b/");
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 0));
-        Document::RipResult result = doc.RipFavorites(work.Path("Favs"));
+        RipResult result = rip.RipFavorites(work.Path("Favs"));
         QVERIFY(result.status.ok());
         QCOMPARE(result.added, 2);
-        QCOMPARE(result.message, Document::FavoritesImportMessage(2));
+        QCOMPARE(result.message, Ripper::FavoritesImportMessage(2));
         QCOMPARE(SortedLinks(doc), (QStringList{"News|B|http://b/|0", "default|A|http://a/|0"}));
 
-        result = doc.RipFavorites(work.Path("Favs"));
+        result = rip.RipFavorites(work.Path("Favs"));
         QCOMPARE(result.added, 0);
-        QCOMPARE(result.message, Document::FavoritesImportMessage(0));
+        QCOMPARE(result.message, Ripper::FavoritesImportMessage(0));
     }
 
     void onlyFoldersThatGaveALinkBecomeCategories()
@@ -224,9 +228,10 @@ private Q_SLOTS:
         QDir(work.path()).mkpath("Favs/Known");
         Shortcut(work.QPath("Favs/Known/K.url"), "http://known/");
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         doc.db().links.push_back(
             std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
-        doc.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
+        rip.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
         QCOMPARE(doc.db().links.size(), size_t(1));
         QVERIFY(doc.db().categories.empty());
         QVERIFY(!doc.modified);
@@ -250,11 +255,13 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, category);
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         doc.settings.viewModeIndex = mode;
         doc.currentTab = tab.toStdString();
         doc.db().links.push_back(
             std::make_unique<Link>("k", "/data/known.txt", 0, "", "", 0, "", ""));
-        const int added = doc.ImportDroppedFiles({"/data/a b.txt", "/data/known.txt", "/data/dir"});
+        const int added = rip.ImportDroppedFiles({"/data/a b.txt", "/data/known.txt", "/data/dir"},
+                                                 DropCategory(doc.db(), doc.ShownScope()));
         QCOMPARE(added, 2);
         QCOMPARE(doc.db().links.size(), size_t(3));
         for (size_t i : {size_t(1), size_t(2)}) {

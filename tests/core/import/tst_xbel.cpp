@@ -1,3 +1,4 @@
+#include "common/DocumentRipper.h"
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
 #include "core/export/Reports.h"
@@ -66,9 +67,10 @@ private Q_SLOTS:
     void nestedFileIsRipped()
     {
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
         QVERIFY(
-            doc.ImportHtmlFile(TestSupport::Fixture(QStringLiteral("nested.xbel")).toStdString()));
+            rip.ImportHtmlFile(TestSupport::Fixture(QStringLiteral("nested.xbel")).toStdString()));
         const QStringList expected = {"default|https://top.example/|Top",
                                       "Outer & more|https://outer.example/?a=1&b=2|Outer "
                                       "link|note:First line|note:Second line",
@@ -77,7 +79,7 @@ private Q_SLOTS:
                                       "default|https://untitled.example/|"};
         QCOMPARE(LinkRows(doc), expected);
         QCOMPARE(CategoryCodes(doc), (QStringList{"default", "Outer & more", "Inner", "Empty"}));
-        QCOMPARE(Document::HtmlImportMessage(static_cast<int>(doc.db().links.size()), 1),
+        QCOMPARE(Ripper::HtmlImportMessage(static_cast<int>(doc.db().links.size()), 1),
                  std::string("5 New links imported from 1 HTML files."));
     }
 
@@ -107,8 +109,9 @@ private Q_SLOTS:
         const QString path = work.QPath(QStringLiteral("broken.xbel"));
         TestSupport::WriteAll(path, content.toStdString());
         Document doc;
+        TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
-        const Status status = doc.ImportHtmlFile(path.toStdString());
+        const Status status = rip.ImportHtmlFile(path.toStdString());
         QVERIFY(!status);
         QVERIFY2(status.message().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(", ") +
                                              where + QStringLiteral(": not a valid XBEL file: ")),
@@ -185,8 +188,9 @@ private Q_SLOTS:
         QVERIFY(Reports::WriteXbel(path.toStdString(), {doc.db()}));
 
         Document back;
+        TestSupport::DocumentRipper backRip(back);
         Prepare(back);
-        QVERIFY(back.ImportHtmlFile(path.toStdString()));
+        QVERIFY(backRip.ImportHtmlFile(path.toStdString()));
         // Each link under its category, in the order of the categories.
         const QStringList expected = {
             "default|https://loose.example/|Loose link",

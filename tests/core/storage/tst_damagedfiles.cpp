@@ -1,3 +1,4 @@
+#include "common/DocumentRipper.h"
 #include "common/TestSupport.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
@@ -82,12 +83,13 @@ private Q_SLOTS:
                                       : std::string(1, static_cast<char>(byte(random)));
             TestSupport::WriteAll(work.QPath("f"), bytes);
             Document doc;
+            TestSupport::DocumentRipper rip(doc);
             doc.startDir = Paths::CurrentDir();
             LinkDatabase fresh;
             ReadDatabaseFile(work.Path("f"), fresh, ReadOptionsFor(doc, false));
             doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 0));
-            QVERIFY(doc.ImportHtmlFile(work.Path("f")).ok());
-            doc.ImportText(bytes);
+            QVERIFY(rip.ImportHtmlFile(work.Path("f")).ok());
+            rip.ImportText(bytes);
         }
     }
 };

@@ -32,7 +32,7 @@ struct Session
 
     void AddLink(const char* description = "Added")
     {
-        form.AppendLink(
+        form.LinkRipper().Append(
             std::make_unique<Link>(description, "http://added.example/", 0, "", "", 0, "", ""));
     }
     QString BoxTexts() { return host->BoxTexts().join(QLatin1Char('|')); }

@@ -79,7 +79,7 @@ struct Session
     }
     void AddLink(const char* url)
     {
-        form.AppendLink(std::make_unique<Link>("Mine", url, 0, "news", "", 0, "", ""));
+        form.LinkRipper().Append(std::make_unique<Link>("Mine", url, 0, "news", "", 0, "", ""));
     }
     // Lets the watcher see what happened on disk and its pause pass.
     void Settle() { QTest::qWait(800); }

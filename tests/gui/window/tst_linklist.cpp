@@ -299,7 +299,8 @@ private Q_SLOTS:
         ChooseTab(form, 3); // food
         QCOMPARE(Descriptions(form), (QStringList{"banana", "Zebra"}));
         QCOMPARE(form.linkCountLabel->text(), QStringLiteral("4"));
-        form.AppendLink(std::make_unique<Link>("new", "http://n/", 0, "default", "", 0, "", ""));
+        form.LinkRipper().Append(
+            std::make_unique<Link>("new", "http://n/", 0, "default", "", 0, "", ""));
         QCOMPARE(form.linkCountLabel->text(), QStringLiteral("5"));
         QCOMPARE(form.listModel->rowCount(), 2); // not shown under "food"
         QVERIFY(form.saveButton->isEnabled());
@@ -427,14 +428,16 @@ private Q_SLOTS:
         ChooseTab(form, 0);
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "apple", "banana"}));
         QSignalSpy inserts(form.listModel, &QAbstractItemModel::rowsInserted);
-        form.AppendLink(std::make_unique<Link>("Apricot", "http://ap/", 0, "x", "", 0, "", ""));
+        form.LinkRipper().Append(
+            std::make_unique<Link>("Apricot", "http://ap/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form).last(), QStringLiteral("Apricot"));
         ClickHeader(form, "Description"); // the column it was sorted by: descending
         ClickHeader(form, "Description");
         QVERIFY(form.selfSorting);
         QCOMPARE(Descriptions(form),
                  (QStringList{"Apricot", "Daily News", "Zebra", "apple", "banana"}));
-        form.AppendLink(std::make_unique<Link>("Bee", "http://bee/", 0, "x", "", 0, "", ""));
+        form.LinkRipper().Append(
+            std::make_unique<Link>("Bee", "http://bee/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form),
                  (QStringList{"Apricot", "Bee", "Daily News", "Zebra", "apple", "banana"}));
         QCOMPARE(inserts.count(), 2);
@@ -452,7 +455,8 @@ private Q_SLOTS:
         form.db().links[2]->description = "zzz";
         form.UpdateLinkRow(form.db().links[2].get());
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "zzz", "banana"}));
-        form.AppendLink(std::make_unique<Link>("cherry", "http://c/", 0, "x", "", 0, "", ""));
+        form.LinkRipper().Append(
+            std::make_unique<Link>("cherry", "http://c/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form),
                  (QStringList{"Daily News", "Zebra", "banana", "cherry", "zzz"}));
     }

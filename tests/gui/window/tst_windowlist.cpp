@@ -234,14 +234,14 @@ private Q_SLOTS:
             w.form.deleteAction->trigger();
             w.form.undoDeleteAction->trigger();
         } else if (action == QLatin1String("add late") || action == QLatin1String("add then tab")) {
-            w.form.AppendLink(
+            w.form.LinkRipper().Append(
                 std::make_unique<Link>("z", "http://z/", 0, "default", "", 0, "", ""));
             if (action == QLatin1String("add then tab")) {
                 w.form.tabStrip->ClickTab(1);
                 w.form.tabStrip->ClickTab(0);
             }
         } else if (action == QLatin1String("add in order")) {
-            w.form.AppendLink(
+            w.form.LinkRipper().Append(
                 std::make_unique<Link>("z", "http://z/", 20, "default", "", 0, "", ""));
         } else if (action == QLatin1String("visit breaks")) {
             w.form.listModel->LinkAt(0)->visits = 11; // the next visit makes it 12, above 9
