@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include "core/import/BookmarkText.h"
 #include "core/import/BrowserProfiles.h"
 #include "core/import/Ripper.h"
 #include "core/platform/LineFile.h"
@@ -103,8 +104,8 @@ static void BM_ParseBookmarkLine(benchmark::State& state)
         "ADD_DATE=\"1700000000\" ICON=\"data:image/png;base64," +
         std::string(800, 'Q') + "==\">Article &amp; more</A>";
     for (auto _ : state) {
-        Link link(line, "12/21/2026");
-        benchmark::DoNotOptimize(link.url.data());
+        const auto link = BookmarkText::LinkOfLine(line, "12/21/2026");
+        benchmark::DoNotOptimize(link->url.data());
     }
 }
 BENCHMARK(BM_ParseBookmarkLine);

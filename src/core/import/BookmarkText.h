@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/model/Link.h"
+
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,6 +50,10 @@ struct LinkSpans
 };
 // False when the line holds no link: neither anchor nor address.
 bool FindLink(std::string_view line, const LineTags& tags, LinkSpans& spans);
+// A link from one line of an HTML page or bookmark file: the line's first anchor, else its first
+// bare address, dated `today` (an import of many lines formats the date once). A line with no
+// link gives a link of empty texts.
+std::unique_ptr<Link> LinkOfLine(std::string_view line, std::string_view today);
 
 // Position of the first "http://" or "https://", whichever comes first; npos when neither.
 size_t FindAddress(std::string_view line);

@@ -238,27 +238,24 @@ bool FindLink(std::string_view line, const LineTags& tags, LinkSpans& spans)
     return true;
 }
 
-} // namespace BookmarkText
-
-Link::Link(std::string_view line)
-    : Link(line, Clock::Today())
+std::unique_ptr<Link> LinkOfLine(std::string_view line, std::string_view today)
 {
-}
-
-Link::Link(std::string_view line, std::string_view today)
-    : dateModified(today)
-{
-    using namespace BookmarkText;
+    auto link =
+        std::make_unique<Link>(std::string_view(), std::string_view(), 0, std::string_view(),
+                               std::string_view(), 0, today, std::string_view());
     LinkSpans spans;
     if (!FindLink(line, ScanTags(line), spans))
-        return;
+        return link;
     if (spans.anchor) {
         std::string scratch;
-        url = DecodeEntities(spans.url, scratch);
-        description = DecodeEntities(spans.text, scratch);
-        visits = 0;
+        link->url = DecodeEntities(spans.url, scratch);
+        link->description = DecodeEntities(spans.text, scratch);
+        link->visits = 0;
     } else {
-        url = spans.url;
-        visits = 2;
+        link->url = spans.url;
+        link->visits = 2;
     }
+    return link;
 }
+
+} // namespace BookmarkText

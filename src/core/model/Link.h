@@ -65,11 +65,6 @@ public:
     Link(StoredText description, StoredText url, int visits, StoredText category1,
          StoredText category2, int favorite, StoredText dateModified,
          StoredText lastAccessed) noexcept;
-    // A link from one line of an HTML page or bookmark file (import/LinkLine.cpp): the line's first
-    // anchor, else its first bare address. Dated today; the second form takes the date text, so
-    // an import of many lines formats it once.
-    explicit Link(std::string_view line);
-    Link(std::string_view line, std::string_view today);
 
     // Links come and go by the hundred thousand (a load, a close): they are kept in blocks of
     // their own size instead of one heap allocation each.

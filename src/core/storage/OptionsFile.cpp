@@ -71,16 +71,6 @@ std::string LineText(const OptionsLine& line, const Settings& settings)
 
 } // namespace
 
-void Settings::AddDefaultColumns()
-{
-    columnDefs.Add(ColumnDef("Description", 300, 1, true));
-    columnDefs.Add(ColumnDef("URL", 200, 2, true));
-    columnDefs.Add(ColumnDef("# Visits", 60, 3, true));
-    columnDefs.Add(ColumnDef("Cat 1", 80, 4, true));
-    columnDefs.Add(ColumnDef("Cat 2", 80, 5, true));
-    columnDefs.Add(ColumnDef("fav", 30, 6, true));
-}
-
 namespace OptionsFile {
 
 void ApplyDefaults(Settings& settings, const std::string& folder)
