@@ -64,7 +64,7 @@ test-asan: build-asan
 # Formatting by the project's .clang-format, and includes that keep to the layers.
 check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-	CHECK_LAYERS_LIBS="core gui" tools/check_layers.sh
+	CHECK_FOREIGN_CLASSES=1 CHECK_LAYERS_LIBS="core gui" tools/check_layers.sh
 
 # clang-tidy with the checks of .clang-tidy over the project's sources, by the plain build's
 # compile_commands.json; any finding fails.

@@ -30,7 +30,7 @@ static void BM_LoadDatabase(benchmark::State& state)
     for (auto _ : state) {
         Document doc;
         doc.dbPath = path;
-        const auto result = LoadDatabase(doc);
+        const auto result = LoadDatabase(doc, DatabaseReadOptions{});
         if (result.outcome != LoadOutcome::Loaded)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.db().links.size());
@@ -42,7 +42,7 @@ static void BM_SaveDatabase(benchmark::State& state)
 {
     Document doc;
     doc.dbPath = DatabaseFile();
-    if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
+    if (LoadDatabase(doc, DatabaseReadOptions{}).outcome != LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
         if (!SaveDatabase(doc))

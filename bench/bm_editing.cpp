@@ -18,7 +18,7 @@ struct BenchWindow
 {
     BenchWindow()
     {
-        Generator::FillDocument(form);
+        Generator::FillDocument(form.document);
         form.settings.AddDefaultColumns();
         CreateDialogs(form);
         form.settings.startTabIndex = 0;

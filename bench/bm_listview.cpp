@@ -17,7 +17,7 @@ struct Window
     Window()
     {
         form.settings.AddDefaultColumns();
-        Generator::FillDocument(form);
+        Generator::FillDocument(form.document);
         form.settings.startTabIndex = 0;
         form.RebuildMainView();
     }

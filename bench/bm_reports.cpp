@@ -1,5 +1,6 @@
 #include "Generator.h"
 #include "core/export/Reports.h"
+#include "core/model/ListScope.h"
 
 #include <benchmark/benchmark.h>
 

@@ -67,7 +67,7 @@ static void BM_ScaleRip(benchmark::State& state)
     const std::string& path = BookmarkPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Document doc;
-        doc.db().categories.push_back(doc.MakeDefaultCategory());
+        doc.db().categories.push_back(doc.db().MakeDefaultCategory(0));
         std::vector<std::string> folderStack;
         Ripper rip(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
         if (!rip.ImportHtmlFile(path))
@@ -83,7 +83,7 @@ static void BM_ScaleLoad(benchmark::State& state)
     for (auto _ : state) {
         Document doc;
         doc.dbPath = path;
-        if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
+        if (LoadDatabase(doc, DatabaseReadOptions{}).outcome != LoadOutcome::Loaded)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.db().links.size());
     }
@@ -94,7 +94,7 @@ static void BM_ScaleSave(benchmark::State& state)
 {
     Document doc;
     doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
-    if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
+    if (LoadDatabase(doc, DatabaseReadOptions{}).outcome != LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
         if (!SaveDatabase(doc))
@@ -112,10 +112,10 @@ struct LoadedWindow
     explicit LoadedWindow(int links)
     {
         form.settings.AddDefaultColumns();
-        form.dbPath = DatabasePath(links);
+        form.document.dbPath = DatabasePath(links);
         form.settings.startTabIndex = 0;
         form.show();
-        if (LoadDatabase(form).outcome != LoadOutcome::Loaded)
+        if (LoadDatabase(form.document, form.ReadOptionsFor(true)).outcome != LoadOutcome::Loaded)
             std::abort();
     }
 };
@@ -151,7 +151,7 @@ static void BM_ScaleBookmarkReport(benchmark::State& state)
 {
     Document doc;
     doc.dbPath = DatabasePath(static_cast<int>(state.range(0)));
-    if (LoadDatabase(doc).outcome != LoadOutcome::Loaded)
+    if (LoadDatabase(doc, DatabaseReadOptions{}).outcome != LoadOutcome::Loaded)
         state.SkipWithError("load failed");
     for (auto _ : state) {
         auto text = Reports::BookmarkText({doc.db()});

@@ -11,6 +11,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 #include "core/storage/DatabaseFile.h"
+#include "core/storage/OptionsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,8 +122,7 @@ std::string CheckRipped(const Document& doc)
 // something to find.
 void StartRipTarget(Document& doc)
 {
-    doc.startDir = Paths::FromQt(WorkDir());
-    StartNewDatabase(doc, Paths::FromQt(WorkDir() + QStringLiteral("/rip.zdd")));
+    StartNewDatabase(doc, Paths::FromQt(WorkDir() + QStringLiteral("/rip.zdd")), 0);
     doc.db().links.push_back(std::make_unique<Link>("Known", "http://known.example/", 0,
                                                     doc.db().defaultCategory, "", 0, "", ""));
 }
@@ -178,17 +178,21 @@ std::string OldDatabase(std::string_view bytes)
 std::string Options(std::string_view bytes)
 {
     const std::vector<std::string> lines = LineFile::SplitLines(bytes);
-    Document doc;
-    const Status status = doc.ParseOptions(lines, QStringLiteral("zdoptions.dat"));
+    const auto linesOf = [](const Settings& settings) {
+        return OptionsFile::Lines(settings, settings.startTabIndex, settings.viewModeIndex,
+                                  settings.defaultCategoryExport);
+    };
+    Settings settings;
+    const Status status = OptionsFile::Parse(lines, QStringLiteral("zdoptions.dat"), settings);
     if (!status)
         return status.message().isEmpty() ? Describe("a failed read gives no message")
                                           : std::string();
     // What is written reads back as the same options.
-    const std::vector<std::string> written = doc.OptionsLines();
-    Document again;
-    if (!again.ParseOptions(written, QStringLiteral("zdoptions.dat")))
+    const std::vector<std::string> written = linesOf(settings);
+    Settings again;
+    if (!OptionsFile::Parse(written, QStringLiteral("zdoptions.dat"), again))
         return Describe("written options do not read back");
-    if (again.OptionsLines() != written)
+    if (linesOf(again) != written)
         return Describe("written options read back different");
     return {};
 }
@@ -196,24 +200,26 @@ std::string Options(std::string_view bytes)
 std::string WindowParams(std::string_view bytes)
 {
     WorkFile("wparams.dat", bytes);
-    Document doc;
-    doc.startDir = Paths::FromQt(WorkDir());
-    const QRect before(1, 2, 3, 4);
-    doc.SetWindowRect(before);
-    const Status status = doc.ReadWindowParams();
+    const std::string path = Paths::Join(Paths::FromQt(WorkDir()), "wparams.dat");
+    WindowPlace place;
+    bool found = false;
+    const Status status = WindowParamsFile::Read(path, place, found);
     if (!status) {
-        if (doc.WindowRect() != before)
-            return Describe("a failed read moved the window");
+        if (found)
+            return Describe("a failed read gave a place");
         return status.message().isEmpty() ? Describe("a failed read gives no message")
                                           : std::string();
     }
+    if (!found)
+        return {};
     // The place read is the place written.
-    const QRect read = doc.WindowRect();
-    if (!doc.WriteWindowParams())
+    const QRect read = SaturatedRect(place);
+    if (!WindowParamsFile::Write(path, read))
         return Describe("the window parameters cannot be written");
-    Document again;
-    again.startDir = doc.startDir;
-    if (!again.ReadWindowParams() || again.WindowRect() != read)
+    WindowPlace again;
+    bool foundAgain = false;
+    if (!WindowParamsFile::Read(path, again, foundAgain) || !foundAgain ||
+        SaturatedRect(again) != read)
         return Describe("written window parameters read back different");
     return {};
 }

@@ -29,13 +29,15 @@ std::string StoredName(const Records& records, const QString& typed, NameOf name
 bool Open(Document& doc, const QString& db, bool makeBackup, bool createMissing, bool& converted,
           std::ostream& err)
 {
-    doc.startDir = Paths::CurrentDir();
     const std::string path = Paths::FromQt(db);
-    const LoadResult result = OpenDatabase(doc, path, makeBackup);
+    DatabaseReadOptions options;
+    options.backupFolder = Paths::CurrentDir();
+    options.makeBackup = makeBackup;
+    const LoadResult result = OpenDatabase(doc, path, options);
     switch (result.outcome) {
     case LoadOutcome::NotFound:
         if (createMissing) {
-            StartNewDatabase(doc, path);
+            StartNewDatabase(doc, path, 0);
             return true;
         }
         CliDatabase::Fail(err, db + QStringLiteral(": Database not found!"));
@@ -135,18 +137,18 @@ bool IsScopeOption(const QString& option)
            option == QLatin1String("--search");
 }
 
-bool ApplyScope(Document& doc, const QString& option, const QString& value, std::ostream& err)
+bool ApplyScope(const Document& doc, const QString& option, const QString& value, ListScope& scope,
+                std::ostream& err)
 {
-    doc.settings.viewModeIndex = 0;
-    doc.currentTab = doc.db().allLinksName;
-    doc.searchText.clear();
+    scope = ListScope();
+    scope.tab = doc.db().allLinksName;
     if (option == QLatin1String("--category")) {
-        doc.currentTab = StoredCategoryCode(doc, value);
+        scope.tab = StoredCategoryCode(doc, value);
     } else if (option == QLatin1String("--view")) {
-        doc.settings.viewModeIndex = 1;
-        return FindActiveView(doc, value, doc.currentTab, err);
+        scope.viewsMode = true;
+        return FindActiveView(doc, value, scope.tab, err);
     } else if (option == QLatin1String("--search")) {
-        doc.searchText = Bytes(value);
+        scope.search = Bytes(value);
     }
     return true;
 }

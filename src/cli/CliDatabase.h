@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/model/ListScope.h"
 #include "core/storage/DatabaseLock.h"
 
 #include <QString>
@@ -15,8 +16,8 @@ namespace CliDatabase {
 // An argument as the bytes the database compares it with.
 std::string Bytes(const QString& argument);
 
-// Loads DB into doc with startDir the current folder. On failure the message is on err and the
-// answer is false.
+// Loads DB into doc (an older layout is backed up in the current folder). On failure the message is
+// on err and the answer is false.
 bool Load(Document& doc, const QString& db, bool makeBackup, bool& converted, std::ostream& err);
 
 // How long a command that writes waits for a database another Zendrel holds.
@@ -53,10 +54,11 @@ bool FindActiveView(const Document& doc, const QString& typed, std::string& name
 // True when the option names a SCOPE (--category, --view, --search).
 bool IsScopeOption(const QString& option);
 
-// Sets the document's mode to what the main list would show for the SCOPE: category mode with
+// Sets `scope` to what the main list would show for the SCOPE: category mode with
 // that category's tab, views mode with that view, or a quick search. An empty option leaves every
 // active link shown. False, with the message on err, when --view names no active view.
-bool ApplyScope(Document& doc, const QString& option, const QString& value, std::ostream& err);
+bool ApplyScope(const Document& doc, const QString& option, const QString& value, ListScope& scope,
+                std::ostream& err);
 
 } // namespace CliDatabase
 

@@ -37,20 +37,19 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
     }
 
     Document doc;
-    doc.settings.AddDefaultColumns();
     // A report only reads the database: an older file is converted in memory, without backup.
     bool converted = false;
     if (!CliDatabase::Load(doc, db, false, converted, err))
         return 1;
 
     // A scope stands for what the main list would show; without one every active link counts.
-    if (!CliDatabase::ApplyScope(doc, scope, scopeValue, err))
+    ListScope shown;
+    if (!CliDatabase::ApplyScope(doc, scope, scopeValue, shown, err))
         return 1;
-    const ListScope shown = doc.ShownScope();
 
     const std::string path = Paths::FromQt(target);
-    const Status status =
-        Reports::Write(kind, path, {doc.db(), scope.isEmpty() ? nullptr : &shown}, doc.startDir);
+    const Status status = Reports::Write(kind, path, {doc.db(), scope.isEmpty() ? nullptr : &shown},
+                                         Paths::CurrentDir());
     if (!status) {
         CliDatabase::Fail(err, status.message());
         return 1;

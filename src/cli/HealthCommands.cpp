@@ -49,9 +49,10 @@ bool ScopedLinks(Document& doc, const ScopeArguments& parsed, std::ostream& err,
     bool converted = false;
     if (!CliDatabase::Load(doc, parsed.db, false, converted, err))
         return false;
-    if (!CliDatabase::ApplyScope(doc, parsed.scope, parsed.scopeValue, err))
+    ListScope scope;
+    if (!CliDatabase::ApplyScope(doc, parsed.scope, parsed.scopeValue, scope, err))
         return false;
-    links = ShownLinks(doc.db(), doc.ShownScope());
+    links = ShownLinks(doc.db(), scope);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/CliDatabase.h"
 
+#include "core/document/Settings.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Prefetch.h"
 #include "core/views/ListFilter.h"
@@ -62,11 +63,13 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
         return CliDatabase::WrongArguments(err);
 
     Document doc;
-    doc.settings.AddDefaultColumns();
+    // The list's columns as a first start has them, in the order the list shows them.
+    Settings settings;
+    settings.AddDefaultColumns();
     if (sorted) {
-        doc.settings.sortColumn = CliDatabase::Bytes(sortCaption);
-        doc.settings.sortDescending = descending ? 1 : 0;
-        if (!RowOrder(doc.settings.columnDefs, doc.settings.sortColumn, descending).HasSortKey()) {
+        settings.sortColumn = CliDatabase::Bytes(sortCaption);
+        settings.sortDescending = descending ? 1 : 0;
+        if (!RowOrder(settings.columnDefs, settings.sortColumn, descending).HasSortKey()) {
             CliDatabase::Fail(err,
                               QStringLiteral("no column is captioned \"%1\"").arg(sortCaption));
             return CliDatabase::WrongArguments(err);
@@ -77,10 +80,11 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (!CliDatabase::Load(doc, db, false, converted, err))
         return 1;
 
-    if (!CliDatabase::ApplyScope(doc, scope, scopeValue, err))
+    ListScope shown;
+    if (!CliDatabase::ApplyScope(doc, scope, scopeValue, shown, err))
         return 1;
-    std::vector<Link*> rows = ShownLinks(doc.db(), doc.ShownScope());
-    RowOrder(doc.settings.columnDefs, doc.settings.sortColumn, doc.settings.sortDescending == 1)
+    std::vector<Link*> rows = ShownLinks(doc.db(), shown);
+    RowOrder(settings.columnDefs, settings.sortColumn, settings.sortDescending == 1)
         .SortLinkRows(rows);
 
     std::string buffer;

@@ -1,6 +1,7 @@
 #include "common/CliRun.h"
 #include "common/DocumentRipper.h"
 #include "common/LoopbackHttpServer.h"
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 #include "core/storage/DatabaseFile.h"
 
@@ -25,8 +26,8 @@ struct LinkSpec
 QString MakeDatabase(const TestSupport::WorkFolder& work, const std::vector<LinkSpec>& specs)
 {
     const QString path = work.QPath(QStringLiteral("links.zdd"));
-    Document doc;
-    StartNewDatabase(doc, path.toStdString());
+    TestSupport::TestDocument doc;
+    doc.StartNew(path.toStdString());
     TestSupport::DocumentRipper rip(doc);
     for (const LinkSpec& spec : specs) {
         doc.db().EnsureCategory(spec.category);

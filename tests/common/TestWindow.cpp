@@ -10,7 +10,7 @@ TestWindow& TestWindow::StartedUp(bool keepDatabase)
         QTest::qFail(qPrintable(QStringLiteral("start-up failed: ") + status.message()), __FILE__,
                      __LINE__);
     if (!keepDatabase)
-        form.ClearDatabase();
+        form.document.ClearDatabase();
     return *this;
 }
 
@@ -41,7 +41,7 @@ TestWindow& TestWindow::BuiltInViews()
 TestWindow& TestWindow::Category(const std::string& code, const std::string& description, int order,
                                  int exportFlag)
 {
-    TestSupport::AddCategory(form, code, description, order, exportFlag);
+    TestSupport::AddCategory(form.document, code, description, order, exportFlag);
     return *this;
 }
 
@@ -49,7 +49,7 @@ TestWindow& TestWindow::Link(const std::string& description, const std::string& 
                              const std::string& category1, const std::string& category2,
                              int favorite)
 {
-    TestSupport::AddLink(form, description, url, visits, category1, category2, favorite);
+    TestSupport::AddLink(form.document, description, url, visits, category1, category2, favorite);
     return *this;
 }
 

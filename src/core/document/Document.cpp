@@ -1,48 +1,32 @@
 #include "core/document/Document.h"
 
-#include "core/platform/Paths.h"
-
-Document::Document() = default;
+Document::Document(QObject* parent)
+    : QObject(parent)
+{
+}
 
 Document::~Document() = default;
-
-void Document::RebuildMainView()
-{
-    settings.columnDefs.SortByPosition();
-    SetModified(false);
-}
 
 void Document::SetModified(bool value)
 {
     modified = value;
-    OnModifiedChanged();
-}
-
-std::string Document::OptionsPath() const
-{
-    return Paths::Join(startDir, "zdoptions.dat");
-}
-
-std::string Document::WindowParamsPath() const
-{
-    return Paths::Join(startDir, "wparams.dat");
+    Q_EMIT modifiedChanged(value);
 }
 
 void Document::ClearDatabase()
 {
-    settings.defaultCategoryExport = db().DefaultCategoryExport(settings.defaultCategoryExport);
-    OnDatabaseCleared();
+    Q_EMIT aboutToClear();
     db().Clear();
 }
 
-std::unique_ptr<Category> Document::MakeDefaultCategory() const
+void Document::Adopt(LinkDatabase&& fresh, const std::string& path, const QByteArray& digest)
 {
-    return db().MakeDefaultCategory(settings.defaultCategoryExport);
-}
-
-int Document::DefaultCategoryExport() const
-{
-    return db().DefaultCategoryExport(settings.defaultCategoryExport);
+    ClearDatabase();
+    db() = std::move(fresh);
+    dbPath = path;
+    dbFileDigest = digest;
+    SetModified(false);
+    Q_EMIT replaced();
 }
 
 Link& Document::AddLinkRecord(const NewLinkFields& fields, bool& madeCategory)

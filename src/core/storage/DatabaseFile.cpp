@@ -376,24 +376,10 @@ LoadResult ReadDatabaseFile(const std::string& path, LinkDatabase& fresh,
     return result;
 }
 
-DatabaseReadOptions ReadOptionsFor(const Document& doc, bool makeBackup)
-{
-    DatabaseReadOptions options;
-    options.backupFolder = doc.startDir;
-    options.makeBackup = makeBackup;
-    options.defaultCategoryExport = doc.DefaultCategoryExport();
-    return options;
-}
-
 void AdoptDatabase(Document& doc, LinkDatabase&& fresh, const std::string& path,
                    const LoadResult& read)
 {
-    doc.ClearDatabase();
-    doc.db() = std::move(fresh);
-    doc.dbPath = path;
-    doc.dbFileDigest = read.digest;
-    doc.SetModified(false);
-    doc.RebuildMainView();
+    doc.Adopt(std::move(fresh), path, read.digest);
     if (read.converted)
         doc.SetModified(true);
 }
@@ -411,33 +397,31 @@ LinkDatabase FreshLike(const LinkDatabase& open)
 
 } // namespace
 
-LoadResult LoadDatabase(Document& doc)
+LoadResult LoadDatabase(Document& doc, const DatabaseReadOptions& options)
 {
     LinkDatabase fresh = FreshLike(doc.db());
     const std::string path = doc.dbPath;
-    LoadResult result = ReadDatabaseFile(path, fresh, ReadOptionsFor(doc, true));
+    LoadResult result = ReadDatabaseFile(path, fresh, options);
     if (result.outcome == LoadOutcome::Loaded)
         AdoptDatabase(doc, std::move(fresh), path, result);
     return result;
 }
 
-LoadResult OpenDatabase(Document& doc, const std::string& path, bool makeBackup)
+LoadResult OpenDatabase(Document& doc, const std::string& path, const DatabaseReadOptions& options)
 {
     LinkDatabase fresh = FreshLike(doc.db());
-    LoadResult result = ReadDatabaseFile(path, fresh, ReadOptionsFor(doc, makeBackup));
+    LoadResult result = ReadDatabaseFile(path, fresh, options);
     if (result.outcome == LoadOutcome::Loaded) {
-        doc.OnDatabaseOpening();
+        Q_EMIT doc.aboutToOpen();
         AdoptDatabase(doc, std::move(fresh), path, result);
     }
     return result;
 }
 
-void StartNewDatabase(Document& doc, const std::string& path)
+void StartNewDatabase(Document& doc, const std::string& path, int defaultCategoryExport)
 {
-    doc.dbPath = path;
-    doc.dbFileDigest.clear();
-    doc.db().categories.push_back(doc.MakeDefaultCategory());
-    doc.db().AddBuiltInViews();
-    doc.settings.startTabIndex = 1;
-    doc.RebuildMainView();
+    LinkDatabase fresh = FreshLike(doc.db());
+    fresh.categories.push_back(fresh.MakeDefaultCategory(defaultCategoryExport));
+    fresh.AddBuiltInViews();
+    doc.Adopt(std::move(fresh), path, {});
 }

@@ -51,26 +51,23 @@ bool DiskDigest(const std::string& path, QByteArray& digest);
 
 // ---- the open file of a document -------------------------------------------------------------
 
-// The options a read of the document's file takes: the backup in its startDir, and the default
-// category's Export flag as the open database or the options keep it.
-DatabaseReadOptions ReadOptionsFor(const Document& doc, bool makeBackup);
 // Writes doc.db() to doc.dbPath through a temporary file; only a complete write clears
 // `modified`. A file already at dbPath is first copied to SaveBackupPath(dbPath); when that copy
 // fails, nothing is written and the error says so.
 Status SaveDatabase(Document& doc);
 // Whether the file at dbPath now holds other bytes than the ones last read or written.
 bool DatabaseFileChanged(const Document& doc);
-// A database read by ReadDatabaseFile takes the place of the open one (after the clear hook) at
-// `path`; the view is rebuilt, and a converted one is left modified.
+// A database read by ReadDatabaseFile takes the place of the open one at `path`
+// (Document::Adopt: the document signals aboutToClear, then replaced); a converted one is left
+// modified.
 void AdoptDatabase(Document& doc, LinkDatabase&& fresh, const std::string& path,
                    const LoadResult& read);
-// Reads doc.dbPath. A file that fails to read changes nothing; a read file replaces all records
-// and rebuilds the view.
-LoadResult LoadDatabase(Document& doc);
+// Reads doc.dbPath. A file that fails to read changes nothing; a read file replaces all records.
+LoadResult LoadDatabase(Document& doc, const DatabaseReadOptions& options);
 // Open as both programs run it: `path` is read completely first, and only a file that read takes
-// the place of the open database (after OnDatabaseOpening). A missing file or one that fails to
-// read changes nothing; a converted one is left modified for the caller to tell.
-LoadResult OpenDatabase(Document& doc, const std::string& path, bool makeBackup = true);
-// A new database at path: the built-in entries are added to the records (a caller that had a
-// database open clears it first), and the view is rebuilt.
-void StartNewDatabase(Document& doc, const std::string& path);
+// the place of the open database (the document signals aboutToOpen first). A missing file or one
+// that fails to read changes nothing; a converted one is left modified for the caller to tell.
+LoadResult OpenDatabase(Document& doc, const std::string& path, const DatabaseReadOptions& options);
+// A new database at path, of the built-in entries alone (the default category with that Export
+// flag), in the place of the open one.
+void StartNewDatabase(Document& doc, const std::string& path, int defaultCategoryExport);

@@ -1,7 +1,5 @@
 #include "core/storage/OptionsFile.h"
 
-#include "core/document/Document.h"
-
 #include "core/platform/LineFile.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Paths.h"
@@ -222,46 +220,3 @@ Status Write(const std::string& path, const QRect& rect)
 }
 
 } // namespace WindowParamsFile
-
-// The document's options and window parameters, through the files above.
-void Document::ApplyDefaultOptions()
-{
-    OptionsFile::ApplyDefaults(settings, startDir);
-}
-
-Status Document::ReadOptions()
-{
-    return OptionsFile::Read(OptionsPath(), startDir, settings);
-}
-
-Status Document::ParseOptions(const std::vector<std::string>& lines, const QString& fileName)
-{
-    return OptionsFile::Parse(lines, fileName, settings);
-}
-
-std::vector<std::string> Document::OptionsLines()
-{
-    StoreColumnWidths();
-    return OptionsFile::Lines(settings, CurrentTabIndex(), ViewModeIndex(),
-                              DefaultCategoryExport());
-}
-
-Status Document::WriteOptions()
-{
-    return LineFile::WriteLinesAtomic(Paths::ToQt(OptionsPath()), OptionsLines());
-}
-
-Status Document::ReadWindowParams()
-{
-    WindowPlace place;
-    bool found = false;
-    Status status = WindowParamsFile::Read(WindowParamsPath(), place, found);
-    if (found)
-        SetWindowPlace(place);
-    return status;
-}
-
-Status Document::WriteWindowParams()
-{
-    return WindowParamsFile::Write(WindowParamsPath(), WindowRect());
-}

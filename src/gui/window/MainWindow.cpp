@@ -68,6 +68,10 @@ MainWindow::MainWindow(QWidget* parent)
     CreateMenus();
     InstallDropHook();
     ConnectEvents();
+    connect(&document, &Document::modifiedChanged, this, &MainWindow::OnModifiedChanged);
+    connect(&document, &Document::aboutToClear, this, &MainWindow::OnDatabaseCleared);
+    connect(&document, &Document::aboutToOpen, this, &MainWindow::OnDatabaseOpening);
+    connect(&document, &Document::replaced, this, &MainWindow::RebuildMainView);
     setMinimumSize(MinimumWindowSize());
     resize(DesignSize());
     move(kDesignLeft, kDesignTop);
@@ -96,15 +100,14 @@ QSize MainWindow::MinimumWindowSize() const
     return QSize(right + 2, list + 165 - frame.height());
 }
 
-MainWindow::~MainWindow()
-{
-    // The records go with the document base, which is destroyed before the widgets: the list
-    // must not point at them while the window takes itself down.
-    MainWindow::OnDatabaseCleared();
-}
+// The members go in the reverse order of their declaration: the list's model and the rest that
+// point into the records before the document, the document before the widgets.
+MainWindow::~MainWindow() = default;
 
 void MainWindow::OnDatabaseCleared()
 {
+    // The default category's Export box outlives its database: the options keep it.
+    settings.defaultCategoryExport = db().DefaultCategoryExport(settings.defaultCategoryExport);
     if (listModel)
         listModel->ResetRows({});
     // A check still running holds links that are about to go.
@@ -349,7 +352,7 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
 {
     // Everything starts empty, then the fixed names, the working folder and the two settings
     // files, then the first database.
-    ClearDatabase();
+    document.ClearDatabase();
     folderStack.clear();
     settings.columnDefs.Clear();
     appTitle = "Zendrel 5";
@@ -371,7 +374,7 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
 void MainWindow::UpdateCaption()
 {
     const QString caption = QStringLiteral(" ") + Text::ToQString(appTitle) +
-                            QStringLiteral(" - ") + Text::ToQString(dbPath);
+                            QStringLiteral(" - ") + Text::ToQString(document.dbPath);
     // The window title is also the task-bar text.
     setWindowTitle(caption);
 }
@@ -409,7 +412,7 @@ void MainWindow::FormClose()
         ShowError(status);
     if (Status status = WriteOptions(); !status)
         ShowError(status);
-    ClearDatabase();
+    document.ClearDatabase();
     folderStack.clear();
     settings.columnDefs.Clear();
     dbLock.reset();
@@ -437,7 +440,7 @@ int MainWindow::CurrentTabIndex() const
 
 void MainWindow::OnModifiedChanged()
 {
-    saveButton->setEnabled(modified);
+    saveButton->setEnabled(document.modified);
 }
 
 QRect MainWindow::WindowRect() const
@@ -499,13 +502,13 @@ void CreateDialogs(MainWindow& form1)
     // Each dialog is created once, in this order, and lives as long as the main window:
     // ViewsDialog, LinkDialog, CategoryDialog, RipDialog, ReportsDialog, AboutDialog,
     // CategoriesDialog, OptionsDialog, RuleDialog, RulesDialog, ViewNameDialog, ColumnsDialog.
-    form1.viewsDialog = new ViewsDialog(form1, &form1);
-    form1.linkDialog = new LinkDialog(form1, &form1);
-    form1.categoryDialog = new CategoryDialog(form1, &form1);
+    form1.viewsDialog = new ViewsDialog(form1.document, &form1);
+    form1.linkDialog = new LinkDialog(form1.document, &form1);
+    form1.categoryDialog = new CategoryDialog(form1.document, &form1);
     form1.ripDialog = new RipDialog(&form1);
     form1.reportsDialog = new ReportsDialog(&form1);
     form1.aboutDialog = new AboutDialog(&form1);
-    form1.categoriesDialog = new CategoriesDialog(form1, *form1.categoryDialog, &form1);
+    form1.categoriesDialog = new CategoriesDialog(form1.document, *form1.categoryDialog, &form1);
     form1.optionsDialog = new OptionsDialog(&form1);
     form1.ruleDialog = new RuleDialog(&form1);
     form1.rulesDialog = new RulesDialog(*form1.ruleDialog, &form1);

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/document/Settings.h"
 #include "core/import/Ripper.h"
+#include "core/model/ListScope.h"
+#include "core/platform/WindowPlace.h"
+#include "core/storage/DatabaseFile.h"
 #include "core/storage/DatabaseLock.h"
 
 #include <QMainWindow>
@@ -33,17 +37,52 @@ class RulesDialog;
 class ViewNameDialog;
 class ColumnsDialog;
 
-// The main window. It holds the whole state of the program through Document, whose functions do
-// the record part of every command; the window's commands of one subsystem (with their connects)
-// live in one MainWindow<Subsystem>.cpp: Database, Editing, Import, Report, List, View, Dialog,
-// Health.
-class MainWindow : public QMainWindow, public Document
+// The main window. It has the open Document and follows its signals; the core's functions do the
+// record part of every command. The window keeps the options (Settings), its folder and the list's
+// state. Its commands of one subsystem (with their connects) live in one MainWindow<Subsystem>.cpp:
+// Database, Editing, Import, Report, List, View, Dialog, Health, Settings.
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The open database. Declared before every member that points into its records, so it goes
+    // after them.
+    Document document;
+    LinkDatabase& db() { return document.db(); }
+    const LinkDatabase& db() const { return document.db(); }
+
+    // The options file's fields, the folder of the window's files, and what the list shows.
+    Settings settings;
+    std::string startDir;
+    int previousTabIndex = 0;
+    std::string untitledName = "Untitled.zdd";
+    std::string currentTab = "All Links";
+    std::string appTitle = "Zendrel 5";
+    ListScope ShownScope() const { return {SearchText(), ViewModeIndex() != 0, currentTab}; }
+
+    // ---- the options and window-parameter files (MainWindowSettings.cpp) -------------------
+    std::string OptionsPath() const;
+    std::string WindowParamsPath() const;
+    void ApplyDefaultOptions();
+    Status ReadOptions();
+    Status WriteOptions();
+    Status ReadWindowParams();
+    Status WriteWindowParams();
+    Status ParseOptions(const std::vector<std::string>& lines, const QString& fileName);
+    std::vector<std::string> OptionsLines();
+    // The default category as a load or New makes it, its export flag the user's last choice.
+    std::unique_ptr<Category> MakeDefaultCategory() const;
+    // That choice: the open database's default category when it has one, else the kept value.
+    int DefaultCategoryExport() const;
+    // What a read of a database file takes from the window: the backup folder of an older layout
+    // and the default category's Export flag.
+    DatabaseReadOptions ReadOptionsFor(bool makeBackup) const;
+    // A new database of that name in the place of the open one, shown from its first tab.
+    void StartNew(const std::string& path);
 
     // The start-up after the widgets exist: empty state, the working folder, the window and options
     // files, the first database. A failure here ends the program after its message.
@@ -61,18 +100,18 @@ public:
     // Shows an error of a file operation the way every command does.
     void ShowError(const Status& status);
 
-    // ---- hooks of the document ------------------------------------------------------------
-    std::string SearchText() const override;
-    int ViewModeIndex() const override;
-    int CurrentTabIndex() const override;
-    void OnModifiedChanged() override;
-    void OnDatabaseCleared() override;
+    // ---- what follows the document and the window's own state ----------------------------
+    std::string SearchText() const;
+    int ViewModeIndex() const;
+    int CurrentTabIndex() const;
+    void OnModifiedChanged();
+    void OnDatabaseCleared();
     // An opened database shows all its links: the quick search ends.
-    void OnDatabaseOpening() override;
-    QRect WindowRect() const override;
-    void SetWindowRect(const QRect& rect) override;
+    void OnDatabaseOpening();
+    QRect WindowRect() const;
+    void SetWindowRect(const QRect& rect);
     // A place read from the window-parameter file, fitted to a screen.
-    void SetWindowPlace(const WindowPlace& place) override;
+    void SetWindowPlace(const WindowPlace& place);
     // The form's own size, and the least size at which the tool bar, the search row and a few
     // rows of the list are whole.
     QSize DesignSize() const;
@@ -149,7 +188,7 @@ public:
 
     // ---- link list, tabs, sorting, quick search, columns (MainWindowList) -----------------------
     // The rows of linkList; owned by the window.
-    LinkListModel* listModel = nullptr;
+    std::unique_ptr<LinkListModel> listModel;
     // Off at start-up; the first header click turns it on for good. While on, an added row takes
     // its sorted place at once.
     bool selfSorting = false;
@@ -168,10 +207,10 @@ public:
     void FillList();
     void AddLinkRow(Link& link);
     void RebuildColumns();
-    void RebuildMainView() override;
+    void RebuildMainView();
     // A link a rip appended: its row when the list shows it, and the count.
     void ShowAppendedLink(Link& link);
-    void StoreColumnWidths() override;
+    void StoreColumnWidths();
     void TabStripChange();
     void GoToBoxChange(int index);
     void ViewModeBoxChange(int index);

@@ -36,7 +36,7 @@ void MainWindow::ConnectDatabaseEvents()
 
 MainWindow::SaveAnswer MainWindow::AskSaveChanges()
 {
-    if (!modified)
+    if (!document.modified)
         return SaveAnswer::No;
     if (settings.promptToSave != 1)
         return SaveAnswer::Yes;
@@ -90,9 +90,9 @@ void MainWindow::NewClick()
 {
     if (!SaveChangesFirst())
         return;
-    ClearDatabase();
-    StartNewDatabase(*this, untitledName);
-    AdoptLock(nullptr, dbPath);
+    document.ClearDatabase();
+    StartNew(untitledName);
+    AdoptLock(nullptr, document.dbPath);
     WatchDatabase();
 }
 
@@ -118,7 +118,7 @@ void MainWindow::OpenClick()
 
     // The file is read completely before anything open is touched: a file that is missing or
     // fails to read leaves the open database, its list and its tabs as they were.
-    const LoadResult result = OpenDatabase(*this, path);
+    const LoadResult result = OpenDatabase(document, path, ReadOptionsFor(true));
     if (result.outcome == LoadOutcome::NotFound) {
         ModalHost::Current().Inform(this, QStringLiteral("Database not found!"),
                                     QStringLiteral("Error"));
@@ -143,11 +143,11 @@ bool MainWindow::SaveClick()
 {
     // An untitled database has no folder of its own yet: ask for a name instead of writing
     // "Untitled.zdd" into whatever folder is current.
-    if (dbPath == untitledName)
+    if (document.dbPath == untitledName)
         return SaveAsClick();
     if (!AskOverwriteChangedFile())
         return false;
-    if (Status status = SaveDatabase(*this); !status) {
+    if (Status status = SaveDatabase(document); !status) {
         ShowError(status);
         return false;
     }
@@ -159,7 +159,7 @@ bool MainWindow::SaveAsClick()
 {
     ModalHost::FileDialogSettings settings;
     settings.defaultExt = QStringLiteral("ZDD");
-    settings.fileName = Paths::ToQt(dbPath);
+    settings.fileName = Paths::ToQt(document.dbPath);
     settings.title = QStringLiteral("Save As ...");
     settings.filter = QStringLiteral("Zendrel Databases (*.zdd)|*.zdd");
     settings.filterIndex = 1;
@@ -169,58 +169,58 @@ bool MainWindow::SaveAsClick()
         return false;
     // A failed save leaves the name it was given: the next Save, New or close must not write
     // there again without asking.
-    const std::string previous = dbPath;
-    dbPath = Paths::FromQt(chosen);
+    const std::string previous = document.dbPath;
+    document.dbPath = Paths::FromQt(chosen);
     // The name chosen gets its lock without a question: the file dialog asked about the file.
     auto lock = std::make_unique<DatabaseLock>();
-    if (lock->Lock(dbPath) != DatabaseLock::Outcome::Locked)
+    if (lock->Lock(document.dbPath) != DatabaseLock::Outcome::Locked)
         lock.reset();
-    if (Status status = SaveDatabase(*this); !status) {
-        dbPath = previous;
+    if (Status status = SaveDatabase(document); !status) {
+        document.dbPath = previous;
         UpdateCaption();
         ShowError(status);
         return false;
     }
-    AdoptLock(std::move(lock), dbPath);
+    AdoptLock(std::move(lock), document.dbPath);
     WatchDatabase();
     UpdateCaption();
-    SetModified(false);
+    document.SetModified(false);
     return true;
 }
 
 Status MainWindow::OpenFirstDatabase()
 {
     std::unique_ptr<DatabaseLock> lock;
-    dbPath = settings.defaultDbPath;
-    bool declined = !TakeDatabaseLock(dbPath, lock);
+    document.dbPath = settings.defaultDbPath;
+    bool declined = !TakeDatabaseLock(document.dbPath, lock);
     LoadResult result;
     if (!declined)
-        result = LoadDatabase(*this);
+        result = LoadDatabase(document, ReadOptionsFor(true));
     const bool fallBack = !declined && result.outcome == LoadOutcome::NotFound;
     if (fallBack) {
-        dbPath = Paths::Join(startDir, "links.zdd");
-        declined = !TakeDatabaseLock(dbPath, lock);
+        document.dbPath = Paths::Join(startDir, "links.zdd");
+        declined = !TakeDatabaseLock(document.dbPath, lock);
         if (!declined) {
-            result = LoadDatabase(*this);
+            result = LoadDatabase(document, ReadOptionsFor(true));
             if (result.outcome == LoadOutcome::NotFound)
-                StartNewDatabase(*this, dbPath);
+                StartNew(document.dbPath);
         }
     }
     // Not opened where another Zendrel has it: the window starts on a new, untitled database.
     if (declined) {
-        StartNewDatabase(*this, untitledName);
+        StartNew(untitledName);
         WatchDatabase();
         return Status::Ok();
     }
     // A file that fails to read ends the program after its message; nothing is written.
     if (result.outcome == LoadOutcome::Failed)
         return result.status;
-    AdoptLock(std::move(lock), dbPath);
+    AdoptLock(std::move(lock), document.dbPath);
     WatchDatabase();
     if (result.converted)
         TellConverted();
     if (fallBack) {
-        settings.defaultDbPath = dbPath;
+        settings.defaultDbPath = document.dbPath;
         return WriteOptions();
     }
     return Status::Ok();
@@ -230,17 +230,17 @@ Status MainWindow::OpenGivenDatabase(const std::string& path)
 {
     std::unique_ptr<DatabaseLock> lock;
     if (!TakeDatabaseLock(path, lock)) {
-        StartNewDatabase(*this, untitledName);
+        StartNew(untitledName);
         WatchDatabase();
         return Status::Ok();
     }
-    dbPath = path;
-    const LoadResult result = LoadDatabase(*this);
+    document.dbPath = path;
+    const LoadResult result = LoadDatabase(document, ReadOptionsFor(true));
     if (result.outcome == LoadOutcome::NotFound)
-        StartNewDatabase(*this, path);
+        StartNew(path);
     if (result.outcome == LoadOutcome::Failed)
         return result.status;
-    AdoptLock(std::move(lock), dbPath);
+    AdoptLock(std::move(lock), document.dbPath);
     WatchDatabase();
     if (result.converted)
         TellConverted();
@@ -306,11 +306,11 @@ void MainWindow::WatchDatabase()
     if (!watched.isEmpty())
         dbWatcher->removePaths(watched);
     dismissedDigest.clear();
-    if (dbPath == untitledName)
+    if (document.dbPath == untitledName)
         return;
     // The folder too: a program that writes a new file and renames it over the database
     // replaces the file being watched.
-    const QFileInfo info(Paths::ToQt(dbPath));
+    const QFileInfo info(Paths::ToQt(document.dbPath));
     if (QFileInfo(info.absolutePath()).isDir())
         dbWatcher->addPath(info.absolutePath());
     if (info.isFile())
@@ -319,34 +319,35 @@ void MainWindow::WatchDatabase()
 
 void MainWindow::CheckDatabaseOnDisk()
 {
-    if (closed || dbPath == untitledName)
+    if (closed || document.dbPath == untitledName)
         return;
     if (checkingDisk) {
         // Events while the box is up are looked at once it is answered.
         dbCheckTimer->start();
         return;
     }
-    const QFileInfo info(Paths::ToQt(dbPath));
+    const QFileInfo info(Paths::ToQt(document.dbPath));
     if (info.isFile() && !dbWatcher->files().contains(info.absoluteFilePath()))
         dbWatcher->addPath(info.absoluteFilePath());
     QByteArray disk;
-    if (!DiskDigest(dbPath, disk) || disk == dbFileDigest || disk == dismissedDigest)
+    if (!DiskDigest(document.dbPath, disk) || disk == document.dbFileDigest ||
+        disk == dismissedDigest)
         return;
     checkingDisk = true;
     bool reload = false;
-    if (!modified) {
+    if (!document.modified) {
         reload = ModalHost::Current().MessageBox(
                      this,
                      QStringLiteral("The database file %1 was changed by another program. "
                                     "Reload it?")
-                         .arg(Paths::ToQt(dbPath)),
+                         .arg(Paths::ToQt(document.dbPath)),
                      kChangedCaption, ModalHost::Buttons::YesNo) == ModalHost::Button::Yes;
     } else {
         reload = ModalHost::Current().Choose(
                      this,
                      QStringLiteral("The database file %1 was changed by another program, and "
                                     "this window has changes that are not saved.")
-                         .arg(Paths::ToQt(dbPath)),
+                         .arg(Paths::ToQt(document.dbPath)),
                      kChangedCaption,
                      {QStringLiteral("Reload (lose mine)"), QStringLiteral("Keep mine")}) == 0;
     }
@@ -358,8 +359,8 @@ void MainWindow::CheckDatabaseOnDisk()
 bool MainWindow::ReloadDatabase()
 {
     const std::string shown = currentTab;
-    const std::string path = dbPath;
-    const LoadResult result = OpenDatabase(*this, path);
+    const std::string path = document.dbPath;
+    const LoadResult result = OpenDatabase(document, path, ReadOptionsFor(true));
     if (result.outcome == LoadOutcome::NotFound)
         return false;
     if (result.outcome == LoadOutcome::Failed) {
@@ -378,7 +379,7 @@ bool MainWindow::ReloadDatabase()
 
 bool MainWindow::AskOverwriteChangedFile()
 {
-    if (!DatabaseFileChanged(*this))
+    if (!DatabaseFileChanged(document))
         return true;
     return ModalHost::Current().MessageBox(
                this,

@@ -97,7 +97,7 @@ void MainWindow::AddLink()
         return;
 
     bool madeCategory = false;
-    Link& link = AddLinkRecord(*fields, madeCategory);
+    Link& link = document.AddLinkRecord(*fields, madeCategory);
     if (madeCategory) {
         RefreshTabs();
         SelectShownTab();
@@ -122,7 +122,7 @@ void MainWindow::EditLinks()
         linkDialog->edit({std::vector<const Link*>(selected.begin(), selected.end())});
     if (!edit)
         return;
-    if (ApplyLinkEdit(selected, *edit)) {
+    if (document.ApplyLinkEdit(selected, *edit)) {
         RefreshTabs();
         SelectShownTab();
     }
@@ -140,7 +140,7 @@ void MainWindow::DeleteLinks()
         return;
     const int shownCount = ShownCount(*linkCountLabel) - static_cast<int>(selected.size());
     const int firstRow = listModel->RowOf(selected.front());
-    DeleteLinkRecords(selected);
+    document.DeleteLinkRecords(selected);
     RemoveLinkRows(selected);
     linkCountLabel->setText(QString::number(shownCount));
     linkList->setFocus();
@@ -151,7 +151,7 @@ void MainWindow::DeleteLinks()
 
 void MainWindow::UndoDelete()
 {
-    if (!UndoDeleteLinks()) {
+    if (!document.UndoDeleteLinks()) {
         ModalHost::Current().Inform(this, QStringLiteral("Nothing to Undo!"),
                                     QStringLiteral("Undo Delete"));
         return;
@@ -165,7 +165,7 @@ void MainWindow::VisitLink()
     if (selected.size() != 1)
         return;
     Link& link = *selected.front();
-    VisitLinkRecord(link);
+    document.VisitLinkRecord(link);
     UpdateLinkRow(&link);
     // The visit is counted either way; what could not be opened is said.
     const QUrl target = LinkTarget(link.url);

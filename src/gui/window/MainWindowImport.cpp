@@ -102,7 +102,7 @@ Ripper MainWindow::LinkRipper()
 {
     return Ripper(db(), folderStack, [this](Link& link) {
         ShowAppendedLink(link);
-        SetModified(true);
+        document.SetModified(true);
     });
 }
 

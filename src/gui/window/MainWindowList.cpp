@@ -57,8 +57,8 @@ private:
 
 void MainWindow::ConnectListEvents()
 {
-    listModel = new LinkListModel(this);
-    linkList->setModel(listModel);
+    listModel = std::make_unique<LinkListModel>();
+    linkList->setModel(listModel.get());
     linkList->setUniformRowHeights(true);
 
     connect(tabStrip, &TabStrip::Change, this, &MainWindow::TabStripChange);
@@ -189,7 +189,8 @@ void MainWindow::RebuildMainView()
     RefreshList();
     FillGoToBox();
     UpdateCaption();
-    Document::RebuildMainView();
+    settings.columnDefs.SortByPosition();
+    document.SetModified(false);
     RebuildColumns();
     SortRows();
 }

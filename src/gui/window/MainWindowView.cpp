@@ -16,7 +16,7 @@ void MainWindow::OpenViewBuilder()
 {
     previousTabIndex = tabStrip->TabIndex();
     viewsDialog->Run();
-    if (!modified)
+    if (!document.modified)
         return;
     RefreshTabs();
     const int found = FindTab(currentTab);

@@ -1,3 +1,4 @@
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 #include "core/export/Reports.h"
 #include "core/platform/Clock.h"
@@ -162,7 +163,7 @@ private Q_SLOTS:
 
     void bookmarkReportListsEachExportedCategoryWithItsLinks()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         FillSample(doc);
         const Lines expected =
             Concat({kBookmarkHead,
@@ -178,7 +179,7 @@ private Q_SLOTS:
 
     void listReportListsEachExportedCategoryWithItsLinks()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         FillSample(doc);
         const Lines expected =
             Concat({kListHead,
@@ -190,7 +191,7 @@ private Q_SLOTS:
 
     void tableReportHasContentsAndOneRowPerCategory()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         FillSample(doc);
         const Lines expected =
             Concat({kTableHead,
@@ -207,7 +208,7 @@ private Q_SLOTS:
 
     void noExportedCategoryGivesOnlyTheFrame()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         AddCategory(doc, "default", 0);
         AddCategory(doc, "unused", 1);
         AddLink(doc, "Only default", "http://o.example/", "default", "");
@@ -230,7 +231,7 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(Lines, contentsEnd);
-        Document doc;
+        TestSupport::TestDocument doc;
         for (int i = 1; i <= count; ++i) {
             const std::string code = "c" + std::to_string(i);
             AddCategory(doc, code, 1);
@@ -271,7 +272,7 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, search);
         QFETCH(Lines, body);
-        Document doc;
+        TestSupport::TestDocument doc;
         FillSample(doc);
         doc.db().links[2]->visits = 7;
         doc.db().views.push_back(std::make_unique<View>("Visited"));
@@ -285,7 +286,7 @@ private Q_SLOTS:
     // (UTF-8): each field is written as the window shows it, so the whole report is UTF-8.
     void reportsOfMixedEncodingsAreUtf8Throughout()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         AddCategory(doc, "Caf\xe9", 1); // Windows-1252
         AddCategory(doc, "\xd0\x9d\xd0\xbe\xd0\xb2\xd0\xbe\xd1\x81\xd1\x82\xd0\xb8", 1); // UTF-8
         AddLink(doc,
@@ -323,7 +324,7 @@ private Q_SLOTS:
     // one line of the report, escaped as any other text.
     void lineBreaksInTextsBecomeSpaces()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         AddCategory(doc, "a\nb", 1);
         AddLink(doc, "one\r\ntwo & \"three\"\r", "http://l.example/\n?x=<y>", "a\nb", "");
         const std::string anchor =
@@ -387,7 +388,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         const std::string bytes = text.toStdString();
         const std::string escaped = Text::OneLine(Reports::HtmlEscape(Text::ToUtf8(bytes)));
-        Document doc;
+        TestSupport::TestDocument doc;
         AddCategory(doc, bytes, 1);
         AddLink(doc, bytes, bytes, bytes, "");
         const Lines lines = Reports::BookmarkLines({doc.db()});
@@ -401,7 +402,7 @@ private Q_SLOTS:
     // U+FFFF too.
     void xbelTextsKeepEveryCharacterXmlCanHold()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         AddCategory(doc, "Caf\xe9", 1); // Windows-1252
         AddLink(doc, "smile \xf0\x9f\x98\x80 & <tag>\t\x01\xef\xbf\xbe end",
                 "http://e.example/?a=1&b=\"2\"", "Caf\xe9", "");
@@ -427,7 +428,7 @@ private Q_SLOTS:
     // Two categories of one code each list the links of that code.
     void categoriesOfOneCodeListTheSameLinks()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         AddCategory(doc, "news", 1);
         AddCategory(doc, "tech", 1);
         AddCategory(doc, "news", 1);
@@ -446,7 +447,7 @@ private Q_SLOTS:
     void largeReportsKeepTheirOrderAndFilesHoldTheWholeText()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         for (int c = 0; c < 12; ++c)
             AddCategory(doc, "c" + std::to_string(c), c == 5 ? 0 : 1);
         for (int i = 0; i < 50000; ++i) {
@@ -499,7 +500,7 @@ private Q_SLOTS:
     void writersWriteCrLfLinesAndReplaceTheFile()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         FillSample(doc);
         const QString path = work.QPath(QStringLiteral("bookmark.htm"));
         WriteFile(path, std::string(5000, 'x'));
@@ -530,7 +531,7 @@ private Q_SLOTS:
         QVERIFY(QDir(work.path()).mkdir(QStringLiteral("out")));
         WriteFile(work.QPath(QStringLiteral("zendrel_back.jpg")), "back");
         WriteFile(work.QPath(QStringLiteral("up.jpg")), "arrow");
-        Document doc;
+        TestSupport::TestDocument doc;
         FillSample(doc);
         doc.startDir = Paths::FromQt(work.path());
         const auto reportKind = static_cast<Reports::Kind>(kind);
@@ -558,7 +559,7 @@ private Q_SLOTS:
     void writerFailsWhenTheFileCannotBeCreated()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         FillSample(doc);
         const std::string path = work.Path(QStringLiteral("no such folder/List.htm"));
         const Status status = Reports::WriteList(path, {doc.db()});
@@ -571,7 +572,7 @@ private Q_SLOTS:
     {
         TestSupport::WorkFolder work;
         QDir(work.path()).mkdir(QStringLiteral("out"));
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.startDir = Paths::FromQt(work.path());
         const std::string back(1000, 'b');
         WriteFile(work.QPath(QStringLiteral("zendrel_back.jpg")), back);
@@ -594,7 +595,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QDir(work.path()).mkdir(QStringLiteral("pictures"));
         QDir(work.path()).mkdir(QStringLiteral("out"));
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.startDir = Paths::FromQt(work.QPath(QStringLiteral("pictures")));
         WriteFile(work.QPath(QStringLiteral("pictures/up.jpg")), "arrow");
         Reports::CopyPictures(work.Path(QStringLiteral("out/Table.htm")), doc.startDir);

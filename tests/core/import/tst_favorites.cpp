@@ -1,4 +1,5 @@
 #include "common/DocumentRipper.h"
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
 #include "core/platform/IniFile.h"
@@ -122,7 +123,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QVERIFY(QDir(work.path()).mkpath("Favs"));
         TestSupport::WriteAll(work.QPath("Favs/Site.url"), bytes.toStdString());
-        Document doc;
+        TestSupport::TestDocument doc;
         TestSupport::DocumentRipper rip(doc);
         rip.ImportFavoritesFolder(Paths::FromQt(work.QPath("Favs")), "default");
         if (url.isNull()) {
@@ -163,7 +164,7 @@ private Q_SLOTS:
         Shortcut(favs + "/Known.url", "http://known/");
         TestSupport::WriteAll(favs + "/Icon.url", "[Other]\nURL=http://other/\n");
 
-        Document doc;
+        TestSupport::TestDocument doc;
         TestSupport::DocumentRipper rip(doc);
         doc.db().categories.push_back(
             std::make_unique<Category>("default", "The Default Category", 1, 0));
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(QDir(work.path()).mkpath("Favs/News"));
         Shortcut(work.QPath("Favs/A.url"), "http://a/");
         Shortcut(work.QPath("Favs/News/B.url"), "http://b/");
-        Document doc;
+        TestSupport::TestDocument doc;
         TestSupport::DocumentRipper rip(doc);
         doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 0));
         RipResult result = rip.RipFavorites(work.Path("Favs"));
@@ -227,7 +228,7 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         QDir(work.path()).mkpath("Favs/Known");
         Shortcut(work.QPath("Favs/Known/K.url"), "http://known/");
-        Document doc;
+        TestSupport::TestDocument doc;
         TestSupport::DocumentRipper rip(doc);
         doc.db().links.push_back(
             std::make_unique<Link>("K", "http://known/", 0, "", "", 0, "", ""));
@@ -254,7 +255,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, tab);
         QFETCH(QString, category);
-        Document doc;
+        TestSupport::TestDocument doc;
         TestSupport::DocumentRipper rip(doc);
         doc.settings.viewModeIndex = mode;
         doc.currentTab = tab.toStdString();

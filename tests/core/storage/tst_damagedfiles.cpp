@@ -1,4 +1,5 @@
 #include "common/DocumentRipper.h"
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
@@ -31,7 +32,7 @@ private:
         const Lines good = TestSupport::Lines(TestSupport::Fixture(fixture));
         QVERIFY(!good.empty());
         const std::string path = work.Path("db.zdd");
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.startDir = Paths::CurrentDir();
         int failures = 0;
         for (size_t line = 0; line <= good.size(); ++line) {
@@ -43,7 +44,7 @@ private:
                 }
                 TestSupport::WriteAll(work.QPath("db.zdd"), TestSupport::CrLf(damaged));
                 LinkDatabase fresh;
-                const auto result = ReadDatabaseFile(path, fresh, ReadOptionsFor(doc, false));
+                const auto result = ReadDatabaseFile(path, fresh, doc.ReadOptionsFor(false));
                 QVERIFY(result.outcome != LoadOutcome::NotFound);
                 if (result.outcome == LoadOutcome::Failed) {
                     ++failures;
@@ -82,11 +83,11 @@ private Q_SLOTS:
                 bytes += random() % 3 ? std::string(pieces[piece(random)])
                                       : std::string(1, static_cast<char>(byte(random)));
             TestSupport::WriteAll(work.QPath("f"), bytes);
-            Document doc;
+            TestSupport::TestDocument doc;
             TestSupport::DocumentRipper rip(doc);
             doc.startDir = Paths::CurrentDir();
             LinkDatabase fresh;
-            ReadDatabaseFile(work.Path("f"), fresh, ReadOptionsFor(doc, false));
+            ReadDatabaseFile(work.Path("f"), fresh, doc.ReadOptionsFor(false));
             doc.db().categories.push_back(std::make_unique<Category>("default", "", 1, 0));
             QVERIFY(rip.ImportHtmlFile(work.Path("f")).ok());
             rip.ImportText(bytes);

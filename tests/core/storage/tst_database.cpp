@@ -1,3 +1,4 @@
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 #include "core/platform/FileCopy.h"
 #include "core/platform/Paths.h"
@@ -75,17 +76,17 @@ Lines ExampleLines()
 struct Loaded
 {
     LoadResult result;
-    std::unique_ptr<Document> doc;
+    std::unique_ptr<TestSupport::TestDocument> doc;
 };
 
 Loaded LoadBytes(const TestSupport::WorkFolder& work, const std::string& bytes,
                  const QString& name = QStringLiteral("db.zdd"))
 {
     TestSupport::WriteAll(work.QPath(name), bytes);
-    Loaded loaded{{}, std::make_unique<Document>()};
+    Loaded loaded{{}, std::make_unique<TestSupport::TestDocument>()};
     loaded.doc->startDir = Paths::CurrentDir();
     loaded.doc->dbPath = work.Path(name);
-    loaded.result = LoadDatabase(*loaded.doc);
+    loaded.result = LoadDatabase(*loaded.doc, loaded.doc->ReadOptionsFor(true));
     return loaded;
 }
 
@@ -120,7 +121,7 @@ private Q_SLOTS:
     void exampleIsWrittenAsItsTwentyFourLines()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = work.Path("example.zdd");
         doc.SetModified(true);
@@ -193,7 +194,7 @@ private Q_SLOTS:
     void roundTripKeepsEveryActiveFieldInOrder()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         auto second = std::make_unique<Link>("D\xe9j\xe0 vu", "http://x.example/?a=1&b=2", 0, "",
                                              "tools", 0, "1.2.2003", "3.4.2005");
@@ -216,9 +217,9 @@ private Q_SLOTS:
         doc.dbPath = work.Path("db.zdd");
         QVERIFY(SaveDatabase(doc).ok());
 
-        Document back;
+        TestSupport::TestDocument back;
         back.dbPath = doc.dbPath;
-        QCOMPARE(LoadDatabase(back).outcome, LoadOutcome::Loaded);
+        QCOMPARE(LoadDatabase(back, back.ReadOptionsFor(true)).outcome, LoadOutcome::Loaded);
         QCOMPARE(back.db().links.size(), size_t(2));
         for (size_t i = 0; i < 2; ++i) {
             const Link& a = *doc.db().links[i == 0 ? 0 : 2];
@@ -246,7 +247,7 @@ private Q_SLOTS:
     void lineBreakInsideATextIsWrittenAsABlank()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         StartLoaded(doc);
         auto link = std::make_unique<Link>("two\r\nlines", "u\rv", 0, "", "", 0, "", "");
         link->AddNote("a\nb");
@@ -264,7 +265,7 @@ private Q_SLOTS:
     {
         // The widest numbers and texts of every section that are not read from a file.
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         StartLoaded(doc);
         doc.db().links.push_back(std::make_unique<Link>("", "", INT_MIN, "", "", INT_MAX, "", ""));
         doc.db().categories.push_back(std::make_unique<Category>("c\nd", "e\rf", INT_MIN, -1));
@@ -282,8 +283,8 @@ private Q_SLOTS:
     void emptySectionsWriteZeroCounts()
     {
         TestSupport::WorkFolder work;
-        Document doc;
-        StartNewDatabase(doc, work.Path("new.zdd"));
+        TestSupport::TestDocument doc;
+        doc.StartNew(work.Path("new.zdd"));
         QCOMPARE(doc.dbPath, work.Path("new.zdd"));
         QCOMPARE(CategoryRows(doc), QStringList{"default|The Default Category|1|0"});
         QCOMPARE(ViewAndRuleRows(doc),
@@ -349,13 +350,13 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         TestSupport::WriteAll(work.QPath("db.zdd"), bytes);
         // The open database must come through a failed load untouched.
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = work.Path("db.zdd");
         doc.SetModified(true);
         Link* deleted = doc.db().links[0].get();
         doc.db().deletedLinks.push_back(deleted);
-        const LoadResult result = LoadDatabase(doc);
+        const LoadResult result = LoadDatabase(doc, doc.ReadOptionsFor(true));
         QCOMPARE(result.outcome, LoadOutcome::Failed);
         QCOMPARE(result.status.message(), message);
         QCOMPARE(doc.db().links.size(), size_t(1));
@@ -373,14 +374,14 @@ private Q_SLOTS:
     void missingFileIsNotFoundAndChangesNothing()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = work.Path("none.zdd");
-        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::NotFound);
+        QCOMPARE(LoadDatabase(doc, doc.ReadOptionsFor(true)).outcome, LoadOutcome::NotFound);
         QCOMPARE(doc.db().links.size(), size_t(1));
         QDir().mkdir(work.QPath("folder.zdd"));
         doc.dbPath = work.Path("folder.zdd");
-        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::NotFound);
+        QCOMPARE(LoadDatabase(doc, doc.ReadOptionsFor(true)).outcome, LoadOutcome::NotFound);
     }
 
     // Open as both programs run it: read first, and only a file that read replaces the records.
@@ -397,9 +398,13 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, outcome);
         // Counts the links the document holds when it is told a read file is taking over.
-        struct Watched : Document
+        struct Watched : TestSupport::TestDocument
         {
-            void OnDatabaseOpening() override { linksWhenTold.push_back(db().links.size()); }
+            Watched()
+            {
+                QObject::connect(this, &Document::aboutToOpen,
+                                 [this] { linksWhenTold.push_back(db().links.size()); });
+            }
             std::vector<size_t> linksWhenTold;
         };
         TestSupport::WorkFolder work;
@@ -412,7 +417,7 @@ private Q_SLOTS:
         doc.dbPath = work.Path("mine.zdd");
         doc.SetModified(true);
 
-        const LoadResult result = OpenDatabase(doc, Paths::FromQt(path));
+        const LoadResult result = OpenDatabase(doc, Paths::FromQt(path), doc.ReadOptionsFor(true));
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.status.ok(), result.outcome != LoadOutcome::Failed);
         if (result.outcome != LoadOutcome::Loaded) {
@@ -601,7 +606,7 @@ private Q_SLOTS:
         const std::string old = "old content\r\n";
         if (existing)
             TestSupport::WriteAll(work.QPath(name), old);
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath(name));
         doc.SetModified(true);
@@ -617,7 +622,7 @@ private Q_SLOTS:
     void saveKeepsTheReplacedFileAsBackup()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = work.Path("links.zdd");
         // A first save has nothing to keep.
@@ -654,7 +659,7 @@ private Q_SLOTS:
         const std::string before = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
         TestSupport::WriteAll(work.QPath("real/links.zdd"), before);
         QVERIFY(QFile::link(work.QPath("real/links.zdd"), work.QPath("links.zdd")));
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = work.Path("links.zdd");
         QVERIFY(SaveDatabase(doc).ok());
@@ -681,7 +686,7 @@ private Q_SLOTS:
         QDir().mkdir(work.QPath(name + QStringLiteral(".bak")));
         const std::string old = TestSupport::CrLf({kHeader, "0", "0", "0", "0"});
         TestSupport::WriteAll(work.QPath(name), old);
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath(name));
         doc.SetModified(true);
@@ -713,7 +718,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("victim.txt"), "another file\n");
         QVERIFY(QFile::link(QStringLiteral("../victim.txt"),
                             work.QPath("data/" + name + QStringLiteral(".bak"))));
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = Paths::FromQt(work.QPath("data/" + name));
         const Status status = SaveDatabase(doc);
@@ -737,7 +742,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(work.QPath("full/db.zdd"), before);
         TestSupport::WriteAll(work.QPath("full/db.zdd.bak"), "the backup before\r\n");
         disk.Fill(QStringLiteral("filler"));
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = "full/db.zdd";
         doc.SetModified(true);
@@ -775,7 +780,7 @@ private Q_SLOTS:
                               TestSupport::CrLf({kHeader, "0", "0", "0", "0"}));
         QCOMPARE(::chown(path.c_str(), owner, group), 0);
         QCOMPARE(::chmod(path.c_str(), mode), 0);
-        Document doc;
+        TestSupport::TestDocument doc;
         FillExample(doc);
         doc.dbPath = path;
         QVERIFY(SaveDatabase(doc).ok());
@@ -806,7 +811,7 @@ private Q_SLOTS:
             const gid_t groups[] = {4100};
             if (::setgroups(1, groups) != 0 || ::setgid(4002) != 0 || ::setuid(4002) != 0)
                 ::_exit(2);
-            Document doc;
+            TestSupport::TestDocument doc;
             FillExample(doc);
             doc.dbPath = path;
             ::_exit(SaveDatabase(doc).ok() ? 0 : 1);
@@ -850,8 +855,8 @@ private Q_SLOTS:
             QVERIFY(large.write(kHeader) > 0);
             QVERIFY(large.resize((qint64(4) << 30) + 1));
         }
-        Document doc;
-        const LoadResult result = OpenDatabase(doc, Paths::FromQt(name), false);
+        TestSupport::TestDocument doc;
+        const LoadResult result = OpenDatabase(doc, Paths::FromQt(name), doc.ReadOptionsFor(false));
         QCOMPARE(result.outcome, LoadOutcome::Failed);
         QCOMPARE(result.status.message(), message);
         QVERIFY(doc.dbPath.empty());
@@ -862,9 +867,9 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         const std::string path = work.Path("links.zdd");
         TestSupport::WriteAll(work.QPath("links.zdd"), TestSupport::CrLf(ExampleLines()));
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.dbPath = path;
-        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::Loaded);
+        QCOMPARE(LoadDatabase(doc, doc.ReadOptionsFor(true)).outcome, LoadOutcome::Loaded);
         QVERIFY(!DatabaseFileChanged(doc));
 
         // Another program writes the same links with other line ends: other bytes.
@@ -880,8 +885,8 @@ private Q_SLOTS:
         QVERIFY(!DatabaseFileChanged(doc));
 
         // A new database has no file: one that appears at its path is not ours.
-        Document fresh;
-        StartNewDatabase(fresh, work.Path("new.zdd"));
+        TestSupport::TestDocument fresh;
+        fresh.StartNew(work.Path("new.zdd"));
         QVERIFY(!DatabaseFileChanged(fresh));
         TestSupport::WriteAll(work.QPath("new.zdd"), lf);
         QVERIFY(DatabaseFileChanged(fresh));

@@ -1,3 +1,4 @@
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 #include "core/export/Reports.h"
 #include "core/platform/Paths.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
     void noFileGivesTheDefaults()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.startDir = Paths::CurrentDir();
         QVERIFY(doc.ReadOptions().ok());
         QCOMPARE(doc.settings.defaultDbPath, Paths::Join(doc.startDir, "links.zdd"));
@@ -82,7 +83,7 @@ private Q_SLOTS:
     void currentLayoutRoundTrips()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.startDir = Paths::CurrentDir();
         TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(CurrentOptions()));
         QVERIFY(doc.ReadOptions().ok());
@@ -122,7 +123,7 @@ private Q_SLOTS:
         QFETCH(int, prompt);
         Lines lines = CurrentOptions();
         lines[29] = line30.toStdString();
-        Document doc;
+        TestSupport::TestDocument doc;
         QVERIFY(doc.ParseOptions(lines, "zdoptions.dat").ok());
         QCOMPARE(doc.settings.promptToSave, prompt);
     }
@@ -171,7 +172,7 @@ private Q_SLOTS:
     {
         QFETCH(Lines, lines);
         QFETCH(bool, ok);
-        Document doc;
+        TestSupport::TestDocument doc;
         const Status status = doc.ParseOptions(lines, "zdoptions.dat");
         QCOMPARE(status.ok(), ok);
         if (!ok) {
@@ -216,7 +217,7 @@ private Q_SLOTS:
         for (const QString& line : line33)
             lines.push_back(line.toStdString());
         TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(lines));
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.startDir = Paths::CurrentDir();
         doc.settings.defaultCategoryExport = 1; // what an earlier file left must not stay
         const Status status = doc.ReadOptions();
@@ -226,7 +227,7 @@ private Q_SLOTS:
             return;
         }
         // A new database and a loaded one both make the default category with the kept flag.
-        StartNewDatabase(doc, "new.zdd");
+        doc.StartNew("new.zdd");
         QCOMPARE(doc.db().categories.at(0)->code, std::string("default"));
         QCOMPARE(doc.db().categories.at(0)->exportFlag, flag);
         doc.db().links.push_back(
@@ -234,7 +235,7 @@ private Q_SLOTS:
         doc.dbPath = work.Path("links.zdd");
         QVERIFY(SaveDatabase(doc).ok());
         doc.ClearDatabase();
-        QCOMPARE(LoadDatabase(doc).outcome, LoadOutcome::Loaded);
+        QCOMPARE(LoadDatabase(doc, doc.ReadOptionsFor(true)).outcome, LoadOutcome::Loaded);
         QCOMPARE(doc.db().categories.at(0)->exportFlag, flag);
         const std::vector<std::string> report = Reports::ListLines({doc.db()});
         const bool listed =
@@ -246,7 +247,7 @@ private Q_SLOTS:
         doc.db().categories.at(0)->exportFlag = 1 - flag;
         QCOMPARE(doc.OptionsLines().back(), std::to_string(1 - flag));
         doc.ClearDatabase();
-        StartNewDatabase(doc, "again.zdd");
+        doc.StartNew("again.zdd");
         QCOMPARE(doc.db().categories.at(0)->exportFlag, 1 - flag);
     }
 
@@ -269,7 +270,7 @@ private Q_SLOTS:
         lines.resize(static_cast<size_t>(cut));
         if (badLine > 0)
             lines[static_cast<size_t>(badLine - 1)] = bad.toStdString();
-        Document doc;
+        TestSupport::TestDocument doc;
         const Status status = doc.ParseOptions(lines, "zdoptions.dat");
         QVERIFY(!status.ok());
         const int expectedLine = badLine > 0 ? badLine : cut + 1;
@@ -281,7 +282,7 @@ private Q_SLOTS:
     void windowParamsRoundTripAndNeedFourLines()
     {
         TestSupport::WorkFolder work;
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.startDir = Paths::CurrentDir();
         QVERIFY(doc.ReadWindowParams().ok()); // no file: nothing happens
         QCOMPARE(doc.WindowRect(), QRect());

@@ -1,3 +1,4 @@
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 
 #include "core/views/RowOrder.h"
@@ -35,12 +36,12 @@ struct TwoKeys
         return places;
     }
 
-    Document doc;
+    TestSupport::TestDocument doc;
     std::vector<Link*> rows;
 };
 
 // The order the document's options give.
-RowOrder OrderOf(const Document& doc)
+RowOrder OrderOf(const TestSupport::TestDocument& doc)
 {
     return RowOrder(doc.settings.columnDefs, doc.settings.sortColumn,
                     doc.settings.sortDescending == 1);
@@ -105,7 +106,7 @@ private Q_SLOTS:
         texts.push_back(base);
         texts.push_back(base);
         for (const bool descending : {false, true}) {
-            Document doc;
+            TestSupport::TestDocument doc;
             doc.settings.AddDefaultColumns();
             doc.settings.sortColumn = "Description";
             doc.settings.sortDescending = descending ? 1 : 0;

@@ -1,3 +1,4 @@
+#include "common/TestDocument.h"
 #include "core/document/Document.h"
 #include "core/views/ListFilter.h"
 
@@ -15,7 +16,7 @@ std::unique_ptr<Link> MakeLink(const std::string& description, const std::string
 // A document of a few links in three categories, with the built-in views and one of its own.
 struct Fixture
 {
-    Document doc;
+    TestSupport::TestDocument doc;
     Fixture()
     {
         doc.db().links.push_back(MakeLink("Daily News", "https://news.example.com/", 3, "news"));

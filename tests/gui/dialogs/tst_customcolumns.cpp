@@ -1,5 +1,6 @@
 #include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
+#include "common/TestDocument.h"
 #include "common/TestWindow.h"
 #include "gui/dialogs/ColumnsDialog.h"
 #include "gui/list/LinkListModel.h"
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         QFETCH(QStringList, shown);
         QFETCH(int, selected);
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.settings.AddDefaultColumns();
         for (const QString& caption : hidden)
             doc.settings.columnDefs
@@ -173,7 +174,7 @@ private Q_SLOTS:
 
     void buttonsWithoutASelectionDoNothing()
     {
-        Document doc;
+        TestSupport::TestDocument doc;
         doc.settings.AddDefaultColumns();
         doc.settings.columnDefs.Get(1).visible = false;
         ScopedScriptedHost host;

@@ -94,7 +94,7 @@ private Q_SLOTS:
                  std::string(ok ? "/new/other.zdd" : "/old/links.zdd"));
         QCOMPARE(window.form.settings.favoritesPath, std::string(ok ? "/new/favs" : "/old/favs"));
         QCOMPARE(window.form.settings.promptToSave, ok ? 0 : 1);
-        QVERIFY(!window.form.modified);
+        QVERIFY(!window.form.document.modified);
 
         QCOMPARE(host->openDialogs.size(), size_t(1));
         QCOMPARE(host->openDialogs[0].defaultExt, QStringLiteral("ZDD"));

@@ -36,8 +36,8 @@ struct Fixture
     {
         TestWindow(form).Dialogs().BuiltInViews();
         for (const char* code : {"gamma", "alpha", "Beta"})
-            TestSupport::AddCategory(form, code, code, 1, 1);
-        TestSupport::AddCategory(form, "old", "old", 1, 1).active = false;
+            TestSupport::AddCategory(form.document, code, code, 1, 1);
+        TestSupport::AddCategory(form.document, "old", "old", 1, 1).active = false;
         AddLink("First", "http://a.example/", "alpha", 0);
         AddLink("Second", "http://b.example/", "Beta", 1);
         AddLink("Third", "http://c.example/", "gamma", 0);
@@ -45,7 +45,7 @@ struct Fixture
 
     void AddLink(const char* description, const char* url, const char* cat, int favorite)
     {
-        TestSupport::AddLink(form, description, url, 0, cat, "", favorite, "d", "d");
+        TestSupport::AddLink(form.document, description, url, 0, cat, "", favorite, "d", "d");
     }
 
     void AddView(const std::string& name, std::vector<RuleRow> rows)
@@ -244,7 +244,7 @@ private Q_SLOTS:
             {"URL Contains", "example"}, {"Category Equals", "Beta"}, {"A Favorite", ""}};
         QVERIFY(f.ActiveRules(" Mine ") == expected);
         QCOMPARE(f.ViewList(), (QStringList{"All Links", "My Favorites", " Mine "}));
-        QVERIFY(f.form.modified);
+        QVERIFY(f.form.document.modified);
         QVERIFY(f.form.saveButton->isEnabled());
     }
 
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QCOMPARE(f.form.db().views.size(), views);
         QCOMPARE(f.form.db().rules.size(), ruleCount);
         QCOMPARE(f.ViewList().size(), 2);
-        QVERIFY(!f.form.modified);
+        QVERIFY(!f.form.document.modified);
         QVERIFY(!f.form.saveButton->isEnabled());
     }
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(f.ActiveViewsNamed("My Favorites"), 1);
         QCOMPARE(f.ActiveRules("My Favorites").size(), size_t(1));
         QCOMPARE(f.ViewList().size(), 2);
-        QVERIFY(!f.form.modified);
+        QVERIFY(!f.form.document.modified);
     }
 
     void entryWhoseSelectionWasTakenBackIsLeftAlone_data()
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(f.host->dialogsShown, std::vector<QString>{QStringLiteral("viewsDialog")});
         QCOMPARE(f.ActiveViewsNamed("Mine"), 1);
         QCOMPARE(f.ViewList().size(), 3);
-        QVERIFY(!f.form.modified);
+        QVERIFY(!f.form.document.modified);
     }
 
     void editViewStoresTheRowsEvenWhenUnchanged()
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(shown == expected);
         QVERIFY(f.ActiveRules("Mine") == expected);
         QCOMPARE(f.form.db().rules.size(), before + 2);
-        QVERIFY(f.form.modified);
+        QVERIFY(f.form.document.modified);
     }
 
     void editViewCancelledKeepsTheRules()
@@ -369,7 +369,7 @@ private Q_SLOTS:
         f.form.OpenViewBuilder();
         QCOMPARE(f.form.db().rules.size(), before);
         QCOMPARE(f.ActiveRules("Mine").size(), size_t(1));
-        QVERIFY(!f.form.modified);
+        QVERIFY(!f.form.document.modified);
     }
 
     void viewUnderAnExistingNameTakesOverItsRules()

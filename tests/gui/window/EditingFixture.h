@@ -44,7 +44,7 @@ public:
                   const std::string& cat1 = "default", const std::string& cat2 = "",
                   int favorite = 0)
     {
-        return TestSupport::AddLink(form, description, url, visits, cat1, cat2, favorite,
+        return TestSupport::AddLink(form.document, description, url, visits, cat1, cat2, favorite,
                                     "1/1/2020", "2/2/2020");
     }
 

@@ -102,7 +102,7 @@ private Q_SLOTS:
                               "News|https://weather.example/|Weather"}));
         QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from 1 browser profiles."});
         QCOMPARE(host->boxes.back().caption, QStringLiteral("Import from browsers"));
-        QVERIFY(window.form.modified);
+        QVERIFY(window.form.document.modified);
 
         // Shown again on the browser item: the list is read afresh, Chrome still unticked;
         // ticking it rips only what is new.
@@ -167,7 +167,7 @@ private Q_SLOTS:
         window.form.RipLinks();
         QCOMPARE(host->BoxTexts(), QStringList{"No browser profile found."});
         QVERIFY(window.form.db().links.empty());
-        QVERIFY(!window.form.modified);
+        QVERIFY(!window.form.document.modified);
     }
 };
 

@@ -117,14 +117,14 @@ private Q_SLOTS:
         if (refusal.isEmpty()) {
             QVERIFY(host->boxes.empty());
             QVERIFY(!category->active);
-            QVERIFY(w.form.modified);
+            QVERIFY(w.form.document.modified);
             QVERIFY(!rowsAfter.contains(QString::fromStdString(code)));
             QVERIFY(!w.Tabs().contains(QString::fromStdString(code)));
         } else {
             QCOMPARE(host->BoxTexts(), QStringList{refusal});
             QCOMPARE(host->boxes.front().caption, QStringLiteral("Error"));
             QVERIFY(category->active);
-            QVERIFY(!w.form.modified);
+            QVERIFY(!w.form.document.modified);
             QCOMPARE(rowsAfter.size(), 6);
         }
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
                                                       ? QStringLiteral("Value Error")
                                                       : QStringLiteral("Error"));
             QCOMPARE(w.form.db().categories.size(), size_t(4));
-            QVERIFY(!w.form.modified);
+            QVERIFY(!w.form.document.modified);
             return;
         }
         QVERIFY(host->boxes.empty());
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(added.order, order.toInt());
         QCOMPARE(added.exportFlag, 0);
         QVERIFY(added.active);
-        QVERIFY(w.form.modified);
+        QVERIFY(w.form.document.modified);
         QVERIFY(w.form.saveButton->isEnabled());
         QCOMPARE(w.Tabs().contains(code), order != QLatin1String("0"));
     }
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(host->dialogsShown.size(), size_t(3));
         QCOMPARE(w.form.db().categories.size(), size_t(3));
         QCOMPARE(w.form.db().categories[1]->order, 2);
-        QVERIFY(!w.form.modified);
+        QVERIFY(!w.form.document.modified);
     }
 
     void sortKeyIsExportFirstThenOrderAfterEveryClose()

@@ -1,4 +1,5 @@
 #include "common/ScriptedModalHost.h"
+#include "common/TestDocument.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
 #include "core/platform/Paths.h"
@@ -44,7 +45,7 @@ struct Session
 
 void WriteOptionsWithDefault(const std::string& defaultDb)
 {
-    Document doc;
+    TestSupport::TestDocument doc;
     doc.startDir = Paths::CurrentDir();
     doc.ApplyDefaultOptions();
     doc.settings.defaultDbPath = defaultDb;
@@ -105,7 +106,8 @@ private Q_SLOTS:
         Session s;
         if (untitled)
             s.form.newButton->click(); // New on an unmodified database asks nothing
-        QCOMPARE(s.form.dbPath, untitled ? std::string("Untitled.zdd") : s.work.Path("links.zdd"));
+        QCOMPARE(s.form.document.dbPath,
+                 untitled ? std::string("Untitled.zdd") : s.work.Path("links.zdd"));
         s.AddLink();
         QVERIFY(s.form.saveButton->isEnabled());
         s.form.settings.promptToSave = promptToSave;
@@ -123,7 +125,7 @@ private Q_SLOTS:
         if (command == QLatin1String("Open") && wentOn)
             s.host->openAnswers.push_back({s.work.QPath("other.zdd")});
 
-        const std::string pathBefore = s.form.dbPath;
+        const std::string pathBefore = s.form.document.dbPath;
         s.form.show();
         bool closed = false;
         if (command == QLatin1String("New"))
@@ -144,11 +146,11 @@ private Q_SLOTS:
         if (command == QLatin1String("New")) {
             QCOMPARE(s.form.db().links.empty(), wentOn);
             if (wentOn)
-                QCOMPARE(s.form.dbPath, std::string("Untitled.zdd"));
+                QCOMPARE(s.form.document.dbPath, std::string("Untitled.zdd"));
         } else if (command == QLatin1String("Open")) {
             QCOMPARE(s.host->openDialogs.size(), size_t(wentOn ? 1 : 0));
             // A command that stopped keeps the open database where it was.
-            QCOMPARE(s.form.dbPath, wentOn ? s.work.Path("other.zdd") : pathBefore);
+            QCOMPARE(s.form.document.dbPath, wentOn ? s.work.Path("other.zdd") : pathBefore);
             QCOMPARE(s.form.db().links.size(), size_t(1));
             QCOMPARE(s.form.db().links[0]->description, std::string(wentOn ? "Example" : "Added"));
         } else {
@@ -157,14 +159,14 @@ private Q_SLOTS:
         }
         // Whatever went on, unsaved changes are either written or still held as modified.
         if (!wentOn) {
-            QVERIFY(s.form.modified);
+            QVERIFY(s.form.document.modified);
             QVERIFY(s.form.saveButton->isEnabled());
         } else if (command != QLatin1String("Close")) {
-            QVERIFY(!s.form.modified);
+            QVERIFY(!s.form.document.modified);
             QVERIFY(!s.form.saveButton->isEnabled());
         }
         s.form.settings.promptToSave = 0;
-        s.form.SetModified(false); // let the session close quietly
+        s.form.document.SetModified(false); // let the session close quietly
     }
 
     void openShowsItsDialogAndCancelChangesNothing()
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(d.filterIndex, 1);
         QCOMPARE(d.initialDir, Paths::ToQt(s.form.startDir));
         QCOMPARE(s.form.db().links.size(), size_t(1));
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
     }
 
     void openReplacesTheDatabaseAndEmptiesTheSearch()
@@ -195,12 +197,12 @@ private Q_SLOTS:
         s.AddLink();
         s.form.db().deletedLinks.push_back(s.form.db().links[0].get());
         s.form.settings.promptToSave = 0;
-        s.form.SetModified(false);
+        s.form.document.SetModified(false);
         s.form.searchBox->setText(QStringLiteral("added"));
         s.host->openAnswers.push_back({TestSupport::Fixture("example.zdd")});
         s.form.openAction->trigger();
         QVERIFY(s.host->boxes.empty());
-        QCOMPARE(s.form.dbPath, Paths::FromQt(TestSupport::Fixture("example.zdd")));
+        QCOMPARE(s.form.document.dbPath, Paths::FromQt(TestSupport::Fixture("example.zdd")));
         QCOMPARE(s.form.db().links.size(), size_t(1));
         QCOMPARE(s.form.db().links[0]->description, std::string("Example"));
         QVERIFY(s.form.db().deletedLinks.empty());
@@ -234,7 +236,7 @@ private Q_SLOTS:
         s.host->answers.push_back(Button::No);
         s.form.searchBox->setText(QStringLiteral("kept"));
         const QString caption = s.form.windowTitle();
-        const std::string path = s.form.dbPath;
+        const std::string path = s.form.document.dbPath;
         const int tabs = s.form.tabStrip->Count();
         const int tab = s.form.tabStrip->TabIndex();
         const int rows = s.form.linkList->model()->rowCount();
@@ -247,15 +249,15 @@ private Q_SLOTS:
         QCOMPARE(s.form.db().deletedLinks.size(), size_t(1));
         QCOMPARE(s.form.db().categories.size(), size_t(1));
         QCOMPARE(s.form.db().views.size(), size_t(2));
-        QCOMPARE(s.form.dbPath, path);
+        QCOMPARE(s.form.document.dbPath, path);
         QCOMPARE(s.form.windowTitle(), caption);
         QCOMPARE(s.form.searchBox->text(), QStringLiteral("kept"));
         QCOMPARE(s.form.tabStrip->Count(), tabs);
         QCOMPARE(s.form.tabStrip->TabIndex(), tab);
         QCOMPARE(s.form.linkList->model()->rowCount(), rows);
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
         QVERIFY(s.form.saveButton->isEnabled());
-        s.form.SetModified(false);
+        s.form.document.SetModified(false);
     }
 
     void openOfAnOldFileConvertsAndSaysSo()
@@ -269,12 +271,12 @@ private Q_SLOTS:
         QCOMPARE(s.BoxTexts(), kUpgrade);
         QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Upgrade"));
         QCOMPARE(s.host->boxes[0].buttons, ModalHost::Buttons::Ok);
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
         QVERIFY(s.form.saveButton->isEnabled());
         QVERIFY(s.form.windowTitle().endsWith(s.work.QPath("data/old.zdd")));
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("zendrel4X_Backup.zdd")), old);
         QCOMPARE(s.form.db().links.size(), size_t(2));
-        s.form.SetModified(false);
+        s.form.document.SetModified(false);
     }
 
     void saveOnAnUntitledDatabaseAsksForAName()
@@ -287,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(s.host->saveDialogs.size(), size_t(1));
         QVERIFY(!QFile::exists(s.work.QPath("Untitled.zdd")));
         QVERIFY(s.FileHolds(QStringLiteral("named.zdd"), "http://added.example/"));
-        QCOMPARE(s.form.dbPath, s.work.Path("named.zdd"));
+        QCOMPARE(s.form.document.dbPath, s.work.Path("named.zdd"));
         QVERIFY(!s.form.saveButton->isEnabled());
     }
 
@@ -312,27 +314,27 @@ private Q_SLOTS:
         QCOMPARE(s.form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + s.work.QPath("copy.zdd"));
         QCOMPARE(s.form.settings.defaultDbPath, defaultDb);
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("zdoptions.dat")), options);
-        QVERIFY(!s.form.modified);
+        QVERIFY(!s.form.document.modified);
         QVERIFY(!s.form.saveButton->isEnabled());
 
         s.AddLink("Again");
         s.host->saveAnswers.push_back(QString());
         s.form.saveAsAction->trigger();
-        QCOMPARE(s.form.dbPath, s.work.Path("copy.zdd"));
-        QVERIFY(s.form.modified);
-        s.form.SetModified(false);
+        QCOMPARE(s.form.document.dbPath, s.work.Path("copy.zdd"));
+        QVERIFY(s.form.document.modified);
+        s.form.document.SetModified(false);
     }
 
     void failedSaveShowsTheErrorAndStaysModified()
     {
         Session s;
         s.AddLink();
-        s.form.dbPath = s.work.Path("missing/db.zdd");
+        s.form.document.dbPath = s.work.Path("missing/db.zdd");
         s.form.saveButton->click();
         QCOMPARE(s.host->boxes.size(), size_t(1));
         QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
         QVERIFY(s.host->boxes[0].text.contains(QStringLiteral("db.zdd")));
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
         QVERIFY(s.form.saveButton->isEnabled());
 
         // Closing with the question off fails to save as well; the question then comes, and
@@ -342,7 +344,7 @@ private Q_SLOTS:
         s.host->answers.push_back(Button::Cancel);
         QVERIFY(!s.form.close());
         QVERIFY(s.form.isVisible());
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
         QCOMPARE(s.host->boxes.size(), size_t(3));
         QCOMPARE(s.host->boxes[1].caption, QStringLiteral("Error"));
         QCOMPARE(s.host->boxes[2].text, kSaveQuestion);
@@ -365,15 +367,15 @@ private Q_SLOTS:
         if (untitled)
             s.form.newButton->click();
         s.AddLink();
-        const std::string before = s.form.dbPath;
+        const std::string before = s.form.document.dbPath;
         const QString caption = s.form.windowTitle();
         s.host->saveAnswers.push_back(s.work.QPath("missing/db.zdd"));
         QVERIFY(!s.form.SaveAsClick());
         QCOMPARE(s.host->boxes.size(), size_t(1));
         QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Error"));
-        QCOMPARE(s.form.dbPath, before);
+        QCOMPARE(s.form.document.dbPath, before);
         QCOMPARE(s.form.windowTitle(), caption);
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
 
         // The next Save goes where the database was before: an untitled one asks for a name
         // again, a named one writes its own file.
@@ -384,7 +386,7 @@ private Q_SLOTS:
         QVERIFY(s.FileHolds(untitled ? QStringLiteral("chosen.zdd") : QStringLiteral("links.zdd"),
                             "http://added.example/"));
         QVERIFY(!QFile::exists(s.work.QPath("missing")));
-        QVERIFY(!s.form.modified);
+        QVERIFY(!s.form.document.modified);
     }
 
     void saveKeepsTheFileBeforeItAsBackup()
@@ -415,9 +417,9 @@ private Q_SLOTS:
         QVERIFY2(s.host->boxes[0].text.contains(QStringLiteral("backup")),
                  qPrintable(s.BoxTexts()));
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("links.zdd")), before);
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
         QVERIFY(s.form.saveButton->isEnabled());
-        s.form.SetModified(false);
+        s.form.document.SetModified(false);
     }
 
     void startupInAnEmptyFolderCreatesANewDatabaseAndWritesOptions()
@@ -427,7 +429,7 @@ private Q_SLOTS:
         MainWindow form;
         QVERIFY(form.Startup().ok());
         const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
-        QCOMPARE(form.dbPath, links);
+        QCOMPARE(form.document.dbPath, links);
         QCOMPARE(form.settings.defaultDbPath, links);
         QCOMPARE(OptionsDefaultDb(work), links);
         QVERIFY(!QFile::exists(work.QPath("links.zdd")));
@@ -448,10 +450,10 @@ private Q_SLOTS:
         MainWindow form;
         QVERIFY(form.Startup().ok());
         const std::string links = Paths::Join(Paths::CurrentDir(), "links.zdd");
-        QCOMPARE(form.dbPath, links);
+        QCOMPARE(form.document.dbPath, links);
         QCOMPARE(form.db().links.size(), size_t(1));
         QCOMPARE(OptionsDefaultDb(work), links);
-        QVERIFY(!form.modified);
+        QVERIFY(!form.document.modified);
     }
 
     void startupLoadsTheDefaultDatabaseAndWritesNothing()
@@ -470,7 +472,7 @@ private Q_SLOTS:
         }
         MainWindow form;
         QVERIFY(form.Startup().ok());
-        QCOMPARE(form.dbPath, work.Path("data/mine.zdd"));
+        QCOMPARE(form.document.dbPath, work.Path("data/mine.zdd"));
         QCOMPARE(form.db().links.size(), size_t(1));
         QCOMPARE(QFileInfo(work.QPath("zdoptions.dat")).lastModified().date(), QDate(2001, 1, 1));
         QVERIFY(!QFile::exists(work.QPath("links.zdd")));
@@ -502,18 +504,18 @@ private Q_SLOTS:
         QVERIFY(form.Startup().ok());
         QVERIFY(!form.isVisible());
         QCOMPARE(host->BoxTexts(), QStringList{kUpgrade});
-        QVERIFY(form.modified);
+        QVERIFY(form.document.modified);
         QVERIFY(form.saveButton->isEnabled());
         QCOMPARE(TestSupport::ReadAll(work.QPath("zendrel4X_Backup.zdd")), old);
         QCOMPARE(TestSupport::ReadAll(work.QPath("links.zdd")), old);
-        form.SetModified(false);
+        form.document.SetModified(false);
     }
 
     void closeClearsTheDatabase()
     {
         Session s;
         s.AddLink();
-        s.form.SetModified(false);
+        s.form.document.SetModified(false);
         s.form.show();
         QVERIFY(s.form.close());
         QVERIFY(s.form.db().links.empty());

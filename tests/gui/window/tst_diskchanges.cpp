@@ -164,17 +164,17 @@ private Q_SLOTS:
                                  .arg(QSysInfo::machineHostName())});
         QVERIFY(s.host->unexpected.isEmpty());
         if (anyway) {
-            QCOMPARE(s.form.dbPath, Paths::FromQt(shared));
-            QCOMPARE(Urls(s.form), std::vector<std::string>{"http://shared.example/"});
+            QCOMPARE(s.form.document.dbPath, Paths::FromQt(shared));
+            QCOMPARE(Urls(s.form.document), std::vector<std::string>{"http://shared.example/"});
             // The other keeps its lock.
             QVERIFY(other.IsLocked());
             QVERIFY(!s.form.dbLock);
         } else if (atStartup) {
-            QCOMPARE(s.form.dbPath, s.form.untitledName);
+            QCOMPARE(s.form.document.dbPath, s.form.untitledName);
             QVERIFY(s.form.db().links.empty());
         } else {
-            QCOMPARE(s.form.dbPath, Paths::FromQt(s.db));
-            QCOMPARE(Urls(s.form), std::vector<std::string>{"http://one.example/"});
+            QCOMPARE(s.form.document.dbPath, Paths::FromQt(s.db));
+            QCOMPARE(Urls(s.form.document), std::vector<std::string>{"http://one.example/"});
             QVERIFY(s.form.dbLock && s.form.dbLock->IsLocked());
         }
     }
@@ -194,7 +194,7 @@ private Q_SLOTS:
         }
         s.Start();
         QVERIFY(s.host->boxes.empty());
-        QCOMPARE(s.form.dbPath, Paths::FromQt(s.db));
+        QCOMPARE(s.form.document.dbPath, Paths::FromQt(s.db));
         QVERIFY(s.form.dbLock && s.form.dbLock->IsLocked());
         DatabaseLock other;
         QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
@@ -211,18 +211,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(s.host->boxes.size(), size_t(1), 5000);
         QCOMPARE(s.host->boxes[0].caption, kChanged);
         QCOMPARE(s.host->boxes[0].buttons, ModalHost::Buttons::YesNo);
-        QCOMPARE(Urls(s.form),
+        QCOMPARE(Urls(s.form.document),
                  (std::vector<std::string>{"http://one.example/", "http://two.example/"}));
         QCOMPARE(s.form.currentTab, std::string("news"));
         QCOMPARE(s.form.tabStrip->TabIndex(), s.form.FindTab("news"));
-        QVERIFY(!s.form.modified);
+        QVERIFY(!s.form.document.modified);
 
         // Watching goes on on the file that came in its place: a second change is seen too.
         s.host->answers.push_back(Button::No);
         TestSupport::WriteAll(s.db, Database({{"Three", "http://three.example/"}}));
         QTRY_COMPARE_WITH_TIMEOUT(s.host->boxes.size(), size_t(2), 5000);
         // Not reloaded: the window keeps what it shows, and is not asked again about that file.
-        QCOMPARE(Urls(s.form).size(), size_t(2));
+        QCOMPARE(Urls(s.form.document).size(), size_t(2));
         s.Settle();
         QCOMPARE(s.host->boxes.size(), size_t(2));
     }
@@ -236,7 +236,7 @@ private Q_SLOTS:
             s.Settle();
         }
         QVERIFY2(s.host->boxes.empty(), qPrintable(s.host->BoxTexts().join(QLatin1Char('|'))));
-        QCOMPARE(Urls(s.form).size(), size_t(3));
+        QCOMPARE(Urls(s.form.document).size(), size_t(3));
     }
 
     void unsavedChangesChooseBetweenReloadAndKeepMine_data()
@@ -261,13 +261,13 @@ private Q_SLOTS:
         QCOMPARE(s.host->boxes[0].choices,
                  (QStringList{QStringLiteral("Reload (lose mine)"), QStringLiteral("Keep mine")}));
         if (choice == 0) {
-            QCOMPARE(Urls(s.form), std::vector<std::string>{"http://theirs.example/"});
-            QVERIFY(!s.form.modified);
+            QCOMPARE(Urls(s.form.document), std::vector<std::string>{"http://theirs.example/"});
+            QVERIFY(!s.form.document.modified);
             return;
         }
-        QCOMPARE(Urls(s.form),
+        QCOMPARE(Urls(s.form.document),
                  (std::vector<std::string>{"http://one.example/", "http://mine.example/"}));
-        QVERIFY(s.form.modified);
+        QVERIFY(s.form.document.modified);
 
         s.host->answers.push_back(overwrite);
         s.form.saveButton->click();
@@ -277,15 +277,15 @@ private Q_SLOTS:
         if (overwrite == Button::Yes) {
             QVERIFY(TestSupport::ReadAll(s.db).find("http://mine.example/") != std::string::npos);
             QCOMPARE(TestSupport::ReadAll(s.db + QStringLiteral(".bak")), theirs);
-            QVERIFY(!s.form.modified);
+            QVERIFY(!s.form.document.modified);
             // Saved over, the file is this window's again: the next save asks nothing.
             s.AddLink("http://more.example/");
             s.form.saveButton->click();
             QCOMPARE(s.host->boxes.size(), size_t(2));
         } else {
             QCOMPARE(TestSupport::ReadAll(s.db), theirs);
-            QVERIFY(s.form.modified);
-            s.form.SetModified(false);
+            QVERIFY(s.form.document.modified);
+            s.form.document.SetModified(false);
         }
         s.Settle();
         QVERIFY(s.host->unexpected.isEmpty());

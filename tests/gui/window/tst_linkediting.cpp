@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(added.lastAccessed, std::string());
         QCOMPARE(added.notes, (std::vector<std::string>{"first", "second"}));
         QCOMPARE(w.Count(), 2);
-        QVERIFY(w.form.modified);
+        QVERIFY(w.form.document.modified);
         // Shown in each case: All Links, its own tab, and the favorites view (it is a favorite).
         QCOMPARE(w.Rows(), rowsBefore + 1);
         QCOMPARE(w.Row(w.Rows() - 1), &added);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         w.form.AddLink();
         QVERIFY(w.form.db().links.empty());
         QCOMPARE(w.form.db().categories.size(), size_t(3));
-        QVERIFY(!w.form.modified);
+        QVERIFY(!w.form.document.modified);
     }
 
     void okRunsEveryCheck_data()
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(shown.cat1, kMarker);
         QCOMPARE(shown.cat2, QStringLiteral("tools"));
         QCOMPARE(shown.favorite, Qt::PartiallyChecked);
-        QVERIFY(!w.form.modified);
+        QVERIFY(!w.form.document.modified);
     }
 
     // Ok with nothing typed: one link sets every field, several set only what they share.
@@ -334,7 +334,7 @@ private Q_SLOTS:
         }
         // The dialog only answers: the records change in the window's command.
         QCOMPARE(first.description, std::string("first"));
-        QVERIFY(!w.form.modified);
+        QVERIFY(!w.form.document.modified);
 
         host->dialogScripts.push_back(ClickCancel());
         QVERIFY(!w.form.linkDialog->edit(input));
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QCOMPARE(link.lastAccessed, std::string("2/2/2020"));
         QCOMPARE(link.notes, (std::vector<std::string>{"one", "two"}));
         QCOMPARE(link.favorite, 1);
-        QVERIFY(w.form.modified);
+        QVERIFY(w.form.document.modified);
         QCOMPARE(w.form.db().links[1]->dateModified, std::string("1/1/2020"));
     }
 
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(b.notes.empty());
         QCOMPARE(a.dateModified, Clock::Today());
         QCOMPARE(b.dateModified, Clock::Today());
-        QVERIFY(w.form.modified);
+        QVERIFY(w.form.document.modified);
         QCOMPARE(w.form.db().categories.size(), size_t(3));
     }
 
@@ -569,7 +569,7 @@ private Q_SLOTS:
         QVERIFY(host->dialogsShown.empty());
         QVERIFY(host->boxes.empty());
         QVERIFY(host->unexpected.isEmpty());
-        QVERIFY(!w.form.modified);
+        QVERIFY(!w.form.document.modified);
     }
 
     void deleteAndUndoDelete()
@@ -585,7 +585,7 @@ private Q_SLOTS:
         host->answers.push_back(ModalHost::Button::Cancel);
         w.form.DeleteLinks();
         QCOMPARE(w.Rows(), 6);
-        QVERIFY(!w.form.modified);
+        QVERIFY(!w.form.document.modified);
 
         w.Select({1, 3, 4});
         host->answers.push_back(ModalHost::Button::Ok);
@@ -599,7 +599,7 @@ private Q_SLOTS:
         QVERIFY(!w.form.db().links[1]->active && !w.form.db().links[3]->active &&
                 !w.form.db().links[4]->active);
         QCOMPARE(w.SelectedRows(), std::vector<int>{1});
-        QVERIFY(w.form.modified);
+        QVERIFY(w.form.document.modified);
 
         // A second Delete leaves only itself to undo.
         w.Select({0});
@@ -608,13 +608,13 @@ private Q_SLOTS:
         QCOMPARE(w.Count(), 2);
         QCOMPARE(w.form.db().deletedLinks, std::vector<Link*>{w.form.db().links[0].get()});
 
-        w.form.SetModified(false);
+        w.form.document.SetModified(false);
         w.form.UndoDelete();
         QCOMPARE(w.Count(), 3);
         QCOMPARE(w.Rows(), 3);
         QCOMPARE(w.Row(0), w.form.db().links[0].get());
         QVERIFY(!w.form.db().links[1]->active);
-        QVERIFY(w.form.modified);
+        QVERIFY(w.form.document.modified);
         QVERIFY(w.form.db().deletedLinks.empty());
 
         w.form.UndoDelete();
@@ -711,7 +711,7 @@ private Q_SLOTS:
         QCOMPARE(link.visits, 42);
         QCOMPARE(link.lastAccessed, Clock::Today());
         QCOMPARE(link.dateModified, std::string("1/1/2020"));
-        QVERIFY(w.form.modified);
+        QVERIFY(w.form.document.modified);
         const int visitsColumn = 2;
         QCOMPARE(w.form.listModel->index(0, visitsColumn).data().toString(), QStringLiteral("42"));
         if (isLocalFile) {

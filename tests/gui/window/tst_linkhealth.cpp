@@ -54,7 +54,7 @@ private Q_SLOTS:
         window.AddLink("Not selected", Url("/missing?other"));
         window.Show();
         window.Select({0, 1, 2, 3});
-        QVERIFY(!window.form.modified);
+        QVERIFY(!window.form.document.modified);
 
         ScopedScriptedHost host;
         host->dialogScripts.push_back(WaitForTheCheck);
@@ -78,7 +78,7 @@ private Q_SLOTS:
         for (const auto& request : server->requests)
             QVERIFY(!request.target.contains("other"));
         QCOMPARE(live.url, Url("/ok"));
-        QVERIFY(!window.form.modified);
+        QVERIFY(!window.form.document.modified);
         QVERIFY(!window.form.saveButton->isEnabled());
     }
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
                 return -1;
             // What New, Open and closing the window do to the links.
             QSignalSpy finished(&dialog, &QDialog::finished);
-            window.form.ClearDatabase();
+            window.form.document.ClearDatabase();
             if (finished.isEmpty() && !finished.wait(5000))
                 return -1;
             return dialog.result();
@@ -211,7 +211,7 @@ private Q_SLOTS:
         window.form.findDuplicatesAction->trigger();
         QCOMPARE(host->dialogsShown, (std::vector<QString>{"duplicatesDialog"}));
         QCOMPARE(window.form.SelectedLinks(), (std::vector<Link*>{&copy}));
-        QVERIFY(!window.form.modified);
+        QVERIFY(!window.form.document.modified);
     }
 
     void noDuplicatesIsSaidInABox()

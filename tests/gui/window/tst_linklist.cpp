@@ -210,8 +210,8 @@ private Q_SLOTS:
     void rebuildBringsTheWholeWindowUpToDate()
     {
         MainWindow form;
-        form.dbPath = "/tmp/x.zdd";
-        form.SetModified(true);
+        form.document.dbPath = "/tmp/x.zdd";
+        form.document.SetModified(true);
         form.settings.columnDefs.Clear();
         form.settings.AddDefaultColumns();
         form.settings.columnDefs.Get(0).position = 2; // Description after URL
@@ -221,9 +221,9 @@ private Q_SLOTS:
         form.db().categories.push_back(std::make_unique<Category>("hidden", "", 0, 1));
         form.db().categories.push_back(std::make_unique<Category>("dead", "", 4, 1));
         form.db().categories.back()->active = false;
-        form.SetModified(true);
+        form.document.SetModified(true);
         form.RebuildMainView();
-        QVERIFY(!form.modified);
+        QVERIFY(!form.document.modified);
         QVERIFY(!form.saveButton->isEnabled());
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - /tmp/x.zdd"));
         QStringList goTo;
@@ -310,7 +310,7 @@ private Q_SLOTS:
     {
         MainWindow form;
         Fill(form);
-        AddLink(form, "fav two", "http://f/", 1, "news", "", 1);
+        AddLink(form.document, "fav two", "http://f/", 1, "news", "", 1);
         ChooseTab(form, 2);
         form.searchBox->setText(QStringLiteral("typed"));
         Choose(form.viewModeBox, 1);
@@ -427,7 +427,7 @@ private Q_SLOTS:
         Fill(form);
         ChooseTab(form, 0);
         QCOMPARE(Descriptions(form), (QStringList{"Daily News", "Zebra", "apple", "banana"}));
-        QSignalSpy inserts(form.listModel, &QAbstractItemModel::rowsInserted);
+        QSignalSpy inserts(form.listModel.get(), &QAbstractItemModel::rowsInserted);
         form.LinkRipper().Append(
             std::make_unique<Link>("Apricot", "http://ap/", 0, "x", "", 0, "", ""));
         QCOMPARE(Descriptions(form).last(), QStringLiteral("Apricot"));

@@ -133,7 +133,7 @@ private Q_SLOTS:
     void captionIsSpaceTitleDashPath()
     {
         MainWindow form;
-        form.dbPath = "C:\\Links\\links.zdd";
+        form.document.dbPath = "C:\\Links\\links.zdd";
         form.UpdateCaption();
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - C:\\Links\\links.zdd"));
     }
@@ -233,7 +233,7 @@ private Q_SLOTS:
         form->RebuildMainView();
         form->show();
         QCOMPARE(form->listModel->rowCount(), 50);
-        form->ClearDatabase();
+        form->document.ClearDatabase();
         QCOMPARE(form->listModel->rowCount(), 0);
         QCoreApplication::processEvents();
 

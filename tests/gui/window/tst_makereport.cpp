@@ -121,7 +121,7 @@ private Q_SLOTS:
         MainWindow form;
         TestWindow(form).Dialogs();
         form.startDir = Paths::FromQt(work.path());
-        FillSample(form);
+        FillSample(form.document);
         const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("out/r.htm")));
         host->dialogScripts.push_back(Choose(kind, 1));
         host->saveAnswers.push_back(target);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         host->openUrlResult = false;
         MainWindow form;
         CreateDialogs(form);
-        FillSample(form);
+        FillSample(form.document);
         const QString target = QDir::toNativeSeparators(work.QPath(QStringLiteral("list.htm")));
         host->dialogScripts.push_back(Choose(0, 1));
         host->saveAnswers.push_back(target);
@@ -174,7 +174,7 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         MainWindow form;
         TestWindow(form).Dialogs();
-        FillSample(form);
+        FillSample(form.document);
         host->dialogScripts.push_back(Choose(2, 1, false));
         form.MakeReport();
         QVERIFY(host->saveDialogs.empty());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         MainWindow form;
         TestWindow(form).Dialogs();
-        FillSample(form);
+        FillSample(form.document);
         form.currentTab = "tech";
         const QString target = work.QPath(QStringLiteral("b.htm"));
         host->dialogScripts.push_back(Choose(2, 0));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         ScopedScriptedHost host;
         MainWindow form;
         TestWindow(form).Dialogs();
-        FillSample(form);
+        FillSample(form.document);
         host->dialogScripts.push_back(Choose(1, 1));
         host->saveAnswers.push_back(work.QPath(QStringLiteral("missing/Table.htm")));
         form.MakeReport();

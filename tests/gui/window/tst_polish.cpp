@@ -176,7 +176,7 @@ private Q_SLOTS:
         TestWindow(form).StartedUp(true).Dialogs();
         for (int i = 0; i < 500; ++i) {
             const std::string n = std::to_string(1000 + i);
-            TestSupport::AddLink(form, "link " + n, "https://example.org/" + n);
+            TestSupport::AddLink(form.document, "link " + n, "https://example.org/" + n);
         }
         form.tabStrip->SetTabIndex(0);
         form.RefreshList();

@@ -27,7 +27,7 @@ private Q_SLOTS:
             MainWindow form;
             QVERIFY(form.Startup(data, std::string()).ok());
             QCOMPARE(form.startDir, data);
-            QCOMPARE(form.dbPath, Paths::Join(data, "links.zdd"));
+            QCOMPARE(form.document.dbPath, Paths::Join(data, "links.zdd"));
             form.show();
             QVERIFY(form.close());
         }
@@ -76,7 +76,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(status.ok());
-        QCOMPARE(form.dbPath, named);
+        QCOMPARE(form.document.dbPath, named);
         QCOMPARE(form.db().links.size(), size_t(links));
         QCOMPARE(form.settings.defaultDbPath, work.Path("links.zdd"));
         QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(named));

@@ -375,7 +375,7 @@ private Q_SLOTS:
         w.Show(path.tab);
         QCOMPARE(w.form.currentTab,
                  path.tab == 0 ? w.form.db().allLinksName : std::string("Caf\xe9"));
-        QStringList records = Records(w.form);
+        QStringList records = Records(w.form.document);
         QStringList shown = Shown(w);
         const size_t categories = w.form.db().categories.size();
 
@@ -383,7 +383,7 @@ private Q_SLOTS:
 
         path.changes(records, shown);
         // Compared as one text each, which says best where two lists part.
-        QCOMPARE(Records(w.form).join('\n'), records.join('\n'));
+        QCOMPARE(Records(w.form.document).join('\n'), records.join('\n'));
         QCOMPARE(Shown(w).join('\n'), shown.join('\n'));
         QCOMPARE(w.form.db().categories.size(), categories);
         QCOMPARE(host->BoxTexts(), path.boxes);
