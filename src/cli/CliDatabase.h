@@ -2,7 +2,7 @@
 
 #include "core/document/Document.h"
 #include "core/model/ListScope.h"
-#include "core/storage/DatabaseLock.h"
+#include "core/platform/DatabaseLock.h"
 
 #include <QString>
 #include <QStringList>

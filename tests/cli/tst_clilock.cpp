@@ -2,9 +2,9 @@
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "core/document/Document.h"
+#include "core/platform/DatabaseLock.h"
 #include "core/platform/Paths.h"
 #include "core/storage/DatabaseFile.h"
-#include "core/storage/DatabaseLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,6 +3,7 @@
 #include "core/document/LinkDatabase.h"
 #include "core/model/Category.h"
 #include "core/model/Link.h"
+#include "core/platform/DatabaseLock.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -30,6 +31,9 @@ public:
     bool modified = false;
     // Empty for a database never on disk.
     QByteArray dbFileDigest;
+    // The lock file of dbPath while this document holds it (none for an untitled database, or
+    // when the user opened it anyway while another Zendrel held it).
+    std::unique_ptr<DatabaseLock> lock;
 
     // Sets `modified` and signals it.
     void SetModified(bool value);

@@ -1,4 +1,4 @@
-#include "core/storage/DatabaseLock.h"
+#include "core/platform/DatabaseLock.h"
 
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"

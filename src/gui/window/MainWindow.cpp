@@ -415,7 +415,7 @@ void MainWindow::FormClose()
     document.ClearDatabase();
     folderStack.clear();
     settings.columnDefs.Clear();
-    dbLock.reset();
+    document.lock.reset();
 }
 
 void MainWindow::ShowError(const Status& status)

@@ -4,9 +4,9 @@
 #include "core/document/Settings.h"
 #include "core/import/Ripper.h"
 #include "core/model/ListScope.h"
+#include "core/platform/DatabaseLock.h"
 #include "core/platform/WindowPlace.h"
 #include "core/storage/DatabaseFile.h"
-#include "core/storage/DatabaseLock.h"
 
 #include <QMainWindow>
 
@@ -266,9 +266,6 @@ public:
     // The "Upgrade" box after a load converted an older file.
     void TellConverted();
 
-    // The open database's lock file, held while this window has it open (none for an untitled
-    // database, or when the user opened it anyway while another Zendrel held it).
-    std::unique_ptr<DatabaseLock> dbLock;
     // The lock for opening `path`, asking when another Zendrel holds it. False when the user
     // does not open it; true with `lock` empty when the lock already held is that one, or the
     // database opens without one.

@@ -268,7 +268,7 @@ bool MainWindow::TakeDatabaseLock(const std::string& path, std::unique_ptr<Datab
 {
     lock.reset();
     // The lock this window holds already needs no asking.
-    if (dbLock && dbLock->LockedPath() == path)
+    if (document.lock && document.lock->LockedPath() == path)
         return true;
     lock = std::make_unique<DatabaseLock>();
     switch (lock->Lock(path)) {
@@ -295,9 +295,9 @@ bool MainWindow::TakeDatabaseLock(const std::string& path, std::unique_ptr<Datab
 void MainWindow::AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path)
 {
     if (lock)
-        dbLock = std::move(lock);
-    else if (!(dbLock && dbLock->LockedPath() == path))
-        dbLock.reset();
+        document.lock = std::move(lock);
+    else if (!(document.lock && document.lock->LockedPath() == path))
+        document.lock.reset();
 }
 
 void MainWindow::WatchDatabase()

@@ -168,14 +168,14 @@ private Q_SLOTS:
             QCOMPARE(Urls(s.form.document), std::vector<std::string>{"http://shared.example/"});
             // The other keeps its lock.
             QVERIFY(other.IsLocked());
-            QVERIFY(!s.form.dbLock);
+            QVERIFY(!s.form.document.lock);
         } else if (atStartup) {
             QCOMPARE(s.form.document.dbPath, s.form.untitledName);
             QVERIFY(s.form.db().links.empty());
         } else {
             QCOMPARE(s.form.document.dbPath, Paths::FromQt(s.db));
             QCOMPARE(Urls(s.form.document), std::vector<std::string>{"http://one.example/"});
-            QVERIFY(s.form.dbLock && s.form.dbLock->IsLocked());
+            QVERIFY(s.form.document.lock && s.form.document.lock->IsLocked());
         }
     }
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         s.Start();
         QVERIFY(s.host->boxes.empty());
         QCOMPARE(s.form.document.dbPath, Paths::FromQt(s.db));
-        QVERIFY(s.form.dbLock && s.form.dbLock->IsLocked());
+        QVERIFY(s.form.document.lock && s.form.document.lock->IsLocked());
         DatabaseLock other;
         QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
         QCOMPARE(other.HolderPid(), QCoreApplication::applicationPid());
