@@ -150,9 +150,10 @@ std::vector<std::string> Lines(const Settings& settings, int tabIndex, int viewM
 {
     std::vector<std::string> lines{kOptionsHeader};
     const auto shown = [&](const OptionsLine& line) {
-        if (line.field == OptionsLine{"", &Settings::startTabIndex}.field)
+        const auto* number = std::get_if<int Settings::*>(&line.field);
+        if (number && *number == &Settings::startTabIndex)
             return Numbers::ToText(tabIndex);
-        if (line.field == OptionsLine{"", &Settings::viewModeIndex}.field)
+        if (number && *number == &Settings::viewModeIndex)
             return Numbers::ToText(viewModeIndex);
         return LineText(line, settings);
     };

@@ -1,4 +1,4 @@
-#include "common/ChildNamed.h"
+#include "common/DialogChild.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/ScriptedModalHost.h"
 #include "core/health/LinkChecker.h"
@@ -27,12 +27,12 @@ std::unique_ptr<Link> MakeLink(const char* description, const std::string& url,
 
 QString LabelText(const QDialog& dialog, const char* name)
 {
-    return ChildNamed<QLabel>(dialog, name).text();
+    return Child<QLabel>(dialog, name).text();
 }
 
 void Press(const QDialog& dialog, const char* button)
 {
-    ChildNamed<QPushButton>(dialog, button).click();
+    Child<QPushButton>(dialog, button).click();
 }
 
 } // namespace
@@ -91,7 +91,7 @@ private Q_SLOTS:
         progress.open();
         QTRY_COMPARE(server->inFlight, 6);
 
-        QTest::mouseClick(&ChildNamed<QPushButton>(progress, "cancelButton"), Qt::LeftButton);
+        QTest::mouseClick(&Child<QPushButton>(progress, "cancelButton"), Qt::LeftButton);
         QCOMPARE(progress.result(), int(QDialog::Rejected));
         QVERIFY(!progress.isVisible());
         QVERIFY(!checker.IsRunning());
@@ -141,7 +141,7 @@ private Q_SLOTS:
             QCOMPARE(LabelText(dialog, "summaryLabel"),
                      QStringLiteral("Checked 5 of 5 links: 2 dead, 1 moved, 1 not checked (not "
                                     "http or https)."));
-            QTreeWidget& list = ChildNamed<QTreeWidget>(dialog, "resultList");
+            QTreeWidget& list = Child<QTreeWidget>(dialog, "resultList");
             QCOMPARE(list.topLevelItemCount(), 3);
             QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("Gone"));
             QCOMPARE(list.topLevelItem(0)->text(2), QStringLiteral("404 Not Found"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
                  (std::vector<Link*>{links[1], links[3], links[4]}));
 
         host->dialogScripts.push_back([](QDialog& dialog) {
-            ChildNamed<QTreeWidget>(dialog, "resultList").topLevelItem(2)->setSelected(true);
+            Child<QTreeWidget>(dialog, "resultList").topLevelItem(2)->setSelected(true);
             Press(dialog, "selectButton");
             return dialog.result();
         });
@@ -191,7 +191,7 @@ private Q_SLOTS:
         DuplicatesDialog dialog;
         const auto groups = DuplicateFinder::FindGroups(links);
         const auto list = [](QDialog& shown) -> QTreeWidget& {
-            return ChildNamed<QTreeWidget>(shown, "groupList");
+            return Child<QTreeWidget>(shown, "groupList");
         };
         host->dialogScripts.push_back([&](QDialog& shown) {
             [&] {

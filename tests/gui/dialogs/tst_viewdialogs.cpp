@@ -1,4 +1,4 @@
-#include "common/ChildNamed.h"
+#include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestWindow.h"
 #include "core/views/ViewRules.h"
@@ -68,26 +68,17 @@ struct Fixture
     }
 
     // The widgets of the dialogs, found as a user finds them: by what they are.
-    QListWidget& ViewListBox() const
-    {
-        return ChildNamed<QListWidget>(*form.viewsDialog, "viewList");
-    }
+    QListWidget& ViewListBox() const { return Child<QListWidget>(*form.viewsDialog, "viewList"); }
     QPushButton& ViewsButton(const char* name) const
     {
-        return ChildNamed<QPushButton>(*form.viewsDialog, name);
+        return Child<QPushButton>(*form.viewsDialog, name);
     }
-    QTreeWidget& RuleListBox() const
-    {
-        return ChildNamed<QTreeWidget>(*form.rulesDialog, "ruleList");
-    }
+    QTreeWidget& RuleListBox() const { return Child<QTreeWidget>(*form.rulesDialog, "ruleList"); }
     QPushButton& RulesButton(const char* name) const
     {
-        return ChildNamed<QPushButton>(*form.rulesDialog, name);
+        return Child<QPushButton>(*form.rulesDialog, name);
     }
-    QLineEdit& ViewNameEdit() const
-    {
-        return ChildNamed<QLineEdit>(*form.viewNameDialog, "nameEdit");
-    }
+    QLineEdit& ViewNameEdit() const { return Child<QLineEdit>(*form.viewNameDialog, "nameEdit"); }
 
     QStringList ViewList() const
     {
@@ -114,7 +105,7 @@ struct Fixture
         return [this, row, work](QDialog& dialog) {
             ViewListBox().setCurrentRow(row);
             work();
-            ChildNamed<QPushButton>(dialog, "closeButton").click();
+            Child<QPushButton>(dialog, "closeButton").click();
             return dialog.result();
         };
     }
@@ -125,7 +116,7 @@ struct Fixture
         return [button, before](QDialog& dialog) {
             if (before)
                 before();
-            ChildNamed<QPushButton>(dialog, button).click();
+            Child<QPushButton>(dialog, button).click();
             return dialog.result();
         };
     }
@@ -135,13 +126,13 @@ struct Fixture
     {
         return [code, value, ok](QDialog& dialog) {
             PickCode(dialog, code);
-            auto& valueEdit = ChildNamed<QLineEdit>(dialog, "valueEdit");
-            auto& categoryBox = ChildNamed<QComboBox>(dialog, "categoryBox");
+            auto& valueEdit = Child<QLineEdit>(dialog, "valueEdit");
+            auto& categoryBox = Child<QComboBox>(dialog, "categoryBox");
             if (valueEdit.isEnabled())
                 valueEdit.setText(value);
             if (categoryBox.isEnabled())
                 categoryBox.setCurrentIndex(categoryBox.findText(value));
-            ChildNamed<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
+            Child<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
             return dialog.result();
         };
     }
@@ -149,7 +140,7 @@ struct Fixture
     // A code chosen in the rule editor's list as the user chooses it.
     static void PickCode(QDialog& editor, const QString& code)
     {
-        auto& box = ChildNamed<QComboBox>(editor, "ruleCodeBox");
+        auto& box = Child<QComboBox>(editor, "ruleCodeBox");
         const int index = box.findText(code);
         box.setCurrentIndex(index);
         Q_EMIT box.activated(index);
@@ -196,13 +187,13 @@ private Q_SLOTS:
         QVERIFY(f.RulesButton("okButton").isDefault());
         QCOMPARE(f.form.ruleDialog->objectName(), QStringLiteral("ruleDialog"));
         QCOMPARE(f.form.ruleDialog->size(), QSize(370, 150));
-        QCOMPARE(ChildNamed<QLabel>(*f.form.ruleDialog, "caseNoteLabel").text(),
+        QCOMPARE(Child<QLabel>(*f.form.ruleDialog, "caseNoteLabel").text(),
                  QStringLiteral("* (CS = Case Sensitive)"));
-        QVERIFY(!ChildNamed<QComboBox>(*f.form.ruleDialog, "ruleCodeBox").isEditable());
+        QVERIFY(!Child<QComboBox>(*f.form.ruleDialog, "ruleCodeBox").isEditable());
         QCOMPARE(f.form.viewNameDialog->objectName(), QStringLiteral("viewNameDialog"));
         QCOMPARE(f.form.viewNameDialog->windowTitle(), QStringLiteral("Enter View Name"));
         QCOMPARE(f.form.viewNameDialog->size(), QSize(261, 63));
-        QVERIFY(ChildNamed<QPushButton>(*f.form.viewNameDialog, "okButton").isDefault());
+        QVERIFY(Child<QPushButton>(*f.form.viewNameDialog, "okButton").isDefault());
     }
 
     void newViewStoresTheRowsUnderTheTypedName()
@@ -221,7 +212,7 @@ private Q_SLOTS:
                 return dialog.result();
             },
             [&](QDialog& dialog) {
-                const auto& box = ChildNamed<QComboBox>(dialog, "ruleCodeBox");
+                const auto& box = Child<QComboBox>(dialog, "ruleCodeBox");
                 for (int i = 0; i < box.count(); ++i)
                     codes << box.itemText(i);
                 return f.Editor(QStringLiteral("URL Contains"), QStringLiteral("example"))(dialog);
@@ -465,8 +456,8 @@ private Q_SLOTS:
         Fixture f;
         RuleRow added{"none", "none"};
         const auto inEditor = [&](QDialog& editor) {
-            auto& value = ChildNamed<QLineEdit>(editor, "valueEdit");
-            auto& category = ChildNamed<QComboBox>(editor, "categoryBox");
+            auto& value = Child<QLineEdit>(editor, "valueEdit");
+            auto& category = Child<QComboBox>(editor, "categoryBox");
             Fixture::PickCode(editor, QStringLiteral("URL Contains"));
             value.setText(QStringLiteral("typed"));
             Fixture::PickCode(editor, QStringLiteral("Description Equals"));
@@ -502,7 +493,7 @@ private Q_SLOTS:
                     }),
             [&](QDialog& editor) {
                 inEditor(editor);
-                ChildNamed<QPushButton>(editor, "okButton").click();
+                Child<QPushButton>(editor, "okButton").click();
                 return editor.result();
             },
         };
@@ -556,11 +547,11 @@ private Q_SLOTS:
                                  [&](QDialog& dialog) {
                                      caption = dialog.windowTitle();
                                      seenCode =
-                                         ChildNamed<QComboBox>(dialog, "ruleCodeBox").currentText();
-                                     seenValue = ChildNamed<QLineEdit>(dialog, "valueEdit").text();
+                                         Child<QComboBox>(dialog, "ruleCodeBox").currentText();
+                                     seenValue = Child<QLineEdit>(dialog, "valueEdit").text();
                                      seenCategory =
-                                         ChildNamed<QComboBox>(dialog, "categoryBox").currentText();
-                                     ChildNamed<QPushButton>(dialog, "okButton").click();
+                                         Child<QComboBox>(dialog, "categoryBox").currentText();
+                                     Child<QPushButton>(dialog, "okButton").click();
                                      return dialog.result();
                                  }};
         const auto rows = f.form.rulesDialog->Edit(

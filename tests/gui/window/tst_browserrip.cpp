@@ -1,5 +1,5 @@
 #include "common/BrowserHome.h"
-#include "common/ChildNamed.h"
+#include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
@@ -33,12 +33,12 @@ struct Window
 // The rows of the profile list as the user sees them: tick, browser, profile, bookmarks.
 QTreeWidget& ProfileList(const QDialog& import)
 {
-    return ChildNamed<QTreeWidget>(import, "profileList");
+    return Child<QTreeWidget>(import, "profileList");
 }
 
 void Press(const QDialog& import, const char* button)
 {
-    ChildNamed<QAbstractButton>(import, button).click();
+    Child<QAbstractButton>(import, button).click();
 }
 
 QStringList ListRows(const QDialog& import)
@@ -92,7 +92,7 @@ private Q_SLOTS:
         window.form.ripButton->click();
 
         QVERIFY(waitedForItsItem);
-        QCOMPARE(ChildNamed<QRadioButton>(*window.form.ripDialog, "browserItem").text(),
+        QCOMPARE(Child<QRadioButton>(*window.form.ripDialog, "browserItem").text(),
                  QStringLiteral("From an installed browser"));
         QCOMPARE(listed,
                  (QStringList{"x|Firefox|default-release|3", "x|Google Chrome|Person 1|2"}));

@@ -1,5 +1,5 @@
 #include "EditingFixture.h"
-#include "common/ChildNamed.h"
+#include "common/DialogChild.h"
 #include "common/LoopbackHttpServer.h"
 #include "common/ScriptedModalHost.h"
 #include "core/health/LinkChecker.h"
@@ -60,10 +60,10 @@ private Q_SLOTS:
         host->dialogScripts.push_back(WaitForTheCheck);
         QStringList shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            const QTreeWidget& list = ChildNamed<QTreeWidget>(dialog, "resultList");
+            const QTreeWidget& list = Child<QTreeWidget>(dialog, "resultList");
             for (int i = 0; i < list.topLevelItemCount(); ++i)
                 shown << list.topLevelItem(i)->text(0) + " | " + list.topLevelItem(i)->text(2);
-            ChildNamed<QPushButton>(dialog, "selectButton").click();
+            Child<QPushButton>(dialog, "selectButton").click();
             return dialog.result();
         });
         window.form.checkLinksAction->trigger();
@@ -95,7 +95,7 @@ private Q_SLOTS:
         host->dialogScripts.push_back(WaitForTheCheck);
         QString summary;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            summary = ChildNamed<QLabel>(dialog, "summaryLabel").text();
+            summary = Child<QLabel>(dialog, "summaryLabel").text();
             return int(QDialog::Rejected);
         });
         window.form.CheckLinks();
@@ -115,12 +115,12 @@ private Q_SLOTS:
         host->dialogScripts.push_back([this](QDialog& dialog) {
             if (!QTest::qWaitFor([this] { return server->inFlight == 2; }, 5000))
                 return -1;
-            ChildNamed<QPushButton>(dialog, "cancelButton").click();
+            Child<QPushButton>(dialog, "cancelButton").click();
             return dialog.result();
         });
         QString summary;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            summary = ChildNamed<QLabel>(dialog, "summaryLabel").text();
+            summary = Child<QLabel>(dialog, "summaryLabel").text();
             return int(QDialog::Rejected);
         });
         window.form.CheckLinks();
@@ -148,12 +148,12 @@ private Q_SLOTS:
             usable =
                 window.form.linkList->isEnabled() && !window.form.checkLinksAction->isEnabled();
             deletedMeanwhile.active = false;
-            ChildNamed<QPushButton>(dialog, "cancelButton").click();
+            Child<QPushButton>(dialog, "cancelButton").click();
             return dialog.result();
         });
         QStringList shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
-            const QTreeWidget& list = ChildNamed<QTreeWidget>(dialog, "resultList");
+            const QTreeWidget& list = Child<QTreeWidget>(dialog, "resultList");
             for (int i = 0; i < list.topLevelItemCount(); ++i)
                 shown << list.topLevelItem(i)->text(0);
             return int(QDialog::Rejected);
@@ -203,9 +203,9 @@ private Q_SLOTS:
 
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            if (ChildNamed<QTreeWidget>(dialog, "groupList").topLevelItemCount() != 1)
+            if (Child<QTreeWidget>(dialog, "groupList").topLevelItemCount() != 1)
                 return -1;
-            ChildNamed<QPushButton>(dialog, "selectButton").click();
+            Child<QPushButton>(dialog, "selectButton").click();
             return dialog.result();
         });
         window.form.findDuplicatesAction->trigger();

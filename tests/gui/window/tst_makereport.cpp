@@ -1,4 +1,4 @@
-#include "common/ChildNamed.h"
+#include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
 #include "common/TestWindow.h"
@@ -30,12 +30,12 @@ void FillSample(Document& doc)
 // The report dialog's two groups: the kind of report, and the links it takes.
 RadioGroup& KindGroup(const QDialog& dialog)
 {
-    return ChildNamed<RadioGroup>(dialog, "kindGroup");
+    return Child<RadioGroup>(dialog, "kindGroup");
 }
 
 RadioGroup& ScopeGroup(const QDialog& dialog)
 {
-    return ChildNamed<RadioGroup>(dialog, "scopeGroup");
+    return Child<RadioGroup>(dialog, "scopeGroup");
 }
 
 // Picks the items in the report dialog and presses one of its buttons.
@@ -44,7 +44,7 @@ ScriptedModalHost::DialogScript Choose(int kind, int scope, bool ok = true)
     return [kind, scope, ok](QDialog& dialog) {
         KindGroup(dialog).Item(kind)->click();
         ScopeGroup(dialog).Item(scope)->click();
-        ChildNamed<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
+        Child<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
         return dialog.result();
     };
 }
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(ScopeGroup(dialog).title(), QStringLiteral("Choose Items to Export:"));
         QCOMPARE(ScopeGroup(dialog).Item(0)->text(), QStringLiteral("Export using Current View"));
         QCOMPARE(ScopeGroup(dialog).ItemIndex(), 1);
-        QVERIFY(ChildNamed<QPushButton>(dialog, "okButton").isDefault());
+        QVERIFY(Child<QPushButton>(dialog, "okButton").isDefault());
     }
 
     void eachKindAsksWithItsSettingsWritesAndOpens_data()
@@ -214,7 +214,7 @@ private Q_SLOTS:
         form.currentTab = "news";
         const QString next = work.QPath(QStringLiteral("c.htm"));
         host->dialogScripts.push_back([](QDialog& dialog) {
-            ChildNamed<QPushButton>(dialog, "okButton").click();
+            Child<QPushButton>(dialog, "okButton").click();
             return dialog.result();
         });
         host->saveAnswers.push_back(next);

@@ -1,4 +1,3 @@
-#include "common/ChildNamed.h"
 #include "common/DialogChild.h"
 #include "common/ScriptedModalHost.h"
 #include "common/TestSupport.h"
@@ -47,8 +46,8 @@ const char* const kClipboard = "clipboardItem";
 ScriptedModalHost::DialogScript ChooseSource(const char* item)
 {
     return [item](QDialog& dialog) {
-        ChildNamed<QRadioButton>(dialog, item).click();
-        ChildNamed<QPushButton>(dialog, "okButton").click();
+        Child<QRadioButton>(dialog, item).click();
+        Child<QPushButton>(dialog, "okButton").click();
         return dialog.result();
     };
 }
@@ -57,7 +56,7 @@ ScriptedModalHost::DialogScript ChooseSource(const char* item)
 QString CheckedSource(const QDialog& dialog)
 {
     for (const char* item : {kHtmlFiles, kFavorites, kClipboard, "browserItem"}) {
-        if (ChildNamed<QRadioButton>(dialog, item).isChecked())
+        if (Child<QRadioButton>(dialog, item).isChecked())
             return QString::fromLatin1(item);
     }
     return {};
@@ -105,7 +104,7 @@ private Q_SLOTS:
         Window window(work);
         ScopedScriptedHost host;
         host->dialogScripts.push_back([](QDialog& dialog) {
-            ChildNamed<QPushButton>(dialog, "cancelButton").click();
+            Child<QPushButton>(dialog, "cancelButton").click();
             return dialog.result();
         });
         window.form.ripButton->click();

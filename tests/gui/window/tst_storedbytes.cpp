@@ -1,6 +1,6 @@
 #include "EditingFixture.h"
 #include "common/CategoryDialogWidgets.h"
-#include "common/ChildNamed.h"
+#include "common/DialogChild.h"
 #include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "core/views/ListFilter.h"
@@ -109,7 +109,7 @@ Script PressNamed(const char* button, std::function<void()> before = {})
     return [button, before](QDialog& dialog) {
         if (before)
             before();
-        ChildNamed<QPushButton>(dialog, button).click();
+        Child<QPushButton>(dialog, button).click();
         return dialog.result();
     };
 }
@@ -201,8 +201,8 @@ private:
     {
         MainWindow& form = w.form;
         host.dialogScripts.push_back(PressNamed("closeButton", [&form, position] {
-            ChildNamed<QListWidget>(*form.viewsDialog, "viewList").setCurrentRow(position);
-            ChildNamed<QPushButton>(*form.viewsDialog, "editViewButton").click();
+            Child<QListWidget>(*form.viewsDialog, "viewList").setCurrentRow(position);
+            Child<QPushButton>(*form.viewsDialog, "editViewButton").click();
         }));
         host.dialogScripts.push_back(PressNamed("okButton", inRules));
         form.OpenViewBuilder();
@@ -213,10 +213,10 @@ private:
     {
         MainWindow& form = w.form;
         InViewRules(w, host, position, [&form, &host] {
-            auto& rules = ChildNamed<QTreeWidget>(*form.rulesDialog, "ruleList");
+            auto& rules = Child<QTreeWidget>(*form.rulesDialog, "ruleList");
             rules.setCurrentItem(rules.topLevelItem(0));
             host.dialogScripts.push_back(PressNamed("okButton"));
-            ChildNamed<QPushButton>(*form.rulesDialog, "editRuleButton").click();
+            Child<QPushButton>(*form.rulesDialog, "editRuleButton").click();
         });
     }
 
@@ -314,18 +314,18 @@ private Q_SLOTS:
                 host.dialogScripts.push_back(PressNamed("closeButton", [&form, &host] {
                     host.dialogScripts.push_back(PressNamed("okButton", [&form, &host] {
                         host.dialogScripts.push_back(PressNamed("okButton", [&form] {
-                            auto& codes = ChildNamed<QComboBox>(*form.ruleDialog, "ruleCodeBox");
+                            auto& codes = Child<QComboBox>(*form.ruleDialog, "ruleCodeBox");
                             const int index = codes.findText("A Favorite");
                             codes.setCurrentIndex(index);
                             Q_EMIT codes.activated(index);
                         }));
-                        ChildNamed<QPushButton>(*form.rulesDialog, "newRuleButton").click();
+                        Child<QPushButton>(*form.rulesDialog, "newRuleButton").click();
                         host.dialogScripts.push_back(PressNamed("okButton", [&form] {
-                            ChildNamed<QLineEdit>(*form.viewNameDialog, "nameEdit")
+                            Child<QLineEdit>(*form.viewNameDialog, "nameEdit")
                                 .setText(QStringLiteral("Fran\u00e7ais"));
                         }));
                     }));
-                    ChildNamed<QPushButton>(*form.viewsDialog, "newViewButton").click();
+                    Child<QPushButton>(*form.viewsDialog, "newViewButton").click();
                 }));
                 form.OpenViewBuilder();
             },

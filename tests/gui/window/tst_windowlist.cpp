@@ -1,5 +1,5 @@
 #include "EditingFixture.h"
-#include "common/ChildNamed.h"
+#include "common/DialogChild.h"
 #include "common/LinkDialogWidgets.h"
 #include "common/ScriptedModalHost.h"
 #include "gui/dialogs/RadioGroup.h"
@@ -60,8 +60,8 @@ ScriptedModalHost::DialogScript AddWithCategories(const QString& cat1, const QSt
 ScriptedModalHost::DialogScript RipFrom(const char* source)
 {
     return [source](QDialog& dialog) {
-        ChildNamed<QRadioButton>(dialog, source).click();
-        ChildNamed<QPushButton>(dialog, "okButton").click();
+        Child<QRadioButton>(dialog, source).click();
+        Child<QPushButton>(dialog, "okButton").click();
         return dialog.result();
     };
 }
