@@ -75,6 +75,18 @@ std::vector<Row> Rows(const LinkDatabase& db, const std::vector<Link*>& links,
         rows.push_back({link, 0});
     if (std::ranges::find(chosen, size_t(0)) == chosen.end())
         return rows;
+    // Rows in the order of the database (no sort) take their ids in one walk of the links.
+    size_t next = 0;
+    int id = 0;
+    for (const auto& link : db.links) {
+        if (!link->active)
+            continue;
+        ++id;
+        if (next < rows.size() && rows[next].link == link.get())
+            rows[next++].id = id;
+    }
+    if (next == rows.size())
+        return rows;
     const Ids ids(db);
     for (Row& row : rows)
         row.id = ids.Of(row.link);

@@ -76,14 +76,22 @@ public:
 private:
     void BeginRow();
     void EndRow();
-    void BeginCell();
+    // Writes what goes before the next cell and answers where its text goes, with room for `size`
+    // bytes and one more.
+    char* BeginCell(size_t size);
+    // Room for `size` bytes at the end of what is written; Commit(end) takes them up to end.
+    char* Room(size_t size);
+    void Commit(char* end);
+    void Put(std::string_view bytes);
     void Spill(bool always);
 
     Format format;
     Layout layout;
     std::vector<std::string_view> names;
+    std::vector<std::string> prefixes;
     std::ostream& out;
     std::string buffer;
+    size_t used = 0;
     std::string scratch;
     size_t cell = 0;
     size_t rows = 0;
