@@ -50,7 +50,7 @@ constexpr Command kCommands[] = {
 // What the placeholders of the synopses stand for, below the commands.
 constexpr std::string_view kUsageNotes =
     "SCOPE: --category CODE | --view NAME | --search TEXT\n"
-    "FORMAT: [--format TYPE] [--fields NAME,...]   TYPE: tsv | csv | json\n"
+    "FORMAT: [--format TYPE] [--fields FIELD,...]   TYPE: tsv | csv | json\n"
     "ID: a link's place among the active links, from 1 (list --fields id,...)\n"
     "OUT: a file, or - for standard output\n"
     "NAME: firefox | chromium | chrome | brave | edge | vivaldi\n";
