@@ -168,6 +168,10 @@ const std::string kDuplicates = Crlf({"ZENDREL DATABASE 5.0.0",
                                       "0",
                                       "0"});
 
+// One link that check passes over.
+const std::string kFtp = Crlf({"ZENDREL DATABASE 5.0.0", "1", "F", "ftp://files.example/", "0", "",
+                               "", "0", "d", "", "0", "0", "0", "0"});
+
 const std::string kEmpty = Crlf({"ZENDREL DATABASE 5.0.0", "0", "0", "0", "0"});
 
 // Runs a program of the system with that input; its standard output, and the status in `status`.
@@ -414,9 +418,11 @@ private Q_SLOTS:
         QTest::newRow("list of a search that shows nothing")
             << kMixed << QStringList{"list", "--search", "nothing"} << std::string()
             << QByteArray("[]");
-        QTest::newRow("check of a link it passes over")
-            << kMixed << QStringList{"check", "--search", "nothing"} << std::string()
-            << QByteArray("[]");
+        QTest::newRow("check of a link of another scheme, passed over without a request")
+            << kFtp << QStringList{"check"}
+            << std::string("skipped\tftp://files.example/\tftp://files.example/\n")
+            << QByteArray("[{\"id\":1,\"result\":\"skipped\",\"url\":\"ftp://files.example/\","
+                          "\"final_url\":\"ftp://files.example/\"}]");
     }
 
     void everyPrintingCommandTakesTheFormats()
