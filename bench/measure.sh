@@ -77,6 +77,8 @@ for n in "${sizes[@]}"; do
     run "list (load and print)" "" @cli list "$db"
     run "list --sort Description" "" @cli list "$db" --sort Description
     run "list --search news" "" @cli list "$db" --search news
+    run "list --format json" "" @cli list "$db" --format json
+    run "list --format csv" "" @cli list "$db" --format csv
     run "convert (load and save)" "cp $db $work/conv.zdd" @cli convert "$work/conv.zdd"
     run "window shown (offscreen)" "" sh -c "cd $work/window && exec @startup"
 done

@@ -49,6 +49,10 @@ install(FILES
     ${CMAKE_SOURCE_DIR}/resources/completion/zendrel
     ${CMAKE_SOURCE_DIR}/resources/completion/zendrel-cli
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/_zendrel-cli
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/zendrel-cli.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # ---- the Debian package -----------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)

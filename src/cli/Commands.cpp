@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/CliDatabase.h"
+#include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
 
 #include <QLatin1StringView>
@@ -13,7 +14,8 @@ namespace {
 
 // clang-format off
 constexpr Command kCommands[] = {
-    {"import", {"DB FILE...", "rip HTML pages and bookmark files into DB"}, Import},
+    {"import", {"DB FILE...", "rip HTML pages and bookmark files into DB (FILE -: stdin)"},
+     Import},
     {"import-favorites", {"DB DIR", "rip a Favorites folder of Internet shortcuts into DB"},
      ImportFavorites},
     {"import-text", {"DB [FILE|-]", "rip text the way clipboard text is ripped (default: stdin)"},
@@ -22,18 +24,35 @@ constexpr Command kCommands[] = {
                         "rip the bookmarks of the installed browsers"},
      ImportBrowser, {"--list", "the browser profiles found, one per line"}},
     {"export", {"DB KIND OUT [SCOPE]", "KIND: list | table | bookmarks | xbel"}, Export},
-    {"list", {"DB [SCOPE] [--sort CAPTION [--descending]]", ""}, List},
+    {"list", {"DB [SCOPE] [--sort CAPTION [--descending]] [FORMAT]", ""}, List},
     {"convert", {"DB", "read DB (an older layout is backed up and converted), save it"}, Convert},
-    {"check", {"DB [SCOPE] [--jobs N] [--timeout S]",
+    {"check", {"DB [SCOPE] [--jobs N] [--timeout S] [FORMAT]",
                "ask every http and https link whether it still answers"},
      Check},
-    {"duplicates", {"DB [SCOPE]", "links whose URLs lead to the same address"}, Duplicates},
+    {"duplicates", {"DB [SCOPE] [FORMAT]", "links whose URLs lead to the same address"},
+     Duplicates},
+    {"add", {"DB URL [--description TEXT] [--category CODE] [--category2 CODE] [--notes TEXT] "
+             "[--favorite] [--visits N] [--allow-duplicate]",
+             "add a link and print its id"},
+     Add},
+    {"edit", {"DB ID... [--description TEXT] [--url URL] [--category CODE] [--category2 CODE] "
+              "[--notes TEXT] [--favorite|--no-favorite] [--visits N]",
+              "change the fields given of the links"},
+     Edit},
+    {"delete", {"DB ID...", "delete the links of those ids"}, Delete,
+     {"DB --url URL", "delete the links of that address"}},
+    {"show", {"DB ID [FORMAT]", "every field of one link, its notes included"}, Show},
+    {"categories", {"DB [FORMAT]", "the categories, in list order"}, Categories},
+    {"views", {"DB [FORMAT]", "the views and their rules, in list order"}, Views},
 };
 // clang-format on
 
 // What the placeholders of the synopses stand for, below the commands.
 constexpr std::string_view kUsageNotes =
     "SCOPE: --category CODE | --view NAME | --search TEXT\n"
+    "FORMAT: [--format TYPE] [--fields FIELD,...]   TYPE: tsv | csv | json\n"
+    "ID: a link's place among the active links, from 1 (list --fields id,...)\n"
+    "OUT: a file, or - for standard output\n"
     "NAME: firefox | chromium | chrome | brave | edge | vivaldi\n";
 
 } // namespace

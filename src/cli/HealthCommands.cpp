@@ -1,4 +1,5 @@
 #include "cli/CliDatabase.h"
+#include "cli/LinkRecords.h"
 
 #include "core/health/DuplicateFinder.h"
 #include "core/health/LinkChecker.h"
@@ -56,17 +57,46 @@ bool ScopedLinks(Document& doc, const ScopeArguments& parsed, std::ostream& err,
     return true;
 }
 
-void WriteLine(std::ostream& out, const std::string& a, const std::string& b, const std::string& c)
+using CliFormat::RecordWriter;
+
+// One answer of check.
+struct CheckRow
 {
-    std::string line;
-    line.reserve(a.size() + b.size() + c.size() + 3);
-    line += a;
-    line += '\t';
-    line += b;
-    line += '\t';
-    line += c;
-    line += '\n';
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    int id = 0;
+    std::string_view result;
+    std::string_view url;
+    std::string_view finalUrl;
+};
+
+constexpr CliFormat::Field<CheckRow> kCheckFields[] = {
+    {"id", [](RecordWriter& w, const CheckRow& r) { w.Number(r.id); }},
+    {"result", [](RecordWriter& w, const CheckRow& r) { w.Text(r.result); }},
+    {"url", [](RecordWriter& w, const CheckRow& r) { w.Text(r.url); }},
+    {"final_url", [](RecordWriter& w, const CheckRow& r) { w.Text(r.finalUrl); }},
+};
+constexpr std::string_view kCheckTsv[] = {"result", "url", "final_url"};
+
+// One link of a group of duplicates; the groups are numbered from 1.
+struct DuplicateRow
+{
+    int group = 0;
+    LinkRecords::Row link;
+};
+
+constexpr CliFormat::Field<DuplicateRow> kDuplicateFields[] = {
+    {"group", [](RecordWriter& w, const DuplicateRow& r) { w.Number(r.group); }},
+    {"id", [](RecordWriter& w, const DuplicateRow& r) { w.Number(r.link.id); }},
+    {"url", [](RecordWriter& w, const DuplicateRow& r) { w.Text(r.link.link->url); }},
+    {"description",
+     [](RecordWriter& w, const DuplicateRow& r) { w.Text(r.link.link->description); }},
+};
+constexpr std::string_view kDuplicateTsv[] = {"url"};
+
+// Takes --format and --fields for ParseArguments; false for another option or a bad value.
+bool TakeFormat(CliFormat::FormatOptions& format, const QString& name, const QString& value)
+{
+    bool valid = true;
+    return format.Take(name, value, valid) && valid;
 }
 
 } // namespace
@@ -77,8 +107,11 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     LinkChecker::Settings settings;
     ScopeArguments parsed;
-    const bool understood =
-        ParseArguments(arguments, parsed, [&settings](const QString& name, const QString& value) {
+    CliFormat::FormatOptions format;
+    const bool understood = ParseArguments(
+        arguments, parsed, [&settings, &format](const QString& name, const QString& value) {
+            if (CliFormat::FormatOptions::IsOption(name))
+                return TakeFormat(format, name, value);
             bool number = false;
             if (name == QLatin1String("--jobs")) {
                 const int jobs = value.toInt(&number);
@@ -98,6 +131,10 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
         });
     if (!understood)
         return CliDatabase::WrongArguments(err);
+    const std::span<const CliFormat::Field<CheckRow>> fields = kCheckFields;
+    std::vector<size_t> chosen;
+    if (!CliFormat::ChooseFields(format, CliFormat::Names(fields), kCheckTsv, "id", chosen, err))
+        return CliDatabase::WrongArguments(err);
 
     Document doc;
     std::vector<Link*> links;
@@ -108,17 +145,23 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
     for (const Link* link : links)
         urls.emplace_back(link->url);
 
+    const LinkRecords::Ids ids(doc.db());
+
     // Lines go out in the order of the links, each as soon as it and every one before it is done.
     LinkChecker checker(settings);
+    RecordWriter writer(format.format, CliFormat::ChosenNames(fields, chosen), out);
     size_t written = 0;
     auto writeReady = [&] {
         const auto& results = checker.Results();
         while (written < results.size() &&
                results[written].outcome != LinkCheckResult::Outcome::NotChecked) {
-            WriteLine(out, OutcomeWord(results[written]), urls[written], results[written].finalUrl);
+            const std::string word = OutcomeWord(results[written]);
+            writer.Write(
+                fields, chosen,
+                CheckRow{ids.Of(links[written]), word, urls[written], results[written].finalUrl});
             ++written;
         }
-        out.flush();
+        writer.Flush();
     };
     QEventLoop loop;
     QObject::connect(&checker, &LinkChecker::LinkChecked, &loop, writeReady);
@@ -133,7 +176,7 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
     err << "Checked " << checker.Done() << " links: " << counts[int(LinkHealth::Ok)] << " ok, "
         << counts[int(LinkHealth::Dead)] << " dead, " << counts[int(LinkHealth::Moved)]
         << " moved, " << counts[int(LinkHealth::Skipped)] << " skipped.\n";
-    if (!out) {
+    if (!writer.Finish()) {
         CliDatabase::Fail(err, QStringLiteral("cannot write the results"));
         return 1;
     }
@@ -143,7 +186,15 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
 int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     ScopeArguments parsed;
-    if (!ParseArguments(arguments, parsed, [](const QString&, const QString&) { return false; }))
+    CliFormat::FormatOptions format;
+    if (!ParseArguments(arguments, parsed, [&format](const QString& name, const QString& value) {
+            return TakeFormat(format, name, value);
+        }))
+        return CliDatabase::WrongArguments(err);
+    const std::span<const CliFormat::Field<DuplicateRow>> fields = kDuplicateFields;
+    std::vector<size_t> chosen;
+    if (!CliFormat::ChooseFields(format, CliFormat::Names(fields), kDuplicateTsv, "id", chosen,
+                                 err))
         return CliDatabase::WrongArguments(err);
     Document doc;
     std::vector<Link*> links;
@@ -151,21 +202,20 @@ int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& er
         return 1;
 
     const auto groups = DuplicateFinder::FindGroups(links);
-    std::string text;
+    const LinkRecords::Ids ids(doc.db());
+    RecordWriter writer(format.format, CliFormat::ChosenNames(fields, chosen), out);
     size_t linkCount = 0;
+    int number = 0;
     for (const DuplicateFinder::Group& group : groups) {
-        if (!text.empty())
-            text += '\n';
-        for (const Link* link : group.links) {
-            text += link->url;
-            text += '\n';
-        }
+        writer.GroupBreak();
+        ++number;
+        for (const Link* link : group.links)
+            writer.Write(fields, chosen, DuplicateRow{number, {link, ids.Of(link)}});
         linkCount += group.links.size();
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
+    const bool written = writer.Finish();
     err << groups.size() << " duplicate addresses, " << linkCount << " links.\n";
-    if (!out) {
+    if (!written) {
         CliDatabase::Fail(err, QStringLiteral("cannot write the groups"));
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "core/platform/Paths.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <iostream>
 #include <iterator>
@@ -30,6 +31,16 @@ Ripper DocumentRipper(Document& doc, std::vector<std::string>& folderStack)
     return Ripper(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
 }
 
+// The count message of a text rip, naming where the text came from.
+std::string TextImportMessage(const RipResult& result, bool empty, const std::string& source)
+{
+    if (empty)
+        return "No data in " + source + ".";
+    if (result.added <= 0)
+        return "No new links found in " + source + ".";
+    return std::to_string(result.added) + " New links imported from " + source + ".";
+}
+
 } // namespace
 
 namespace Cli {
@@ -38,17 +49,35 @@ int Import(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     if (arguments.size() < 2)
         return CliDatabase::WrongArguments(err);
+    // "-" is standard input, read whole before DB is touched (once: there is one input).
+    QTemporaryFile input;
+    std::vector<std::string> paths;
     for (const QString& file : arguments.mid(1)) {
+        if (file == QLatin1String("-")) {
+            if (input.isOpen())
+                return CliDatabase::WrongArguments(err);
+            if (!input.open()) {
+                CliDatabase::Fail(err, input.errorString());
+                return 1;
+            }
+            const std::string bytes((std::istreambuf_iterator<char>(std::cin)),
+                                    std::istreambuf_iterator<char>());
+            if (input.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+                !input.flush()) {
+                CliDatabase::Fail(err, input.errorString());
+                return 1;
+            }
+            paths.push_back(Paths::FromQt(input.fileName()));
+            continue;
+        }
         if (!CanRead(file, err))
             return 1;
+        paths.push_back(Paths::FromQt(file));
     }
     DatabaseLock lock;
     Document doc;
     if (!CliDatabase::OpenForWriting(lock, doc, arguments[0], err))
         return 1;
-    std::vector<std::string> paths;
-    for (const QString& file : arguments.mid(1))
-        paths.push_back(Paths::FromQt(file));
     std::vector<std::string> folderStack;
     const RipResult result = DocumentRipper(doc, folderStack).RipHtmlFiles(paths);
     if (!result.status) {
@@ -82,7 +111,8 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
     if (arguments.isEmpty() || arguments.size() > 2)
         return CliDatabase::WrongArguments(err);
     std::string text;
-    if (arguments.size() == 2 && arguments[1] != QLatin1String("-")) {
+    const bool fromFile = arguments.size() == 2 && arguments[1] != QLatin1String("-");
+    if (fromFile) {
         if (!CanRead(arguments[1], err))
             return 1;
         if (Status status = LineFile::ReadBytes(arguments[1], text); !status) {
@@ -99,7 +129,12 @@ int ImportText(const QStringList& arguments, std::ostream& out, std::ostream& er
     // Text with nothing in it is what an empty clipboard is to the desktop program.
     std::vector<std::string> folderStack;
     const RipResult result = DocumentRipper(doc, folderStack).RipText(text);
-    return CliDatabase::SaveAndReport(doc, result.message, out, err);
+    const bool empty = text.empty() || text.front() == '\0';
+    return CliDatabase::SaveAndReport(
+        doc,
+        TextImportMessage(result, empty,
+                          fromFile ? arguments[1].toStdString() : std::string("standard input")),
+        out, err);
 }
 
 } // namespace Cli

@@ -1,32 +1,12 @@
 #include "cli/CliDatabase.h"
+#include "cli/LinkRecords.h"
 
 #include "core/document/Settings.h"
-#include "core/platform/Numbers.h"
 #include "core/platform/Prefetch.h"
 #include "core/views/ListFilter.h"
 #include "core/views/RowOrder.h"
 
 #include <ostream>
-
-namespace {
-
-void AppendRow(std::string& buffer, const Link& link)
-{
-    buffer += link.description;
-    buffer += '\t';
-    buffer += link.url;
-    buffer += '\t';
-    buffer += Numbers::ToText(link.visits);
-    buffer += '\t';
-    buffer += link.category1;
-    buffer += '\t';
-    buffer += link.category2;
-    buffer += '\t';
-    buffer += Numbers::ToText(link.favorite);
-    buffer += '\n';
-}
-
-} // namespace
 
 namespace Cli {
 
@@ -40,6 +20,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     QString sortCaption;
     bool sorted = false;
     bool descending = false;
+    CliFormat::FormatOptions format;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -53,6 +34,12 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
                 return CliDatabase::WrongArguments(err);
             sorted = true;
             sortCaption = arguments[++i];
+        } else if (CliFormat::FormatOptions::IsOption(option)) {
+            bool valid = hasValue;
+            if (hasValue)
+                format.Take(option, arguments[++i], valid);
+            if (!valid)
+                return CliDatabase::WrongArguments(err);
         } else if (option == QLatin1String("--descending")) {
             descending = true;
         } else {
@@ -75,6 +62,11 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
             return CliDatabase::WrongArguments(err);
         }
     }
+    const auto fields = LinkRecords::Fields();
+    std::vector<size_t> chosen;
+    if (!CliFormat::ChooseFields(format, CliFormat::Names(fields), LinkRecords::TsvFields(), "id",
+                                 chosen, err))
+        return CliDatabase::WrongArguments(err);
     // Listing only reads: an older file is converted in memory without writing its backup.
     bool converted = false;
     if (!CliDatabase::Load(doc, db, false, converted, err))
@@ -87,27 +79,20 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     RowOrder(settings.columnDefs, settings.sortColumn, settings.sortDescending == 1)
         .SortLinkRows(rows);
 
-    std::string buffer;
-    buffer.reserve(1 << 16);
+    const std::vector<LinkRecords::Row> records = LinkRecords::Rows(doc.db(), rows, chosen);
+    CliFormat::RecordWriter writer(format.format, CliFormat::ChosenNames(fields, chosen), out);
     // Sorted rows visit the records all over memory: each row's record is asked for sixteen rows
     // ahead and its texts eight rows ahead, so they are in the cache when the row is written.
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i + 16 < rows.size())
-            Prefetch(rows[i + 16]);
-        if (i + 8 < rows.size()) {
-            Prefetch(rows[i + 8]->description.data());
-            Prefetch(rows[i + 8]->url.data());
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i + 16 < records.size())
+            Prefetch(records[i + 16].link);
+        if (i + 8 < records.size()) {
+            Prefetch(records[i + 8].link->description.data());
+            Prefetch(records[i + 8].link->url.data());
         }
-        const Link* link = rows[i];
-        AppendRow(buffer, *link);
-        if (buffer.size() >= (1 << 16) - 1024) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-        }
+        writer.Write(fields, chosen, records[i]);
     }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    out.flush();
-    if (!out) {
+    if (!writer.Finish()) {
         CliDatabase::Fail(err, QStringLiteral("cannot write the list"));
         return 1;
     }

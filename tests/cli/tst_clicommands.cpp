@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 // The man page and the bash completion held to the table of commands.
@@ -85,7 +86,7 @@ std::vector<ManEntry> ManPageEntries()
 
 QStringList Options(std::string_view synopsis)
 {
-    static const QRegularExpression option(QStringLiteral("--[a-z][a-z-]*"));
+    static const QRegularExpression option(QStringLiteral("--[a-z][a-z0-9-]*"));
     QStringList options;
     const QString text = QString::fromLatin1(synopsis.data(), qsizetype(synopsis.size()));
     for (const QRegularExpressionMatch& match : option.globalMatch(text))
@@ -93,29 +94,73 @@ QStringList Options(std::string_view synopsis)
     return options;
 }
 
-// Sources the completion script in bash and runs the shell code given, PROGRAM a program whose
-// "--help" prints the usage; answers its output, one word a line, sorted.
-QStringList RunCompletion(const QString& code)
+// The completion scripts, each with the shell that reads it.
+struct Completion
 {
-    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
-    if (bash.isEmpty())
-        qFatal("no bash to run the completion in");
+    const char* shell;
+    const char* script;
+};
+
+constexpr Completion kCompletions[] = {
+    {"bash", ZENDREL_CLI_COMPLETION},
+    {"zsh", ZENDREL_CLI_ZSH_COMPLETION},
+    {"fish", ZENDREL_CLI_FISH_COMPLETION},
+};
+
+// Sources the completion script in its shell and runs the shell code given, PROGRAM a program
+// whose "--help" prints the usage; answers its output, one word a line, sorted.
+QStringList RunCompletion(const QString& shellName, const QString& code)
+{
+    const auto completion = std::ranges::find_if(
+        kCompletions, [&](const Completion& c) { return shellName == QLatin1String(c.shell); });
+    if (completion == std::end(kCompletions))
+        qFatal("no completion for %s", qPrintable(shellName));
+    const QString program = QStandardPaths::findExecutable(shellName);
+    if (program.isEmpty())
+        qFatal("no %s to run the completion in", completion->shell);
+    const QString script = QString::fromUtf8(completion->script);
+    const QString usage = QString::fromUtf8(Cli::Usage());
+    QStringList arguments;
+    if (shellName == QLatin1String("fish")) {
+        arguments = {QStringLiteral("--no-config"), QStringLiteral("-c"),
+                     QStringLiteral("set usage $argv[2]\nsource $argv[1]; or exit 4\n"
+                                    "function PROGRAM; printf %s $usage; end\n") +
+                         code,
+                     script, usage};
+    } else {
+        arguments = {QStringLiteral("-c"),
+                     QStringLiteral("usage=$2\nsource \"$1\" || exit 4\n"
+                                    "PROGRAM() { printf %s \"$usage\"; }\n") +
+                         code,
+                     QStringLiteral("_"), script, usage};
+        arguments.prepend(shellName == QLatin1String("zsh") ? QStringLiteral("-f")
+                                                            : QStringLiteral("--norc"));
+    }
     QProcess shell;
-    shell.start(bash,
-                {QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-c"),
-                 QStringLiteral("usage=$2\nsource \"$1\" || exit 4\n"
-                                "PROGRAM() { printf %s \"$usage\"; }\n") +
-                     code,
-                 QStringLiteral("_"), QString::fromUtf8(ZENDREL_CLI_COMPLETION),
-                 QString::fromUtf8(Cli::Usage())});
+    shell.start(program, arguments);
     if (!shell.waitForFinished(30000) || shell.exitStatus() != QProcess::NormalExit ||
         shell.exitCode() != 0) {
-        qFatal("the completion failed: %s", shell.readAllStandardError().constData());
+        qFatal("the %s completion failed: %s", completion->shell,
+               shell.readAllStandardError().constData());
     }
     QStringList words = QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n');
     words.removeAll(QString());
     words.sort();
     return words;
+}
+
+// The options a placeholder of the usage stands for, from its line below the commands.
+QStringList PlaceholderOptions(std::string_view placeholder)
+{
+    const QString notes =
+        QString::fromUtf8(Cli::UsageNotes().data(), qsizetype(Cli::UsageNotes().size()));
+    const QString prefix =
+        QString::fromLatin1(placeholder.data(), qsizetype(placeholder.size())) + u':';
+    for (const QString& line : notes.split(u'\n')) {
+        if (line.startsWith(prefix))
+            return Options(line.toStdString());
+    }
+    return {};
 }
 
 } // namespace
@@ -172,40 +217,69 @@ private Q_SLOTS:
             QVERIFY2(text.contains(option), qPrintable(option + " is not in the entry: " + text));
     }
 
-    // The completion reads the commands from the usage: it offers exactly the table's.
-    void theCompletionOffersTheCommands()
+    // The completions read the commands from the usage: each offers exactly the table's.
+    void theCompletionOffersTheCommands_data()
     {
-        QCOMPARE(RunCompletion(QStringLiteral("_zendrel_cli_commands PROGRAM")), TableNames());
+        QTest::addColumn<QString>("shell");
+        for (const Completion& completion : kCompletions)
+            QTest::newRow(completion.shell) << QString::fromLatin1(completion.shell);
     }
 
-    // A command's own options, and those of the scope where it takes one.
+    void theCompletionOffersTheCommands()
+    {
+        QFETCH(QString, shell);
+        QCOMPARE(RunCompletion(shell, QStringLiteral("_zendrel_cli_commands PROGRAM")),
+                 TableNames());
+    }
+
+    // A command's own options, and those of the scope and the format where it takes them.
     void theCompletionOffersACommandsOptions_data()
     {
+        QTest::addColumn<QString>("shell");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("options");
         const QStringList scope = {QStringLiteral("--category"), QStringLiteral("--search"),
                                    QStringLiteral("--view")};
-        for (const Cli::Command& command : Cli::Commands()) {
-            QStringList options =
-                Options(command.synopsis.arguments) + Options(command.other.arguments);
-            if (command.synopsis.arguments.find("SCOPE") != std::string_view::npos)
-                options += scope;
-            options.sort();
-            QTest::newRow(command.name.data()) << CommandName(command) << options;
+        QCOMPARE(PlaceholderOptions("SCOPE"), (QStringList{"--category", "--view", "--search"}));
+        const QStringList format = {QStringLiteral("--format"), QStringLiteral("--fields")};
+        QCOMPARE(PlaceholderOptions("FORMAT"), format);
+        for (const Completion& completion : kCompletions) {
+            for (const Cli::Command& command : Cli::Commands()) {
+                QStringList options =
+                    Options(command.synopsis.arguments) + Options(command.other.arguments);
+                if (command.synopsis.arguments.find("SCOPE") != std::string_view::npos)
+                    options += scope;
+                if (command.synopsis.arguments.find("FORMAT") != std::string_view::npos)
+                    options += format;
+                options.removeDuplicates();
+                options.sort();
+                QTest::addRow("%s %s", completion.shell, command.name.data())
+                    << QString::fromLatin1(completion.shell) << CommandName(command) << options;
+            }
         }
     }
 
     void theCompletionOffersACommandsOptions()
     {
+        QFETCH(QString, shell);
         QFETCH(QString, command);
         QFETCH(QStringList, options);
-        QCOMPARE(RunCompletion(QStringLiteral("_zendrel_cli_options PROGRAM ") + command), options);
+        QCOMPARE(RunCompletion(shell, QStringLiteral("_zendrel_cli_options PROGRAM ") + command),
+                 options);
     }
 
-    // The commands the completion treats apart are commands of the table.
+    // The commands the completions treat apart are commands of the table.
+    void theCompletionsCasesNameCommandsOfTheTable_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("bash") << QString::fromUtf8(ZENDREL_CLI_COMPLETION);
+        QTest::newRow("zsh") << QString::fromUtf8(ZENDREL_CLI_ZSH_COMPLETION);
+    }
+
     void theCompletionsCasesNameCommandsOfTheTable()
     {
-        const QString script = ReadSource(ZENDREL_CLI_COMPLETION);
+        QFETCH(QString, path);
+        const QString script = ReadSource(path.toUtf8().constData());
         const qsizetype start = script.indexOf(QLatin1String("case $command in"));
         QVERIFY(start >= 0);
         const qsizetype end = script.indexOf(QLatin1String("esac"), start);

@@ -222,13 +222,17 @@ private Q_SLOTS:
         const QString db = work.QPath("text.zdd");
         Outcome outcome = Run({"import-text", db, work.QPath("list.txt")});
         QCOMPARE(outcome.status, 0);
-        QCOMPARE(outcome.out, std::string("3 New links imported from the clipboard.\n"));
+        // The count names the file the text came from.
+        QCOMPARE(outcome.out,
+                 "3 New links imported from " + work.QPath("list.txt").toStdString() + ".\n");
         // As on the clipboard, a lone CR ends no line.
         QCOMPARE(Stored(db), (QStringList{"default|http://a/||2", "default|http://b/||2",
                                           "default|http://c/http://a/||2", "category default"}));
         TestSupport::WriteAll(work.QPath("empty.txt"), "");
         QCOMPARE(Run({"import-text", db, work.QPath("empty.txt")}).out,
-                 std::string("No data in Clipboard\n"));
+                 "No data in " + work.QPath("empty.txt").toStdString() + ".\n");
+        QCOMPARE(Run({"import-text", db, work.QPath("list.txt")}).out,
+                 "No new links found in " + work.QPath("list.txt").toStdString() + ".\n");
     }
 };
 

@@ -108,6 +108,9 @@ private Q_SLOTS:
             << QStringList{"import-browser", "@db", "--profile", "@work/profile"}
             << std::string("https://start.example/");
         QTest::newRow("convert") << QStringList{"convert", "@db"} << std::string();
+        QTest::newRow("add") << QStringList{"add", "@db", "https://added.example/"}
+                             << std::string("https://added.example/");
+        QTest::newRow("edit") << QStringList{"edit", "@db", "1", "--visits", "4"} << std::string();
         // Another name of the same file takes the same lock.
         QTest::newRow("import through a link")
             << QStringList{"import", "@work/alias.zdd", "@work/new.html"}

@@ -71,6 +71,8 @@ expected() {
     echo share/man/man1/zendrel-cli.1.gz
     echo share/bash-completion/completions/zendrel
     echo share/bash-completion/completions/zendrel-cli
+    echo share/zsh/vendor-completions/_zendrel-cli
+    echo share/fish/vendor_completions.d/zendrel-cli.fish
 }
 expected | sort > "$WORK/expected"
 if [ "$SYSTEM" = 1 ]; then
@@ -197,18 +199,74 @@ KINDS=$("$ROOT/bin/zendrel-cli" --help | sed -n 's/.*KIND: *//p' | tr -d '|' | t
 check_completion "a report kind" "$KINDS" "$CLI" zendrel-cli export links.zdd ""
 check_completion "a sort column with a blank" "$(printf 'Cat\\ 1\nCat\\ 2')" \
     "$CLI" zendrel-cli list links.zdd --sort Ca
-check_completion "a scope option" "$(printf -- '--category\n--descending\n--search\n--sort\n--view')" \
+check_completion "a scope option" \
+    "$(printf -- '--category\n--descending\n--fields\n--format\n--search\n--sort\n--view')" \
     "$CLI" zendrel-cli list links.zdd --category news -
 check_completion "the scope of a report" "$(printf -- '--category\n--search\n--view')" \
     "$CLI" zendrel-cli export links.zdd table out.html --
 # A command's own options come from its usage line, those taking a value included.
 if grep -qx check "$WORK/commands"; then
     check_completion "the options of check" \
-        "$(printf -- '--category\n--jobs\n--search\n--timeout\n--view')" \
+        "$(printf -- '--category\n--fields\n--format\n--jobs\n--search\n--timeout\n--view')" \
         "$CLI" zendrel-cli check links.zdd --jobs 4 --
 fi
 check_completion "the database after an option's value" "$(printf 'folder\nlinks.zdd')" \
     "$CLI" zendrel-cli list --category news ""
+# zsh: the completion function run with compadd and _files standing in for the completion system,
+# each printing what it was given.
+zsh_complete() {
+    local script=$1
+    shift
+    PATH="$ROOT/bin:$PATH" zsh -f -c '
+        source "$1" || exit 4
+        shift
+        compadd() { if [[ $1 == -a ]]; then print -rl -- ${(P)2}; else shift; print -rl -- "$@"; fi; }
+        _files() { print -r -- "files $*"; }
+        words=("$@")
+        CURRENT=$#
+        PREFIX=${words[CURRENT]}
+        _zendrel-cli | sort' _ "$script" "$@"
+}
+check_zsh() { # what, expected lines, words...
+    local what=$1 want=$2 got
+    shift 2
+    got=$(cd "$WORK/tree" && zsh_complete "$SHARE/zsh/vendor-completions/_zendrel-cli" "$@") ||
+        fail "zsh completing $what ended with $?"
+    [ "$got" = "$want" ] || fail "zsh completing $what gave [$got], expected [$want]"
+}
+if command -v zsh >/dev/null; then
+    check_zsh "a command" "$(printf '%s\n' $(cat "$WORK/commands") --help --version | sort)" zendrel-cli ""
+    check_zsh "the options of edit" \
+        "$(printf -- '--category\n--category2\n--description\n--favorite\n--no-favorite\n--notes\n--url\n--visits')" \
+        zendrel-cli edit links.zdd 3 --
+    check_zsh "a format" "$(printf 'csv\njson\ntsv')" zendrel-cli list links.zdd --format ""
+    check_zsh "the database" "files -g *.zdd(-.)" zendrel-cli show ""
+    check_zsh "a report kind" "$KINDS" zendrel-cli export links.zdd ""
+else
+    fail "no zsh to check its completion with"
+fi
+# fish: its own completion of the command line, the tool found on PATH.
+fish_complete() {
+    PATH="$ROOT/bin:$PATH" fish --no-config -c 'source $argv[1]; or exit 4; complete -C $argv[2] | string replace -r "\t.*" "" | sort' \
+        "$SHARE/fish/vendor_completions.d/zendrel-cli.fish" "$1"
+}
+check_fish() { # what, expected lines, command line
+    local got
+    got=$(cd "$WORK/tree" && fish_complete "$3") || fail "fish completing $1 ended with $?"
+    [ "$got" = "$2" ] || fail "fish completing $1 gave [$got], expected [$2]"
+}
+if command -v fish >/dev/null; then
+    check_fish "a command" "$(sort "$WORK/commands")" "zendrel-cli "
+    check_fish "an option of the tool" "$(printf -- '--help\n--version')" "zendrel-cli --"
+    check_fish "the options of edit" \
+        "$(printf -- '--category\n--category2\n--description\n--favorite\n--no-favorite\n--notes\n--url\n--visits')" \
+        "zendrel-cli edit links.zdd 3 --"
+    check_fish "a format" "$(printf 'csv\njson\ntsv')" "zendrel-cli list links.zdd --format "
+    check_fish "the database" "$(printf 'folder/\nlinks.zdd\nnotes.txt\npage.html')" "zendrel-cli show "
+    check_fish "a report kind" "$KINDS" "zendrel-cli export links.zdd "
+else
+    fail "no fish to check its completion with"
+fi
 check_completion "the desktop program's folder" "folder" "$COMPLETIONS/zendrel" zendrel --dir ""
 check_completion "the desktop program's database" "$(printf 'folder\nlinks.zdd')" \
     "$COMPLETIONS/zendrel" zendrel ""

@@ -70,7 +70,7 @@ void Ripper::ParseBookmarkLine(std::string_view line)
     if (ImportSteps::KnowsUrl(*this, url, hash))
         return;
     const std::string_view description =
-        spans.anchor ? DecodeEntities(spans.text, textScratch) : std::string_view();
+        spans.anchor ? DecodeEntities(spans.text, textScratch) : spans.text;
     auto link = std::make_unique<Link>(ImportSteps::KeepText(*this, description),
                                        ImportSteps::KeepText(*this, url), spans.anchor ? 0 : 2,
                                        ImportSteps::KeepCategory(*this, *category), StoredText(), 0,

@@ -46,7 +46,7 @@ struct LinkSpans
 {
     bool anchor = false; // an anchor: both texts hold references; else a bare address
     std::string_view url;
-    std::string_view text; // the anchor's text
+    std::string_view text; // the anchor's text; a bare address's title in "URL | TITLE"
 };
 // False when the line holds no link: neither anchor nor address.
 bool FindLink(std::string_view line, const LineTags& tags, LinkSpans& spans);

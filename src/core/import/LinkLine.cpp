@@ -235,6 +235,13 @@ bool FindLink(std::string_view line, const LineTags& tags, LinkSpans& spans)
     if (address == npos)
         return false;
     spans.url = BareAddress(line.substr(address));
+    // "URL | TITLE", as tab-saving browser extensions list their tabs: the title is the text.
+    constexpr std::string_view kBar = " | ";
+    if (address == 0) {
+        const std::string_view rest = line.substr(spans.url.size());
+        if (rest.size() > kBar.size() && rest.starts_with(kBar))
+            spans.text = rest.substr(kBar.size());
+    }
     return true;
 }
 
@@ -253,6 +260,7 @@ std::unique_ptr<Link> LinkOfLine(std::string_view line, std::string_view today)
         link->visits = 0;
     } else {
         link->url = spans.url;
+        link->description = spans.text;
         link->visits = 2;
     }
     return link;

@@ -189,6 +189,17 @@ private Q_SLOTS:
         QTest::newRow("bare http address ends before the next words")
             << QStringList{"see http://b.com/page and more"}
             << QStringList{"default|http://b.com/page||2"};
+        // "URL | TITLE", as tab-saving extensions list their tabs; any other shape as before.
+        QTest::newRow("address, bar, title")
+            << QStringList{"https://a.example/ | Title A | part two", "http://b.example/x | B"}
+            << QStringList{"default|https://a.example/|Title A | part two|2",
+                           "default|http://b.example/x|B|2"};
+        QTest::newRow("a bar without its blanks, words before the address, or no title")
+            << QStringList{"http://c.example/|C", "see http://d.example/ | D",
+                           "http://e.example/ |", "http://f.example/  | F", "http://g.example/ | "}
+            << QStringList{"default|http://c.example/|C||2", "default|http://d.example/||2",
+                           "default|http://e.example/||2", "default|http://f.example/||2",
+                           "default|http://g.example/||2"};
         QTest::newRow("bare https address")
             << QStringList{"https://s.com/x"} << QStringList{"default|https://s.com/x||2"};
         QTest::newRow("the first of http and https is taken")
