@@ -45,7 +45,7 @@ void Ripper::ParseBookmarkLine(std::string_view line)
     // "<DT><H3 FOLDED" and the plain header name their folder by the same rule. A folder's list
     // ends with "</DL><p>"; KDE and other tools write "</DL><P>".
     if (tags.folderHeader != std::string_view::npos)
-        folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, tags.folderHeader)));
+        ImportSteps::OpenFolder(*this, FolderName(line, tags.folderHeader));
     else if (tags.listClose && !folderStack.empty())
         folderStack.pop_back();
     const std::string* category = &db.defaultCategory;
