@@ -27,7 +27,8 @@ constexpr Command kCommands[] = {
     {"check", {"DB [SCOPE] [--jobs N] [--timeout S]",
                "ask every http and https link whether it still answers"},
      Check},
-    {"duplicates", {"DB [SCOPE]", "links whose URLs lead to the same address"}, Duplicates},
+    {"duplicates", {"DB [SCOPE] [--loose]", "links whose URLs lead to the same address"},
+     Duplicates},
 };
 // clang-format on
 

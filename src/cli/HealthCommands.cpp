@@ -142,15 +142,22 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
 
 int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
+    // --loose takes no value: it is taken out before the scope is read.
+    QStringList rest = arguments;
+    DuplicateFinder::Options options;
+    options.loose = rest.removeAll(QStringLiteral("--loose")) > 0;
     ScopeArguments parsed;
-    if (!ParseArguments(arguments, parsed, [](const QString&, const QString&) { return false; }))
+    if (arguments.count(QStringLiteral("--loose")) > 1 ||
+        (!arguments.isEmpty() && arguments[0] == QLatin1String("--loose")) ||
+        !ParseArguments(rest, parsed, [](const QString&, const QString&) { return false; }))
         return CliDatabase::WrongArguments(err);
     Document doc;
     std::vector<Link*> links;
     if (!ScopedLinks(doc, parsed, err, links))
         return 1;
 
-    const auto groups = DuplicateFinder::FindGroups(links);
+    const auto groups = DuplicateFinder::FindGroups(
+        DuplicateFinder::InDatabaseOrder(doc.db().links, links), options);
     std::string text;
     size_t linkCount = 0;
     for (const DuplicateFinder::Group& group : groups) {
