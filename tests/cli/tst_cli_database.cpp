@@ -277,6 +277,20 @@ private Q_SLOTS:
         std::string stored;
         QVERIFY(LineFile::ReadBytes(Paths::ToQt("caf\xe9.zdd"), stored).ok());
         QVERIFY(stored.find("http://new.example/") != std::string::npos);
+
+        // A FILE of such a name is the file it names, for a rip of pages and one of text.
+        writeRaw("caf\xe9.html", "<DT><A HREF=\"http://cafe.example/\">Caf\xe9</A>\r\n");
+        std::tie(status, output) = run(
+            QStringLiteral("import \"$(printf 'old\\351.zdd')\" \"$(printf 'caf\\351.html')\""));
+        QVERIFY2(status == 0, output.constData());
+        QCOMPARE(output, QByteArray("1 New links imported from 1 HTML files.\n"));
+        writeRaw("caf\xe9.txt", "<A HREF=\"http://text.example/\">Text</A>\n");
+        std::tie(status, output) = run(QStringLiteral(
+            "import-text \"$(printf 'old\\351.zdd')\" \"$(printf 'caf\\351.txt')\""));
+        QVERIFY2(status == 0, output.constData());
+        QVERIFY(LineFile::ReadBytes(Paths::ToQt("old\xe9.zdd"), stored).ok());
+        QVERIFY(stored.find("http://cafe.example/") != std::string::npos);
+        QVERIFY(stored.find("http://text.example/") != std::string::npos);
     }
 
     void wrongArgumentsPrintTheUsage_data()

@@ -84,12 +84,13 @@ Status Ripper::ImportHtmlFile(const std::string& path)
     const QString qpath = Paths::ToQt(path);
     if (!LineFile::Exists(qpath))
         return Status::Ok();
-    QFile file(qpath);
+    QFile file;
     const auto failure = [&] {
         return Status::Error(QStringLiteral("Cannot read %1: %2").arg(qpath, file.errorString()));
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return failure();
+    // Opened by the path's bytes: a name that is not UTF-8 is read as the file it names.
+    if (QString reason; !LineFile::OpenForReading(file, qpath, reason))
+        return Status::Error(QStringLiteral("Cannot read %1: %2").arg(qpath, reason));
     ImportScope scope(*this);
     // Room for the file's URLs from the start: a browser's export takes a kilobyte a link or less.
     importIndex->urls.reserve(importIndex->urls.size() +
