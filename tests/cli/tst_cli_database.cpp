@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/CliDatabase.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "core/platform/LineFile.h"
@@ -213,6 +214,25 @@ private Q_SLOTS:
         QStringList files = QDir(work.path()).entryList(QDir::Files | QDir::System);
         files.removeOne(QStringLiteral("zendrel4X_Backup.zdd"));
         QCOMPARE(files, (QStringList{"damaged.zdd", "damaged.zdd.ok", "short.zdd"}));
+    }
+
+    // A view deleted in the open database is no view of a scope, even one of its name.
+    void viewScopeTakesOnlyActiveViews()
+    {
+        Document doc;
+        doc.db().AddBuiltInViews();
+        for (const char* name : {"Gone", "Kept"})
+            doc.db().views.push_back(std::make_unique<View>(name));
+        doc.db().views[doc.db().views.size() - 2]->active = false;
+        ListScope scope;
+        std::ostringstream err;
+        QVERIFY(CliDatabase::ApplyScope(doc, QStringLiteral("--view"), QStringLiteral("Kept"),
+                                        scope, err));
+        QVERIFY(scope.viewsMode);
+        QCOMPARE(scope.tab, std::string("Kept"));
+        QVERIFY(!CliDatabase::ApplyScope(doc, QStringLiteral("--view"), QStringLiteral("Gone"),
+                                         scope, err));
+        QCOMPARE(err.str(), std::string("zendrel-cli: no active view is named \"Gone\"\n"));
     }
 
     void importOnAFullDiskSaysWhyAndLeavesNothing()

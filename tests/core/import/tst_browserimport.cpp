@@ -207,6 +207,7 @@ private Q_SLOTS:
         const QStringList firefox = {
             "firefox|work|@/elsewhere/work.profile|places",
             "firefox|default-release|@/home/.mozilla/firefox/abcd1234.default-release|places",
+            "firefox|noname.folder|@/home/.mozilla/firefox/noname.folder|places",
             "firefox|snap|@/home/snap/firefox/common/.mozilla/firefox/snap.default|places",
             "firefox|flat|@/home/.var/app/org.mozilla.firefox/.mozilla/firefox/flat.default|"
             "places"};
@@ -215,14 +216,19 @@ private Q_SLOTS:
         QTest::newRow("configuration in the home folder")
             << false
             << firefox +
-                   QStringList{"chrome|Person 1|@/home/.config/google-chrome/Default|json",
+                   QStringList{"chromium|Default|@/home/snap/chromium/common/chromium/Default|json",
+                               "chrome|Person 1|@/home/.config/google-chrome/Default|json",
                                "chrome|Work|@/home/.config/google-chrome/Profile 3|json",
                                "chrome|Profile 10|@/home/.config/google-chrome/Profile "
                                "10|json"} +
                    brave;
         QTest::newRow("XDG_CONFIG_HOME elsewhere")
             << true
-            << firefox + QStringList{"chromium|Default|@/xdg/chromium/Default|json"} + brave;
+            << firefox +
+                   QStringList{
+                       "chromium|Default|@/xdg/chromium/Default|json",
+                       "chromium|Default|@/home/snap/chromium/common/chromium/Default|json"} +
+                   brave;
     }
 
     void profilesAreFoundWhereTheBrowsersKeepThem()
@@ -241,10 +247,14 @@ private Q_SLOTS:
                   "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\n"
                   "Path=abcd1234.default-release\r\nDefault=1\r\n\r\n"
                   "[Profile2]\nName=never-started\nIsRelative=1\nPath=zzzz.never\n\n"
+                  "[Profile3]\nName=same folder again\nIsRelative=1\n"
+                  "Path=abcd1234.default-release\n\n"
+                  "[Profile4]\nIsRelative=1\nPath=noname.folder\n\n"
                   "[General]\nStartWithLastProfile=1\nVersion=2\n");
         QDir().mkpath(firefox + QStringLiteral("/zzzz.never"));
         const QStringList placesFiles = {
             firefox + QStringLiteral("/abcd1234.default-release/places.sqlite"),
+            firefox + QStringLiteral("/noname.folder/places.sqlite"),
             root + QStringLiteral("/elsewhere/work.profile/places.sqlite"),
             home + QStringLiteral("/snap/firefox/common/.mozilla/firefox/snap.default/"
                                   "places.sqlite"),
@@ -269,11 +279,62 @@ private Q_SLOTS:
                                     "Brave-Browser/Default/Bookmarks"),
               "{}");
         Write(root + QStringLiteral("/xdg/chromium/Default/Bookmarks"), "{}");
+        Write(home + QStringLiteral("/snap/chromium/common/chromium/Default/Bookmarks"), "{}");
 
         const std::vector<BrowserProfile> found = BrowserProfiles::Find(
             home, ownConfigFolder ? root + QStringLiteral("/xdg") : QString());
         expected.replaceInStrings(QStringLiteral("@"), root);
         QCOMPARE(ProfileRows(found), expected);
+    }
+
+    // Small files of either format, each with one thing the rip must get right.
+    void smallFilesRip_data()
+    {
+        QTest::addColumn<bool>("xbel");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("XBEL after a UTF-8 byte order mark")
+            << true
+            << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<xbel><folder><title>F</title>"
+                          "<bookmark href=\"https://a.example/\"><title>A</title></bookmark>"
+                          "</folder></xbel>\n")
+            << QStringList{"F|https://a.example/|A|0"};
+        QTest::newRow("XBEL bookmark without an address")
+            << true
+            << QByteArray("<xbel><bookmark href=\"\"><title>E</title></bookmark><bookmark><title>"
+                          "N</title></bookmark><bookmark href=\"https://b.example/\"><title>B"
+                          "</title></bookmark></xbel>")
+            << QStringList{"default|https://b.example/|B|0"};
+        QTest::newRow("Chromium bookmark without an address")
+            << false
+            << QByteArray("{\"roots\": {\"other\": {\"children\": [{\"type\": \"url\", \"name\": "
+                          "\"E\", \"url\": \"\"}, {\"type\": \"url\", \"name\": \"B\", \"url\": "
+                          "\"https://b.example/\"}]}}}")
+            << QStringList{"default|https://b.example/|B|0"};
+        QTest::newRow("Chromium bar without a name")
+            << false
+            << QByteArray("{\"roots\": {\"bookmark_bar\": {\"children\": [{\"type\": \"url\", "
+                          "\"name\": \"A\", \"url\": \"https://a.example/\"}]}}}")
+            << QStringList{"Bookmarks bar|https://a.example/|A|0"};
+    }
+
+    void smallFilesRip()
+    {
+        QFETCH(bool, xbel);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        TestSupport::WorkFolder work;
+        Document doc;
+        TestSupport::DocumentRipper rip(doc);
+        Prepare(doc);
+        BrowserProfile profile;
+        profile.format = BrowserProfile::Format::ChromiumJson;
+        profile.path = work.QPath(QStringLiteral("profile"));
+        const QString file =
+            xbel ? work.QPath(QStringLiteral("small.xbel")) : profile.BookmarksFile();
+        Write(file, content.toStdString());
+        QVERIFY(xbel ? rip.ImportHtmlFile(file.toStdString()) : rip.ImportBrowserProfile(profile));
+        QCOMPARE(LinkRows(doc).mid(1), expected);
     }
 
     // A database written on Windows holds the category "Caf\xe9"; a folder "Caf\u00e9" of any
