@@ -248,8 +248,9 @@ bool OpenForReading(QFile& file, const QString& path, QString& reason)
         return false;
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        reason = SystemReason(S_ISDIR(info.st_mode) ? EISDIR : errno);
+    const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (error != 0) {
+        reason = SystemReason(error);
         ::close(fd);
         return false;
     }
