@@ -96,6 +96,33 @@ static void BM_ImportKnownBookmarkFile(benchmark::State& state)
 }
 BENCHMARK(BM_ImportKnownBookmarkFile)->Unit(benchmark::kMillisecond);
 
+// 100,000 folders of one link each: every folder is a new category, and a new category costs no
+// look at the others once the import's index has answered (the goal: a second at most).
+static void BM_ImportOneLinkFolders(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    static const std::string path = [] {
+        Generator::BookmarkShape shape;
+        shape.folders = shape.links;
+        shape.iconShare = 0;
+        const std::string file = dir.filePath(QStringLiteral("folders.html")).toStdString();
+        if (!LineFile::WriteBytesAtomic(QString::fromStdString(file),
+                                        Generator::BookmarkFile(shape)))
+            std::abort();
+        return file;
+    }();
+    for (auto _ : state) {
+        Document doc;
+        doc.db().categories.push_back(doc.db().MakeDefaultCategory(0));
+        std::vector<std::string> folderStack;
+        Ripper rip(doc.db(), folderStack, [&doc](Link&) { doc.SetModified(true); });
+        if (!rip.ImportHtmlFile(path))
+            state.SkipWithError("import failed");
+        state.counters["categories"] = static_cast<double>(doc.db().categories.size());
+    }
+}
+BENCHMARK(BM_ImportOneLinkFolders)->Unit(benchmark::kMillisecond);
+
 // One line through the parser, the anchor of a browser's export with its icon.
 static void BM_ParseBookmarkLine(benchmark::State& state)
 {

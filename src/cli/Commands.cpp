@@ -29,7 +29,7 @@ constexpr Command kCommands[] = {
     {"check", {"DB [SCOPE] [--jobs N] [--timeout S] [FORMAT]",
                "ask every http and https link whether it still answers"},
      Check},
-    {"duplicates", {"DB [SCOPE] [FORMAT]", "links whose URLs lead to the same address"},
+    {"duplicates", {"DB [SCOPE] [--loose] [FORMAT]", "links whose URLs lead to the same address"},
      Duplicates},
     {"add", {"DB URL [--description TEXT] [--category CODE] [--category2 CODE] [--notes TEXT] "
              "[--favorite] [--visits N] [--allow-duplicate]",

@@ -185,9 +185,15 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
 
 int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
+    // --loose takes no value: it is taken out before the scope is read.
+    QStringList rest = arguments;
+    DuplicateFinder::Options options;
+    options.loose = rest.removeAll(QStringLiteral("--loose")) > 0;
     ScopeArguments parsed;
     CliFormat::FormatOptions format;
-    if (!ParseArguments(arguments, parsed, [&format](const QString& name, const QString& value) {
+    if (arguments.count(QStringLiteral("--loose")) > 1 ||
+        (!arguments.isEmpty() && arguments[0] == QLatin1String("--loose")) ||
+        !ParseArguments(rest, parsed, [&format](const QString& name, const QString& value) {
             return TakeFormat(format, name, value);
         }))
         return CliDatabase::WrongArguments(err);
@@ -201,7 +207,8 @@ int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& er
     if (!ScopedLinks(doc, parsed, err, links))
         return 1;
 
-    const auto groups = DuplicateFinder::FindGroups(links);
+    const auto groups = DuplicateFinder::FindGroups(
+        DuplicateFinder::InDatabaseOrder(doc.db().links, links), options);
     const LinkRecords::Ids ids(doc.db());
     RecordWriter writer(format.format, CliFormat::ChosenNames(fields, chosen), out);
     size_t linkCount = 0;

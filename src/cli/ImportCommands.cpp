@@ -17,10 +17,11 @@ namespace {
 // that found nothing (and a new, empty DB).
 bool CanRead(const QString& file, std::ostream& err)
 {
-    QFile probe(file);
-    if (probe.open(QIODevice::ReadOnly))
+    QFile probe;
+    QString reason;
+    if (LineFile::OpenForReading(probe, file, reason))
         return true;
-    CliDatabase::Fail(err, file + QStringLiteral(": ") + probe.errorString());
+    CliDatabase::Fail(err, file + QStringLiteral(": ") + reason);
     return false;
 }
 

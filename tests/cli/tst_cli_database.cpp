@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/CliDatabase.h"
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "core/platform/LineFile.h"
@@ -215,6 +216,25 @@ private Q_SLOTS:
         QCOMPARE(files, (QStringList{"damaged.zdd", "damaged.zdd.ok", "short.zdd"}));
     }
 
+    // A view deleted in the open database is no view of a scope, even one of its name.
+    void viewScopeTakesOnlyActiveViews()
+    {
+        Document doc;
+        doc.db().AddBuiltInViews();
+        for (const char* name : {"Gone", "Kept"})
+            doc.db().views.push_back(std::make_unique<View>(name));
+        doc.db().views[doc.db().views.size() - 2]->active = false;
+        ListScope scope;
+        std::ostringstream err;
+        QVERIFY(CliDatabase::ApplyScope(doc, QStringLiteral("--view"), QStringLiteral("Kept"),
+                                        scope, err));
+        QVERIFY(scope.viewsMode);
+        QCOMPARE(scope.tab, std::string("Kept"));
+        QVERIFY(!CliDatabase::ApplyScope(doc, QStringLiteral("--view"), QStringLiteral("Gone"),
+                                         scope, err));
+        QCOMPARE(err.str(), std::string("zendrel-cli: no active view is named \"Gone\"\n"));
+    }
+
     void importOnAFullDiskSaysWhyAndLeavesNothing()
     {
         TestSupport::WorkFolder work;
@@ -277,6 +297,20 @@ private Q_SLOTS:
         std::string stored;
         QVERIFY(LineFile::ReadBytes(Paths::ToQt("caf\xe9.zdd"), stored).ok());
         QVERIFY(stored.find("http://new.example/") != std::string::npos);
+
+        // A FILE of such a name is the file it names, for a rip of pages and one of text.
+        writeRaw("caf\xe9.html", "<DT><A HREF=\"http://cafe.example/\">Caf\xe9</A>\r\n");
+        std::tie(status, output) = run(
+            QStringLiteral("import \"$(printf 'old\\351.zdd')\" \"$(printf 'caf\\351.html')\""));
+        QVERIFY2(status == 0, output.constData());
+        QCOMPARE(output, QByteArray("1 New links imported from 1 HTML files.\n"));
+        writeRaw("caf\xe9.txt", "<A HREF=\"http://text.example/\">Text</A>\n");
+        std::tie(status, output) = run(QStringLiteral(
+            "import-text \"$(printf 'old\\351.zdd')\" \"$(printf 'caf\\351.txt')\""));
+        QVERIFY2(status == 0, output.constData());
+        QVERIFY(LineFile::ReadBytes(Paths::ToQt("old\xe9.zdd"), stored).ok());
+        QVERIFY(stored.find("http://cafe.example/") != std::string::npos);
+        QVERIFY(stored.find("http://text.example/") != std::string::npos);
     }
 
     void wrongArgumentsPrintTheUsage_data()

@@ -65,6 +65,9 @@ private Q_SLOTS:
         QTest::newRow("one profile folder")
             << QStringList{"--profile", "@firefox"}
             << "3 New links imported from 1 browser profiles." << firefox;
+        QTest::newRow("a Firefox folder that no profiles.ini names")
+            << QStringList{"--profile", "@lone"} << "3 New links imported from 1 browser profiles."
+            << firefox;
     }
 
     void importTakesTheProfilesAsked()
@@ -77,6 +80,11 @@ private Q_SLOTS:
         BrowserHome::Write(home);
         BrowserHome::Scope scope(home);
         options.replaceInStrings(QStringLiteral("@firefox"), BrowserHome::FirefoxProfile(home));
+        const QString lone = work.QPath(QStringLiteral("copied profile"));
+        QVERIFY(QDir().mkpath(lone));
+        QVERIFY(QFile::copy(BrowserHome::FirefoxProfile(home) + QStringLiteral("/places.sqlite"),
+                            lone + QStringLiteral("/places.sqlite")));
+        options.replaceInStrings(QStringLiteral("@lone"), lone);
         const QString db = work.QPath(QStringLiteral("links.zdd"));
         const auto outcome = RunCli(QStringList{"import-browser", db} + options);
         QCOMPARE(outcome.status, 0);
@@ -103,6 +111,9 @@ private Q_SLOTS:
             << QStringList{"--browser", "netscape"} << 2 << "usage:";
         QTest::newRow("browser and profile both")
             << QStringList{"--browser", "firefox", "--profile", "@home"} << 2 << "usage:";
+        QTest::newRow("browser twice")
+            << QStringList{"--browser", "firefox", "--browser", "chrome"} << 2 << "usage:";
+        QTest::newRow("a list with more") << QStringList{"--list", "extra"} << 2 << "usage:";
     }
 
     void failuresAreErrorsAndLeaveTheDatabase()
@@ -120,7 +131,10 @@ private Q_SLOTS:
         error.replace(QStringLiteral("@home"), QDir::toNativeSeparators(home));
         error.replace(QStringLiteral("@places"), QDir::toNativeSeparators(places));
         const QString db = work.QPath(QStringLiteral("links.zdd"));
-        const auto outcome = RunCli(QStringList{"import-browser", db} + options);
+        // --list stands alone, in the place of DB.
+        const auto outcome = RunCli(
+            QStringList{"import-browser"} +
+            (options.value(0) == QLatin1String("--list") ? options : QStringList{db} + options));
         QCOMPARE(outcome.status, status);
         QVERIFY2(QString::fromStdString(outcome.err).startsWith(error), outcome.err.c_str());
         QVERIFY(outcome.out.empty());

@@ -135,6 +135,10 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"check", "DB", "--fast", "1"};
         QTest::newRow("duplicates with jobs") << QStringList{"duplicates", "DB", "--jobs", "2"};
         QTest::newRow("duplicates without database") << QStringList{"duplicates"};
+        QTest::newRow("duplicates --loose before the database")
+            << QStringList{"duplicates", "--loose", "DB"};
+        QTest::newRow("duplicates --loose twice")
+            << QStringList{"duplicates", "DB", "--loose", "--loose"};
     }
 
     void wrongArguments()
@@ -170,7 +174,8 @@ private Q_SLOTS:
                                                {"A again", "HTTP://A.Example:80#top", "old"},
                                                {"B other query", "http://b.example/?q=2", "old"},
                                                {"B again", "http://B.example?q=1", "web"},
-                                               {"C", "http://c.example/", "web"}});
+                                               {"C", "http://c.example/", "web"},
+                                               {"C again", "https://www.C.example/", "web"}});
         const std::string before = TestSupport::ReadAll(db);
         const auto run = RunCli({"duplicates", db});
         QCOMPARE(run.status, 0);
@@ -182,6 +187,13 @@ private Q_SLOTS:
         const auto scoped = RunCli({"duplicates", db, "--category", "web"});
         QCOMPARE(scoped.status, 0);
         QCOMPARE(scoped.out, std::string("http://b.example/?q=1\nhttp://B.example?q=1\n"));
+
+        // Loosely, https and a www. do not count; the option may stand before the scope.
+        const auto loose = RunCli({"duplicates", db, "--loose", "--category", "web"});
+        QCOMPARE(loose.status, 0);
+        QCOMPARE(loose.out, std::string("http://b.example/?q=1\nhttp://B.example?q=1\n\n"
+                                        "http://c.example/\nhttps://www.C.example/\n"));
+        QCOMPARE(loose.err, std::string("2 duplicate addresses, 4 links.\n"));
     }
 
 private:

@@ -77,8 +77,12 @@ bool LinkDatabase::CategoryInRules(const std::string& code) const
 void LinkDatabase::EnsureCategory(std::string_view code)
 {
     if (!CategoryExists(code))
-        categories.push_back(
-            std::make_unique<Category>(std::string(code), std::string(code), 9999, 1));
+        AddCategory(code);
+}
+
+void LinkDatabase::AddCategory(std::string_view code)
+{
+    categories.push_back(std::make_unique<Category>(std::string(code), std::string(code), 9999, 1));
 }
 
 bool LinkDatabase::EnsureCategoryCode(std::string_view code)

@@ -61,6 +61,8 @@ public:
     bool CategoryHasLinks(const std::string& code) const;
     bool CategoryInRules(const std::string& code) const;
     void EnsureCategory(std::string_view code);
+    // Appends a category of that code without asking whether one exists (the caller knows).
+    void AddCategory(std::string_view code);
     // Makes a category for a code no active one has (an empty code makes none); true when made.
     bool EnsureCategoryCode(std::string_view code);
     // Text from a category box or a "Category Equals" value back to bytes: the stored bytes while

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace DuplicateFinder {
 
@@ -43,7 +44,7 @@ int DefaultPort(std::string_view scheme)
 
 namespace {
 
-void NormalizeInto(std::string& out, std::string_view url)
+void NormalizeInto(std::string& out, std::string_view url, const Options& options)
 {
     while (!url.empty() && IsBlank(url.front()))
         url.remove_prefix(1);
@@ -64,6 +65,8 @@ void NormalizeInto(std::string& out, std::string_view url)
     for (size_t i = 0; i < colon; ++i)
         out += Lower(url[i]);
     const int defaultPort = DefaultPort(std::string_view(out).substr(schemeStart));
+    if (options.loose && std::string_view(out).substr(schemeStart) == "https")
+        out.pop_back();
     if (url.substr(colon, 3) != "://") {
         out.append(url.substr(colon));
         return;
@@ -92,6 +95,13 @@ void NormalizeInto(std::string& out, std::string_view url)
         host = hostPort.substr(0, portColon);
         port = hostPort.substr(portColon + 1);
     }
+    if (options.loose && host.size() > 4) {
+        std::string start;
+        for (const char c : host.substr(0, 4))
+            start += Lower(c);
+        if (start == "www.")
+            host.remove_prefix(4);
+    }
     for (const char c : host)
         out += Lower(c);
     if (!port.empty()) {
@@ -111,15 +121,28 @@ void NormalizeInto(std::string& out, std::string_view url)
 
 } // namespace
 
-std::string NormalizeUrl(std::string_view url)
+std::string NormalizeUrl(std::string_view url, const Options& options)
 {
     std::string out;
     out.reserve(url.size() + 1);
-    NormalizeInto(out, url);
+    NormalizeInto(out, url, options);
     return out;
 }
 
-std::vector<Group> FindGroups(const std::vector<Link*>& links)
+std::vector<Link*> InDatabaseOrder(const std::vector<std::unique_ptr<Link>>& all,
+                                   const std::vector<Link*>& links)
+{
+    const std::unordered_set<const Link*> wanted(links.begin(), links.end());
+    std::vector<Link*> ordered;
+    ordered.reserve(links.size());
+    for (const auto& link : all) {
+        if (wanted.count(link.get()))
+            ordered.push_back(link.get());
+    }
+    return ordered;
+}
+
+std::vector<Group> FindGroups(const std::vector<Link*>& links, const Options& options)
 {
     // Every key goes into one buffer, so 100,000 links cost no allocation each.
     std::vector<Link*> candidates;
@@ -136,7 +159,7 @@ std::vector<Group> FindGroups(const std::vector<Link*>& links)
     std::vector<size_t> ends;
     ends.reserve(candidates.size());
     for (const Link* link : candidates) {
-        NormalizeInto(keys, link->url);
+        NormalizeInto(keys, link->url, options);
         ends.push_back(keys.size());
     }
 

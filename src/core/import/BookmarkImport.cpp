@@ -45,7 +45,7 @@ void Ripper::ParseBookmarkLine(std::string_view line)
     // "<DT><H3 FOLDED" and the plain header name their folder by the same rule. A folder's list
     // ends with "</DL><p>"; KDE and other tools write "</DL><P>".
     if (tags.folderHeader != std::string_view::npos)
-        folderStack.push_back(ImportSteps::KnownCode(*this, FolderName(line, tags.folderHeader)));
+        ImportSteps::OpenFolder(*this, FolderName(line, tags.folderHeader));
     else if (tags.listClose && !folderStack.empty())
         folderStack.pop_back();
     const std::string* category = &db.defaultCategory;
@@ -84,12 +84,13 @@ Status Ripper::ImportHtmlFile(const std::string& path)
     const QString qpath = Paths::ToQt(path);
     if (!LineFile::Exists(qpath))
         return Status::Ok();
-    QFile file(qpath);
+    QFile file;
     const auto failure = [&] {
         return Status::Error(QStringLiteral("Cannot read %1: %2").arg(qpath, file.errorString()));
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return failure();
+    // Opened by the path's bytes: a name that is not UTF-8 is read as the file it names.
+    if (QString reason; !LineFile::OpenForReading(file, qpath, reason))
+        return Status::Error(QStringLiteral("Cannot read %1: %2").arg(qpath, reason));
     ImportScope scope(*this);
     // Room for the file's URLs from the start: a browser's export takes a kilobyte a link or less.
     importIndex->urls.reserve(importIndex->urls.size() +

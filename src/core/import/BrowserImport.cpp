@@ -12,9 +12,7 @@ void Ripper::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
     for (const BookmarkItem& item : items) {
         switch (item.kind) {
         case BookmarkItem::Kind::FolderOpen:
-            // A folder's category exists from its header on, even when it holds no link.
-            folderStack.push_back(item.title);
-            ImportSteps::EnsureCategory(*this, item.title);
+            ImportSteps::OpenFolder(*this, item.title);
             break;
         case BookmarkItem::Kind::FolderClose:
             if (!folderStack.empty())

@@ -1,6 +1,7 @@
 #include "core/import/FirefoxPlaces.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -77,9 +78,70 @@ Status SqliteFailure(const QString& shownName, sqlite3* db)
                                   .arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
-// Every row of the bookmark tree, children listed in their positions.
-Status ReadRows(sqlite3* db, const QString& shownName, std::vector<Row>& rows)
+Status UnknownLayout(const QString& shownName, const QString& why)
 {
+    return Failure(
+        shownName,
+        QStringLiteral("not a Firefox bookmarks database of a known layout (%1)").arg(why));
+}
+
+// Both names must be tables: a view of the same name could run a query without end.
+Status CheckTables(sqlite3* db, const QString& shownName)
+{
+    for (const char* name : {"moz_bookmarks", "moz_places"}) {
+        Statement query;
+        if (sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE name = ?", -1, &query.stmt,
+                               nullptr) != SQLITE_OK)
+            return SqliteFailure(shownName, db);
+        sqlite3_bind_text(query.stmt, 1, name, -1, SQLITE_STATIC);
+        const int step = sqlite3_step(query.stmt);
+        if (step == SQLITE_DONE)
+            return UnknownLayout(shownName, QStringLiteral("no such table: %1").arg(name));
+        if (step != SQLITE_ROW)
+            return SqliteFailure(shownName, db);
+        const std::string type = ColumnText(query.stmt, 0);
+        if (type != "table")
+            return UnknownLayout(
+                shownName,
+                QStringLiteral("%1 is a %2, not a table").arg(name, QString::fromStdString(type)));
+    }
+    return Status::Ok();
+}
+
+// Ends a statement that runs past its time: SQLite asks every thousand steps of its machine.
+class Deadline
+{
+public:
+    Deadline(sqlite3* db_, int milliseconds)
+        : db(db_)
+    {
+        timer.start();
+        limit = milliseconds;
+        sqlite3_progress_handler(db, 1000, &Deadline::Passed, this);
+    }
+    ~Deadline() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    bool passed = false;
+
+private:
+    static int Passed(void* self)
+    {
+        auto* deadline = static_cast<Deadline*>(self);
+        deadline->passed = deadline->timer.nsecsElapsed() >= deadline->limit * 1'000'000;
+        return deadline->passed ? 1 : 0;
+    }
+    sqlite3* db;
+    QElapsedTimer timer;
+    qint64 limit = 0;
+};
+
+// Every row of the bookmark tree, children listed in their positions.
+Status ReadRows(sqlite3* db, const QString& shownName, const Limits& limits, std::vector<Row>& rows)
+{
+    if (Status status = CheckTables(db, shownName); !status)
+        return status;
+    Deadline deadline(db, limits.milliseconds);
     Statement query;
     const char* sql = "SELECT b.id, b.parent, b.type, b.title, b.guid, p.url "
                       "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk "
@@ -88,16 +150,17 @@ Status ReadRows(sqlite3* db, const QString& shownName, std::vector<Row>& rows)
         const std::string_view message = sqlite3_errmsg(db);
         // A database of another program, or of a layout this program does not know.
         if (message.find("no such") != std::string_view::npos)
-            return Failure(shownName,
-                           QStringLiteral("not a Firefox bookmarks database of a known layout (%1)")
-                               .arg(QString::fromUtf8(message.data(),
-                                                      static_cast<qsizetype>(message.size()))));
+            return UnknownLayout(
+                shownName,
+                QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
         return SqliteFailure(shownName, db);
     }
     std::unordered_map<int64_t, size_t> indexOf;
     std::vector<std::pair<int64_t, size_t>> parents;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(query.stmt)) == SQLITE_ROW) {
+        if (static_cast<int64_t>(rows.size()) >= limits.rows)
+            return Failure(shownName, QStringLiteral("more than %1 bookmarks").arg(limits.rows));
         Row row;
         row.id = sqlite3_column_int64(query.stmt, 0);
         row.type = sqlite3_column_int(query.stmt, 2);
@@ -108,6 +171,9 @@ Status ReadRows(sqlite3* db, const QString& shownName, std::vector<Row>& rows)
         indexOf.emplace(row.id, rows.size());
         rows.push_back(std::move(row));
     }
+    if (deadline.passed)
+        return Failure(shownName, QStringLiteral("reading the bookmarks took longer than %1 ms")
+                                      .arg(limits.milliseconds));
     if (step != SQLITE_DONE)
         return SqliteFailure(shownName, db);
     // The rows come ordered by parent and position, so each parent's list is in order too.
@@ -166,7 +232,7 @@ void WalkFolder(const std::vector<Row>& rows, const Row& folder, std::vector<cha
 } // namespace
 
 Status ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
-                         BookmarkItems& items)
+                         BookmarkItems& items, const Limits& limits)
 {
     items.clear();
     Database database;
@@ -179,7 +245,7 @@ Status ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
     sqlite3_exec(database.db, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
 
     std::vector<Row> rows;
-    if (Status status = ReadRows(database.db, shownName, rows); !status)
+    if (Status status = ReadRows(database.db, shownName, limits, rows); !status)
         return status;
     const Row* root = nullptr;
     for (const Row& row : rows) {
@@ -193,7 +259,17 @@ Status ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
         return Failure(shownName, QStringLiteral("not a Firefox bookmarks database of a known "
                                                  "layout (no bookmarks menu)"));
 
+    // The roots are walked each in its place below, never as a folder inside another: a damaged
+    // tree may make the root a child of the menu.
     std::vector<char> seen(rows.size(), 0);
+    const auto mark = [&rows, &seen](const Row* row) {
+        if (row)
+            seen[static_cast<size_t>(row - rows.data())] = 1;
+    };
+    mark(root);
+    mark(menu);
+    for (const RootFolder& rootFolder : kRootFolders)
+        mark(FindGuid(rows, root->children, rootFolder.guid));
     WalkFolder(rows, *menu, seen, items);
     for (const RootFolder& rootFolder : kRootFolders) {
         const Row* folder = FindGuid(rows, root->children, rootFolder.guid);

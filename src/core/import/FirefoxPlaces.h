@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // Firefox keeps its bookmarks in the SQLite database places.sqlite of each profile.
 namespace FirefoxPlaces {
 
@@ -16,9 +18,17 @@ namespace FirefoxPlaces {
 // place: queries are left out. On failure `items` is empty and the message names the file.
 Status ReadPlaces(const QString& databasePath, BookmarkItems& items);
 
+// What one read may cost: a file from outside cannot hold the rip for ever, nor fill memory.
+struct Limits
+{
+    int64_t rows = 4'000'000;
+    int milliseconds = 20'000;
+};
+
 // The same on a database that may be opened as it is (no copy is made; it may be changed by
-// SQLite's recovery of its log).
+// SQLite's recovery of its log). Only the tables moz_bookmarks and moz_places are read, never
+// views of those names.
 Status ReadPlacesInPlace(const QString& databasePath, const QString& shownName,
-                         BookmarkItems& items);
+                         BookmarkItems& items, const Limits& limits = {});
 
 } // namespace FirefoxPlaces

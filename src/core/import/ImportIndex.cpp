@@ -70,12 +70,9 @@ void EnsureCategory(Ripper& rip, std::string_view code)
     index->ensuredAny = true;
     if (index->categoryCodes.contains(code))
         return;
-    const size_t before = rip.db.categories.size();
-    rip.db.EnsureCategory(code);
-    for (size_t i = before; i < rip.db.categories.size(); ++i) {
-        if (rip.db.categories[i]->active)
-            index->categoryCodes.insert(rip.db.categories[i]->code);
-    }
+    // The index holds every active code: the category is new without a scan of the others.
+    rip.db.AddCategory(code);
+    index->categoryCodes.insert(rip.db.categories.back()->code);
 }
 
 std::string KnownCode(const Ripper& rip, const std::string& code)
@@ -86,11 +83,26 @@ std::string KnownCode(const Ripper& rip, const std::string& code)
                         : rip.db.CategoryExists(code))
         return code;
     const Text::ShownText shown(Text::ToQString(code));
+    if (rip.importIndex) {
+        // Two forms read as the code, its UTF-8 and its Windows-1252 bytes; the index tells which
+        // are codes. Only when both are does the first of them in the list have to be found.
+        const StringViewSet& codes = rip.importIndex->categoryCodes;
+        const bool utf8 = codes.contains(shown.Utf8());
+        const bool cp1252 = !shown.Cp1252().empty() && codes.contains(shown.Cp1252());
+        if (!utf8 || !cp1252)
+            return utf8 ? shown.Utf8() : cp1252 ? shown.Cp1252() : code;
+    }
     for (const auto& category : rip.db.categories) {
         if (category->active && shown.IsShownBy(category->code))
             return category->code;
     }
     return code;
+}
+
+void OpenFolder(Ripper& rip, const std::string& name)
+{
+    rip.folderStack.push_back(KnownCode(rip, name));
+    EnsureCategory(rip, rip.folderStack.back());
 }
 
 void Append(Ripper& rip, std::unique_ptr<Link> link)

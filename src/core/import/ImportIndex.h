@@ -63,6 +63,9 @@ void EnsureCategory(Ripper& rip, std::string_view code);
 // category has exactly these bytes or none reads the same. So a folder "Caf\u00e9" ripped as UTF-8
 // files its links under the "Caf\u00e9" a database written on Windows holds.
 std::string KnownCode(const Ripper& rip, const std::string& code);
+// A folder of any rip source opens: its name, mapped by KnownCode, goes on the folder stack and
+// its category exists from here on, even when the folder holds no link.
+void OpenFolder(Ripper& rip, const std::string& name);
 // Appends by the append pattern and enters the URL in the index.
 void Append(Ripper& rip, std::unique_ptr<Link> link);
 // The same for a link whose URL's hash KnowsUrl gave.

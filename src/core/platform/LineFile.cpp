@@ -240,6 +240,28 @@ bool Exists(const QString& path)
     return ::stat(Native(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool OpenForReading(QFile& file, const QString& path, QString& reason)
+{
+    const int fd = ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = SystemReason(errno);
+        return false;
+    }
+    struct stat info;
+    const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (error != 0) {
+        reason = SystemReason(error);
+        ::close(fd);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        reason = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Reads a whole file into a buffer that `room(size, kept)` makes `size` bytes long, keeping its
@@ -303,6 +325,19 @@ bool Exists(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
+}
+
+bool OpenForReading(QFile& file, const QString& path, QString& reason)
+{
+    file.setFileName(path);
+    if (QFileInfo(path).isDir()) {
+        reason = QStringLiteral("Is a directory");
+        return false;
+    }
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    reason = file.errorString();
+    return false;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class QFile;
 class QSaveFile;
 
 namespace LineFile {
@@ -69,6 +70,9 @@ private:
 QString SystemReason(int error);
 
 bool Exists(const QString& path);
+// Opens a file to read by the system's bytes of its path (a name that is not UTF-8 too); a folder
+// is refused. On failure `reason` is the system's.
+bool OpenForReading(QFile& file, const QString& path, QString& reason);
 // Errors name the file and the system's reason: "Cannot read links.zdd: Permission denied".
 Status ReadBytes(const QString& path, std::string& bytes);
 // The same into a block of the file's size (a large file's bytes in huge pages): a database. Only

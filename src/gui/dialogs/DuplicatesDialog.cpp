@@ -4,12 +4,15 @@
 #include "gui/dialogs/HealthDialogSupport.h"
 #include "gui/platform/ModalHost.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <unordered_set>
 
@@ -36,24 +39,43 @@ DuplicatesDialog::DuplicatesDialog(QWidget* parent)
     selectButton = buttons.select;
     copyButton = buttons.copy;
     closeButton = buttons.close;
+    looseBox = new QCheckBox(
+        QStringLiteral("Take http and https, and a leading www., as the same address"), this);
+    looseBox->setObjectName(QStringLiteral("looseBox"));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, looseBox);
+    connect(looseBox, &QCheckBox::toggled, this, &DuplicatesDialog::FindGroups);
     connect(selectButton, &QPushButton::clicked, this, &DuplicatesDialog::SelectClicked);
     connect(copyButton, &QPushButton::clicked, this, &DuplicatesDialog::CopyClicked);
 }
 
-std::optional<std::vector<Link*>>
-DuplicatesDialog::ChooseLinks(const std::vector<DuplicateFinder::Group>& groups)
+std::optional<std::vector<Link*>> DuplicatesDialog::ChooseLinks(const std::vector<Link*>& links_,
+                                                                bool loose)
 {
-    SetGroups(groups);
-    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+    links = links_;
+    {
+        const QSignalBlocker quiet(looseBox);
+        looseBox->setChecked(loose);
+    }
+    FindGroups();
+    const int answer = ModalHost::Current().ExecDialog(*this);
+    links.clear();
+    if (answer != QDialog::Accepted)
         return std::nullopt;
     return linksToSelect;
+}
+
+void DuplicatesDialog::FindGroups()
+{
+    DuplicateFinder::Options options;
+    options.loose = looseBox->isChecked();
+    SetGroups(DuplicateFinder::FindGroups(links, options));
 }
 
 void DuplicatesDialog::SetGroups(const std::vector<DuplicateFinder::Group>& groups)
 {
     groupList->clear();
     linksToSelect.clear();
-    size_t links = 0;
+    size_t grouped = 0;
     QList<QTreeWidgetItem*> branches;
     for (const DuplicateFinder::Group& group : groups) {
         auto* branch = new QTreeWidgetItem;
@@ -66,16 +88,17 @@ void DuplicatesDialog::SetGroups(const std::vector<DuplicateFinder::Group>& grou
             item->setText(2, Text::ToQString(link->category1));
             SetItemLink(*item, link);
         }
-        links += group.links.size();
+        grouped += group.links.size();
         branches << branch;
     }
     groupList->addTopLevelItems(branches);
     groupList->expandAll();
     summaryLabel->setText(
         QStringLiteral("%1 addresses are shared by %2 links. Select in List selects the links "
-                       "chosen here, or else every copy after the first of each address.")
+                       "chosen here, or else every copy of each address but the first shown: the "
+                       "oldest in the database is kept.")
             .arg(groups.size())
-            .arg(links));
+            .arg(grouped));
     selectButton->setEnabled(!groups.empty());
     copyButton->setEnabled(!groups.empty());
 }

@@ -60,14 +60,20 @@ void MainWindow::CheckLinks()
 
 void MainWindow::FindDuplicates()
 {
-    const auto groups = DuplicateFinder::FindGroups(listModel->Rows());
-    if (groups.empty()) {
+    // The copy kept is the oldest, whatever the list's sort shows first.
+    const std::vector<Link*> links =
+        DuplicateFinder::InDatabaseOrder(db().links, listModel->Rows());
+    DuplicateFinder::Options loose;
+    loose.loose = true;
+    const bool exact = !DuplicateFinder::FindGroups(links).empty();
+    if (!exact && DuplicateFinder::FindGroups(links, loose).empty()) {
         ModalHost::Current().Inform(this, QStringLiteral("No duplicate links found."),
                                     QStringLiteral("Find Duplicates"));
         return;
     }
+    // Only addresses that differ in their scheme or a www.: the dialog opens with them.
     DuplicatesDialog dialog(this);
-    if (const auto picked = dialog.ChooseLinks(groups))
+    if (const auto picked = dialog.ChooseLinks(links, !exact))
         SelectLinkRows(*picked);
 }
 

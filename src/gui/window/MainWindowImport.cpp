@@ -207,10 +207,12 @@ void MainWindow::ImportBrowsers(const RipChoice& choice)
         return;
     }
     RipResult result;
+    const size_t categoriesBefore = db().categories.size();
     {
         BusyCursor busy;
         result = LinkRipper().RipBrowserProfiles(ticked);
     }
+    ShowRipCategories(categoriesBefore);
     if (!result.status) {
         ModalHost::Current().Inform(this, result.status.message(), caption);
         return;

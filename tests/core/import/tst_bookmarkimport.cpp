@@ -252,6 +252,7 @@ private Q_SLOTS:
             QCOMPARE(link->dateModified, Clock::Today());
             QVERIFY(link->category2.empty() && link->lastAccessed.empty() && link->notes.empty());
             QCOMPARE(link->favorite, 0);
+            QVERIFY(doc.db().CategoryExists(link->category1));
         }
         QVERIFY(!rip.importIndex);
         QCOMPARE(doc.modified, !links.isEmpty());
@@ -290,19 +291,25 @@ private Q_SLOTS:
 
     // A database written on Windows holds "Caf\xe9" and an address with "\xe9" in Windows-1252; the
     // rip reads them in UTF-8. What reads the same is the same, with the index and without.
+    // A deleted category that reads the same is not taken up again.
     void rippedTextThatReadsAsStoredTextIsTheSame_data()
     {
         QTest::addColumn<bool>("indexed");
-        QTest::newRow("one import") << true;
-        QTest::newRow("line by line") << false;
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("one import") << true << false;
+        QTest::newRow("line by line") << false << false;
+        QTest::newRow("one import, the stored category deleted") << true << true;
+        QTest::newRow("line by line, the stored category deleted") << false << true;
     }
     void rippedTextThatReadsAsStoredTextIsTheSame()
     {
         QFETCH(bool, indexed);
+        QFETCH(bool, deleted);
         Document doc;
         TestSupport::DocumentRipper rip(doc);
         Prepare(doc);
         doc.db().categories.push_back(std::make_unique<Category>("Caf\xe9", "", 3, 1));
+        doc.db().categories.back()->active = !deleted;
         doc.db().links.push_back(
             std::make_unique<Link>("K", "http://k.example/caf\xe9", 0, "Caf\xe9", "", 0, "", ""));
         const std::vector<std::string> lines = {
@@ -320,8 +327,8 @@ private Q_SLOTS:
         }
         QCOMPARE(doc.db().links.size(), size_t(2));
         QCOMPARE(doc.db().links[1]->url, std::string("http://n.example/"));
-        QCOMPARE(doc.db().links[1]->category1, std::string("Caf\xe9"));
-        QCOMPARE(doc.db().categories.size(), size_t(2));
+        QCOMPARE(doc.db().links[1]->category1, std::string(deleted ? "Caf\xc3\xa9" : "Caf\xe9"));
+        QCOMPARE(doc.db().categories.size(), size_t(deleted ? 3 : 2));
         QCOMPARE(doc.db().FindLinkByUrl("http://k.example/caf\xc3\xa9"), 0);
         QCOMPARE(doc.db().FindLinkByUrl("http://k.example/caf\xc3\xa9s"), -1);
     }

@@ -207,6 +207,7 @@ private Q_SLOTS:
         const QStringList firefox = {
             "firefox|work|@/elsewhere/work.profile|places",
             "firefox|default-release|@/home/.mozilla/firefox/abcd1234.default-release|places",
+            "firefox|noname.folder|@/home/.mozilla/firefox/noname.folder|places",
             "firefox|snap|@/home/snap/firefox/common/.mozilla/firefox/snap.default|places",
             "firefox|flat|@/home/.var/app/org.mozilla.firefox/.mozilla/firefox/flat.default|"
             "places"};
@@ -215,14 +216,19 @@ private Q_SLOTS:
         QTest::newRow("configuration in the home folder")
             << false
             << firefox +
-                   QStringList{"chrome|Person 1|@/home/.config/google-chrome/Default|json",
+                   QStringList{"chromium|Default|@/home/snap/chromium/common/chromium/Default|json",
+                               "chrome|Person 1|@/home/.config/google-chrome/Default|json",
                                "chrome|Work|@/home/.config/google-chrome/Profile 3|json",
                                "chrome|Profile 10|@/home/.config/google-chrome/Profile "
                                "10|json"} +
                    brave;
         QTest::newRow("XDG_CONFIG_HOME elsewhere")
             << true
-            << firefox + QStringList{"chromium|Default|@/xdg/chromium/Default|json"} + brave;
+            << firefox +
+                   QStringList{
+                       "chromium|Default|@/xdg/chromium/Default|json",
+                       "chromium|Default|@/home/snap/chromium/common/chromium/Default|json"} +
+                   brave;
     }
 
     void profilesAreFoundWhereTheBrowsersKeepThem()
@@ -241,10 +247,14 @@ private Q_SLOTS:
                   "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\n"
                   "Path=abcd1234.default-release\r\nDefault=1\r\n\r\n"
                   "[Profile2]\nName=never-started\nIsRelative=1\nPath=zzzz.never\n\n"
+                  "[Profile3]\nName=same folder again\nIsRelative=1\n"
+                  "Path=abcd1234.default-release\n\n"
+                  "[Profile4]\nIsRelative=1\nPath=noname.folder\n\n"
                   "[General]\nStartWithLastProfile=1\nVersion=2\n");
         QDir().mkpath(firefox + QStringLiteral("/zzzz.never"));
         const QStringList placesFiles = {
             firefox + QStringLiteral("/abcd1234.default-release/places.sqlite"),
+            firefox + QStringLiteral("/noname.folder/places.sqlite"),
             root + QStringLiteral("/elsewhere/work.profile/places.sqlite"),
             home + QStringLiteral("/snap/firefox/common/.mozilla/firefox/snap.default/"
                                   "places.sqlite"),
@@ -269,11 +279,194 @@ private Q_SLOTS:
                                     "Brave-Browser/Default/Bookmarks"),
               "{}");
         Write(root + QStringLiteral("/xdg/chromium/Default/Bookmarks"), "{}");
+        Write(home + QStringLiteral("/snap/chromium/common/chromium/Default/Bookmarks"), "{}");
 
         const std::vector<BrowserProfile> found = BrowserProfiles::Find(
             home, ownConfigFolder ? root + QStringLiteral("/xdg") : QString());
         expected.replaceInStrings(QStringLiteral("@"), root);
         QCOMPARE(ProfileRows(found), expected);
+    }
+
+    // Small files of either format, each with one thing the rip must get right.
+    void smallFilesRip_data()
+    {
+        QTest::addColumn<bool>("xbel");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("XBEL after a UTF-8 byte order mark")
+            << true
+            << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<xbel><folder><title>F</title>"
+                          "<bookmark href=\"https://a.example/\"><title>A</title></bookmark>"
+                          "</folder></xbel>\n")
+            << QStringList{"F|https://a.example/|A|0"};
+        QTest::newRow("XBEL bookmark without an address")
+            << true
+            << QByteArray("<xbel><bookmark href=\"\"><title>E</title></bookmark><bookmark><title>"
+                          "N</title></bookmark><bookmark href=\"https://b.example/\"><title>B"
+                          "</title></bookmark></xbel>")
+            << QStringList{"default|https://b.example/|B|0"};
+        QTest::newRow("Chromium bookmark without an address")
+            << false
+            << QByteArray("{\"roots\": {\"other\": {\"children\": [{\"type\": \"url\", \"name\": "
+                          "\"E\", \"url\": \"\"}, {\"type\": \"url\", \"name\": \"B\", \"url\": "
+                          "\"https://b.example/\"}]}}}")
+            << QStringList{"default|https://b.example/|B|0"};
+        QTest::newRow("Chromium bar without a name")
+            << false
+            << QByteArray("{\"roots\": {\"bookmark_bar\": {\"children\": [{\"type\": \"url\", "
+                          "\"name\": \"A\", \"url\": \"https://a.example/\"}]}}}")
+            << QStringList{"Bookmarks bar|https://a.example/|A|0"};
+    }
+
+    void smallFilesRip()
+    {
+        QFETCH(bool, xbel);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        TestSupport::WorkFolder work;
+        Document doc;
+        TestSupport::DocumentRipper rip(doc);
+        Prepare(doc);
+        BrowserProfile profile;
+        profile.format = BrowserProfile::Format::ChromiumJson;
+        profile.path = work.QPath(QStringLiteral("profile"));
+        const QString file =
+            xbel ? work.QPath(QStringLiteral("small.xbel")) : profile.BookmarksFile();
+        Write(file, content.toStdString());
+        QVERIFY(xbel ? rip.ImportHtmlFile(file.toStdString()) : rip.ImportBrowserProfile(profile));
+        QCOMPARE(LinkRows(doc).mid(1), expected);
+    }
+
+    // A database written on Windows holds the category "Caf\xe9"; a folder "Caf\u00e9" of any
+    // source files its links there, as the HTML rip does, and makes no second category.
+    void folderThatReadsAsAStoredCodeIsThatCategory_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("XBEL file") << QStringLiteral("xbel");
+        QTest::newRow("Firefox profile") << QStringLiteral("firefox");
+        QTest::newRow("Chromium profile") << QStringLiteral("chromium");
+    }
+
+    void folderThatReadsAsAStoredCodeIsThatCategory()
+    {
+        QFETCH(QString, source);
+        TestSupport::WorkFolder work;
+        Document doc;
+        TestSupport::DocumentRipper rip(doc);
+        Prepare(doc);
+        doc.db().categories.push_back(std::make_unique<Category>("Caf\xe9", "Coffee", 3, 1));
+        BrowserProfile profile;
+        profile.path = work.QPath(QStringLiteral("profile"));
+        if (source == "xbel") {
+            const QString file = work.QPath(QStringLiteral("cafe.xbel"));
+            Write(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n"
+                        "<folder><title>Caf\xc3\xa9</title>\n<bookmark href=\"https://n.example/\">"
+                        "<title>N</title></bookmark>\n</folder>\n</xbel>\n");
+            QVERIFY(rip.ImportHtmlFile(file.toStdString()));
+        } else if (source == "firefox") {
+            {
+                PlacesWriter writer(profile.BookmarksFile());
+                writer.Bookmark(
+                    writer.Folder(writer.RootId(PlacesWriter::Root::Menu), "Caf\xc3\xa9"), "N",
+                    "https://n.example/");
+            }
+            QVERIFY(rip.ImportBrowserProfile(profile));
+        } else {
+            profile.format = BrowserProfile::Format::ChromiumJson;
+            Write(profile.BookmarksFile(),
+                  "{\"roots\": {\"other\": {\"children\": [{\"type\": \"folder\", \"name\": "
+                  "\"Caf\xc3\xa9\", \"children\": [{\"type\": \"url\", \"name\": \"N\", "
+                  "\"url\": \"https://n.example/\"}]}]}}}");
+            QVERIFY(rip.ImportBrowserProfile(profile));
+        }
+        QCOMPARE(doc.db().links.size(), size_t(2));
+        QCOMPARE(doc.db().links[1]->url, std::string("https://n.example/"));
+        QCOMPARE(doc.db().links[1]->category1, std::string("Caf\xe9"));
+        QCOMPARE(doc.db().categories.size(), size_t(2));
+    }
+
+    // A damaged tree is read in the browser's order and ends: children by their positions, not
+    // their ids; a root that is a child of the menu it holds is not walked into.
+    void placesTreeIsReadInOrderAndEnds_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList inOrder = {"default|https://a.example/|A|0",
+                                     "default|https://b.example/|B|0",
+                                     "default|https://c.example/|C|0"};
+        QTest::newRow("as written") << QByteArray() << inOrder;
+        QTest::newRow("positions against ids")
+            << QByteArray("UPDATE moz_bookmarks SET position = 10 - position WHERE parent = "
+                          "(SELECT id FROM moz_bookmarks WHERE guid = 'menu________')")
+            << QStringList{inOrder[2], inOrder[1], inOrder[0]};
+        QTest::newRow("root and menu each other's parent")
+            << QByteArray("UPDATE moz_bookmarks SET parent = (SELECT id FROM moz_bookmarks WHERE "
+                          "guid = 'menu________') WHERE guid = 'root________'")
+            << inOrder;
+    }
+
+    void placesTreeIsReadInOrderAndEnds()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(QStringList, expected);
+        TestSupport::WorkFolder work;
+        const QString file = work.QPath(QStringLiteral("profile/places.sqlite"));
+        {
+            PlacesWriter writer(file);
+            const int64_t menu = writer.RootId(PlacesWriter::Root::Menu);
+            for (const char* name : {"A", "B", "C"})
+                writer.Bookmark(menu, name,
+                                "https://" + QByteArray(name).toLower().toStdString() +
+                                    ".example/");
+        }
+        if (!change.isEmpty())
+            PlacesWriter::Execute(file, change.constData());
+        Document doc;
+        TestSupport::DocumentRipper rip(doc);
+        Prepare(doc);
+        BrowserProfile profile;
+        profile.path = work.QPath(QStringLiteral("profile"));
+        QVERIFY(rip.ImportBrowserProfile(profile));
+        QCOMPARE(LinkRows(doc).mid(1), expected);
+        QCOMPARE(CategoryRows(doc), QStringList{"default|The Default Category|1|0"});
+    }
+
+    // A read stops, with its reason, past its number of rows or its time.
+    void placesReadHasLimits_data()
+    {
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("rows") << qint64(7) << 20000 << QStringLiteral(": more than 7 bookmarks");
+        QTest::newRow("time") << qint64(1000000) << 0
+                              << QStringLiteral(": reading the bookmarks took longer than 0 ms");
+    }
+
+    void placesReadHasLimits()
+    {
+        QFETCH(qint64, rows);
+        QFETCH(int, milliseconds);
+        QFETCH(QString, what);
+        TestSupport::WorkFolder work;
+        const QString file = work.QPath(QStringLiteral("places.sqlite"));
+        {
+            PlacesWriter writer(file);
+            writer.Begin();
+            for (int i = 0; i < 2000; ++i)
+                writer.Bookmark(writer.RootId(PlacesWriter::Root::Menu), "Link",
+                                "https://many.example/" + std::to_string(i));
+            writer.Commit();
+        }
+        BookmarkItems items;
+        QVERIFY(FirefoxPlaces::ReadPlacesInPlace(file, file, items));
+        QCOMPARE(CountLinks(items), 2000);
+        FirefoxPlaces::Limits limits;
+        limits.rows = rows;
+        limits.milliseconds = milliseconds;
+        const Status status = FirefoxPlaces::ReadPlacesInPlace(file, file, items, limits);
+        QVERIFY(!status);
+        QCOMPARE(status.message(), file + what);
+        QVERIFY(items.empty());
     }
 
     // Two profiles of profiles.ini ripped together give what their two exports give.
@@ -384,6 +577,9 @@ private Q_SLOTS:
         QTest::newRow("places.sqlite without the roots")
             << true << QByteArray("schema:noroots")
             << QStringLiteral("known layout (no bookmarks menu)");
+        QTest::newRow("places.sqlite of an endless view in place of its table")
+            << true << QByteArray("schema:view")
+            << QStringLiteral("known layout (moz_bookmarks is a view, not a table)");
         QTest::newRow("places.sqlite damaged inside")
             << true << QByteArray("damaged") << QStringLiteral("malformed");
         QTest::newRow("Bookmarks cut short")
@@ -416,6 +612,13 @@ private Q_SLOTS:
         } else if (content == "schema:noroots") {
             PlacesWriter(file).Close();
             PlacesWriter::Execute(file, "DELETE FROM moz_bookmarks");
+        } else if (content == "schema:view") {
+            PlacesWriter(file).Close();
+            PlacesWriter::Execute(
+                file, "DROP TABLE moz_bookmarks; CREATE VIEW moz_bookmarks AS WITH RECURSIVE "
+                      "r(id, type, fk, parent, position, title, guid) AS (SELECT 1, 2, NULL, 0, 0, "
+                      "'', 'root________' UNION ALL SELECT id + 1, 2, NULL, id, 0, 'x', 'g' || id "
+                      "FROM r) SELECT * FROM r");
         } else if (content == "damaged") {
             {
                 PlacesWriter writer(file);

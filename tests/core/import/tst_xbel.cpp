@@ -87,24 +87,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("cut short")
             << QByteArray("<xbel version=\"1.0\">\n<folder><title>A</title>\n"
                           "<bookmark href=\"https://a.example/\">\n")
-            << QStringLiteral("line 4");
+            << QStringLiteral("line 4") << QStringLiteral("Premature end of document.");
         QTest::newRow("mismatched tag")
             << QByteArray("<?xml version=\"1.0\"?>\n<xbel>\n<bookmark href=\"https://a.example/\">"
                           "<title>A</title></bookmark>\n<folder><title>B</title></bookmark>\n"
                           "</xbel>\n")
-            << QStringLiteral("line 4");
+            << QStringLiteral("line 4") << QStringLiteral("Opening and ending tag mismatch.");
         QTest::newRow("bad reference")
             << QByteArray("<xbel>\n<bookmark href=\"https://a.example/?a&b\"/>\n</xbel>\n")
-            << QStringLiteral("line 2");
+            << QStringLiteral("line 2") << QStringLiteral("Expected ';', but got '\"'.");
     }
 
     void brokenFileNamesItsLineAndAddsNothing()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, where);
+        QFETCH(QString, reason);
         TestSupport::WorkFolder work;
         const QString path = work.QPath(QStringLiteral("broken.xbel"));
         TestSupport::WriteAll(path, content.toStdString());
@@ -114,7 +116,8 @@ private Q_SLOTS:
         const Status status = rip.ImportHtmlFile(path.toStdString());
         QVERIFY(!status);
         QVERIFY2(status.message().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(", ") +
-                                             where + QStringLiteral(": not a valid XBEL file: ")),
+                                             where + QStringLiteral(": not a valid XBEL file: ") +
+                                             reason),
                  qPrintable(status.message()));
         QVERIFY(doc.db().links.empty());
         QCOMPARE(CategoryCodes(doc), QStringList{"default"});
@@ -130,7 +133,7 @@ private Q_SLOTS:
         doc.db().categories.push_back(std::make_unique<Category>("A&B <x>", "A", 1, 1));
         doc.db().categories.push_back(std::make_unique<Category>("Hidden", "H", 2, 0));
         doc.db().links.push_back(std::make_unique<Link>(
-            "Say \"hi\"\x01", "https://a.example/?q=1&r=2", 0, "A&B <x>", "", 0, "", ""));
+            "Say \"hi\"\x01\x1f", "https://a.example/?q=1&r=2", 0, "A&B <x>", "", 0, "", ""));
         doc.db().links.back()->AddNote("line one");
         doc.db().links.back()->AddNote("line\ttwo");
         doc.db().links.push_back(std::make_unique<Link>("Caf\xe9", "https://b.example/", 0,

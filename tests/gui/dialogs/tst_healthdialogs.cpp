@@ -8,6 +8,7 @@
 #include "gui/dialogs/LinkCheckResultsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
@@ -189,7 +190,6 @@ private Q_SLOTS:
 
         ScopedScriptedHost host;
         DuplicatesDialog dialog;
-        const auto groups = DuplicateFinder::FindGroups(links);
         const auto list = [](QDialog& shown) -> QTreeWidget& {
             return Child<QTreeWidget>(shown, "groupList");
         };
@@ -206,7 +206,7 @@ private Q_SLOTS:
             return shown.result();
         });
         // Nothing chosen: the copies after the first of each address.
-        QCOMPARE(dialog.ChooseLinks(groups), (std::vector<Link*>{links[2], links[4], links[3]}));
+        QCOMPARE(dialog.ChooseLinks(links), (std::vector<Link*>{links[2], links[4], links[3]}));
 
         // A chosen branch stands for all its links, a chosen link for itself.
         host->dialogScripts.push_back([&](QDialog& shown) {
@@ -215,18 +215,38 @@ private Q_SLOTS:
             Press(shown, "selectButton");
             return shown.result();
         });
-        QCOMPARE(dialog.ChooseLinks(groups), (std::vector<Link*>{links[4], links[1], links[3]}));
+        QCOMPARE(dialog.ChooseLinks(links), (std::vector<Link*>{links[4], links[1], links[3]}));
 
         host->dialogScripts.push_back([&](QDialog& shown) {
             Press(shown, "copyButton");
             Press(shown, "closeButton");
             return shown.result();
         });
-        QVERIFY(!dialog.ChooseLinks(groups));
+        QVERIFY(!dialog.ChooseLinks(links));
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral("http://a.example/\nHTTP://A.example:80\nhttp://a.example/#x\n\n"
                                 "http://b.example/x?q=1\nhttp://B.example/x?q=1#top\n"));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+        // The tick finds again with http and https, and a leading www., as one address; the
+        // summary says which copy stays.
+        owned.push_back(MakeLink("A loosely", "https://www.A.example/"));
+        links.push_back(owned.back().get());
+        QStringList seen;
+        host->dialogScripts.push_back([&](QDialog& shown) {
+            seen << QString::number(list(shown).topLevelItem(0)->childCount());
+            Child<QCheckBox>(shown, "looseBox").setChecked(true);
+            seen << QString::number(list(shown).topLevelItem(0)->childCount())
+                 << LabelText(shown, "summaryLabel");
+            Press(shown, "selectButton");
+            return shown.result();
+        });
+        QCOMPARE(dialog.ChooseLinks(links),
+                 (std::vector<Link*>{links[2], links[4], links[5], links[3]}));
+        QCOMPARE(seen.mid(0, 2), (QStringList{"3", "4"}));
+        QVERIFY2(seen[2].startsWith(QStringLiteral("2 addresses are shared by 6 links.")) &&
+                     seen[2].contains(QStringLiteral("the oldest in the database is kept")),
+                 qPrintable(seen[2]));
     }
 
 private:

@@ -4,8 +4,10 @@
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
 #include "gui/dialogs/RipDialog.h"
+#include "gui/list/TabStrip.h"
 #include "gui/window/MainWindow.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +102,10 @@ private Q_SLOTS:
                  (QStringList{"default|https://zendrel.example.org/|Zendrel home",
                               "News|https://news.example/|Daily news",
                               "News|https://weather.example/|Weather"}));
+        // The new categories have their tabs at once, as after every other rip.
+        QCOMPARE(window.form.tabStrip->Captions(),
+                 (QStringList{"All Links", "default", "Bookmarks Toolbar", "News"}));
+        QCOMPARE(window.form.goToBox->count(), 3);
         QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from 1 browser profiles."});
         QCOMPARE(host->boxes.back().caption, QStringLiteral("Import from browsers"));
         QVERIFY(window.form.document.modified);

@@ -8,6 +8,7 @@
 #include "gui/dialogs/LinkCheckResultsDialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -212,6 +213,46 @@ private Q_SLOTS:
         QCOMPARE(host->dialogsShown, (std::vector<QString>{"duplicatesDialog"}));
         QCOMPARE(window.form.SelectedLinks(), (std::vector<Link*>{&copy}));
         QVERIFY(!window.form.document.modified);
+    }
+
+    // The copy kept is the oldest, however the list is sorted: here the bare copies sort first
+    // by their empty description. Copies that differ only by https or a www. are found loosely,
+    // and the dialog opens so when there are no others.
+    void findDuplicatesKeepsTheOldestWhateverTheSort_data()
+    {
+        QTest::addColumn<QString>("copyUrl");
+        QTest::addColumn<bool>("loose");
+        QTest::newRow("same address") << QStringLiteral("http://example.com/a") << false;
+        QTest::newRow("https and www.") << QStringLiteral("https://www.example.com/a") << true;
+    }
+
+    void findDuplicatesKeepsTheOldestWhateverTheSort()
+    {
+        QFETCH(QString, copyUrl);
+        QFETCH(bool, loose);
+        Window window;
+        Link& original = window.AddLink("Described original", "http://example.com/a", 3, "news");
+        Link& copy = window.AddLink("", copyUrl.toStdString());
+        window.Show();
+        window.form.LinkListColumnClick(0);
+        QCOMPARE(window.Row(0), &copy);
+
+        ScopedScriptedHost host;
+        bool ticked = !loose;
+        QString firstShown;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            ticked = Child<QCheckBox>(dialog, "looseBox").isChecked();
+            const QTreeWidget& list = Child<QTreeWidget>(dialog, "groupList");
+            if (list.topLevelItemCount() == 1)
+                firstShown = list.topLevelItem(0)->child(0)->text(0);
+            Child<QPushButton>(dialog, "selectButton").click();
+            return dialog.result();
+        });
+        window.form.FindDuplicates();
+        QCOMPARE(ticked, loose);
+        QCOMPARE(firstShown, QStringLiteral("Described original"));
+        QCOMPARE(window.form.SelectedLinks(), (std::vector<Link*>{&copy}));
+        QVERIFY(original.active);
     }
 
     void noDuplicatesIsSaidInABox()
