@@ -2,6 +2,7 @@
 
 #include "cli/CliDatabase.h"
 #include "cli/ExportCommand.h"
+#include "cli/SyncCommands.h"
 
 #include <QLatin1StringView>
 
@@ -28,6 +29,12 @@ constexpr Command kCommands[] = {
                "ask every http and https link whether it still answers"},
      Check},
     {"duplicates", {"DB [SCOPE]", "links whose URLs lead to the same address"}, Duplicates},
+    {"merge", {"DB OTHER... [--base FILE] [--prefer mine|theirs|newer] [--allow-deletes]",
+               "merge other versions of DB into it"},
+     MergeCommand},
+    {"sync", {"DB [--prefer mine|theirs|newer] [--allow-deletes]",
+              "merge the conflict copies of DB that a sync tool left, then trash them"},
+     SyncCommand},
 };
 // clang-format on
 
