@@ -77,32 +77,30 @@ class KeyTable
 public:
     static constexpr int kReaders = 2;
 
-    explicit KeyTable(const Keys& keys)
-        : next(keys.text.size(), -1)
+    explicit KeyTable(const Keys& keys_)
+        : keys(keys_)
+        , next(keys_.text.size(), -1)
     {
+        // At most three quarters full.
         size_t capacity = 16;
-        while (capacity < keys.text.size() * 2)
+        while (capacity * 3 < keys.text.size() * 4)
             capacity *= 2;
         slots.resize(capacity);
         mask = capacity - 1;
-        for (size_t i = 0; i < keys.text.size(); ++i) {
+        // From the last record to the first, each put before the ones of its key already there:
+        // the chains come out in the records' order.
+        for (size_t i = keys.text.size(); i-- > 0;) {
             if (!keys.present[i])
                 continue;
             const int index = static_cast<int>(i);
             const uint64_t hash = StringViewSet::Hash(keys.text[i]);
             Slot& slot = Find(keys.text[i], hash);
-            if (slot.hash == 0) {
-                slot.hash = hash;
-                slot.data = keys.text[i].data();
-                slot.length = keys.text[i].size();
-                slot.first = index;
-                slot.first = index;
-                for (int& place : slot.place)
-                    place = index;
-            } else {
-                next[static_cast<size_t>(slot.last)] = index;
-            }
-            slot.last = index;
+            if (slot.first >= 0)
+                next[i] = slot.first;
+            slot.tag = Tag(hash);
+            slot.first = index;
+            for (int& place : slot.place)
+                place = index;
         }
     }
 
@@ -110,10 +108,8 @@ public:
     int Next(std::string_view key, int reader)
     {
         Slot& slot = Find(key, StringViewSet::Hash(key));
-        if (slot.hash == 0)
-            return -1;
         int& place = slot.place[reader];
-        if (place < 0)
+        if (slot.first < 0 || place < 0)
             return -1;
         const int found = place;
         place = next[static_cast<size_t>(found)];
@@ -121,27 +117,30 @@ public:
     }
 
 private:
+    // Four words: the key itself is that of the slot's first record, so a probe compares texts
+    // only where the hash's upper half matches.
     struct Slot
     {
-        uint64_t hash = 0;
-        const char* data = nullptr;
-        size_t length = 0;
+        uint32_t tag = 0;
         int first = -1;
-        int last = -1;
         int place[kReaders] = {-1, -1};
     };
+
+    static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
     // The key's slot, or the free slot where it would go.
     Slot& Find(std::string_view key, uint64_t hash)
     {
+        const uint32_t tag = Tag(hash);
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots[i];
-            if (slot.hash == 0 ||
-                (slot.hash == hash && std::string_view(slot.data, slot.length) == key))
+            if (slot.first < 0 ||
+                (slot.tag == tag && keys.text[static_cast<size_t>(slot.first)] == key))
                 return slot;
         }
     }
 
+    const Keys& keys;
     std::vector<Slot> slots;
     std::vector<int> next;
     size_t mask = 0;
@@ -297,7 +296,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = size_t(4) << 20;
+    static constexpr size_t kBlock = size_t(1) << 20;
     LinkDatabase& db;
     char* next = nullptr;
     size_t left = 0;
@@ -846,7 +845,7 @@ void Apply(LinkDatabase& db, const MergeConflict& conflict, const std::vector<st
 // Whether the conflict's record differs from mine's with the choices made.
 bool RecordChanged(const std::vector<MergeConflict>& conflicts, size_t first, size_t end)
 {
-    if (conflicts[first].otherwiseChanged || !conflicts[first].inMine)
+    if (conflicts[first].otherwiseChanged)
         return true;
     for (size_t i = first; i < end; ++i) {
         if (conflicts[i].chosen == MergeSide::Theirs)

@@ -59,9 +59,8 @@ struct MergeConflict
     std::vector<std::string> mineValue;
     std::vector<std::string> theirsValue;
     // Whether the record differs from mine's in a field that is no conflict (then it counts as
-    // changed whatever the choices); false for a record mine does not have.
+    // changed whatever the choices).
     bool otherwiseChanged = false;
-    bool inMine = true;
 };
 
 // A record deleted on one side and changed on the other: kept.
