@@ -140,11 +140,14 @@ bool ReadOther(const QString& file, LinkDatabase& db, std::string& bytes, std::o
 }
 
 // Merges the others into DB one after the other, each three-way against DB's base (or the
-// --base file), and saves DB when every conflict is settled and no merge deletes too much. The
-// others are told to the base store as versions read from elsewhere when `asVersions` (conflict
-// copies of DB itself, not some other database).
+// --base file), and saves DB when every conflict is settled and no merge deletes too much.
+// `versions` gets the bytes of what was read of DB, and with `othersAreVersions` (conflict copies
+// of DB, not some other database) of the others too: the caller tells them to the base store
+// once the merge is done. Until then the base stays as it was, so that a merge that stops
+// (a conflict, a refused delete) can be run again against the same base.
 int MergeInto(const QString& db, const QStringList& others, const MergeOptions& options,
-              bool asVersions, std::ostream& out, std::ostream& err)
+              bool othersAreVersions, std::vector<std::string>& versions, std::ostream& out,
+              std::ostream& err)
 {
     DatabaseLock lock;
     if (!CliDatabase::LockForWriting(lock, db, err))
@@ -167,21 +170,37 @@ int MergeInto(const QString& db, const QStringList& others, const MergeOptions& 
     }
 
     Document doc;
-    bool converted = false;
-    if (!CliDatabase::Load(doc, db, true, converted, err))
-        return 1;
+    {
+        // Read as a load reads it, the base store left out.
+        LinkDatabase mine;
+        DatabaseReadOptions read;
+        read.backupFolder = Paths::CurrentDir();
+        read.makeBackup = true;
+        const LoadResult result = ReadDatabaseFile(dbPath, mine, read);
+        if (result.outcome == LoadOutcome::NotFound) {
+            CliDatabase::Fail(err, db + QStringLiteral(": Database not found!"));
+            return 1;
+        }
+        if (result.outcome == LoadOutcome::Failed) {
+            CliDatabase::Fail(err, result.status.message());
+            return 1;
+        }
+        versions.push_back(!result.converted && !mine.linkTextBuffers.empty()
+                               ? std::string(mine.linkTextBuffers.front().view())
+                               : DatabaseText(mine));
+        AdoptDatabase(doc, std::move(mine), dbPath, result);
+    }
 
     MergeCounts total;
     int conflictCount = 0;
     std::vector<std::string> conflictLines;
     std::vector<std::string> keptLines;
-    std::vector<std::string> versions;
     for (const QString& other : others) {
         LinkDatabase theirs = FreshLike(doc.db());
         std::string bytes;
         if (!ReadOther(other, theirs, bytes, err))
             return 1;
-        if (asVersions)
+        if (othersAreVersions)
             versions.push_back(std::move(bytes));
         const int mineCount = doc.db().ActiveLinkCount();
         MergeResult result = Merge(base ? &*base : nullptr, doc.db(), theirs);
@@ -229,14 +248,19 @@ int MergeInto(const QString& db, const QStringList& others, const MergeOptions& 
         CliDatabase::Fail(err, status.message());
         return 1;
     }
-    // The copies merged were versions of DB from elsewhere: the next merge starts from them.
-    for (const std::string& bytes : versions)
-        (void)BaseStore::RememberRead(dbPath, bytes);
     for (const std::string& line : keptLines)
         out << "kept\t" << line << '\n';
     out << total.added << " links added, " << total.changed << " changed, " << total.deleted
         << " deleted, " << conflictCount << " conflicts.\n";
     return 0;
+}
+
+// What a merge read of DB and its copies, told to the base store once the merge is saved: the
+// next merge starts from the version of another machine among them.
+void Remember(const QString& db, const std::vector<std::string>& versions)
+{
+    for (const std::string& bytes : versions)
+        (void)BaseStore::RememberRead(Paths::FromQt(db), bytes);
 }
 
 } // namespace
@@ -249,7 +273,12 @@ int MergeCommand(const QStringList& arguments, std::ostream& out, std::ostream& 
     MergeOptions options;
     if (!ParseOptions(arguments, true, positional, options) || positional.size() < 2)
         return CliDatabase::WrongArguments(err);
-    return MergeInto(positional[0], positional.mid(1), options, false, out, err);
+    std::vector<std::string> versions;
+    const int status =
+        MergeInto(positional[0], positional.mid(1), options, false, versions, out, err);
+    if (status == 0)
+        Remember(positional[0], versions);
+    return status;
 }
 
 int SyncCommand(const QStringList& arguments, std::ostream& out, std::ostream& err)
@@ -266,7 +295,8 @@ int SyncCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
         out << "No conflict copies of " << Paths::FromQt(db) << " found.\n";
         return 0;
     }
-    if (const int status = MergeInto(db, copies, options, true, out, err); status != 0)
+    std::vector<std::string> versions;
+    if (const int status = MergeInto(db, copies, options, true, versions, out, err); status != 0)
         return status;
     // Merged, the copies go to the trash, where they can still be brought back. Qt makes the trash
     // folder only inside an existing data folder, and without it puts "files" and "info" in the
@@ -281,6 +311,8 @@ int SyncCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
             status = 1;
         }
     }
+    // While a copy is left, the base stays (BaseStore::RememberRead).
+    Remember(db, versions);
     return status;
 }
 

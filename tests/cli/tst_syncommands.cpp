@@ -186,6 +186,27 @@ private Q_SLOTS:
                  (QStringList{"L http://a/|A", "L http://b/|B", "L http://d/|D"}));
     }
 
+    // A merge that stops at a conflict leaves the base as it was: run again with --prefer, it
+    // still knows that m is new here and b was deleted there.
+    void aStoppedMergeKeepsItsBase()
+    {
+        const Folder folder;
+        const QStringList shared = {"L http://a/|A", "L http://b/|B"};
+        folder.Write("links.zdd", shared);
+        folder.Write("other.zdd", shared);
+        QCOMPARE(RunCli({"merge", folder.Path("links.zdd"), folder.Path("other.zdd")}).status, 0);
+
+        folder.Write("links.zdd", {"L http://a/|Mine", "L http://b/|B", "L http://m/|M"});
+        folder.Write("other.zdd", {"L http://a/|Theirs", "L http://t/|T"});
+        QCOMPARE(RunCli({"merge", folder.Path("links.zdd"), folder.Path("other.zdd")}).status, 1);
+        const auto run = RunCli(
+            {"merge", folder.Path("links.zdd"), folder.Path("other.zdd"), "--prefer", "theirs"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, std::string("1 links added, 1 changed, 1 deleted, 1 conflicts.\n"));
+        QCOMPARE(folder.Links("links.zdd"),
+                 (QStringList{"L http://a/|Theirs", "L http://m/|M", "L http://t/|T"}));
+    }
+
     // sync merges every conflict copy of the database and moves them to the trash; other files
     // stay.
     void syncMergesAndTrashesTheConflictCopies()
@@ -229,6 +250,76 @@ private Q_SLOTS:
             if (name != QLatin1String("links.zdd.bak"))
                 QCOMPARE(folder.Links(name), QStringList{"L http://never/|N"});
         }
+    }
+
+    // Two machines share the folder; while the sync between them is paused each edits and saves
+    // (one of them twice), then the sync tool keeps one version under the name and the other as
+    // a conflict copy. sync on the first machine finds the version both went apart from and
+    // keeps every change of both sides.
+    void twoMachinesThatWroteWhileApart_data()
+    {
+        QTest::addColumn<bool>("oursKeepsTheName");
+        QTest::newRow("theirs under the name") << false;
+        QTest::newRow("ours under the name") << true;
+    }
+
+    void twoMachinesThatWroteWhileApart()
+    {
+        QFETCH(bool, oursKeepsTheName);
+        const Folder folder;
+        QDir().mkpath(folder.Path("a"));
+        QDir().mkpath(folder.Path("b"));
+        const QString onA = folder.Path("a/links.zdd");
+        const QString onB = folder.Path("b/links.zdd");
+        // Each machine has its own state folder; what it does to its copy of the file is what
+        // the window or zendrel-cli do: a load, an edit, a save.
+        auto machine = [&](const char* name, const QString& path, auto edit) {
+            qputenv("XDG_STATE_HOME", QFile::encodeName(folder.Path(name)));
+            Document doc;
+            doc.dbPath = path.toStdString();
+            if (LoadDatabase(doc, DatabaseReadOptions{}).outcome == LoadOutcome::NotFound)
+                StartNewDatabase(doc, doc.dbPath, 0);
+            edit(doc.db());
+            QVERIFY(SaveDatabase(doc));
+        };
+        auto add = [](LinkDatabase& db, const char* url, const char* description) {
+            db.links.push_back(
+                std::make_unique<Link>(description, url, 0, "default", "", 0, "", ""));
+        };
+        auto copy = [](const QString& from, const QString& to) {
+            QFile::remove(to);
+            QVERIFY(QFile::copy(from, to));
+        };
+
+        machine("stateA", onA, [&](LinkDatabase& db) {
+            add(db, "http://a/", "A");
+            add(db, "http://b/", "B");
+            add(db, "http://x/", "X");
+        });
+        copy(onA, onB);
+        machine("stateB", onB, [&](LinkDatabase& db) {
+            db.DeleteLinkRecords({db.links[2].get()});
+            db.links[1]->description = "B by B";
+            add(db, "http://c/", "C");
+        });
+        machine("stateA", onA, [](LinkDatabase& db) { db.links[0]->description = "A by A"; });
+        machine("stateA", onA, [&](LinkDatabase& db) { add(db, "http://d/", "D"); });
+
+        const QString conflict = folder.Path("a/links.sync-conflict-20261221-101010-BBBBBBB.zdd");
+        if (oursKeepsTheName) {
+            copy(onB, conflict);
+        } else {
+            copy(onA, conflict);
+            copy(onB, onA);
+        }
+        qputenv("XDG_STATE_HOME", QFile::encodeName(folder.Path("stateA")));
+        const auto run = RunCli({"sync", onA});
+        QCOMPARE(run.status, 0);
+        QStringList links = folder.Links("a/links.zdd");
+        links.sort();
+        QCOMPARE(links, (QStringList{"L http://a/|A by A", "L http://b/|B by B", "L http://c/|C",
+                                     "L http://d/|D"}));
+        QVERIFY(!QFile::exists(conflict));
     }
 
     void wrongArguments_data()

@@ -31,7 +31,14 @@ std::string PathFor(const std::string& dbPath);
 // The bytes (the database's text) of dbPath just read. Written atomically; a base that holds
 // those bytes already is left as it is. When the write fails, the older base is removed, so that
 // the next merge is a union rather than one against a base that is not the last one seen.
+//
+// While a sync tool's conflict copy of the database lies beside it, two versions went apart and
+// are not merged yet: the base they went apart from stays until they are, whatever is read.
 Status RememberRead(const std::string& dbPath, std::string_view bytes);
+// Whether a conflict copy that Syncthing, Nextcloud or Dropbox makes lies beside the database
+// ("links.sync-conflict-20261221-101010-ABC1234.zdd", "links (conflicted copy 2026-12-21
+// 101010).zdd", "links (NAME's conflicted copy 2026-12-21).zdd").
+bool HasConflictCopies(const std::string& dbPath);
 // The bytes of dbPath just written by this machine.
 Status RememberWrite(const std::string& dbPath, std::string_view bytes);
 

@@ -144,10 +144,46 @@ private Q_SLOTS:
         Load(doc, path);
         QCOMPARE(BaseBytes(path), outside);
 
+        // While a sync tool's conflict copy waits to be merged, what is read is no base.
+        const QString copy =
+            work.QPath(QStringLiteral("links.sync-conflict-20261221-101010-ABC1234.zdd"));
+        WriteAll(copy, first);
+        WriteAll(QString::fromStdString(path), SketchText({"L http://e/|E"}));
+        Load(doc, path);
+        QCOMPARE(BaseBytes(path), outside);
+        QFile::remove(copy);
+        Load(doc, path);
+        QCOMPARE(BaseBytes(path), SketchText({"L http://e/|E"}));
+
         LinkDatabase base;
         QCOMPARE(BaseStore::Read(path, base).outcome, LoadOutcome::Loaded);
         QCOMPARE(base.links.size(), size_t(1));
-        QCOMPARE(base.links[0]->url, "http://c/");
+        QCOMPARE(base.links[0]->url, "http://e/");
+    }
+
+    void conflictCopiesAreKnownByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("Syncthing") << "links.sync-conflict-20261221-101010-ABC1234.zdd" << true;
+        QTest::newRow("Nextcloud") << "links (conflicted copy 2026-12-21 101010).zdd" << true;
+        QTest::newRow("Dropbox") << "links (Ann's conflicted copy 2026-12-21).zdd" << true;
+        QTest::newRow("another database's")
+            << "other.sync-conflict-20261221-101010-ABC1234.zdd" << false;
+        QTest::newRow("a backup") << "links.zdd.bak" << false;
+        QTest::newRow("a short device id")
+            << "links.sync-conflict-20261221-101010-ABC.zdd" << false;
+    }
+
+    void conflictCopiesAreKnownByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, copy);
+        const TestSupport::WorkFolder work;
+        WriteAll(work.QPath(QStringLiteral("links.zdd")), SketchText({}));
+        QVERIFY(!BaseStore::HasConflictCopies(work.Path(QStringLiteral("links.zdd"))));
+        WriteAll(work.QPath(name), SketchText({}));
+        QCOMPARE(BaseStore::HasConflictCopies(work.Path(QStringLiteral("links.zdd"))), copy);
     }
 
     // The base only helps a later merge: a state folder that cannot be written fails no save.
