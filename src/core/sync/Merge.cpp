@@ -208,10 +208,21 @@ template <class T> Pick PickOf(const T* base, const T& mine, const T& theirs)
     return Pick::Conflict;
 }
 
+// A link's date as the program writes it (the locale's short format, see Clock::Today), also with
+// the year in four digits as older files hold it, or in ISO form.
 QDate ParseDate(std::string_view text)
 {
     const QString shown = Text::ToQString(text);
-    QDate date = QLocale().toDate(shown, QLocale::ShortFormat);
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    QDate date = locale.toDate(shown, format);
+    // Two digits of a year read as 19yy: the dates of links are of this century.
+    if (date.isValid() && date.year() < 1970 && !format.contains(QLatin1String("yyyy")))
+        date = date.addYears(100);
+    if (!date.isValid() && !format.contains(QLatin1String("yyyy"))) {
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        date = locale.toDate(shown, format);
+    }
     if (!date.isValid())
         date = QDate::fromString(shown, Qt::ISODate);
     return date;

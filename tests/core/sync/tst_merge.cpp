@@ -1,6 +1,7 @@
 #include "common/DatabaseSketch.h"
 #include "core/sync/Merge.h"
 
+#include <QLocale>
 #include <QTest>
 
 using TestSupport::ReadSketch;
@@ -296,6 +297,20 @@ private Q_SLOTS:
                                       << "2026-12-20" << false;
         QTest::newRow("not a date") << "soon"
                                     << "2026-12-20" << false;
+        // As the program writes dates today, and with the year in four digits.
+        const QLocale locale;
+        QTest::newRow("the locale's dates")
+            << locale.toString(QDate(2026, 12, 1), QLocale::ShortFormat)
+            << locale.toString(QDate(2026, 12, 20), QLocale::ShortFormat) << true;
+        QString longYear = locale.dateFormat(QLocale::ShortFormat);
+        if (!longYear.contains(QLatin1String("yyyy")))
+            longYear.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        QTest::newRow("the locale's dates, four-digit years")
+            << locale.toString(QDate(2026, 12, 20), longYear)
+            << locale.toString(QDate(2026, 12, 1), longYear) << false;
+        QTest::newRow("a century apart")
+            << locale.toString(QDate(1999, 12, 31), longYear)
+            << locale.toString(QDate(2026, 1, 1), QLocale::ShortFormat) << true;
     }
 
     void theNewerSideIsTheLaterDate()
