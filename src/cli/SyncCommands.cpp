@@ -154,7 +154,7 @@ int MergeInto(const QString& db, const QStringList& others, const MergeOptions& 
         return 1;
     const std::string dbPath = Paths::FromQt(db);
 
-    // The base is read before DB: the load tells the base store of what it reads.
+    // The base as it stands; DB itself is read below without a word to the base store.
     std::optional<LinkDatabase> base;
     {
         LinkDatabase read;
