@@ -3,6 +3,7 @@
 #include "cli/CliDatabase.h"
 #include "cli/EditCommands.h"
 #include "cli/ExportCommand.h"
+#include "cli/SyncCommands.h"
 
 #include <QLatin1StringView>
 
@@ -44,6 +45,12 @@ constexpr Command kCommands[] = {
     {"show", {"DB ID [FORMAT]", "every field of one link, its notes included"}, Show},
     {"categories", {"DB [FORMAT]", "the categories, in list order"}, Categories},
     {"views", {"DB [FORMAT]", "the views and their rules, in list order"}, Views},
+    {"merge", {"DB OTHER... [--base FILE] [--prefer mine|theirs|newer] [--allow-deletes]",
+               "merge other versions of DB into it"},
+     MergeCommand},
+    {"sync", {"DB [--prefer mine|theirs|newer] [--allow-deletes]",
+              "merge the conflict copies of DB that a sync tool left, then trash them"},
+     SyncCommand},
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include "core/platform/LineFile.h"
 #include "core/platform/Numbers.h"
 #include "core/platform/Paths.h"
+#include "core/storage/BaseStore.h"
 #include "core/storage/DatabaseReading.h"
 
 #include <QFileInfo>
@@ -292,6 +293,10 @@ Status SaveDatabase(Document& doc)
     if (status) {
         doc.dbFileDigest = FileDigest(bytes);
         doc.SetModified(false);
+        // The save is done. What the base store keeps only helps a later merge, and one it
+        // cannot write leaves that merge a union at worst, which loses nothing: it never fails
+        // the save.
+        (void)BaseStore::RememberWrite(dbPath, bytes);
     }
     return status;
 }
@@ -386,6 +391,17 @@ void AdoptDatabase(Document& doc, LinkDatabase&& fresh, const std::string& path,
 
 namespace {
 
+// A database just read is told to the base store: the bytes read where they are in the current
+// layout, else the text a save would write. As for a save, a base that cannot be written does not
+// fail the read.
+void RememberRead(const std::string& path, const LinkDatabase& fresh, const LoadResult& read)
+{
+    if (!read.converted && !fresh.linkTextBuffers.empty())
+        (void)BaseStore::RememberRead(path, fresh.linkTextBuffers.front().view());
+    else
+        (void)BaseStore::RememberRead(path, DatabaseText(fresh));
+}
+
 // A database to read into, with the built-in names of the open one.
 LinkDatabase FreshLike(const LinkDatabase& open)
 {
@@ -402,8 +418,10 @@ LoadResult LoadDatabase(Document& doc, const DatabaseReadOptions& options)
     LinkDatabase fresh = FreshLike(doc.db());
     const std::string path = doc.dbPath;
     LoadResult result = ReadDatabaseFile(path, fresh, options);
-    if (result.outcome == LoadOutcome::Loaded)
+    if (result.outcome == LoadOutcome::Loaded) {
+        RememberRead(path, fresh, result);
         AdoptDatabase(doc, std::move(fresh), path, result);
+    }
     return result;
 }
 
@@ -412,6 +430,7 @@ LoadResult OpenDatabase(Document& doc, const std::string& path, const DatabaseRe
     LinkDatabase fresh = FreshLike(doc.db());
     LoadResult result = ReadDatabaseFile(path, fresh, options);
     if (result.outcome == LoadOutcome::Loaded) {
+        RememberRead(path, fresh, result);
         Q_EMIT doc.aboutToOpen();
         AdoptDatabase(doc, std::move(fresh), path, result);
     }

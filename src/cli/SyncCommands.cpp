@@ -1,0 +1,319 @@
+#include "cli/SyncCommands.h"
+
+#include "cli/CliDatabase.h"
+#include "core/platform/Paths.h"
+#include "core/storage/BaseStore.h"
+#include "core/storage/DatabaseFile.h"
+#include "core/sync/Merge.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The copies a sync tool leaves beside a database when two machines wrote it, for links.zdd:
+//   links.sync-conflict-20261221-101010-ABC1234.zdd          (Syncthing)
+//   links (conflicted copy 2026-12-21 101010).zdd             (Nextcloud)
+//   links (NAME's conflicted copy 2026-12-21).zdd             (Dropbox)
+// in the order of their names.
+std::vector<std::string> ConflictCopies(const std::string& dbPath)
+{
+    const QFileInfo db(Paths::ToQt(dbPath));
+    const QString stem = QRegularExpression::escape(db.completeBaseName());
+    const QString suffix =
+        db.suffix().isEmpty() ? QString() : QRegularExpression::escape(u'.' + db.suffix());
+    const QRegularExpression copy(
+        QStringLiteral("^%1(\\.sync-conflict-\\d{8}-\\d{6}-[A-Z0-9]{7}"
+                       "| \\(conflicted copy \\d{4}-\\d{2}-\\d{2} \\d{6}\\)"
+                       "| \\(.+'s conflicted copy \\d{4}-\\d{2}-\\d{2}\\))%2$")
+            .arg(stem, suffix));
+    std::vector<std::string> copies;
+    const QDir folder = db.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (copy.match(name).hasMatch())
+            copies.push_back(Paths::FromQt(folder.filePath(name)));
+    }
+    return copies;
+}
+
+enum class Prefer { Ask, Mine, Theirs, Newer };
+
+struct MergeOptions
+{
+    Prefer prefer = Prefer::Ask;
+    bool allowDeletes = false;
+    QString baseFile;
+};
+
+// The options of merge (with --base) or sync among the arguments; the rest are positional.
+bool ParseOptions(const QStringList& arguments, bool takesBase, QStringList& positional,
+                  MergeOptions& options)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--allow-deletes")) {
+            options.allowDeletes = true;
+        } else if (argument == QLatin1String("--prefer") && i + 1 < arguments.size()) {
+            const QString& side = arguments[++i];
+            if (side == QLatin1String("mine"))
+                options.prefer = Prefer::Mine;
+            else if (side == QLatin1String("theirs"))
+                options.prefer = Prefer::Theirs;
+            else if (side == QLatin1String("newer"))
+                options.prefer = Prefer::Newer;
+            else
+                return false;
+        } else if (takesBase && argument == QLatin1String("--base") && i + 1 < arguments.size()) {
+            options.baseFile = arguments[++i];
+        } else if (argument.startsWith(u'-') && argument != QLatin1String("-")) {
+            return false;
+        } else {
+            positional << argument;
+        }
+    }
+    return true;
+}
+
+MergeSide Preferred(Prefer prefer, const MergeConflict& conflict)
+{
+    switch (prefer) {
+    case Prefer::Theirs:
+        return MergeSide::Theirs;
+    case Prefer::Newer:
+        return NewerSide(conflict);
+    case Prefer::Ask:
+    case Prefer::Mine:
+        break;
+    }
+    return MergeSide::Mine;
+}
+
+// A value on one line of the conflict list: line breaks (notes, rules) as " / ", tabs as blanks.
+std::string OneField(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += " / ";
+        else if (c == '\t' || c == '\r')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+LinkDatabase FreshLike(const LinkDatabase& open)
+{
+    LinkDatabase fresh;
+    fresh.defaultCategory = open.defaultCategory;
+    fresh.allLinksName = open.allLinksName;
+    return fresh;
+}
+
+// Reads another version of a database; false with the message on err.
+bool ReadOther(const QString& file, LinkDatabase& db, std::string& bytes, std::ostream& err)
+{
+    const LoadResult read = ReadDatabaseFile(Paths::FromQt(file), db, DatabaseReadOptions{});
+    switch (read.outcome) {
+    case LoadOutcome::NotFound:
+        CliDatabase::Fail(err, file + QStringLiteral(": Database not found!"));
+        return false;
+    case LoadOutcome::Failed:
+        CliDatabase::Fail(err, read.status.message());
+        return false;
+    case LoadOutcome::Loaded:
+        break;
+    }
+    bytes = !read.converted && !db.linkTextBuffers.empty()
+                ? std::string(db.linkTextBuffers.front().view())
+                : DatabaseText(db);
+    return true;
+}
+
+// Merges the others into DB one after the other, each three-way against DB's base (or the
+// --base file), and saves DB when every conflict is settled and no merge deletes too much.
+// `versions` gets the bytes of what was read of DB, and with `othersAreVersions` (conflict copies
+// of DB, not some other database) of the others too: the caller tells them to the base store
+// once the merge is done. Until then the base stays as it was, so that a merge that stops
+// (a conflict, a refused delete) can be run again against the same base.
+int MergeInto(const QString& db, const QStringList& others, const MergeOptions& options,
+              bool othersAreVersions, std::vector<std::string>& versions, std::ostream& out,
+              std::ostream& err)
+{
+    DatabaseLock lock;
+    if (!CliDatabase::LockForWriting(lock, db, err))
+        return 1;
+    const std::string dbPath = Paths::FromQt(db);
+
+    // The base as it stands; DB itself is read below without a word to the base store.
+    std::optional<LinkDatabase> base;
+    {
+        LinkDatabase read;
+        if (!options.baseFile.isEmpty()) {
+            std::string unused;
+            if (!ReadOther(options.baseFile, read, unused, err))
+                return 1;
+            base = std::move(read);
+        } else if (BaseStore::Read(dbPath, read).outcome == LoadOutcome::Loaded) {
+            // A base that cannot be read leaves a union, which deletes nothing.
+            base = std::move(read);
+        }
+    }
+
+    Document doc;
+    {
+        // Read as a load reads it, the base store left out.
+        LinkDatabase mine;
+        DatabaseReadOptions read;
+        read.backupFolder = Paths::CurrentDir();
+        read.makeBackup = true;
+        const LoadResult result = ReadDatabaseFile(dbPath, mine, read);
+        if (result.outcome == LoadOutcome::NotFound) {
+            CliDatabase::Fail(err, db + QStringLiteral(": Database not found!"));
+            return 1;
+        }
+        if (result.outcome == LoadOutcome::Failed) {
+            CliDatabase::Fail(err, result.status.message());
+            return 1;
+        }
+        versions.push_back(!result.converted && !mine.linkTextBuffers.empty()
+                               ? std::string(mine.linkTextBuffers.front().view())
+                               : DatabaseText(mine));
+        AdoptDatabase(doc, std::move(mine), dbPath, result);
+    }
+
+    MergeCounts total;
+    int conflictCount = 0;
+    std::vector<std::string> conflictLines;
+    std::vector<std::string> keptLines;
+    for (const QString& other : others) {
+        LinkDatabase theirs = FreshLike(doc.db());
+        std::string bytes;
+        if (!ReadOther(other, theirs, bytes, err))
+            return 1;
+        if (othersAreVersions)
+            versions.push_back(std::move(bytes));
+        const int mineCount = doc.db().ActiveLinkCount();
+        MergeResult result = Merge(base ? &*base : nullptr, doc.db(), theirs);
+        if (DeletesTooMany(result, mineCount) && !options.allowDeletes) {
+            CliDatabase::Fail(err, QStringLiteral("merging %1 would delete %2 of the %3 links of "
+                                                  "%4; nothing was saved (--allow-deletes lets it)")
+                                       .arg(other)
+                                       .arg(result.counts.deleted)
+                                       .arg(mineCount)
+                                       .arg(db));
+            return 1;
+        }
+        for (size_t i = 0; i < result.conflicts.size(); ++i) {
+            const MergeConflict& c = result.conflicts[i];
+            if (options.prefer == Prefer::Ask)
+                conflictLines.push_back(std::string(MergeKindName(c.kind)) + '\t' +
+                                        OneField(c.key) + '\t' + c.field + '\t' + OneField(c.mine) +
+                                        '\t' + OneField(c.theirs));
+            else
+                Resolve(result, i, Preferred(options.prefer, c));
+        }
+        for (const MergeKept& kept : result.kept)
+            keptLines.push_back(std::string(MergeKindName(kept.kind)) + '\t' + OneField(kept.key) +
+                                (kept.deletedBy == MergeSide::Mine
+                                     ? "\tdeleted here, changed in "
+                                     : "\tchanged here, deleted in ") +
+                                Paths::FromQt(other));
+        conflictCount += static_cast<int>(result.conflicts.size());
+        total.added += result.counts.added;
+        total.changed += result.counts.changed;
+        total.deleted += result.counts.deleted;
+        total.otherChanges += result.counts.otherChanges;
+        doc.Adopt(std::move(result.merged), doc.dbPath, doc.dbFileDigest);
+    }
+
+    if (!conflictLines.empty()) {
+        for (const std::string& line : conflictLines)
+            out << line << '\n';
+        CliDatabase::Fail(err, QStringLiteral("%1 conflicts; nothing was saved (--prefer mine, "
+                                              "theirs or newer settles them)")
+                                   .arg(conflictLines.size()));
+        return 1;
+    }
+    if (Status status = SaveDatabase(doc); !status) {
+        CliDatabase::Fail(err, status.message());
+        return 1;
+    }
+    for (const std::string& line : keptLines)
+        out << "kept\t" << line << '\n';
+    out << total.added << " links added, " << total.changed << " changed, " << total.deleted
+        << " deleted, " << conflictCount << " conflicts.\n";
+    return 0;
+}
+
+// What a merge read of DB and its copies, told to the base store once the merge is saved: the
+// next merge starts from the version of another machine among them.
+void Remember(const QString& db, const std::vector<std::string>& versions)
+{
+    for (const std::string& bytes : versions)
+        (void)BaseStore::RememberRead(Paths::FromQt(db), bytes);
+}
+
+} // namespace
+
+namespace Cli {
+
+int MergeCommand(const QStringList& arguments, std::ostream& out, std::ostream& err)
+{
+    QStringList positional;
+    MergeOptions options;
+    if (!ParseOptions(arguments, true, positional, options) || positional.size() < 2)
+        return CliDatabase::WrongArguments(err);
+    std::vector<std::string> versions;
+    const int status =
+        MergeInto(positional[0], positional.mid(1), options, false, versions, out, err);
+    if (status == 0)
+        Remember(positional[0], versions);
+    return status;
+}
+
+int SyncCommand(const QStringList& arguments, std::ostream& out, std::ostream& err)
+{
+    QStringList positional;
+    MergeOptions options;
+    if (!ParseOptions(arguments, false, positional, options) || positional.size() != 1)
+        return CliDatabase::WrongArguments(err);
+    const QString& db = positional[0];
+    QStringList copies;
+    for (const std::string& copy : ConflictCopies(Paths::FromQt(db)))
+        copies << Paths::ToQt(copy);
+    if (copies.isEmpty()) {
+        out << "No conflict copies of " << Paths::FromQt(db) << " found.\n";
+        return 0;
+    }
+    std::vector<std::string> versions;
+    if (const int status = MergeInto(db, copies, options, true, versions, out, err); status != 0)
+        return status;
+    // Merged, the copies go to the trash, where they can still be brought back. Qt makes the trash
+    // folder only inside an existing data folder, and without it puts "files" and "info" in the
+    // current folder instead.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    int status = 0;
+    for (const QString& copy : copies) {
+        if (!QFile::moveToTrash(copy)) {
+            CliDatabase::Fail(err, QStringLiteral("%1 was merged but could not be moved to the "
+                                                  "trash")
+                                       .arg(copy));
+            status = 1;
+        }
+    }
+    // While a copy is left, the base stays (BaseStore::RememberRead).
+    Remember(db, versions);
+    return status;
+}
+
+} // namespace Cli
