@@ -1,5 +1,8 @@
 #include "common/SyncthingPair.h"
 
+#include "core/platform/Paths.h"
+#include "core/sync/ConflictCopies.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -114,10 +117,16 @@ QString SyncthingPair::WriteConfig(Side side) const
     QString folderDevices;
     for (const Instance& instance : instances) {
         folderDevices += QStringLiteral("    <device id=\"%1\"></device>\n").arg(instance.deviceId);
+        // Only A dials. When both dial at once, Syncthing keeps one of the two connections and
+        // both wait ever longer before the next try: connecting took up to 40 s. B takes A's
+        // connection by A's device id; its address for A stays "dynamic", which with discovery
+        // off it never dials.
+        const QString address = side == A && &instance == &instances[B]
+                                    ? QStringLiteral("tcp://127.0.0.1:%1").arg(instance.listenPort)
+                                    : QStringLiteral("dynamic");
         devices += QStringLiteral("  <device id=\"%1\" name=\"%2\" compression=\"metadata\">"
-                                  "<address>tcp://127.0.0.1:%3</address></device>\n")
-                       .arg(instance.deviceId, instance.name)
-                       .arg(instance.listenPort);
+                                  "<address>%3</address></device>\n")
+                       .arg(instance.deviceId, instance.name, address);
     }
     // The whole configuration, written over the one `generate` made: every default that would
     // reach past the loopback is set here. A missing maxConflicts would read as 0, and a
@@ -198,7 +207,8 @@ QString SyncthingPair::Start(const QStringList& ignoreLines)
         if (QString error = WriteConfig(Side(side)); !error.isEmpty())
             return error;
     }
-    for (int side : {A, B}) {
+    // B first, listening before A dials it.
+    for (int side : {B, A}) {
         Instance& me = instances[side];
         me.process = std::make_unique<QProcess>();
         me.process->setProcessEnvironment(QuietEnvironment(me.home));
@@ -216,30 +226,38 @@ QString SyncthingPair::Start(const QStringList& ignoreLines)
                            QStringLiteral("--no-upgrade"), QStringLiteral("--logflags=3")});
         if (!me.process->waitForStarted(10000))
             return QStringLiteral("cannot start %1: %2").arg(program, me.process->errorString());
+        if (QString error = WaitAnswering(Side(side), 60000); !error.isEmpty())
+            return error;
     }
     return WaitConnected(true, 60000);
 }
 
 void SyncthingPair::Stop()
 {
-    for (Instance& me : instances) {
-        if (!me.process)
-            continue;
-        if (me.process->state() != QProcess::NotRunning) {
-            const pid_t group = static_cast<pid_t>(me.process->processId());
-            ::kill(-group, SIGTERM);
-            if (!me.process->waitForFinished(15000)) {
-                ::kill(-group, SIGKILL);
-                me.process->waitForFinished(5000);
+    // Both asked to end at once, then each waited for.
+    std::array<pid_t, 2> groups{};
+    for (size_t i = 0; i < instances.size(); ++i) {
+        QProcess* process = instances[i].process.get();
+        if (process && process->state() != QProcess::NotRunning) {
+            groups[i] = static_cast<pid_t>(process->processId());
+            ::kill(-groups[i], SIGTERM);
+        }
+    }
+    for (size_t i = 0; i < instances.size(); ++i) {
+        if (groups[i] != 0) {
+            QProcess& process = *instances[i].process;
+            if (!process.waitForFinished(15000)) {
+                ::kill(-groups[i], SIGKILL);
+                process.waitForFinished(5000);
             }
             // The instance the monitor ran leaves a moment after it.
             QDeadlineTimer deadline(5000);
-            while (::kill(-group, 0) == 0 && !deadline.hasExpired())
+            while (::kill(-groups[i], 0) == 0 && !deadline.hasExpired())
                 QTest::qSleep(50);
-            if (::kill(-group, 0) == 0)
-                ::kill(-group, SIGKILL);
+            if (::kill(-groups[i], 0) == 0)
+                ::kill(-groups[i], SIGKILL);
         }
-        me.process.reset();
+        instances[i].process.reset();
     }
 }
 
@@ -270,6 +288,19 @@ QString SyncthingPair::Rest(Side side, const QByteArray& verb, const QString& pa
         *answer = json.object();
     }
     return QString();
+}
+
+QString SyncthingPair::WaitAnswering(Side side, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const QString error = Rest(side, "GET", QStringLiteral("/rest/system/ping"));
+        if (error.isEmpty())
+            return error;
+        if (deadline.hasExpired() || instances[side].process->state() == QProcess::NotRunning)
+            return error + QStringLiteral("\n") + LogTail(side);
+        QTest::qWait(100);
+    }
 }
 
 QString SyncthingPair::WaitConnected(bool connected, int timeoutMs)
@@ -323,6 +354,38 @@ QString SyncthingPair::Resume()
         !error.isEmpty())
         return error;
     return WaitConnected(true, 60000);
+}
+
+QString SyncthingPair::Apart(const std::function<void()>& changes)
+{
+    if (QString error = Pause(); !error.isEmpty())
+        return error;
+    changes();
+    for (int side : {A, B}) {
+        if (QString error = Scan(Side(side)); !error.isEmpty())
+            return error;
+    }
+    return Resume();
+}
+
+QString SyncthingPair::WaitForConflictCopies(const QString& name, size_t count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        const size_t onA = ConflictCopies(Paths::FromQt(File(A, name))).size();
+        const size_t onB = ConflictCopies(Paths::FromQt(File(B, name))).size();
+        if (onA == count && onB == count)
+            return WaitInSync(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (deadline.hasExpired())
+            return QStringLiteral("%1 conflict copies of %2 on a and %3 on b, not %4\n--- a:\n%5\n"
+                                  "--- b:\n%6")
+                .arg(onA)
+                .arg(name)
+                .arg(onB)
+                .arg(count)
+                .arg(LogTail(A), LogTail(B));
+        QTest::qWait(100);
+    }
 }
 
 QString SyncthingPair::WaitInSync(int timeoutMs)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QJsonObject;
@@ -53,6 +54,12 @@ public:
     // waits until they are connected again.
     QString Pause();
     QString Resume();
+    // Makes `changes` while the two cannot see each other: pauses the link, runs them, has both
+    // sides scan what they made, and resumes.
+    QString Apart(const std::function<void()>& changes);
+    // Waits until both sides hold `count` conflict copies of the database `name` in the folder,
+    // then until they are in sync.
+    QString WaitForConflictCopies(const QString& name, size_t count = 1, int timeoutMs = 120000);
     // Scans both folders, then waits until each side has all the other has: both idle, neither
     // needing anything, each seeing the other complete, and both holding the same files.
     QString WaitInSync(int timeoutMs = 120000);
@@ -77,6 +84,7 @@ private:
     QString WriteConfig(Side side) const;
     QString Rest(Side side, const QByteArray& verb, const QString& pathAndQuery,
                  QJsonObject* answer = nullptr);
+    QString WaitAnswering(Side side, int timeoutMs);
     QString WaitConnected(bool connected, int timeoutMs);
 
     QString root;
