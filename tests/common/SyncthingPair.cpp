@@ -19,8 +19,10 @@
 #include <QUrlQuery>
 
 #include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace TestSupport {
 
@@ -218,7 +220,9 @@ QString SyncthingPair::Start(const QStringList& ignoreLines)
         // and ended with the test should the test die first.
         me.process->setChildProcessModifier([] {
             ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
         });
         me.process->start(program,
                           {QStringLiteral("serve"), QStringLiteral("--home=") + me.home,
