@@ -12,6 +12,8 @@ DEBS := cmake g++ make clang-format zsh fish jq python3 qt6-base-dev libgl-dev l
         fonts-dejavu-core fonts-liberation2 \
         desktop-file-utils appstream libxml2-utils shared-mime-info man-db groff-base bash-completion \
         dpkg-dev file clang libclang-rt-dev clang-tidy
+# Two real Syncthing instances on the loopback, for the test of a database kept in a synced folder.
+DEBS += syncthing
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

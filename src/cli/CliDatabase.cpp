@@ -81,6 +81,10 @@ bool LockForWriting(DatabaseLock& lock, const QString& db, std::ostream& err)
 {
     switch (lock.Lock(Paths::FromQt(db), kLockWaitMs)) {
     case DatabaseLock::Outcome::Locked:
+        // A lock carried over from another machine, or one that held nothing: said once, and
+        // the command goes on.
+        if (const QString taken = lock.TakeOverText(); !taken.isEmpty())
+            Fail(err, taken);
         return true;
     case DatabaseLock::Outcome::HeldByOther:
         Fail(err, QStringLiteral("%1 is in use by another Zendrel (process %2)")

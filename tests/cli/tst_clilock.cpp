@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -189,56 +190,103 @@ private Q_SLOTS:
 
     void lockLeftBehind_data()
     {
-        QTest::addColumn<QString>("host"); // empty: this host
+        QTest::addColumn<QString>("host");      // the host line; empty: this host's
+        QTest::addColumn<bool>("otherMachine"); // the machine's and the boot's ids not ours
+        QTest::addColumn<bool>("pidAlive");     // the pid of a running process (this one)
         QTest::addColumn<int>("ageSeconds");
-        QTest::addColumn<bool>("takenOver");
-        QTest::newRow("this host, its process gone") << QString() << 0 << true;
-        QTest::newRow("this host, its process gone an hour ago") << QString() << 3600 << true;
-        // Whether that process still runs cannot be told from here, and a window keeps its
-        // database open for hours.
-        QTest::newRow("another host, an hour old")
-            << QStringLiteral("elsewhere.example") << 3600 << false;
+        QTest::addColumn<QByteArray>("content"); // not null: the whole file instead
+        QTest::addColumn<QString>("said");       // @db, @lock: the paths; empty: nothing
+        const QByteArray asWritten;
+        const QString otherHost = QStringLiteral("@db was locked on elsewhere.example; ignored");
+        QTest::newRow("this host, its process gone")
+            << QString() << false << false << 0 << asWritten << QString();
+        QTest::newRow("this host, its process gone an hour ago")
+            << QString() << false << false << 3600 << asWritten << QString();
+        // The sync tool carried it: whatever its pid names here, it is no process of this
+        // machine, and an old one is no more held than a new one.
+        QTest::newRow("another host, an hour old") << QStringLiteral("elsewhere.example") << true
+                                                   << true << 3600 << asWritten << otherHost;
+        QTest::newRow("another host, just written")
+            << QStringLiteral("elsewhere.example") << true << true << 0 << asWritten << otherHost;
+        // The machine's id decides over a name two machines may share.
+        QTest::newRow("this host's name, another machine")
+            << QSysInfo::machineHostName() << true << true << 0 << asWritten
+            << QStringLiteral("@db was locked on %1; ignored").arg(QSysInfo::machineHostName());
+        QTest::newRow("another name, this machine, its process gone")
+            << QStringLiteral("renamed.example") << false << false << 0 << asWritten << QString();
+        QTest::newRow("empty") << QString() << false << false << 3600 << QByteArray("")
+                               << QStringLiteral("The lock file @lock was empty; taken over");
+        QTest::newRow("blank lines") << QString() << false << false << 0 << QByteArray("\n\n")
+                                     << QStringLiteral("The lock file @lock was empty; taken over");
+        QTest::newRow("not a lock file")
+            << QString() << false << false << 0 << QByteArray("hello\n")
+            << QStringLiteral("The lock file @lock could not be read; taken over");
+        QTest::newRow("cut short after the pid")
+            << QString() << false << true << 0
+            << QByteArray::number(QCoreApplication::applicationPid())
+            << QStringLiteral("The lock file @lock could not be read; taken over");
     }
     void lockLeftBehind()
     {
         QFETCH(QString, host);
+        QFETCH(bool, otherMachine);
+        QFETCH(bool, pidAlive);
         QFETCH(int, ageSeconds);
-        QFETCH(bool, takenOver);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, said);
         TestSupport::WorkFolder work;
         const QString db = work.QPath("links.zdd");
         const QString lockPath = db + QStringLiteral(".lock");
+        TestSupport::WriteAll(db, kDatabase);
+        TestSupport::WriteAll(work.QPath("new.html"), Bookmarks("new", 1));
         {
             DatabaseLock earlier;
             QCOMPARE(earlier.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
             QStringList lines =
                 QString::fromStdString(TestSupport::ReadAll(lockPath)).split(QLatin1Char('\n'));
             QVERIFY(lines.size() >= 3);
-            lines[0] = QString::number(GonePid());
             // Pid, program, host name, then (where Qt writes them) the machine's and the boot's
             // ids, which name the host as well.
-            if (!host.isEmpty()) {
+            const bool idsWritten = lines.size() > 3 && !lines[3].isEmpty();
+            // Where the name and the ids disagree, the ids decide: without them no row to run.
+            if (!idsWritten && !host.isEmpty() &&
+                (host == QSysInfo::machineHostName()) == otherMachine)
+                QSKIP("Qt writes no machine id into lock files here");
+            lines[0] = QString::number(pidAlive ? QCoreApplication::applicationPid() : GonePid());
+            if (!host.isEmpty())
                 lines[2] = host;
-                for (qsizetype i = 3; i < std::min<qsizetype>(lines.size(), 5); ++i) {
-                    if (!lines[i].isEmpty())
-                        lines[i] = QStringLiteral("0123456789abcdef0123456789abcdef");
-                }
+            for (qsizetype i = 3; otherMachine && i < std::min<qsizetype>(lines.size(), 5); ++i) {
+                if (!lines[i].isEmpty())
+                    lines[i] = QStringLiteral("0123456789abcdef0123456789abcdef");
             }
             earlier.Unlock();
-            TestSupport::WriteAll(lockPath, lines.join(QLatin1Char('\n')).toStdString());
+            TestSupport::WriteAll(lockPath, content.isNull()
+                                                ? lines.join(QLatin1Char('\n')).toStdString()
+                                                : content.toStdString());
             QFile file(lockPath);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
                                      QFileDevice::FileModificationTime));
         }
-        DatabaseLock lock;
-        const DatabaseLock::Outcome outcome = lock.Lock(Paths::FromQt(db));
-        if (takenOver) {
-            QCOMPARE(outcome, DatabaseLock::Outcome::Locked);
-        } else {
-            QCOMPARE(outcome, DatabaseLock::Outcome::HeldByOther);
-            QCOMPARE(lock.HolderHost(), host);
-            QVERIFY(QFile::exists(lockPath));
-        }
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome import = TestSupport::RunCli({"import", db, work.QPath("new.html")});
+        QString expected = said;
+        expected.replace(QStringLiteral("@db"), db).replace(QStringLiteral("@lock"), lockPath);
+        // Said once, and the command goes on without waiting for anyone.
+        QCOMPARE(import.err, expected.isEmpty() ? std::string()
+                                                : "zendrel-cli: " + expected.toStdString() + "\n");
+        QCOMPARE(import.status, 0);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(StoredUrls(db).count("http://new.example/0"));
+        QVERIFY(!QFile::exists(lockPath));
+
+        // A lock file of this host's live process still blocks.
+        DatabaseLock holder;
+        QCOMPARE(holder.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
+        DatabaseLock second;
+        QCOMPARE(second.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::HeldByOther);
+        QCOMPARE(second.TakenOver(), DatabaseLock::TakeOver::None);
     }
 
     void lockInAMissingFolderFailsAtOnce()

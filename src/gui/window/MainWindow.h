@@ -272,6 +272,8 @@ public:
     bool TakeDatabaseLock(const std::string& path, std::unique_ptr<DatabaseLock>& lock);
     // After `path` was opened or saved under its name: the lock that goes with it.
     void AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path);
+    // The box that tells of a lock file taken over from another machine, if one was.
+    void TellLockTakenOver(const DatabaseLock& lock);
     // Watches the file at dbPath and its folder; every change of dbPath calls it again.
     void WatchDatabase();
     // After a change on disk settles: when the file holds other bytes than the ones this window

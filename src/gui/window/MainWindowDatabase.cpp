@@ -175,6 +175,8 @@ bool MainWindow::SaveAsClick()
     auto lock = std::make_unique<DatabaseLock>();
     if (lock->Lock(document.dbPath) != DatabaseLock::Outcome::Locked)
         lock.reset();
+    else
+        TellLockTakenOver(*lock);
     if (Status status = SaveDatabase(document); !status) {
         document.dbPath = previous;
         UpdateCaption();
@@ -273,6 +275,7 @@ bool MainWindow::TakeDatabaseLock(const std::string& path, std::unique_ptr<Datab
     lock = std::make_unique<DatabaseLock>();
     switch (lock->Lock(path)) {
     case DatabaseLock::Outcome::Locked:
+        TellLockTakenOver(*lock);
         return true;
     case DatabaseLock::Outcome::HeldByOther:
         break;
@@ -290,6 +293,13 @@ bool MainWindow::TakeDatabaseLock(const std::string& path, std::unique_ptr<Datab
     // Opened anyway: the other window keeps its lock.
     lock.reset();
     return true;
+}
+
+void MainWindow::TellLockTakenOver(const DatabaseLock& lock)
+{
+    // A lock file that came from another machine or held nothing blocks nobody: said once.
+    if (const QString text = lock.TakeOverText(); !text.isEmpty())
+        ModalHost::Current().Inform(this, text, QStringLiteral("Database lock"));
 }
 
 void MainWindow::AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path)

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 
 using Button = ModalHost::Button;
@@ -199,6 +200,42 @@ private Q_SLOTS:
         DatabaseLock other;
         QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
         QCOMPARE(other.HolderPid(), QCoreApplication::applicationPid());
+    }
+
+    void lockFromAnotherHostIsIgnoredAndSaidOnce()
+    {
+        Session s(false);
+        {
+            // As a sync tool carries it over: another machine's name and ids, a pid that runs
+            // here (this one).
+            DatabaseLock earlier;
+            QCOMPARE(earlier.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::Locked);
+            const QString lockPath = s.db + QStringLiteral(".lock");
+            QStringList lines =
+                QString::fromStdString(TestSupport::ReadAll(lockPath)).split(QLatin1Char('\n'));
+            QVERIFY(lines.size() >= 3);
+            lines[2] = QStringLiteral("laptop.example");
+            for (qsizetype i = 3; i < std::min<qsizetype>(lines.size(), 5); ++i) {
+                if (!lines[i].isEmpty())
+                    lines[i] = QStringLiteral("0123456789abcdef0123456789abcdef");
+            }
+            earlier.Unlock();
+            TestSupport::WriteAll(lockPath, lines.join(QLatin1Char('\n')).toStdString());
+        }
+        s.Start();
+        QCOMPARE(s.host->BoxTexts(),
+                 QStringList{s.db + QStringLiteral(" was locked on laptop.example; ignored")});
+        QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Database lock"));
+        QCOMPARE(Urls(s.form.document), std::vector<std::string>{"http://one.example/"});
+        QVERIFY(s.form.document.lock && s.form.document.lock->IsLocked());
+        DatabaseLock other;
+        QCOMPARE(other.Lock(Paths::FromQt(s.db)), DatabaseLock::Outcome::HeldByOther);
+        QCOMPARE(other.HolderHost(), QSysInfo::machineHostName());
+        // Said once: saving keeps the lock taken and says nothing more.
+        s.AddLink("http://mine.example/");
+        QVERIFY(s.form.SaveClick());
+        QCOMPARE(s.host->boxes.size(), size_t(1));
+        QVERIFY(s.host->unexpected.isEmpty());
     }
 
     void fileReplacedFromOutsideOffersReloadKeepingTheTab()
