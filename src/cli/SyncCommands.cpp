@@ -3,14 +3,10 @@
 #include "cli/CliDatabase.h"
 #include "core/platform/Paths.h"
 #include "core/storage/BaseStore.h"
+#include "core/storage/ConflictCopies.h"
 #include "core/storage/DatabaseFile.h"
 #include "core/sync/Merge.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <optional>
 #include <ostream>
@@ -18,31 +14,6 @@
 #include <vector>
 
 namespace {
-
-// The copies a sync tool leaves beside a database when two machines wrote it, for links.zdd:
-//   links.sync-conflict-20261221-101010-ABC1234.zdd          (Syncthing)
-//   links (conflicted copy 2026-12-21 101010).zdd             (Nextcloud)
-//   links (NAME's conflicted copy 2026-12-21).zdd             (Dropbox)
-// in the order of their names.
-std::vector<std::string> ConflictCopies(const std::string& dbPath)
-{
-    const QFileInfo db(Paths::ToQt(dbPath));
-    const QString stem = QRegularExpression::escape(db.completeBaseName());
-    const QString suffix =
-        db.suffix().isEmpty() ? QString() : QRegularExpression::escape(u'.' + db.suffix());
-    const QRegularExpression copy(
-        QStringLiteral("^%1(\\.sync-conflict-\\d{8}-\\d{6}-[A-Z0-9]{7}"
-                       "| \\(conflicted copy \\d{4}-\\d{2}-\\d{2} \\d{6}\\)"
-                       "| \\(.+'s conflicted copy \\d{4}-\\d{2}-\\d{2}\\))%2$")
-            .arg(stem, suffix));
-    std::vector<std::string> copies;
-    const QDir folder = db.absoluteDir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (copy.match(name).hasMatch())
-            copies.push_back(Paths::FromQt(folder.filePath(name)));
-    }
-    return copies;
-}
 
 enum class Prefer { Ask, Mine, Theirs, Newer };
 
@@ -298,16 +269,14 @@ int SyncCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
     std::vector<std::string> versions;
     if (const int status = MergeInto(db, copies, options, true, versions, out, err); status != 0)
         return status;
-    // Merged, the copies go to the trash, where they can still be brought back. Qt makes the trash
-    // folder only inside an existing data folder, and without it puts "files" and "info" in the
-    // current folder instead.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    // Merged, the copies go to the trash, where they can still be brought back.
     int status = 0;
     for (const QString& copy : copies) {
-        if (!QFile::moveToTrash(copy)) {
+        QString why;
+        if (!MoveToTrash(Paths::FromQt(copy), why)) {
             CliDatabase::Fail(err, QStringLiteral("%1 was merged but could not be moved to the "
-                                                  "trash")
-                                       .arg(copy));
+                                                  "trash: %2")
+                                       .arg(copy, why));
             status = 1;
         }
     }

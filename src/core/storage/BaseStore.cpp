@@ -1,5 +1,7 @@
 #include "core/storage/BaseStore.h"
 
+#include "core/storage/ConflictCopies.h"
+
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
@@ -108,20 +109,7 @@ std::string PathFor(const std::string& dbPath)
 
 bool HasConflictCopies(const std::string& dbPath)
 {
-    const QFileInfo db(Paths::ToQt(dbPath));
-    const QString stem = QRegularExpression::escape(db.completeBaseName());
-    const QString suffix =
-        db.suffix().isEmpty() ? QString() : QRegularExpression::escape(u'.' + db.suffix());
-    const QRegularExpression copy(
-        QStringLiteral("^%1(\\.sync-conflict-\\d{8}-\\d{6}-[A-Z0-9]{7}"
-                       "| \\(conflicted copy \\d{4}-\\d{2}-\\d{2} \\d{6}\\)"
-                       "| \\(.+'s conflicted copy \\d{4}-\\d{2}-\\d{2}\\))%2$")
-            .arg(stem, suffix));
-    // Only names that start as the database's can be its copies.
-    const QStringList names = db.absoluteDir().entryList(
-        {db.completeBaseName() + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const QString& name) { return copy.match(name).hasMatch(); });
+    return !ConflictCopies(dbPath).empty();
 }
 
 Status RememberRead(const std::string& dbPath, std::string_view bytes)

@@ -1,4 +1,4 @@
-#include "core/sync/ConflictCopies.h"
+#include "core/storage/ConflictCopies.h"
 
 #include "core/platform/Paths.h"
 
@@ -13,26 +13,36 @@
 
 namespace {
 
-// The names the sync tools give a copy of STEM + EXT ("links" + ".zdd").
-QRegularExpression CopyNames(const QString& stem, const QString& ext)
+// What the sync tools put between STEM and EXT of a copy of STEM + EXT ("links" + ".zdd"). The
+// stem and the extension are compared as they are, outside the expression: a name that is not
+// UTF-8 holds code units no expression takes.
+const QRegularExpression& CopyMarks()
 {
-    const QString s = QRegularExpression::escape(stem);
-    const QString e = QRegularExpression::escape(ext);
-    const QString date = QStringLiteral("\\d{4}-\\d{2}-\\d{2}");
-    const QStringList forms{
-        // Syncthing: the time of the conflict, then the first seven letters of the device id of
-        // the machine whose change lost.
-        s + QStringLiteral("\\.sync-conflict-\\d{8}-\\d{6}-[A-Z0-9]{7}") + e,
-        // Nextcloud: the date and time, with the user's name before them where set.
-        s + QStringLiteral(" \\(conflicted copy (?:.+ )?") + date + QStringLiteral(" \\d{6}\\)") +
-            e,
-        // Dropbox: the name of whoever (or whichever computer) made it, the date, a count when
-        // one day has more.
-        s + QStringLiteral(" \\(.+['\u2019]s conflicted copy ") + date +
-            QStringLiteral("(?: \\(\\d+\\))?\\)") + e,
-    };
-    return QRegularExpression(QStringLiteral("^(?:") + forms.join(QLatin1Char('|')) +
-                              QStringLiteral(")$"));
+    static const QRegularExpression marks = [] {
+        const QString date = QStringLiteral("\\d{4}-\\d{2}-\\d{2}");
+        const QStringList forms{
+            // Syncthing: the time of the conflict, then the first seven letters of the device id
+            // of the machine whose change lost.
+            QStringLiteral("\\.sync-conflict-\\d{8}-\\d{6}-[A-Z0-9]{7}"),
+            // Nextcloud: the date and time, with the user's name before them where set.
+            QStringLiteral(" \\(conflicted copy (?:.+ )?") + date + QStringLiteral(" \\d{6}\\)"),
+            // Dropbox: the name of whoever (or whichever computer) made it, the date, a count
+            // when one day has more.
+            QStringLiteral(" \\(.+['\u2019]s conflicted copy ") + date +
+                QStringLiteral("(?: \\(\\d+\\))?\\)"),
+        };
+        return QRegularExpression(QStringLiteral("^(?:") + forms.join(QLatin1Char('|')) +
+                                  QStringLiteral(")$"));
+    }();
+    return marks;
+}
+
+bool IsCopyName(const QString& name, const QString& stem, const QString& ext)
+{
+    if (name.size() <= stem.size() + ext.size() || !name.startsWith(stem) || !name.endsWith(ext))
+        return false;
+    const QString marks = name.mid(stem.size(), name.size() - stem.size() - ext.size());
+    return CopyMarks().match(marks).hasMatch();
 }
 
 } // namespace
@@ -46,13 +56,12 @@ std::vector<std::string> ConflictCopies(const std::string& dbPath)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString ext = dot > 0 ? name.mid(dot) : QString();
-    const QRegularExpression copies = CopyNames(stem, ext);
 
     QFileInfoList found;
     const QDir folder = db.absoluteDir();
     for (const QFileInfo& entry :
          folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (copies.match(entry.fileName()).hasMatch())
+        if (IsCopyName(entry.fileName(), stem, ext))
             found.push_back(entry);
     }
     std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
