@@ -22,12 +22,14 @@ constexpr Command kCommands[] = {
                         "rip the bookmarks of the installed browsers"},
      ImportBrowser, {"--list", "the browser profiles found, one per line"}},
     {"export", {"DB KIND OUT [SCOPE]", "KIND: list | table | bookmarks | xbel"}, Export},
-    {"list", {"DB [SCOPE] [--sort CAPTION [--descending]]", ""}, List},
+    {"list", {"DB [SCOPE] [--sort CAPTION [--descending]] [--dead]", ""}, List},
     {"convert", {"DB", "read DB (an older layout is backed up and converted), save it"}, Convert},
     {"check", {"DB [SCOPE] [--jobs N] [--timeout S]",
                "ask every http and https link whether it still answers"},
      Check},
     {"duplicates", {"DB [SCOPE]", "links whose URLs lead to the same address"}, Duplicates},
+    {"fetch-titles", {"DB [SCOPE]", "fill empty descriptions from the pages' titles"},
+     FetchTitles},
 };
 // clang-format on
 

@@ -197,7 +197,7 @@ KINDS=$("$ROOT/bin/zendrel-cli" --help | sed -n 's/.*KIND: *//p' | tr -d '|' | t
 check_completion "a report kind" "$KINDS" "$CLI" zendrel-cli export links.zdd ""
 check_completion "a sort column with a blank" "$(printf 'Cat\\ 1\nCat\\ 2')" \
     "$CLI" zendrel-cli list links.zdd --sort Ca
-check_completion "a scope option" "$(printf -- '--category\n--descending\n--search\n--sort\n--view')" \
+check_completion "a scope option" "$(printf -- '--category\n--dead\n--descending\n--search\n--sort\n--view')" \
     "$CLI" zendrel-cli list links.zdd --category news -
 check_completion "the scope of a report" "$(printf -- '--category\n--search\n--view')" \
     "$CLI" zendrel-cli export links.zdd table out.html --
