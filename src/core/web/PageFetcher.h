@@ -108,3 +108,4 @@ std::optional<PageDetails> FetchPageDetails(const std::string& url,
 std::vector<std::optional<PageDetails>>
 FetchAllPageDetails(const std::vector<std::string>& urls, const PageFetcher::Settings& settings,
                     const std::function<void(size_t done, size_t total)>& progress = {});
+Q_DECLARE_METATYPE(PageFetcher::Page)
