@@ -10,6 +10,8 @@ ZENDREL=$(realpath "${1:?path of zendrel}")
 SHOTS=${E2E_SHOTS:-}
 WORK=$(mktemp -d)
 export QT_QPA_PLATFORM=xcb
+# The links here lead to real sites: no page or icon is fetched, and nothing is kept in the home.
+export ZENDREL_OFFLINE=1 XDG_CACHE_HOME=$WORK/cache XDG_STATE_HOME=$WORK/state
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 PIDS=()
 

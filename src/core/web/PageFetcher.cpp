@@ -163,6 +163,10 @@ void PageFetcher::Send(Job& job)
 {
     job.page = Page();
     job.page.finalUrl = job.url;
+    if (qEnvironmentVariableIsSet("ZENDREL_OFFLINE")) {
+        Finish(job, QStringLiteral("offline (ZENDREL_OFFLINE is set)"));
+        return;
+    }
     if (job.url.scheme() != QLatin1String("http") && job.url.scheme() != QLatin1String("https")) {
         Finish(job, QStringLiteral("not an http or https address"));
         return;

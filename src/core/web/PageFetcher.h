@@ -23,6 +23,7 @@ class QTimer;
 // credentials, at most `maxBytes` of a body read, a time limit per fetch from its first request,
 // redirects followed by hand as the link checker follows them. A bounded number of fetches run at
 // once, and fewer per server, below Qt's six connections per server so none waits inside Qt.
+// With ZENDREL_OFFLINE set in the environment nothing is asked: every fetch fails at once.
 class PageFetcher : public QObject
 {
     Q_OBJECT
