@@ -55,7 +55,8 @@ private Q_SLOTS:
             << QByteArray("text/html") << QStringLiteral("naïve") << QString();
         QTest::newRow("charset from http-equiv")
             << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                          "charset=iso-8859-1\"><title>\xfc" "ber</title>")
+                          "charset=iso-8859-1\"><title>\xfc"
+                          "ber</title>")
             << QByteArray() << QStringLiteral("über") << QString();
         QTest::newRow("UTF-8 with a byte order mark, header says otherwise")
             << QByteArray("\xEF\xBB\xBF<title>\xC3\xBC\x62\x65r</title>")
