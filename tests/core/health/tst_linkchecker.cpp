@@ -472,8 +472,9 @@ private Q_SLOTS:
 
     void aResolverThatNeverAnswersHoldsUpNoOtherLink()
     {
-        // 40 names whose lookup never ends beside 10 links to localhost: the lookups run side by
-        // side, each link's time counts from its own start, and the healthy ones all answer.
+        // 40 names whose lookup never ends, asked first, then 10 links to names of this machine:
+        // the lookups run side by side, each link's time counts from its own start, and the
+        // healthy ones all answer.
         struct Gate
         {
             std::mutex mutex;
@@ -483,15 +484,13 @@ private Q_SLOTS:
         auto gate = std::make_shared<Gate>();
         std::vector<std::string> urls;
         const QString port = QString::number(server->Port());
-        for (int i = 0; i < 50; ++i) {
-            if (i % 5 == 4)
-                urls.push_back(Bytes("http://localhost:" + port + "/ok?n=" + QString::number(i)));
-            else
-                urls.push_back(Bytes("http://h" + QString::number(i) + ".stuck.test/"));
-        }
+        for (int i = 0; i < 40; ++i)
+            urls.push_back(Bytes("http://h" + QString::number(i) + ".stuck.test/"));
+        for (int i = 0; i < 10; ++i)
+            urls.push_back(Bytes("http://here" + QString::number(i) + ".test:" + port + "/ok"));
         LinkChecker checker(Limits(16, 2, 1000));
         checker.SetResolver([gate](const QString& host) {
-            if (host == QLatin1String("localhost"))
+            if (host.startsWith(QLatin1String("here")))
                 return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
             std::unique_lock<std::mutex> hold(gate->mutex);
             gate->opened.wait(hold, [&gate] { return gate->open; });
@@ -506,7 +505,7 @@ private Q_SLOTS:
         QVERIFY(ended);
         for (size_t i = 0; i < urls.size(); ++i) {
             const QString word = QString::fromStdString(OutcomeWord(checker.Results()[i]));
-            QCOMPARE(word, i % 5 == 4 ? QStringLiteral("200") : QStringLiteral("timeout"));
+            QCOMPARE(word, i >= 40 ? QStringLiteral("200") : QStringLiteral("timeout"));
         }
     }
 
