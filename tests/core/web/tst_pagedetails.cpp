@@ -190,6 +190,35 @@ private Q_SLOTS:
         QCOMPARE(page.body.size(), qsizetype(1 << 20));
     }
 
+    void keepsToEightAtOnceAndTwoPerHost()
+    {
+        // Five servers (five hosts by their ports), six pages each, answers that take a while.
+        LoopbackHttpServer::InFlightCounter counter;
+        std::vector<std::unique_ptr<LoopbackHttpServer>> servers;
+        std::vector<std::string> urls;
+        for (int s = 0; s < 5; ++s) {
+            auto server = std::make_unique<LoopbackHttpServer>();
+            QVERIFY(server->Listen());
+            server->SetRoute("/page", Page("<title>Page</title>"));
+            server->delayMs = 60;
+            server->sharedCounter = &counter;
+            for (int i = 0; i < 6; ++i)
+                urls.push_back(server->Url("/page?n=" + QString::number(i)).toStdString());
+            servers.push_back(std::move(server));
+        }
+        size_t reported = 0;
+        const auto details = FetchAllPageDetails(
+            urls, PageFetcher::Settings(), [&reported](size_t done, size_t) { reported = done; });
+        QCOMPARE(reported, urls.size());
+        for (const auto& page : details) {
+            QVERIFY(page.has_value());
+            QCOMPARE(page->title, QStringLiteral("Page"));
+        }
+        QCOMPARE(counter.max, 8);
+        for (const auto& server : servers)
+            QCOMPARE(server->maxInFlight, 2);
+    }
+
     void timeoutAndLocalRedirect()
     {
         LoopbackHttpServer server;
