@@ -437,7 +437,10 @@ void LinkChecker::Transmit(Job& job, const QHostAddress& address)
     if (job.url.port() != -1)
         hostHeader += ':' + QByteArray::number(job.url.port());
     request.setRawHeader("Host", hostHeader);
+    // The certificate must name the host, and TLS is told the name (SNI) from it too.
     request.setPeerVerifyName(job.url.host());
+    // HTTP/1.1 only: HTTP/2 would name the server by the address the request goes to.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
