@@ -73,5 +73,7 @@ int ImportBrowser(const QStringList& arguments, std::ostream& out, std::ostream&
 // Link health: neither changes DB.
 int Check(const QStringList& arguments, std::ostream& out, std::ostream& err);
 int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& err);
+// Fills empty descriptions (and notes) from the links' pages, and saves DB.
+int FetchTitles(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace Cli

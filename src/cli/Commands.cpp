@@ -25,7 +25,7 @@ constexpr Command kCommands[] = {
                         "rip the bookmarks of the installed browsers"},
      ImportBrowser, {"--list", "the browser profiles found, one per line"}},
     {"export", {"DB KIND OUT [SCOPE]", "KIND: list | table | bookmarks | xbel"}, Export},
-    {"list", {"DB [SCOPE] [--sort CAPTION [--descending]] [FORMAT]", ""}, List},
+    {"list", {"DB [SCOPE] [--sort CAPTION [--descending]] [--dead] [FORMAT]", ""}, List},
     {"convert", {"DB", "read DB (an older layout is backed up and converted), save it"}, Convert},
     {"check", {"DB [SCOPE] [--jobs N] [--timeout S] [FORMAT]",
                "ask every http and https link whether it still answers"},
@@ -51,6 +51,8 @@ constexpr Command kCommands[] = {
     {"sync", {"DB [--prefer mine|theirs|newer] [--allow-deletes]",
               "merge the conflict copies of DB that a sync tool left, then trash them"},
      SyncCommand},
+    {"fetch-titles", {"DB [SCOPE]", "fill empty descriptions from the pages' titles"},
+     FetchTitles},
 };
 // clang-format on
 

@@ -2,8 +2,14 @@
 #include "cli/LinkRecords.h"
 
 #include "core/health/DuplicateFinder.h"
+#include "core/health/HealthStore.h"
 #include "core/health/LinkChecker.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Text.h"
+#include "core/storage/DatabaseFile.h"
 #include "core/views/ListFilter.h"
+#include "core/web/PageFetcher.h"
+#include "core/web/PageTitles.h"
 
 #include <QEventLoop>
 
@@ -170,6 +176,12 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
     loop.exec();
     writeReady();
 
+    // Kept for `list --dead` and the window's Status column; the database stays as it is.
+    HealthStore store(Paths::ToQt(doc.dbPath));
+    store.RecordAll(urls, checker.Results(), HealthNow());
+    if (const Status kept = store.Save(); !kept)
+        CliDatabase::Fail(err, kept.message());
+
     int counts[5] = {};
     for (const LinkCheckResult& result : checker.Results())
         ++counts[static_cast<int>(HealthOf(result))];
@@ -224,6 +236,45 @@ int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& er
     err << groups.size() << " duplicate addresses, " << linkCount << " links.\n";
     if (!written) {
         CliDatabase::Fail(err, QStringLiteral("cannot write the groups"));
+        return 1;
+    }
+    return 0;
+}
+
+int FetchTitles(const QStringList& arguments, std::ostream& out, std::ostream& err)
+{
+    ScopeArguments parsed;
+    if (!ParseArguments(arguments, parsed, [](const QString&, const QString&) { return false; }))
+        return CliDatabase::WrongArguments(err);
+    DatabaseLock lock;
+    if (!CliDatabase::LockForWriting(lock, parsed.db, err))
+        return 1;
+    Document doc;
+    bool converted = false;
+    if (!CliDatabase::Load(doc, parsed.db, true, converted, err))
+        return 1;
+    ListScope scope;
+    if (!CliDatabase::ApplyScope(doc, parsed.scope, parsed.scopeValue, scope, err))
+        return 1;
+    const std::vector<Link*> wanting = PageTitles::LinksWanting(ShownLinks(doc.db(), scope));
+    std::vector<std::string> urls;
+    urls.reserve(wanting.size());
+    for (const Link* link : wanting)
+        urls.emplace_back(link->url);
+    const auto details = FetchAllPageDetails(urls, PageFetcher::Settings());
+    size_t filled = 0;
+    for (size_t i = 0; i < wanting.size(); ++i) {
+        if (details[i] && PageTitles::Apply(*wanting[i], *details[i])) {
+            ++filled;
+            out << wanting[i]->description.view() << '\t' << urls[i] << '\n';
+        }
+    }
+    out.flush();
+    err << filled << " of " << wanting.size() << " links without a description filled.\n";
+    if (filled == 0 && !converted)
+        return 0; // nothing to write
+    if (Status saved = SaveDatabase(doc); !saved) {
+        CliDatabase::Fail(err, saved.message());
         return 1;
     }
     return 0;

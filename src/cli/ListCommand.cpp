@@ -2,6 +2,8 @@
 #include "cli/LinkRecords.h"
 
 #include "core/document/Settings.h"
+#include "core/health/HealthStore.h"
+#include "core/platform/Paths.h"
 #include "core/platform/Prefetch.h"
 #include "core/views/ListFilter.h"
 #include "core/views/RowOrder.h"
@@ -21,6 +23,7 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     bool sorted = false;
     bool descending = false;
     CliFormat::FormatOptions format;
+    bool deadOnly = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -42,6 +45,8 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
                 return CliDatabase::WrongArguments(err);
         } else if (option == QLatin1String("--descending")) {
             descending = true;
+        } else if (option == QLatin1String("--dead")) {
+            deadOnly = true;
         } else {
             return CliDatabase::WrongArguments(err);
         }
@@ -76,6 +81,12 @@ int List(const QStringList& arguments, std::ostream& out, std::ostream& err)
     if (!CliDatabase::ApplyScope(doc, scope, scopeValue, shown, err))
         return 1;
     std::vector<Link*> rows = ShownLinks(doc.db(), shown);
+    if (deadOnly) {
+        // The links whose last check failed, as the window's Show Dead Links has them.
+        const HealthStore store(Paths::ToQt(doc.dbPath));
+        std::erase_if(
+            rows, [&store](const Link* link) { return !store.LastCheckFailed(link->url.str()); });
+    }
     RowOrder(settings.columnDefs, settings.sortColumn, settings.sortDescending == 1)
         .SortLinkRows(rows);
 

@@ -134,6 +134,7 @@ void LoopbackHttpServer::OnReadable(QTcpSocket* socket)
         request.target = requestLine.value(1);
         request.cookie = HeaderValue(lines, "Cookie");
         request.authorization = HeaderValue(lines, "Authorization");
+        request.host = HeaderValue(lines, "Host");
         requests.push_back(request);
         ++inFlight;
         ++waiting[socket];
@@ -147,6 +148,10 @@ void LoopbackHttpServer::OnReadable(QTcpSocket* socket)
         const auto found = routes.find(path);
         if (found != routes.end() && found->second.silent)
             continue;
+        if (found != routes.end() && found->second.closeAtOnce) {
+            socket->disconnectFromHost();
+            return;
+        }
         QPointer<QTcpSocket> guard(socket);
         const QByteArray method = request.method;
         const QByteArray target = request.target;
@@ -182,9 +187,13 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& method,
         FeedHeaders(socket, 0);
         return;
     }
-    const QByteArray body = "status " + QByteArray::number(status) + "\n";
-    answer +=
-        "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    const QByteArray body =
+        route.body.isEmpty() ? "status " + QByteArray::number(status) + "\n" : route.body;
+    const bool streamed = route.bodySize >= 0 && !body.isEmpty();
+    const qint64 length = streamed ? route.bodySize : body.size();
+    answer += "Content-Type: " +
+              (route.contentType.isEmpty() ? QByteArray("text/plain") : route.contentType) +
+              "\r\nContent-Length: " + QByteArray::number(length) + "\r\n";
     if (!route.location.isEmpty() && status == route.status)
         answer += "Location: " + route.location + "\r\n";
     if (status == 200)
@@ -192,9 +201,34 @@ void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& method,
     if (status == 401)
         answer += "WWW-Authenticate: Basic realm=\"private\"\r\n";
     answer += "\r\n";
-    if (method != "HEAD" && !route.stallAfterHeaders)
+    if (method != "HEAD" && !route.stallAfterHeaders && !streamed)
         answer += body;
     socket->write(answer);
+    if (method != "HEAD" && !route.stallAfterHeaders && streamed)
+        FeedBody(socket, body, length);
+}
+
+void LoopbackHttpServer::FeedBody(QTcpSocket* socket, const QByteArray& pattern, qint64 left)
+{
+    // A chunk whenever the client has taken the one before, so a client that stops reading stops
+    // the body too.
+    if (left <= 0)
+        return;
+    if (socket->bytesToWrite() > 0) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(1, this, [this, guard, pattern, left] {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                FeedBody(guard, pattern, left);
+        });
+        return;
+    }
+    QByteArray chunk;
+    while (chunk.size() < 64 * 1024 && chunk.size() < left)
+        chunk += pattern;
+    chunk.truncate(static_cast<qsizetype>(std::min<qint64>(chunk.size(), left)));
+    socket->write(chunk);
+    bodyBytesSent += chunk.size();
+    FeedBody(socket, pattern, left - chunk.size());
 }
 
 void LoopbackHttpServer::FeedHeaders(QTcpSocket* socket, int line)

@@ -28,6 +28,10 @@ public:
         bool endlessHeaders = false;    // a status line, then header lines that never end
         bool stallAfterHeaders = false; // the headers of the answer, then never a byte of body
         QByteArray reason;              // the reason phrase, when not the usual one
+        bool closeAtOnce = false;       // the connection is closed without an answer
+        QByteArray body;                // the body of the answer, when not the usual one
+        QByteArray contentType;         // when not text/plain
+        qint64 bodySize = -1;           // the body repeated up to this many bytes, sent as read
 
         static Route Answer(int status, const QByteArray& location = {})
         {
@@ -43,6 +47,7 @@ public:
         QByteArray target;
         QByteArray cookie;        // the Cookie header, if any
         QByteArray authorization; // the Authorization header, if any
+        QByteArray host;          // the Host header
     };
 
     // Requests in flight, counted over several servers that share one counter.
@@ -72,9 +77,10 @@ public:
     int delayMs = 0;
 
     std::vector<Request> requests;
-    int inFlight = 0;    // requests read and not yet answered
-    int maxInFlight = 0; // the most that were ever in flight at once
-    int connections = 0; // connections accepted
+    int inFlight = 0;         // requests read and not yet answered
+    int maxInFlight = 0;      // the most that were ever in flight at once
+    int connections = 0;      // connections accepted
+    qint64 bodyBytesSent = 0; // of the bodies sent as they are read
     InFlightCounter* sharedCounter = nullptr;
     int OpenConnections() const { return static_cast<int>(buffers.size()); }
 
@@ -83,6 +89,7 @@ private:
     void OnReadable(QTcpSocket* socket);
     void Answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& target);
     void FeedHeaders(QTcpSocket* socket, int line);
+    void FeedBody(QTcpSocket* socket, const QByteArray& pattern, qint64 left);
 
     QHostAddress address;
     QTcpServer* server = nullptr;

@@ -1,7 +1,7 @@
 #include "common/SyncthingPair.h"
 
 #include "core/platform/Paths.h"
-#include "core/sync/ConflictCopies.h"
+#include "core/storage/ConflictCopies.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

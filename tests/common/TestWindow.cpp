@@ -11,6 +11,8 @@ TestWindow& TestWindow::StartedUp(bool keepDatabase)
                      __LINE__);
     if (!keepDatabase)
         form.document.ClearDatabase();
+    // The links of tests lead nowhere real: their sites' icons are not asked for.
+    form.settings.fetchIcons = 0;
     return *this;
 }
 

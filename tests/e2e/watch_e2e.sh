@@ -10,12 +10,15 @@ ZENDREL=$(realpath "${1:?path of zendrel}")
 SHOTS=${E2E_SHOTS:-}
 WORK=$(mktemp -d)
 export QT_QPA_PLATFORM=xcb
+# The links here lead to real sites: no page or icon is fetched, and nothing is kept in the home.
+XDG_HOME=$(mktemp -d)
+export ZENDREL_OFFLINE=1 XDG_CACHE_HOME=$XDG_HOME/cache XDG_STATE_HOME=$XDG_HOME/state
 unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
 PIDS=()
 
 cleanup() {
     for pid in "${PIDS[@]}"; do pkill -P "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-    rm -rf "$WORK"
+    rm -rf "$XDG_HOME" "$WORK"
 }
 trap cleanup EXIT
 ( sleep 120; echo "watch_e2e: timed out" >&2; kill -TERM $$ ) >/dev/null 2>&1 &

@@ -200,7 +200,7 @@ check_completion "a report kind" "$KINDS" "$CLI" zendrel-cli export links.zdd ""
 check_completion "a sort column with a blank" "$(printf 'Cat\\ 1\nCat\\ 2')" \
     "$CLI" zendrel-cli list links.zdd --sort Ca
 check_completion "a scope option" \
-    "$(printf -- '--category\n--descending\n--fields\n--format\n--search\n--sort\n--view')" \
+    "$(printf -- '--category\n--dead\n--descending\n--fields\n--format\n--search\n--sort\n--view')" \
     "$CLI" zendrel-cli list links.zdd --category news -
 check_completion "the scope of a report" "$(printf -- '--category\n--search\n--view')" \
     "$CLI" zendrel-cli export links.zdd table out.html --

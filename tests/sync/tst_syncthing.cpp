@@ -4,7 +4,7 @@
 #include "core/document/LinkDatabase.h"
 #include "core/platform/Paths.h"
 #include "core/storage/DatabaseFile.h"
-#include "core/sync/ConflictCopies.h"
+#include "core/storage/ConflictCopies.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,3 +9,9 @@ void Settings::AddDefaultColumns()
     columnDefs.Add(ColumnDef("Cat 2", 80, 5, true));
     columnDefs.Add(ColumnDef("fav", 30, 6, true));
 }
+
+void Settings::AddLaterColumns()
+{
+    if (columnDefs.IndexOfCaption("Status") < 0)
+        columnDefs.Add(ColumnDef("Status", 160, columnDefs.Count() + 1, false));
+}

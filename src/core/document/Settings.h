@@ -24,7 +24,12 @@ struct Settings
     // The default category is never stored in a database: each load and New makes it anew, and
     // its Export box is kept here instead (1 ticked, 0 not).
     int defaultCategoryExport = 0;
+    // 1: the list shows each site's icon, fetched once per host.
+    int fetchIcons = 1;
 
     // The six columns of a first start.
     void AddDefaultColumns();
+    // The columns added since (the link's last check, "Status"), hidden, after the others: each
+    // one the definitions lack.
+    void AddLaterColumns();
 };

@@ -3,6 +3,7 @@
 #include "core/platform/Text.h"
 
 #include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -12,8 +13,30 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
+
+// Lookup threads may outlive the checker (a resolver that never answers cannot be stopped): they
+// report through this, and find no one once the checker has gone.
+struct LinkChecker::ResolveChannel
+{
+    std::mutex mutex;
+    LinkChecker* owner = nullptr;
+};
 
 namespace {
+
+QList<QHostAddress> SystemResolver(const QString& host)
+{
+    return QHostInfo::fromName(host).addresses();
+}
+
+// Whether a failure on one address is worth trying the host's next address for.
+bool TriesNextAddress(QNetworkReply::NetworkError error)
+{
+    return error == QNetworkReply::ConnectionRefusedError ||
+           error == QNetworkReply::HostNotFoundError || error == QNetworkReply::UnknownNetworkError;
+}
 
 // Cookies are neither sent nor stored: a check must not log anyone in or out, nor leave traces.
 class NoCookieJar : public QNetworkCookieJar
@@ -96,6 +119,16 @@ LinkCheckResult::Outcome OutcomeOfError(QNetworkReply::NetworkError error)
 
 } // namespace
 
+LinkCheckResult::RedirectEnd RedirectVerdict(const QUrl& from, const QUrl& to,
+                                             const std::function<bool(const QString&)>& isLocal)
+{
+    if (to.scheme() != from.scheme() || !to.isValid() || to.host().isEmpty())
+        return LinkCheckResult::RedirectEnd::OtherScheme;
+    if (isLocal(to.host()) && !isLocal(from.host()))
+        return LinkCheckResult::RedirectEnd::LocalAddress;
+    return LinkCheckResult::RedirectEnd::None;
+}
+
 bool IsLocalHost(const QString& host)
 {
     QString name = host.toLower();
@@ -138,16 +171,28 @@ LinkChecker::LinkChecker(const Settings& settings, QObject* parent)
     this->settings.jobs = std::max(1, settings.jobs);
     this->settings.jobsPerHost = std::clamp(settings.jobsPerHost, 1, kQtConnectionsPerServer);
     isLocalHost = IsLocalHost;
+    resolver = SystemResolver;
+    channel = std::make_shared<ResolveChannel>();
+    channel->owner = this;
     this->settings.maxRedirects = std::max(0, settings.maxRedirects);
 }
 
 LinkChecker::~LinkChecker()
 {
+    {
+        const std::lock_guard<std::mutex> hold(channel->mutex);
+        channel->owner = nullptr;
+    }
     // The replies belong to the network manager; nothing may call back into a half-destroyed
     // checker while it goes.
     for (auto& entry : active)
         DropReply(*entry.second);
     ReleaseNetworks();
+}
+
+void LinkChecker::SetResolver(Resolver lookup)
+{
+    resolver = lookup ? std::move(lookup) : SystemResolver;
 }
 
 void LinkChecker::SetLocalHostRule(std::function<bool(const QString& host)> rule)
@@ -192,6 +237,7 @@ void LinkChecker::Start(const std::vector<std::string>& urls)
     readyHosts.clear();
     decided.clear();
     active.clear();
+    lookups.clear();
     done = 0;
     dead = 0;
     cancelled = false;
@@ -241,6 +287,7 @@ void LinkChecker::Cancel()
     readyHosts.clear();
     decided.clear();
     retries.clear();
+    lookups.clear();
     ReleaseNetworks();
     hosts.clear();
     Q_EMIT Finished();
@@ -314,7 +361,86 @@ void LinkChecker::Launch(int host, int index)
 
 void LinkChecker::SendRequest(Job& job)
 {
-    QNetworkRequest request(job.url);
+    const QString name = job.url.host().toLower();
+    const QHostAddress literal(name);
+    if (!literal.isNull()) {
+        Transmit(job, literal);
+        return;
+    }
+    Lookup& lookup = lookups[name];
+    if (lookup.done) {
+        if (job.address < lookup.addresses.size()) {
+            Transmit(job, lookup.addresses[job.address]);
+        } else {
+            job.result.outcome = LinkCheckResult::Outcome::HostNotFound;
+            FinishJob(job);
+        }
+        return;
+    }
+    lookup.waiting.push_back(job.index);
+    if (lookup.waiting.size() > 1)
+        return; // its lookup is under way already
+    const std::shared_ptr<ResolveChannel> reach = channel;
+    const unsigned started = generation;
+    std::thread([reach, started, name, resolve = resolver] {
+        QList<QHostAddress> found = resolve(name);
+        const std::lock_guard<std::mutex> hold(reach->mutex);
+        if (LinkChecker* owner = reach->owner) {
+            QMetaObject::invokeMethod(
+                owner, [owner, started, name, found] { owner->OnResolved(started, name, found); },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+void LinkChecker::OnResolved(unsigned started, const QString& name,
+                             const QList<QHostAddress>& addresses)
+{
+    if (started != generation || !running)
+        return;
+    const auto found = lookups.find(name);
+    if (found == lookups.end())
+        return;
+    Lookup& lookup = found->second;
+    lookup.done = true;
+    // IPv4 first: a server that listens on one family only is most often on that one.
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            lookup.addresses.push_back(address);
+    }
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+            lookup.addresses.push_back(address);
+    }
+    std::vector<int> waiting;
+    waiting.swap(lookup.waiting);
+    for (const int index : waiting) {
+        const auto job = active.find(index);
+        if (job == active.end() || job->second->reply || job->second->url.host().toLower() != name)
+            continue; // done meanwhile, or asked again and waiting anew
+        const unsigned current = generation;
+        SendRequest(*job->second);
+        if (current != generation || !running)
+            return;
+    }
+}
+
+void LinkChecker::Transmit(Job& job, const QHostAddress& address)
+{
+    // The request goes to the address; the server and a certificate see the name.
+    QUrl target = job.url;
+    target.setHost(address.toString());
+    QNetworkRequest request(target);
+    QByteArray hostHeader = job.url.host(QUrl::FullyEncoded).toLatin1();
+    if (hostHeader.contains(':'))
+        hostHeader = '[' + hostHeader + ']';
+    if (job.url.port() != -1)
+        hostHeader += ':' + QByteArray::number(job.url.port());
+    request.setRawHeader("Host", hostHeader);
+    // The certificate must name the host, and TLS is told the name (SNI) from it too.
+    request.setPeerVerifyName(job.url.host());
+    // HTTP/1.1 only: HTTP/2 would name the server by the address the request goes to.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -361,6 +487,17 @@ void LinkChecker::OnAnswer(Job& job, QNetworkReply* reply)
     if (result.redirects > 0)
         result.finalUrl = Text::FromQString(job.url.toString(QUrl::FullyEncoded));
     if (!statusAttribute.isValid()) {
+        const QString name = job.url.host().toLower();
+        const auto lookup = lookups.find(name);
+        if (TriesNextAddress(reply->error()) && lookup != lookups.end() &&
+            job.address + 1 < lookup->second.addresses.size()) {
+            reply->disconnect(this);
+            reply->deleteLater();
+            job.reply = nullptr;
+            ++job.address;
+            SendRequest(job);
+            return;
+        }
         result.outcome = OutcomeOfError(reply->error());
         if (result.outcome == LinkCheckResult::Outcome::Error)
             result.errorText = reply->errorString();
@@ -390,13 +527,8 @@ void LinkChecker::OnAnswer(Job& job, QNetworkReply* reply)
         }
         const QUrl target = job.url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
         result.finalUrl = Text::FromQString(target.toString(QUrl::FullyEncoded));
-        if (target.scheme() != job.url.scheme() || !target.isValid() || target.host().isEmpty()) {
-            result.redirectEnd = LinkCheckResult::RedirectEnd::OtherScheme;
-            FinishJob(job);
-            return;
-        }
-        if (isLocalHost(target.host()) && !isLocalHost(job.url.host())) {
-            result.redirectEnd = LinkCheckResult::RedirectEnd::LocalAddress;
+        result.redirectEnd = RedirectVerdict(job.url, target, isLocalHost);
+        if (result.redirectEnd != LinkCheckResult::RedirectEnd::None) {
             FinishJob(job);
             return;
         }
@@ -413,6 +545,7 @@ void LinkChecker::OnAnswer(Job& job, QNetworkReply* reply)
         reply->deleteLater();
         job.reply = nullptr;
         job.url = target;
+        job.address = 0;
         SendRequest(job);
         return;
     }

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <variant>
 
 namespace {
@@ -44,6 +46,16 @@ const OptionsLine kAfterColumns[] = {
 };
 const OptionsLine kLastLine = {"the default category's export flag",
                                &Settings::defaultCategoryExport, true};
+// Lines of later versions after the last line, each left out while it holds its default, so a
+// file of the defaults stays as before. The column blocks beyond the six follow them.
+struct LaterLine
+{
+    OptionsLine line;
+    int byDefault;
+};
+const LaterLine kLaterLines[] = {
+    {{"the icon option", &Settings::fetchIcons, true}, 1},
+};
 
 bool ReadLine(LineReader& in, const OptionsLine& line, Settings& settings)
 {
@@ -79,6 +91,7 @@ void ApplyDefaults(Settings& settings, const std::string& folder)
     settings.favoritesPath = kDefaultFavorites;
     settings.promptToSave = 1;
     settings.defaultCategoryExport = 0;
+    settings.fetchIcons = 1;
     settings.columnDefs.Clear();
     settings.AddDefaultColumns();
 }
@@ -111,6 +124,21 @@ Status Parse(const std::vector<std::string>& lines, const QString& fileName, Set
         settings.defaultCategoryExport = 0;
         if (!in.Failed() && !in.AtEnd())
             ReadLine(in, kLastLine, settings);
+        for (const LaterLine& later : kLaterLines) {
+            settings.*std::get<int Settings::*>(later.line.field) = later.byDefault;
+            if (!in.Failed() && !in.AtEnd())
+                ReadLine(in, later.line, settings);
+        }
+        while (!in.Failed() && !in.AtEnd()) {
+            std::string caption;
+            int width = 0;
+            int position = 0;
+            int visible = 0;
+            if (in.Text(caption, "a column caption") && in.Number(width, "a column width") &&
+                in.Number(position, "a column position") &&
+                in.Number(visible, "a column's visibility"))
+                settings.columnDefs.Add(ColumnDef(caption, width, position, visible != 0));
+        }
         return in.Error();
     }
 
@@ -169,6 +197,34 @@ std::vector<std::string> Lines(const Settings& settings, int tabIndex, int viewM
     for (const OptionsLine& line : kAfterColumns)
         lines.push_back(shown(line));
     lines.push_back(Numbers::ToText(defaultCategoryExport == 1 ? 1 : 0));
+    // A later column that is shown, or not where it starts, is written with every later line
+    // before it.
+    std::vector<std::string> later;
+    const int laterColumns = std::max(0, settings.columnDefs.Count() - kColumnBlocks);
+    bool needed = false;
+    for (int i = 0; i < laterColumns; ++i) {
+        const ColumnDef& def = settings.columnDefs.Get(kColumnBlocks + i);
+        Settings fresh;
+        fresh.AddDefaultColumns();
+        fresh.AddLaterColumns();
+        const int start = fresh.columnDefs.IndexOfCaption(def.caption);
+        needed = needed || start < 0 || def.visible ||
+                 def.width != fresh.columnDefs.Get(start).width ||
+                 def.position != fresh.columnDefs.Get(start).position;
+    }
+    for (const LaterLine& later : kLaterLines)
+        needed = needed || settings.*std::get<int Settings::*>(later.line.field) != later.byDefault;
+    if (!needed)
+        return lines;
+    for (const LaterLine& later : kLaterLines)
+        lines.push_back(LineText(later.line, settings));
+    for (int i = 0; i < laterColumns; ++i) {
+        const ColumnDef& def = settings.columnDefs.Get(kColumnBlocks + i);
+        lines.push_back(def.caption);
+        lines.push_back(Numbers::ToText(def.width));
+        lines.push_back(Numbers::ToText(def.position));
+        lines.push_back(def.visible ? "1" : "0");
+    }
     return lines;
 }
 

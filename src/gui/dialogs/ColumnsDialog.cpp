@@ -12,10 +12,6 @@
 
 namespace {
 
-// Positions run from 1 to the number of definitions; the last row of a box showing all of them.
-constexpr int kLastPosition = 6;
-constexpr int kLastRow = 5;
-
 // The selected row of a single-selection box, or -1.
 int SelectedRow(const QListWidget* box)
 {
@@ -141,7 +137,7 @@ void ColumnsDialog::Move(int step)
     if (index < 0)
         return;
     ColumnDef& moved = working.Get(index);
-    const bool canMove = step < 0 ? moved.position > 1 : moved.position < kLastPosition;
+    const bool canMove = step < 0 ? moved.position > 1 : moved.position < working.Count();
     if (canMove) {
         moved.position += step;
         // The neighbour by position swaps places with it, shown or hidden.
@@ -152,7 +148,7 @@ void ColumnsDialog::Move(int step)
         }
         if (step < 0 && row > 0)
             --row;
-        if (step > 0 && row < kLastRow)
+        if (step > 0 && row < working.Count() - 1)
             ++row;
     }
     working.SortByPosition();

@@ -3,6 +3,7 @@
 #include "core/document/Document.h"
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
+#include "gui/dialogs/LinkPageFill.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QCheckBox>
@@ -84,6 +85,10 @@ LinkDialog::LinkDialog(Document& document_, QWidget* parent)
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
     cancelButton->setGeometry(322, 304, 75, 25);
     setFixedSize(405, 337);
+    fetchingLabel = new QLabel(QStringLiteral("Fetching the page\u2026"), this);
+    fetchingLabel->setObjectName(QStringLiteral("fetchingLabel"));
+    fetchingLabel->setGeometry(8, 309, 200, 15);
+    pageFill = new LinkPageFill(urlEdit, descriptionEdit, notesEdit, fetchingLabel, this);
 
     connect(okButton, &QPushButton::clicked, this, &LinkDialog::OkClick);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -155,7 +160,10 @@ std::optional<NewLinkFields> LinkDialog::add(const std::string& category)
     category1Box->setEditText(Text::ToQString(category));
     FillCategoryBoxes();
     setWindowTitle(kAddCaption);
-    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+    pageFill->Start();
+    const int answer = ModalHost::Current().ExecDialog(*this);
+    pageFill->Stop();
+    if (answer != QDialog::Accepted)
         return std::nullopt;
 
     NewLinkFields fields;

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class Document;
 class Link;
+class LinkPageFill;
 
 // What Edit Properties shows: the links edited together, one or several, in the list's order.
 struct LinkDialogInput
@@ -83,4 +84,7 @@ private:
     QPlainTextEdit* notesEdit = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
+    // A new link's page fills its empty boxes (LinkPageFill).
+    QLabel* fetchingLabel = nullptr;
+    LinkPageFill* pageFill = nullptr;
 };

@@ -46,6 +46,9 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     savePromptBox = new QCheckBox(QStringLiteral("Prompt to save Database on exit"), this);
     savePromptBox->setObjectName(QStringLiteral("savePromptBox"));
     savePromptBox->setGeometry(8, 96, 220, 20);
+    fetchIconsBox = new QCheckBox(QStringLiteral("Show the sites' icons in the list"), this);
+    fetchIconsBox->setObjectName(QStringLiteral("fetchIconsBox"));
+    fetchIconsBox->setGeometry(8, 118, 218, 20);
 
     okButton = new QPushButton(QStringLiteral("Ok"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
@@ -66,12 +69,14 @@ std::optional<OptionsFields> OptionsDialog::edit(const OptionsFields& fields)
     databaseEdit->setText(Text::ToQString(fields.defaultDbPath));
     favoritesEdit->setText(Text::ToQString(fields.favoritesPath));
     savePromptBox->setChecked(fields.promptToSave);
+    fetchIconsBox->setChecked(fields.fetchIcons);
     if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
         return std::nullopt;
     OptionsFields edited;
     edited.defaultDbPath = Text::FromWidget(databaseEdit->text(), fields.defaultDbPath);
     edited.favoritesPath = Text::FromWidget(favoritesEdit->text(), fields.favoritesPath);
     edited.promptToSave = savePromptBox->isChecked();
+    edited.fetchIcons = fetchIconsBox->isChecked();
     return edited;
 }
 

@@ -19,6 +19,7 @@ struct OptionsFields
     std::string defaultDbPath;
     std::string favoritesPath;
     bool promptToSave = false;
+    bool fetchIcons = true;
 };
 
 // "Options": the database opened at start-up, the Favorites folder and the save question.
@@ -44,6 +45,7 @@ private:
     QToolButton* favoritesButton = nullptr;
     QLineEdit* favoritesEdit = nullptr;
     QCheckBox* savePromptBox = nullptr;
+    QCheckBox* fetchIconsBox = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
     // The settings of the dialog's own open dialog, kept from one choice to the next.

@@ -31,10 +31,20 @@ int LinkListModel::columnCount(const QModelIndex& parent) const
 
 QVariant LinkListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if ((role != Qt::DisplayRole && role != Qt::DecorationRole) ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const Link& link = *rows[static_cast<size_t>(index.row())];
-    return Text::ToQString(RowOrder::CellText(columns[static_cast<size_t>(index.column())], link));
+    const ColumnDef& column = columns[static_cast<size_t>(index.column())];
+    if (role == Qt::DecorationRole) {
+        if (!iconSource || column.caption != "Description")
+            return {};
+        const QIcon icon = iconSource(link);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
+    if (column.caption == "Status")
+        return statusSource ? statusSource(link) : QString();
+    return Text::ToQString(RowOrder::CellText(column, link));
 }
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -161,4 +171,28 @@ void LinkListModel::Reorder(const std::function<void(std::vector<Link*>&)>& sort
         changePersistentIndexList(before, after);
     }
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void LinkListModel::SetStatusSource(std::function<QString(const Link&)> source)
+{
+    statusSource = std::move(source);
+    RefreshColumn("Status");
+}
+
+void LinkListModel::SetIconSource(std::function<QIcon(const Link&)> source)
+{
+    iconSource = std::move(source);
+    RefreshColumn("");
+}
+
+void LinkListModel::RefreshColumn(const std::string& caption)
+{
+    const std::string& wanted = caption.empty() ? std::string("Description") : caption;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].caption != wanted || rows.empty())
+            continue;
+        const int column = static_cast<int>(i);
+        Q_EMIT dataChanged(index(0, column), index(static_cast<int>(rows.size()) - 1, column),
+                           {caption.empty() ? Qt::DecorationRole : Qt::DisplayRole});
+    }
 }

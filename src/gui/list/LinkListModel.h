@@ -4,6 +4,7 @@
 #include "core/model/Link.h"
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include <functional>
 #include <vector>
@@ -49,6 +50,13 @@ public:
     // Announces that the cells of every row showing this link changed.
     void UpdateRow(const Link* link);
 
+    // What the links do not hold: the text of the "Status" column, and the icon shown before the
+    // description (a null icon: none). Asked only for the rows the view paints.
+    void SetStatusSource(std::function<QString(const Link&)> source);
+    void SetIconSource(std::function<QIcon(const Link&)> source);
+    // Announces that every row's cells of the column captioned so changed ("": the icons).
+    void RefreshColumn(const std::string& caption);
+
     // Reorders the rows with `sorter`, keeping persistent indexes (the selection, the current
     // row) on their links.
     void Reorder(const std::function<void(std::vector<Link*>&)>& sorter);
@@ -56,4 +64,6 @@ public:
 private:
     std::vector<Link*> rows;
     std::vector<ColumnDef> columns;
+    std::function<QString(const Link&)> statusSource;
+    std::function<QIcon(const Link&)> iconSource;
 };

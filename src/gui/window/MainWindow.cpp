@@ -1,5 +1,6 @@
 #include "gui/window/MainWindow.h"
 
+#include "core/health/HealthStore.h"
 #include "core/health/LinkChecker.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
@@ -15,6 +16,7 @@
 #include "gui/dialogs/RulesDialog.h"
 #include "gui/dialogs/ViewNameDialog.h"
 #include "gui/dialogs/ViewsDialog.h"
+#include "gui/list/IconCache.h"
 #include "gui/list/LinkListModel.h"
 #include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
@@ -315,6 +317,10 @@ void MainWindow::CreateMenus()
     checkLinksAction = action(toolsMenu, "checkLinksAction", QStringLiteral("Check Links\u2026"));
     findDuplicatesAction =
         action(toolsMenu, "findDuplicatesAction", QStringLiteral("Find Duplicates\u2026"));
+    showDeadLinksAction =
+        action(toolsMenu, "showDeadLinksAction", QStringLiteral("Show Dead Links"));
+    fetchTitlesAction =
+        action(toolsMenu, "fetchTitlesAction", QStringLiteral("Fetch Titles\u2026"));
 
     helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -341,6 +347,7 @@ void MainWindow::ConnectEvents()
     ConnectReportEvents();
     ConnectDialogEvents();
     ConnectHealthEvents();
+    ConnectWebEvents();
 }
 
 Status MainWindow::Startup()

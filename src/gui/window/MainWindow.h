@@ -22,6 +22,8 @@ class QTreeView;
 class TabStrip;
 class LinkListModel;
 class LinkChecker;
+class HealthStore;
+class IconCache;
 
 class ViewsDialog;
 class LinkDialog;
@@ -165,6 +167,8 @@ public:
     QAction* categoriesAction = nullptr;
     QAction* checkLinksAction = nullptr;
     QAction* findDuplicatesAction = nullptr;
+    QAction* showDeadLinksAction = nullptr;
+    QAction* fetchTitlesAction = nullptr;
     QMenu* helpMenu = nullptr;
     QAction* aboutAction = nullptr;
     QMenu* listMenu = nullptr;
@@ -351,6 +355,24 @@ public:
     LinkChecker* runningCheck = nullptr;
     bool checkAbandoned = false;
 
+    // ---- what the web says about the links (MainWindowWeb.cpp) --------------------------------
+    // The kept outcomes of the open database's link checks, opened again when its path changes.
+    HealthStore& Health();
+    // Keeps a check's outcomes and shows them in the Status column.
+    void RememberCheck(const std::vector<std::string>& urls, const LinkChecker& checker);
+    // Shows the links whose last check failed, the way a quick search shows its links; Clear
+    // Search ends it.
+    void ShowDeadLinks();
+    bool deadLinksShown = false;
+    // Keeps in `rows` only the links whose last check failed.
+    void KeepDeadLinks(std::vector<Link*>& rows);
+    // Fills the empty descriptions of the selected links from their pages.
+    void FetchTitles();
+    // The list's cells that come from outside the links: the Status column, the icons.
+    void ConnectWebCells();
+    std::unique_ptr<HealthStore> health;
+    std::unique_ptr<IconCache> icons;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -368,6 +390,7 @@ private:
     void ConnectReportEvents();
     void ConnectDialogEvents();
     void ConnectHealthEvents();
+    void ConnectWebEvents();
     QToolButton* MakeButton(const char* name, const QString& caption, const QString& hint,
                             const QRect& place, const char* icon);
     bool closed = false;

@@ -22,13 +22,15 @@ void MainWindow::ConnectDialogEvents()
 
 void MainWindow::ShowOptions()
 {
-    const std::optional<OptionsFields> edited = optionsDialog->edit(
-        {settings.defaultDbPath, settings.favoritesPath, settings.promptToSave == 1});
+    const std::optional<OptionsFields> edited =
+        optionsDialog->edit({settings.defaultDbPath, settings.favoritesPath,
+                             settings.promptToSave == 1, settings.fetchIcons == 1});
     if (!edited)
         return;
     settings.defaultDbPath = edited->defaultDbPath;
     settings.favoritesPath = edited->favoritesPath;
     settings.promptToSave = edited->promptToSave ? 1 : 0;
+    settings.fetchIcons = edited->fetchIcons ? 1 : 0;
 }
 
 void MainWindow::ShowHelp()

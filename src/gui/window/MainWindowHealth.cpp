@@ -52,6 +52,7 @@ void MainWindow::CheckLinks()
     checkLinksAction->setEnabled(true);
     if (checkAbandoned)
         return;
+    RememberCheck(urls, checker);
 
     LinkCheckResultsDialog results(this);
     if (const auto picked = results.ChooseLinks(chosen, checker))

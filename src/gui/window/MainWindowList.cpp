@@ -127,7 +127,9 @@ void MainWindow::RefreshList()
 
 void MainWindow::FillList()
 {
-    std::vector<Link*> rows = ShownLinks(db(), ShownScope());
+    std::vector<Link*> rows = ShownLinks(db(), deadLinksShown ? ListScope() : ShownScope());
+    if (deadLinksShown)
+        KeepDeadLinks(rows);
     // With self-sorting on every added row would sort the list again; sorting once at the end
     // gives the same order.
     if (selfSorting)
@@ -407,6 +409,7 @@ void MainWindow::SearchBoxKeyDown(int key)
 
 void MainWindow::RunQuickSearch()
 {
+    deadLinksShown = false;
     if (searchBox->text().isEmpty()) {
         ClearQuickSearch();
         return;
@@ -419,6 +422,7 @@ void MainWindow::RunQuickSearch()
 
 void MainWindow::ClearQuickSearch()
 {
+    deadLinksShown = false;
     searchBox->clear();
     tabStrip->setEnabled(true);
     RefreshTabs();

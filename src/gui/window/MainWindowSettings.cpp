@@ -43,11 +43,14 @@ DatabaseReadOptions MainWindow::ReadOptionsFor(bool makeBackup) const
 void MainWindow::ApplyDefaultOptions()
 {
     OptionsFile::ApplyDefaults(settings, startDir);
+    settings.AddLaterColumns();
 }
 
 Status MainWindow::ReadOptions()
 {
-    return OptionsFile::Read(OptionsPath(), startDir, settings);
+    Status status = OptionsFile::Read(OptionsPath(), startDir, settings);
+    settings.AddLaterColumns();
+    return status;
 }
 
 Status MainWindow::ParseOptions(const std::vector<std::string>& lines, const QString& fileName)

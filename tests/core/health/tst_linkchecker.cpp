@@ -6,7 +6,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -81,6 +85,10 @@ private Q_SLOTS:
         stall.refuseHead = true;
         stall.stallAfterHeaders = true;
         server->SetRoute("/no-head-stalls", stall);
+        server->SetRoute("/to-silent", LoopbackHttpServer::Route::Answer(302, "/silent"));
+        LoopbackHttpServer::Route hangUp;
+        hangUp.closeAtOnce = true;
+        server->SetRoute("/hang-up", hangUp);
     }
 
     void outcomes_data()
@@ -153,6 +161,13 @@ private Q_SLOTS:
         QTest::newRow("server never answers") << "%1/silent"
                                               << "timeout" << dead << "timed out"
                                               << "%1/silent" << 1;
+        QTest::newRow("timeout after a redirect ends at the redirect's target")
+            << "%1/to-silent"
+            << "timeout" << dead << "timed out"
+            << "%1/silent" << 2;
+        QTest::newRow("closed without an answer keeps Qt's text") << "%1/hang-up"
+                                                                  << "error" << dead << "%4"
+                                                                  << "%1/hang-up" << -1;
         QTest::newRow("nothing listens at the port") << "http://127.0.0.1:%2/ok"
                                                      << "refused" << dead << "connection refused"
                                                      << "http://127.0.0.1:%2/ok" << 0;
@@ -193,9 +208,17 @@ private Q_SLOTS:
         const LinkCheckResult& result = checker.Results().at(0);
         QCOMPARE(QString::fromStdString(OutcomeWord(result)), word);
         QCOMPARE(int(HealthOf(result)), health);
-        QCOMPARE(DescribeResult(result), fill(description));
+        if (description == QLatin1String("%4")) {
+            // Qt's own words for the failure, not a made-up one.
+            QVERIFY(!result.errorText.isEmpty());
+            QCOMPARE(DescribeResult(result), result.errorText);
+            QVERIFY(result.errorText != QLatin1String("connection failed"));
+        } else {
+            QCOMPARE(DescribeResult(result), fill(description));
+        }
         QCOMPARE(QString::fromStdString(result.finalUrl), fill(finalUrl));
-        QCOMPARE(int(server->requests.size()), requests);
+        if (requests >= 0) // Qt asks once more on a closed connection by itself
+            QCOMPARE(int(server->requests.size()), requests);
         QCOMPARE(checker.Done(), 1);
         QCOMPARE(checker.DeadCount(), health == int(LinkHealth::Dead) ? 1 : 0);
     }
@@ -416,6 +439,74 @@ private Q_SLOTS:
         // Public to public is followed as before.
         QCOMPARE(checker.Results()[1].status, 200);
         QCOMPARE(QString::fromStdString(checker.Results()[1].finalUrl), server->Url("/ok"));
+    }
+
+    void namesAreResolvedHereAndKeptInTheHostHeader()
+    {
+        // Names only the stand-in resolver knows: the request goes to the address it gives, the
+        // server sees the name.
+        server->requests.clear();
+        LinkChecker checker(Limits(16, 2, 5000));
+        std::atomic<int> lookups = 0;
+        checker.SetResolver([&lookups](const QString& host) {
+            ++lookups;
+            if (host == QLatin1String("site.test"))
+                return QList<QHostAddress>{QHostAddress(QStringLiteral("::1")),
+                                           QHostAddress(QHostAddress::LocalHost)};
+            return QList<QHostAddress>{};
+        });
+        const QString port = QString::number(server->Port());
+        QVERIFY(RunCheck(checker, {Bytes("http://site.test:" + port + "/ok"),
+                                   Bytes("http://SITE.test:" + port + "/found"),
+                                   Bytes("http://unknown.test:" + port + "/ok")}));
+        QCOMPARE(checker.Results()[0].status, 200);
+        QCOMPARE(checker.Results()[1].status, 200);
+        QCOMPARE(QString::fromStdString(checker.Results()[1].finalUrl),
+                 "http://site.test:" + port + "/ok");
+        QCOMPARE(QString::fromStdString(OutcomeWord(checker.Results()[2])), QStringLiteral("dns"));
+        QCOMPARE(lookups.load(), 2); // one per name
+        QCOMPARE(int(server->requests.size()), 3);
+        for (const auto& request : server->requests)
+            QCOMPARE(request.host, "site.test:" + port.toLatin1());
+    }
+
+    void aResolverThatNeverAnswersHoldsUpNoOtherLink()
+    {
+        // 40 names whose lookup never ends, asked first, then 10 links to names of this machine:
+        // the lookups run side by side, each link's time counts from its own start, and the
+        // healthy ones all answer.
+        struct Gate
+        {
+            std::mutex mutex;
+            std::condition_variable opened;
+            bool open = false;
+        };
+        auto gate = std::make_shared<Gate>();
+        std::vector<std::string> urls;
+        const QString port = QString::number(server->Port());
+        for (int i = 0; i < 40; ++i)
+            urls.push_back(Bytes("http://h" + QString::number(i) + ".stuck.test/"));
+        for (int i = 0; i < 10; ++i)
+            urls.push_back(Bytes("http://here" + QString::number(i) + ".test:" + port + "/ok"));
+        LinkChecker checker(Limits(16, 2, 1000));
+        checker.SetResolver([gate](const QString& host) {
+            if (host.startsWith(QLatin1String("here")))
+                return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+            std::unique_lock<std::mutex> hold(gate->mutex);
+            gate->opened.wait(hold, [&gate] { return gate->open; });
+            return QList<QHostAddress>{};
+        });
+        const bool ended = RunCheck(checker, urls);
+        {
+            const std::lock_guard<std::mutex> hold(gate->mutex);
+            gate->open = true;
+        }
+        gate->opened.notify_all();
+        QVERIFY(ended);
+        for (size_t i = 0; i < urls.size(); ++i) {
+            const QString word = QString::fromStdString(OutcomeWord(checker.Results()[i]));
+            QCOMPARE(word, i >= 40 ? QStringLiteral("200") : QStringLiteral("timeout"));
+        }
     }
 
     void nothingToCheckStillFinishes()

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 #include "core/platform/Paths.h"
-#include "core/sync/ConflictCopies.h"
+#include "core/storage/ConflictCopies.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "core/export/Reports.h"
 #include "core/platform/Paths.h"
 #include "core/storage/DatabaseFile.h"
+#include "core/storage/OptionsFile.h"
 
 #include <QTest>
 
@@ -277,6 +278,45 @@ private Q_SLOTS:
         QVERIFY2(status.message().startsWith(
                      QStringLiteral("zdoptions.dat, line %1:").arg(expectedLine)),
                  qPrintable(status.message()));
+    }
+
+    void laterLinesFollowOnlyWhenTheyDifferFromTheDefaults_data()
+    {
+        QTest::addColumn<int>("fetchIcons");
+        QTest::addColumn<bool>("statusShown");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("defaults: the file as before") << 1 << false << 33;
+        QTest::newRow("icons off") << 0 << false << 38;
+        QTest::newRow("status shown") << 1 << true << 38;
+    }
+    void laterLinesFollowOnlyWhenTheyDifferFromTheDefaults()
+    {
+        QFETCH(int, fetchIcons);
+        QFETCH(bool, statusShown);
+        QFETCH(int, lines);
+        Settings settings;
+        Lines file = CurrentOptions();
+        file.push_back("1");
+        QVERIFY(OptionsFile::Parse(file, "zdoptions.dat", settings).ok());
+        QCOMPARE(settings.fetchIcons, 1); // a file without the line
+        QCOMPARE(settings.columnDefs.Count(), 6);
+        settings.AddLaterColumns();
+        settings.fetchIcons = fetchIcons;
+        const int status = settings.columnDefs.IndexOfCaption("Status");
+        QCOMPARE(status, 6);
+        settings.columnDefs.Get(status).visible = statusShown;
+        const Lines written = OptionsFile::Lines(settings, 3, 1, 1);
+        QCOMPARE(int(written.size()), lines);
+        QVERIFY(std::equal(file.begin(), file.end(), written.begin()));
+
+        Settings again;
+        QVERIFY(OptionsFile::Parse(written, "zdoptions.dat", again).ok());
+        again.AddLaterColumns();
+        QCOMPARE(again.fetchIcons, fetchIcons);
+        QCOMPARE(again.columnDefs.Count(), 7);
+        QCOMPARE(again.columnDefs.Get(6).caption, std::string("Status"));
+        QCOMPARE(again.columnDefs.Get(6).visible, statusShown);
+        QCOMPARE(again.columnDefs.Get(6).position, 7);
     }
 
     void windowParamsRoundTripAndNeedFourLines()

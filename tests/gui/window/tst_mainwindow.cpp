@@ -121,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(items(form.viewMenu), QStringList{"Custom Views"});
         QCOMPARE(items(form.toolsMenu),
                  (QStringList{"Options", "Categories", QStringLiteral("Check Links\u2026"),
-                              QStringLiteral("Find Duplicates\u2026")}));
+                              QStringLiteral("Find Duplicates\u2026"), "Show Dead Links",
+                              QStringLiteral("Fetch Titles\u2026")}));
         QCOMPARE(items(form.helpMenu), QStringList{"About"});
         QCOMPARE(items(form.listMenu),
                  (QStringList{"Edit Properties", "Visit this URL", "Delete"}));
@@ -202,7 +203,10 @@ private Q_SLOTS:
             MainWindow form;
             QVERIFY(form.Startup().ok());
             QCOMPARE(form.startDir, Paths::CurrentDir());
-            QCOMPARE(form.settings.columnDefs.Count(), 6);
+            // The six columns of a first start, and the Status column hidden after them.
+            QCOMPARE(form.settings.columnDefs.Count(), 7);
+            QCOMPARE(form.settings.columnDefs.Get(6).caption, std::string("Status"));
+            QVERIFY(!form.settings.columnDefs.Get(6).visible);
             QCOMPARE(form.settings.promptToSave, 1);
             // The new database's rebuild selects tab 1, the default category.
             QCOMPARE(form.currentTab, std::string("default"));
