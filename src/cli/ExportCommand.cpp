@@ -1,6 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/CliDatabase.h"
+#include "core/export/LeftOut.h"
 #include "core/export/Reports.h"
 #include "core/platform/Paths.h"
 
@@ -48,12 +49,16 @@ int Export(const QStringList& arguments, std::ostream&, std::ostream& err)
         return 1;
 
     const std::string path = Paths::FromQt(target);
-    const Status status = Reports::Write(kind, path, {doc.db(), scope.isEmpty() ? nullptr : &shown},
-                                         Paths::CurrentDir());
+    const Reports::Source source{doc.db(), scope.isEmpty() ? nullptr : &shown};
+    const Status status = Reports::Write(kind, path, source, Paths::CurrentDir());
     if (!status) {
         CliDatabase::Fail(err, status.message());
         return 1;
     }
+    // A note beside the report, as the check's summary is: standard output may carry data.
+    if (const std::string note = Reports::LeftOutMessage(Reports::LeftOutLinks(source));
+        !note.empty())
+        err << note << '\n';
     return 0;
 }
 

@@ -42,8 +42,14 @@ const OptionsLine kAfterColumns[] = {
     {"the sort column", &Settings::sortColumn},
     {"the sort direction", &Settings::sortDescending},
 };
-const OptionsLine kLastLine = {"the default category's export flag",
-                               &Settings::defaultCategoryExport, true};
+// Lines later versions added at the end: a file written before one of them ends early, and its
+// field keeps the value of a first start.
+const OptionsLine kLaterLines[] = {
+    {"the default category's export flag", &Settings::defaultCategoryExport, true},
+    {"the last database folder", &Settings::databaseFolder},
+    {"the last rip folder", &Settings::ripFolder},
+    {"the last report folder", &Settings::reportFolder},
+};
 
 bool ReadLine(LineReader& in, const OptionsLine& line, Settings& settings)
 {
@@ -55,6 +61,16 @@ bool ReadLine(LineReader& in, const OptionsLine& line, Settings& settings)
         return false;
     target = line.flag ? (value == 1 ? 1 : 0) : value;
     return true;
+}
+
+void ResetLaterLines(Settings& settings)
+{
+    for (const OptionsLine& line : kLaterLines) {
+        if (const auto* text = std::get_if<std::string Settings::*>(&line.field))
+            (settings.*(*text)).clear();
+        else
+            settings.*std::get<int Settings::*>(line.field) = 0;
+    }
 }
 
 std::string LineText(const OptionsLine& line, const Settings& settings)
@@ -78,7 +94,7 @@ void ApplyDefaults(Settings& settings, const std::string& folder)
     settings.viewModeIndex = 0;
     settings.favoritesPath = kDefaultFavorites;
     settings.promptToSave = 1;
-    settings.defaultCategoryExport = 0;
+    ResetLaterLines(settings);
     settings.columnDefs.Clear();
     settings.AddDefaultColumns();
 }
@@ -108,9 +124,12 @@ Status Parse(const std::vector<std::string>& lines, const QString& fileName, Set
             if (!ReadLine(in, line, settings))
                 break;
         }
-        settings.defaultCategoryExport = 0;
-        if (!in.Failed() && !in.AtEnd())
-            ReadLine(in, kLastLine, settings);
+        ResetLaterLines(settings);
+        for (const OptionsLine& line : kLaterLines) {
+            if (in.Failed() || in.AtEnd())
+                break;
+            ReadLine(in, line, settings);
+        }
         return in.Error();
     }
 
@@ -141,7 +160,7 @@ Status Parse(const std::vector<std::string>& lines, const QString& fileName, Set
     }
     settings.sortColumn = "Description";
     settings.sortDescending = 0;
-    settings.defaultCategoryExport = 0;
+    ResetLaterLines(settings);
     return in.Error();
 }
 
@@ -168,7 +187,13 @@ std::vector<std::string> Lines(const Settings& settings, int tabIndex, int viewM
     }
     for (const OptionsLine& line : kAfterColumns)
         lines.push_back(shown(line));
-    lines.push_back(Numbers::ToText(defaultCategoryExport == 1 ? 1 : 0));
+    for (const OptionsLine& line : kLaterLines) {
+        const auto* number = std::get_if<int Settings::*>(&line.field);
+        if (number && *number == &Settings::defaultCategoryExport)
+            lines.push_back(defaultCategoryExport == 1 ? "1" : "0");
+        else
+            lines.push_back(LineText(line, settings));
+    }
     return lines;
 }
 

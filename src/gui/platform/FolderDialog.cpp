@@ -6,8 +6,23 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+
+void GiveFileDialogRoom(QFileDialog& dialog)
+{
+    dialog.setViewMode(QFileDialog::Detail);
+    QSize size(900, 560);
+    const QWidget* owner = dialog.parentWidget();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize room = screen->availableSize() * 9 / 10;
+        size = size.boundedTo(room);
+    }
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+}
 
 FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& startDir,
                            bool createMissing)
@@ -17,6 +32,7 @@ FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& 
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
     setOption(QFileDialog::ShowDirsOnly, true);
+    GiveFileDialogRoom(*this);
     // A desktop's own dialog would refuse the missing folder before this one could ask.
     if (!createMissing)
         return;

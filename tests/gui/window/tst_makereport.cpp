@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(asked.fileName, fileName);
         QCOMPARE(asked.defaultExt, defaultExt);
         QCOMPARE(asked.filterIndex, 1);
-        QCOMPARE(asked.initialDir, work.path());
+        QCOMPARE(asked.initialDir, QDir::homePath());
         QVERIFY(!asked.overwritePrompt);
         const auto lines = TestSupport::Lines(target);
         QVERIFY(!lines.empty());
