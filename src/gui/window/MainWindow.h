@@ -58,6 +58,9 @@ public:
     // The options file's fields, the folder of the window's files, and what the list shows.
     Settings settings;
     std::string startDir;
+    // Where the options file and the window-parameter file are kept; empty: in startDir.
+    std::string optionsDir;
+    std::string stateDir;
     int previousTabIndex = 0;
     std::string untitledName = "Untitled.zdd";
     std::string currentTab = "All Links";
