@@ -1,6 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/CliDatabase.h"
+#include "core/export/LeftOut.h"
 #include "core/export/Reports.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
@@ -42,6 +43,14 @@ std::string ReportText(Reports::Kind kind, const Reports::Source& source)
         return LineFile::JoinLines(Reports::XbelLines(source));
     }
     return {};
+}
+
+// A note beside the report, as the check's summary is: standard output may carry the report.
+void TellLeftOut(const Reports::Source& source, std::ostream& err)
+{
+    if (const std::string note = Reports::LeftOutMessage(Reports::LeftOutLinks(source));
+        !note.empty())
+        err << note << '\n';
 }
 
 } // namespace
@@ -109,6 +118,7 @@ int Export(const QStringList& arguments, std::ostream& out, std::ostream& err)
             CliDatabase::Fail(err, QStringLiteral("cannot write the report"));
             return 1;
         }
+        TellLeftOut(source, err);
         return 0;
     }
     const Status status = Reports::Write(kind, path, source, Paths::CurrentDir());
@@ -116,6 +126,7 @@ int Export(const QStringList& arguments, std::ostream& out, std::ostream& err)
         CliDatabase::Fail(err, status.message());
         return 1;
     }
+    TellLeftOut(source, err);
     return 0;
 }
 

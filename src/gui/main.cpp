@@ -60,12 +60,16 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const DataFolder::Choice folder = DataFolder::Choose(
+    DataFolder::Choice folder = DataFolder::Choose(
         options.dir, QCoreApplication::applicationDirPath(), QDir::currentPath());
     MainWindow form1;
     Status status = DataFolder::Prepare(folder);
-    if (status)
+    if (status) {
+        DataFolder::PlaceSettingsFiles(folder);
+        form1.optionsDir = Paths::FromQt(folder.optionsFolder);
+        form1.stateDir = Paths::FromQt(folder.stateFolder);
         status = form1.Startup(Paths::FromQt(folder.folder), Paths::FromQt(options.database));
+    }
     if (!status) {
         ModalHost::Current().Inform(nullptr, status.message(), QStringLiteral("Error"));
         return 0;

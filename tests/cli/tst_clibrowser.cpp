@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(RunCli({"export", db, "xbel", xbel}).status, 0);
         const QString back = work.QPath(QStringLiteral("back.zdd"));
         const auto outcome = RunCli({"import", back, xbel});
-        QCOMPARE(outcome.out, std::string("2 New links imported from 1 HTML files.\n"));
+        QCOMPARE(outcome.out, std::string("2 New links imported from 1 HTML file.\n"));
         QCOMPARE(Stored(back),
                  (QStringList{"News|https://news.example/", "News|https://weather.example/"}));
     }

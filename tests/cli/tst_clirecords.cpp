@@ -644,7 +644,10 @@ private Q_SLOTS:
         TestSupport::WorkFolder work;
         const QString db = work.QPath("db.zdd");
         TestSupport::WriteAll(db, kPlain);
-        const auto run = [&](const QStringList& arguments, const QByteArray& input, int& status) {
+        // What the program printed; with outputOnly its standard output alone (a report's note
+        // goes to standard error).
+        const auto run = [&](const QStringList& arguments, const QByteArray& input, int& status,
+                             bool outputOnly = false) {
             QProcess process;
             process.setWorkingDirectory(work.path());
             process.start(QStringLiteral(ZENDREL_CLI_PROGRAM), arguments);
@@ -653,20 +656,21 @@ private Q_SLOTS:
             if (!process.waitForFinished(60000))
                 qFatal("zendrel-cli did not finish");
             status = process.exitCode();
-            return process.readAllStandardOutput() + process.readAllStandardError();
+            const QByteArray output = process.readAllStandardOutput();
+            return outputOnly ? output : output + process.readAllStandardError();
         };
         int status = -1;
         QCOMPARE(run({"import-text", db, "-"}, "https://a.example/ | Title A\n", status),
                  QByteArray("1 New links imported from standard input.\n"));
         QCOMPARE(status, 0);
         QCOMPARE(run({"import", db, "-"}, "<DT><A HREF=\"http://b.example/\">B</A>\n", status),
-                 QByteArray("1 New links imported from 1 HTML files.\n"));
+                 QByteArray("1 New links imported from 1 HTML file.\n"));
         QCOMPARE(RunCli({"list", db, "--search", "example/", "--fields", "description,url"}).out,
                  std::string("One\thttp://one.example/\nTwo\thttp://two.example/\n"
                              "Three\thttp://three.example/\nTitle A\thttps://a.example/\n"
                              "B\thttp://b.example/\n"));
 
-        const QByteArray xbel = run({"export", db, "xbel", "-"}, {}, status);
+        const QByteArray xbel = run({"export", db, "xbel", "-"}, {}, status, true);
         QCOMPARE(status, 0);
         RunTool(QStringLiteral("xmllint"), {"--noout", "-"}, xbel, status);
         QCOMPARE(status, 0);
@@ -675,7 +679,7 @@ private Q_SLOTS:
         // The same bytes as the report written to a file.
         QCOMPARE(RunCli({"export", db, "list", work.QPath("w.html"), "--category", "work"}).status,
                  0);
-        QCOMPARE(run({"export", db, "list", "-", "--category", "work"}, {}, status),
+        QCOMPARE(run({"export", db, "list", "-", "--category", "work"}, {}, status, true),
                  QByteArray::fromStdString(TestSupport::ReadAll(work.QPath("w.html"))));
 
         // The database, by its own name, another name, a link, a hard link, or its backup.

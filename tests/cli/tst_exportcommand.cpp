@@ -144,6 +144,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(work.QPath(QStringLiteral("out/zendrel_back.jpg"))));
     }
 
+    void saysWhatWasLeftOut_data()
+    {
+        QTest::addColumn<QStringList>("scope");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("all") << QStringList{}
+                             << "2 links in a category not marked for export were left out: "
+                                "default.\n";
+        QTest::newRow("search")
+            << QStringList{"--search", "plain"}
+            << "1 link in a category not marked for export was left out: default.\n";
+        QTest::newRow("nothing left out") << QStringList{"--category", "news"} << QString();
+    }
+    void saysWhatWasLeftOut()
+    {
+        QFETCH(QStringList, scope);
+        QFETCH(QString, note);
+        TestSupport::WorkFolder work;
+        Document doc;
+        doc.db().categories.push_back(std::make_unique<Category>("default", "default", 1, 0));
+        doc.db().categories.push_back(std::make_unique<Category>("news", "News", 1, 1));
+        for (const char* name : {"plain", "other", "news"})
+            doc.db().links.push_back(std::make_unique<Link>(
+                name, std::string("http://") + name + ".example/", 0,
+                std::string(name) == "news" ? "news" : "default", "", 0, "d", "d"));
+        doc.dbPath = work.Path(QStringLiteral("links.zdd"));
+        QVERIFY(SaveDatabase(doc).ok());
+        const TestSupport::CliOutcome outcome =
+            TestSupport::RunCli(QStringList{"export", "links.zdd", "xbel", "out.xbel"} + scope);
+        QCOMPARE(outcome.status, 0);
+        QCOMPARE(QString::fromStdString(outcome.err), note);
+        QCOMPARE(outcome.out, std::string());
+        const Lines lines = TestSupport::Lines(work.QPath(QStringLiteral("out.xbel")));
+        QVERIFY(!Has(lines, "plain"));
+    }
+
     void errorsAndWrongArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");

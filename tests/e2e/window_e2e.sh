@@ -177,7 +177,7 @@ for text in "My Homepage" "https://home.example.net/" "Example News" "A & B Blog
     tr -d '\r' < "$DB" | grep -qxF "$text" || fail "database lacks the line '$text'"
 done
 OPTIONS="$WORK/zdoptions.dat"
-[ "$(tr -d '\r' < "$OPTIONS" | wc -l)" = 33 ] || fail "zdoptions.dat has not 33 lines"
+[ "$(tr -d '\r' < "$OPTIONS" | wc -l)" = 36 ] || fail "zdoptions.dat has not 36 lines"
 head -n 1 "$OPTIONS" | tr -d '\r' | grep -qx "ZENDREL OPTIONS FILE 5.0.0" || fail "options header"
 [ "$(tr -d '\r' < "$WORK/wparams.dat" | head -n 2 | paste -sd,)" = "230,250" ] || fail "wparams.dat place"
 [ "$(tr -d '\r' < "$WORK/wparams.dat" | wc -l)" = 4 ] || fail "wparams.dat has not 4 lines"
@@ -185,7 +185,7 @@ head -n 1 "$OPTIONS" | tr -d '\r' | grep -qx "ZENDREL OPTIONS FILE 5.0.0" || fai
 # ---- second run: open the saved database ----------------------------------------------------
 start_program
 click $(( WX + 74 )) $(( CY + 12 ))
-OPEN=$(wait_window "Import Zendrel Database") || fail "no Open dialog"
+OPEN=$(wait_window "Open Database") || fail "no Open dialog"
 sleep 0.3
 type_text "$DB"
 key Return

@@ -291,7 +291,8 @@ fi
 # ---- the staged program in a real X server: where its files go ----------------------------
 if [ "$WINDOW" = 1 ]; then
     export QT_QPA_PLATFORM=xcb
-    unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+    unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME \
+        XDG_STATE_HOME
     Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
     PIDS+=($!)
     for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
@@ -331,15 +332,30 @@ if [ "$WINDOW" = 1 ]; then
     export HOME=$WORK/home
     mkdir -p "$HOME"
     DATA=$HOME/.local/share/zendrel
+    CONFIG=$HOME/.config/zendrel
+    STATE=$HOME/.local/state/zendrel
     run_and_exit || true
     TITLE=$(cat "$WORK/title")
     [ "$TITLE" = " Zendrel 5 - $DATA/links.zdd" ] || fail "first start's title is '$TITLE'"
-    for name in zdoptions.dat wparams.dat Help.html zendrel_back.jpg up.jpg; do
+    for name in Help.html zendrel_back.jpg up.jpg; do
         [ -f "$DATA/$name" ] || fail "$name is not in the data folder"
     done
+    [ -f "$CONFIG/zdoptions.dat" ] || fail "zdoptions.dat is not in $CONFIG"
+    [ -f "$STATE/wparams.dat" ] || fail "wparams.dat is not in $STATE"
+    for name in zdoptions.dat wparams.dat; do
+        [ ! -e "$DATA/$name" ] || fail "$name was written into the data folder"
+    done
     cmp -s "$DATA/Help.html" "$SHARE/zendrel/Help.html" || fail "the help page was not copied whole"
-    [ "$(sed -n 2p "$DATA/zdoptions.dat" | tr -d '\r')" = "$DATA/links.zdd" ] ||
+    [ "$(sed -n 2p "$CONFIG/zdoptions.dat" | tr -d '\r')" = "$DATA/links.zdd" ] ||
         fail "the default database is not links.zdd in the data folder"
+
+    # An options file an older version left in the data folder moves to the config folder once.
+    sed '30s/.*/0\r/' "$CONFIG/zdoptions.dat" >"$DATA/zdoptions.dat"
+    rm "$CONFIG/zdoptions.dat"
+    run_and_exit || true
+    [ ! -e "$DATA/zdoptions.dat" ] || fail "the old options file stayed in the data folder"
+    [ "$(sed -n 30p "$CONFIG/zdoptions.dat" | tr -d '\r')" = 0 ] ||
+        fail "the old options file was not moved to $CONFIG"
     LEFT=$(cd "$HOME" && find . -mindepth 1 -maxdepth 1 ! -name '.*')
     [ -z "$LEFT" ] || fail "the program left files in the home folder: $LEFT"
     # WM_CLASS(STRING) = "instance", "class": the desktop matches the class to the menu entry.

@@ -24,6 +24,10 @@ struct Settings
     // The default category is never stored in a database: each load and New makes it anew, and
     // its Export box is kept here instead (1 ticked, 0 not).
     int defaultCategoryExport = 0;
+    // The folders the file dialogs were last used in, one per kind of file; empty until then.
+    std::string databaseFolder;
+    std::string ripFolder;
+    std::string reportFolder;
     // 1: the list shows each site's icon, fetched once per host.
     int fetchIcons = 1;
 

@@ -180,7 +180,7 @@ ReportIndex BuildIndex(const Reports::Source& source)
     std::vector<uint32_t> candidateNumbers;
     CodeNumbers numbers(db.categories.size());
     for (const auto& category : db.categories) {
-        if (category->active && category->exportFlag == 1) {
+        if (category->active && (category->exportFlag == 1 || source.everyCategory)) {
             candidates.push_back(category.get());
             candidateNumbers.push_back(numbers.Add(category->code));
         }

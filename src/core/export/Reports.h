@@ -22,6 +22,8 @@ struct Source
     const LinkDatabase& db;
     // Only the links this scope shows (the list's current view); nullptr: every active link.
     const ListScope* scope = nullptr;
+    // Lists the categories not marked for export too (the user chose to include them).
+    bool everyCategory = false;
 };
 
 // Each report as the bytes of its file, and as lines.

@@ -192,7 +192,7 @@ std::string Ripper::HtmlImportMessage(int added, int files)
     if (added <= 0)
         return "No new links found.";
     return std::to_string(added) + " New links imported from " + std::to_string(files) +
-           " HTML files.";
+           (files == 1 ? " HTML file." : " HTML files.");
 }
 
 std::string Ripper::ClipboardImportMessage(int added)

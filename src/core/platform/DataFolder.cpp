@@ -63,17 +63,72 @@ QString UserFolder()
         .filePath(QStringLiteral("zendrel"));
 }
 
+QString UserConfigFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("zendrel"));
+}
+
+QString UserStateFolder()
+{
+    // Qt names no state location of its own here; the rule of the XDG base directories: an
+    // absolute $XDG_STATE_HOME, else ~/.local/state.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(QDir::cleanPath(base)).filePath(QStringLiteral("zendrel"));
+}
+
 Choice Choose(const QString& dirOption, const QString& programDir, const QString& workingDir)
 {
     Choice choice;
     choice.share = InstalledShare(programDir);
-    if (!dirOption.isEmpty())
+    if (!dirOption.isEmpty()) {
         choice.folder = QDir::cleanPath(QDir(workingDir).absoluteFilePath(dirOption));
-    else if (!choice.share.isEmpty())
+    } else if (!choice.share.isEmpty()) {
         choice.folder = UserFolder();
-    else
+        choice.optionsFolder = UserConfigFolder();
+        choice.stateFolder = UserStateFolder();
+    } else {
         choice.folder = QDir::cleanPath(QDir(workingDir).absolutePath());
+    }
     return choice;
+}
+
+namespace {
+
+// Moves name from the data folder into target unless target has one already; answers whether
+// the file is to be used in target.
+bool MoveOnce(const QString& dataFolder, const QString& target, const QString& name)
+{
+    if (target.isEmpty() || QDir(target) == QDir(dataFolder))
+        return false;
+    if (!QDir().mkpath(target) || !QFileInfo(target).isDir())
+        return false;
+    const QString to = QDir(target).filePath(name);
+    const QString from = QDir(dataFolder).filePath(name);
+    if (QFileInfo::exists(to) || !QFileInfo::exists(from))
+        return true;
+    bool ok = false;
+    const QByteArray bytes = ReadWhole(from, ok);
+    if (!ok)
+        return false;
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return false;
+    // The copy is whole: the old file may go. Where it cannot, the new one is still the one read.
+    QFile::remove(from);
+    return true;
+}
+
+} // namespace
+
+void PlaceSettingsFiles(Choice& choice)
+{
+    if (!MoveOnce(choice.folder, choice.optionsFolder, QStringLiteral("zdoptions.dat")))
+        choice.optionsFolder.clear();
+    if (!MoveOnce(choice.folder, choice.stateFolder, QStringLiteral("wparams.dat")))
+        choice.stateFolder.clear();
 }
 
 Status Prepare(const Choice& choice)

@@ -44,9 +44,15 @@ const OptionsLine kAfterColumns[] = {
     {"the sort column", &Settings::sortColumn},
     {"the sort direction", &Settings::sortDescending},
 };
-const OptionsLine kLastLine = {"the default category's export flag",
-                               &Settings::defaultCategoryExport, true};
-// Lines of later versions after the last line, each left out while it holds its default, so a
+// Lines later versions added at the end: a file written before one of them ends early, and its
+// field keeps the value of a first start.
+const OptionsLine kEndLines[] = {
+    {"the default category's export flag", &Settings::defaultCategoryExport, true},
+    {"the last database folder", &Settings::databaseFolder},
+    {"the last rip folder", &Settings::ripFolder},
+    {"the last report folder", &Settings::reportFolder},
+};
+// Lines of later versions after the end lines, each left out while it holds its default, so a
 // file of the defaults stays as before. The column blocks beyond the six follow them.
 struct LaterLine
 {
@@ -67,6 +73,16 @@ bool ReadLine(LineReader& in, const OptionsLine& line, Settings& settings)
         return false;
     target = line.flag ? (value == 1 ? 1 : 0) : value;
     return true;
+}
+
+void ResetEndLines(Settings& settings)
+{
+    for (const OptionsLine& line : kEndLines) {
+        if (const auto* text = std::get_if<std::string Settings::*>(&line.field))
+            (settings.*(*text)).clear();
+        else
+            settings.*std::get<int Settings::*>(line.field) = 0;
+    }
 }
 
 std::string LineText(const OptionsLine& line, const Settings& settings)
@@ -90,7 +106,7 @@ void ApplyDefaults(Settings& settings, const std::string& folder)
     settings.viewModeIndex = 0;
     settings.favoritesPath = kDefaultFavorites;
     settings.promptToSave = 1;
-    settings.defaultCategoryExport = 0;
+    ResetEndLines(settings);
     settings.fetchIcons = 1;
     settings.columnDefs.Clear();
     settings.AddDefaultColumns();
@@ -121,9 +137,12 @@ Status Parse(const std::vector<std::string>& lines, const QString& fileName, Set
             if (!ReadLine(in, line, settings))
                 break;
         }
-        settings.defaultCategoryExport = 0;
-        if (!in.Failed() && !in.AtEnd())
-            ReadLine(in, kLastLine, settings);
+        ResetEndLines(settings);
+        for (const OptionsLine& line : kEndLines) {
+            if (in.Failed() || in.AtEnd())
+                break;
+            ReadLine(in, line, settings);
+        }
         for (const LaterLine& later : kLaterLines) {
             settings.*std::get<int Settings::*>(later.line.field) = later.byDefault;
             if (!in.Failed() && !in.AtEnd())
@@ -169,7 +188,7 @@ Status Parse(const std::vector<std::string>& lines, const QString& fileName, Set
     }
     settings.sortColumn = "Description";
     settings.sortDescending = 0;
-    settings.defaultCategoryExport = 0;
+    ResetEndLines(settings);
     return in.Error();
 }
 
@@ -196,7 +215,13 @@ std::vector<std::string> Lines(const Settings& settings, int tabIndex, int viewM
     }
     for (const OptionsLine& line : kAfterColumns)
         lines.push_back(shown(line));
-    lines.push_back(Numbers::ToText(defaultCategoryExport == 1 ? 1 : 0));
+    for (const OptionsLine& line : kEndLines) {
+        const auto* number = std::get_if<int Settings::*>(&line.field);
+        if (number && *number == &Settings::defaultCategoryExport)
+            lines.push_back(defaultCategoryExport == 1 ? "1" : "0");
+        else
+            lines.push_back(LineText(line, settings));
+    }
     // A later column that is shown, or not where it starts, is written with every later line
     // before it.
     std::vector<std::string> later;

@@ -3,7 +3,10 @@
 #include "gui/dialogs/RadioGroup.h"
 #include "gui/platform/ModalHost.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 ReportsDialog::ReportsDialog(QWidget* parent)
     : QDialog(parent)
@@ -30,6 +33,18 @@ ReportsDialog::ReportsDialog(QWidget* parent)
     scopeGroup->setObjectName(QStringLiteral("scopeGroup"));
     scopeGroup->setGeometry(8, 146, 428, 72);
     scopeGroup->SetItemIndex(1);
+    for (int i = 0; i < scopeGroup->Count(); ++i)
+        connect(scopeGroup->Item(i), &QRadioButton::toggled, this, [this] { ShowNote(); });
+
+    leftOutLabel = new QLabel(this);
+    leftOutLabel->setObjectName(QStringLiteral("leftOutLabel"));
+    leftOutLabel->setWordWrap(true);
+    leftOutLabel->setGeometry(12, 224, 420, 34);
+    leftOutLabel->hide();
+    includeBox = new QCheckBox(QStringLiteral("Include these links in the report"), this);
+    includeBox->setObjectName(QStringLiteral("includeBox"));
+    includeBox->setGeometry(12, 260, 420, 20);
+    includeBox->hide();
 
     okButton = new QPushButton(QStringLiteral("Ok"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
@@ -43,11 +58,34 @@ ReportsDialog::ReportsDialog(QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::optional<ReportChoice> ReportsDialog::Ask()
+void ReportsDialog::ShowNote()
 {
-    if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
+    const QString& note = scopeGroup->ItemIndex() == 0 ? notes.currentView : notes.all;
+    const bool shown = !note.isEmpty();
+    leftOutLabel->setText(note);
+    leftOutLabel->setVisible(shown);
+    includeBox->setVisible(shown);
+    // The buttons stay below the note.
+    const int buttonsTop = shown ? 288 : 224;
+    okButton->move(okButton->x(), buttonsTop);
+    cancelButton->move(cancelButton->x(), buttonsTop);
+    setFixedSize(444, buttonsTop + 32);
+}
+
+std::optional<ReportChoice> ReportsDialog::Ask(const LeftOutNotes& leftOut)
+{
+    notes = leftOut;
+    // Each report starts without them: its file is the one it always was unless asked.
+    includeBox->setChecked(false);
+    ShowNote();
+    const int result = ModalHost::Current().ExecDialog(*this);
+    notes = {};
+    ShowNote();
+    if (result != QDialog::Accepted)
         return std::nullopt;
     // The kinds are listed in the order of Reports::Kind.
-    return ReportChoice{static_cast<Reports::Kind>(kindGroup->ItemIndex()),
-                        scopeGroup->ItemIndex() == 0};
+    const bool currentView = scopeGroup->ItemIndex() == 0;
+    const bool leftOutShown = !(currentView ? leftOut.currentView : leftOut.all).isEmpty();
+    return ReportChoice{static_cast<Reports::Kind>(kindGroup->ItemIndex()), currentView,
+                        leftOutShown && includeBox->isChecked()};
 }

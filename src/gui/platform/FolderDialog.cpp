@@ -2,12 +2,49 @@
 
 #include "gui/platform/ModalHost.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+
+void GiveFileDialogRoom(QFileDialog& dialog)
+{
+    dialog.setViewMode(QFileDialog::Detail);
+    QSize size(900, 560);
+    const QWidget* owner = dialog.parentWidget();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize room = screen->availableSize() * 9 / 10;
+        size = size.boundedTo(room);
+    }
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    // Qt's own dialog gives every column the same narrow width; the name takes what the others
+    // leave, and they get room for their usual texts. A desktop's dialog has no such view.
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    if (header->count() < 4)
+        return;
+    const QFontMetrics metrics(view->font());
+    const int padding = metrics.averageCharWidth() * 3;
+    const QString widest[] = {
+        QStringLiteral("1,023.9 KiB"), QStringLiteral("HTML document"),
+        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column <= 3; ++column)
+        header->resizeSection(column, metrics.horizontalAdvance(widest[column - 1]) + padding);
+}
 
 FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& startDir,
                            bool createMissing)
@@ -17,6 +54,7 @@ FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& 
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
     setOption(QFileDialog::ShowDirsOnly, true);
+    GiveFileDialogRoom(*this);
     // A desktop's own dialog would refuse the missing folder before this one could ask.
     if (!createMissing)
         return;

@@ -5,6 +5,10 @@
 class QLineEdit;
 class QPushButton;
 
+// Opens a file dialog at a size where its columns (name, size, type, date) show whole, within
+// the screen it opens on, and in the detail view.
+void GiveFileDialogRoom(QFileDialog& dialog);
+
 // The folder choice. Qt's own folder dialog refuses a typed folder that does not exist; this one,
 // when asked to, offers to create it instead: "The specified directory does not exist. Create
 // it?" Yes creates it (with any missing parents) and accepts; No keeps the dialog open.

@@ -55,6 +55,7 @@ QMessageBox::StandardButtons ToQt(ModalHost::Buttons buttons)
 
 void SetUp(QFileDialog& dialog, const ModalHost::FileDialogSettings& settings)
 {
+    GiveFileDialogRoom(dialog);
     dialog.setWindowTitle(settings.title);
     if (!settings.initialDir.isEmpty())
         dialog.setDirectory(settings.initialDir);

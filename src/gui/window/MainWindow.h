@@ -60,6 +60,9 @@ public:
     // The options file's fields, the folder of the window's files, and what the list shows.
     Settings settings;
     std::string startDir;
+    // Where the options file and the window-parameter file are kept; empty: in startDir.
+    std::string optionsDir;
+    std::string stateDir;
     int previousTabIndex = 0;
     std::string untitledName = "Untitled.zdd";
     std::string currentTab = "All Links";
@@ -201,8 +204,10 @@ public:
     // After a rebuild of the tabs: the tab of the shown rows (currentTab) is selected again
     // where it still has one, so that the highlighted tab is always the one whose rows show.
     void SelectShownTab();
-    // The Go To box: the codes of the active categories, no choice shown.
+    // The Go To box: the codes of the active categories, sorted by name, no choice shown.
     void FillGoToBox();
+    // Its pop-up as wide as the longest entry.
+    void FitGoToPopup();
     // After a rip that made categories: their tabs and Go To entries, the shown tab kept.
     void ShowRipCategories(size_t categoriesBefore);
     // The last tab whose caption equals `caption` byte for byte, or -1.
@@ -342,9 +347,12 @@ public:
     void ShowAbout();
 
     // ---- link health (MainWindowHealth.cpp) -----------------------------------------------------
-    // Asks the selected rows' links, or every row's when none is selected, whether they still
-    // answer; shows the progress, then the links that are dead or moved.
+    // Asks the user first, then asks the selected rows' links or every shown row's whether they
+    // still answer; shows the progress, then the links that are dead or moved.
     void CheckLinks();
+    // "Check N links? This may take about M minutes.", with the choice of the selected rows or
+    // the shown tab when some rows are selected; false when the user cancels.
+    bool AskWhichLinksToCheck(std::vector<Link*>& chosen);
     // The rows whose URLs lead to the same address.
     void FindDuplicates();
     // Selects exactly the rows of these links (links without a row are passed over) and shows

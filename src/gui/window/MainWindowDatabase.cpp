@@ -1,5 +1,6 @@
 #include "gui/window/MainWindow.h"
 
+#include "core/platform/DialogFolders.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 #include "core/storage/DatabaseFile.h"
@@ -103,14 +104,16 @@ void MainWindow::OpenClick()
     ModalHost::FileDialogSettings settings;
     settings.defaultExt = QStringLiteral("ZDD");
     settings.fileName = QStringLiteral("*.zdd");
-    settings.title = QStringLiteral("Import Zendrel Database");
+    settings.title = QStringLiteral("Open Database");
     settings.mustExist = true;
     settings.filter = QStringLiteral("Zendrel Database (*.zdd)|*.zdd");
     settings.filterIndex = 1;
-    settings.initialDir = Paths::ToQt(startDir);
+    settings.initialDir =
+        DialogFolders::StartFolder(DialogFolders::Kind::Database, this->settings.databaseFolder);
     const QStringList chosen = ModalHost::Current().OpenFiles(this, settings);
     if (chosen.isEmpty())
         return;
+    this->settings.databaseFolder = DialogFolders::FolderOf(chosen.front());
     const std::string path = Paths::FromQt(chosen.front());
     std::unique_ptr<DatabaseLock> lock;
     if (!TakeDatabaseLock(path, lock))
@@ -159,14 +162,18 @@ bool MainWindow::SaveAsClick()
 {
     ModalHost::FileDialogSettings settings;
     settings.defaultExt = QStringLiteral("ZDD");
-    settings.fileName = Paths::ToQt(document.dbPath);
+    // The name alone: the dialog starts where databases were last opened or saved, not in the
+    // program's own folder where the first database lies.
+    settings.fileName = QFileInfo(Paths::ToQt(document.dbPath)).fileName();
     settings.title = QStringLiteral("Save As ...");
     settings.filter = QStringLiteral("Zendrel Databases (*.zdd)|*.zdd");
     settings.filterIndex = 1;
-    settings.initialDir = Paths::ToQt(startDir);
+    settings.initialDir =
+        DialogFolders::StartFolder(DialogFolders::Kind::Database, this->settings.databaseFolder);
     const QString chosen = ModalHost::Current().SaveFile(this, settings);
     if (chosen.isEmpty())
         return false;
+    this->settings.databaseFolder = DialogFolders::FolderOf(chosen);
     // A failed save leaves the name it was given: the next Save, New or close must not write
     // there again without asking.
     const std::string previous = document.dbPath;

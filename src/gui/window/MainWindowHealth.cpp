@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 void MainWindow::ConnectHealthEvents()
@@ -22,14 +24,73 @@ void MainWindow::ConnectHealthEvents()
     connect(findDuplicatesAction, &QAction::triggered, this, &MainWindow::FindDuplicates);
 }
 
+namespace {
+
+// The longest a check of this many links may take: each link waits at most its time limit, and
+// that many run at once.
+int MinutesAtMost(size_t links, const LinkChecker::Settings& limits)
+{
+    const double seconds =
+        static_cast<double>(links) * limits.timeoutMs / 1000.0 / std::max(1, limits.jobs);
+    return std::max(1, static_cast<int>(std::ceil(seconds / 60.0)));
+}
+
+QString LinksText(size_t count)
+{
+    return count == 1 ? QStringLiteral("1 link") : QStringLiteral("%1 links").arg(count);
+}
+
+QString MinutesText(int minutes)
+{
+    return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
+}
+
+} // namespace
+
+bool MainWindow::AskWhichLinksToCheck(std::vector<Link*>& chosen)
+{
+    const LinkChecker::Settings limits;
+    const std::vector<Link*> shown = listModel->Rows();
+    const std::vector<Link*> selected = SelectedLinks();
+    const QString caption = QStringLiteral("Check Links");
+    const auto question = [&](size_t count) {
+        return QStringLiteral("Check %1? This may take about %2.")
+            .arg(LinksText(count), MinutesText(MinutesAtMost(count, limits)));
+    };
+    ModalHost& host = ModalHost::Current();
+    if (selected.empty() || selected.size() == shown.size()) {
+        if (shown.empty())
+            return false;
+        if (host.Choose(this, question(shown.size()), caption,
+                        {QStringLiteral("Check"), QStringLiteral("Cancel")}) != 0)
+            return false;
+        chosen = shown;
+        return true;
+    }
+    const QString text =
+        question(selected.size()) +
+        QStringLiteral("\n\nOr check all %1 of the shown tab (about %2).")
+            .arg(LinksText(shown.size()), MinutesText(MinutesAtMost(shown.size(), limits)));
+    switch (host.Choose(this, text, caption,
+                        {QStringLiteral("Check Selected Rows"), QStringLiteral("Check Shown Tab"),
+                         QStringLiteral("Cancel")})) {
+    case 0:
+        chosen = selected;
+        return true;
+    case 1:
+        chosen = shown;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MainWindow::CheckLinks()
 {
     if (runningCheck)
         return;
-    std::vector<Link*> chosen = SelectedLinks();
-    if (chosen.empty())
-        chosen = listModel->Rows();
-    if (chosen.empty())
+    std::vector<Link*> chosen;
+    if (!AskWhichLinksToCheck(chosen) || chosen.empty())
         return;
     std::vector<std::string> urls;
     urls.reserve(chosen.size());

@@ -1,5 +1,6 @@
 #include "gui/window/MainWindow.h"
 
+#include "core/platform/DialogFolders.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/RipDialog.h"
@@ -136,13 +137,16 @@ void MainWindow::ImportHtmlFiles()
     settings.multiSelect = true;
     settings.mustExist = true;
     settings.overwritePrompt = false;
-    // Windows matches ".html" with "*.htm"; elsewhere the filter names both.
-    settings.filter = QStringLiteral("HTM files (*.htm *.html)|*.htm;*.html|All files (*.*)|*.*");
+    // Pages, Netscape bookmark files and XBEL files are all ripped alike.
+    settings.filter =
+        QStringLiteral("Bookmark files (*.htm *.html *.xbel)|*.htm;*.html;*.xbel|All files (*)|*");
     settings.filterIndex = 1;
-    settings.initialDir = Paths::ToQt(startDir);
+    settings.initialDir =
+        DialogFolders::StartFolder(DialogFolders::Kind::Rip, this->settings.ripFolder);
     const QStringList files = ModalHost::Current().OpenFiles(this, settings);
     if (files.isEmpty())
         return;
+    this->settings.ripFolder = DialogFolders::FolderOf(files.front());
 
     std::vector<std::string> paths;
     for (const QString& file : files)

@@ -9,14 +9,18 @@
 #include "gui/list/TabStrip.h"
 #include "gui/platform/ModalHost.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -199,14 +203,40 @@ void MainWindow::RebuildMainView()
 
 void MainWindow::FillGoToBox()
 {
-    goToBox->clear();
+    // In the order the rule dialog lists the categories: by name, case ignored, equal names in
+    // the order of the categories.
+    std::vector<std::pair<QString, const std::string*>> codes;
     for (const auto& category : db().categories) {
         if (category->active)
-            goToBox->addItem(Text::ToQString(category->code),
-                             QByteArray::fromStdString(category->code));
+            codes.emplace_back(Text::ToQString(category->code), &category->code);
     }
+    std::stable_sort(codes.begin(), codes.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    goToBox->clear();
+    for (const auto& [shown, code] : codes)
+        goToBox->addItem(shown, QByteArray::fromStdString(*code));
     // A filled box shows no choice until the user makes one.
     goToBox->setCurrentIndex(-1);
+    FitGoToPopup();
+}
+
+void MainWindow::FitGoToPopup()
+{
+    // The pop-up is as wide as its longest entry (within the screen), however narrow the box.
+    QAbstractItemView* list = goToBox->view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < goToBox->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(goToBox->itemText(i)));
+    const int margins =
+        2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list) +
+        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+        metrics.averageCharWidth() * 2 + 8;
+    int room = widest + margins;
+    if (const QScreen* shown = goToBox->screen())
+        room = std::min(room, shown->availableGeometry().width() / 2);
+    list->setMinimumWidth(std::max(room, goToBox->width()));
 }
 
 void MainWindow::SelectShownTab()

@@ -1,7 +1,10 @@
 #include "gui/window/MainWindow.h"
 
+#include "core/export/LeftOut.h"
 #include "core/export/Reports.h"
+#include "core/platform/DialogFolders.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Text.h"
 #include "gui/dialogs/ReportsDialog.h"
 #include "gui/platform/ModalHost.h"
 
@@ -39,7 +42,12 @@ void MainWindow::ConnectReportEvents()
 void MainWindow::MakeReport()
 {
     ModalHost& host = ModalHost::Current();
-    const std::optional<ReportChoice> choice = reportsDialog->Ask();
+    // The current view is the list's scope as it is now; else every active link.
+    const ListScope scope = ShownScope();
+    const auto note = [this](const ListScope* shown) {
+        return Text::ToQString(Reports::LeftOutMessage(Reports::LeftOutLinks({db(), shown})));
+    };
+    const std::optional<ReportChoice> choice = reportsDialog->Ask({note(&scope), note(nullptr)});
     if (!choice)
         return;
     const int kind = static_cast<int>(choice->kind);
@@ -52,17 +60,18 @@ void MainWindow::MakeReport()
     settings.fileName = QString::fromLatin1(kKinds[kind].fileName);
     settings.filter = QString::fromLatin1(kKinds[kind].filter);
     settings.filterIndex = 1;
-    settings.initialDir = Paths::ToQt(startDir);
+    settings.initialDir =
+        DialogFolders::StartFolder(DialogFolders::Kind::Report, this->settings.reportFolder);
     settings.overwritePrompt = false;
     const QString chosen = host.SaveFile(this, settings);
     if (chosen.isEmpty())
         return;
+    this->settings.reportFolder = DialogFolders::FolderOf(chosen);
 
     const std::string path = Paths::FromQt(chosen);
-    // The current view is the list's scope as it is now; else every active link.
-    const ListScope scope = ShownScope();
-    const Status status = Reports::Write(choice->kind, path,
-                                         {db(), choice->currentView ? &scope : nullptr}, startDir);
+    const Status status = Reports::Write(
+        choice->kind, path, {db(), choice->currentView ? &scope : nullptr, choice->includeLeftOut},
+        startDir);
     // A report that could not be written is not opened: the browser would show an old file or
     // nothing at all.
     if (!status) {

@@ -3,16 +3,17 @@
 #include "core/storage/OptionsFile.h"
 #include "gui/window/MainWindow.h"
 
-// The options and window-parameter files of the window's folder.
+// The options and window-parameter files: in the window's folder, or where the desktop keeps
+// such files.
 
 std::string MainWindow::OptionsPath() const
 {
-    return Paths::Join(startDir, "zdoptions.dat");
+    return Paths::Join(optionsDir.empty() ? startDir : optionsDir, "zdoptions.dat");
 }
 
 std::string MainWindow::WindowParamsPath() const
 {
-    return Paths::Join(startDir, "wparams.dat");
+    return Paths::Join(stateDir.empty() ? startDir : stateDir, "wparams.dat");
 }
 
 std::unique_ptr<Category> MainWindow::MakeDefaultCategory() const

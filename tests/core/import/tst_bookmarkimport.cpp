@@ -703,23 +703,28 @@ private Q_SLOTS:
     void countMessages_data()
     {
         QTest::addColumn<int>("added");
+        QTest::addColumn<int>("files");
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("favorites");
         QTest::addColumn<QString>("clipboard");
-        QTest::newRow("none") << 0 << "No new links found."
+        QTest::newRow("none") << 0 << 2 << "No new links found."
                               << "No new links found in Favorites folder."
                               << "No new links found in clipboard.";
-        QTest::newRow("three") << 3 << "3 New links imported from 2 HTML files."
+        QTest::newRow("one file") << 3 << 1 << "3 New links imported from 1 HTML file."
+                                  << "3 New links imported from MSIE Favorites folder."
+                                  << "3 New links imported from the clipboard.";
+        QTest::newRow("three") << 3 << 2 << "3 New links imported from 2 HTML files."
                                << "3 New links imported from MSIE Favorites folder."
                                << "3 New links imported from the clipboard.";
     }
     void countMessages()
     {
         QFETCH(int, added);
+        QFETCH(int, files);
         QFETCH(QString, html);
         QFETCH(QString, favorites);
         QFETCH(QString, clipboard);
-        QCOMPARE(QString::fromStdString(Ripper::HtmlImportMessage(added, 2)), html);
+        QCOMPARE(QString::fromStdString(Ripper::HtmlImportMessage(added, files)), html);
         QCOMPARE(QString::fromStdString(Ripper::FavoritesImportMessage(added)), favorites);
         QCOMPARE(QString::fromStdString(Ripper::ClipboardImportMessage(added)), clipboard);
     }

@@ -43,6 +43,8 @@ private Q_SLOTS:
     {
         QVERIFY(xdg.isValid());
         qputenv("XDG_DATA_HOME", xdg.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (xdg.path() + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_STATE_HOME", (xdg.path() + QStringLiteral("/state")).toLocal8Bit());
     }
 
     void chooseTakesTheUserFolderOnlyWhenInstalled_data()
@@ -140,6 +142,105 @@ private Q_SLOTS:
         QCOMPARE(
             status.message(),
             QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(file)));
+    }
+
+    void theSettingsFilesGoWhereTheDesktopKeepsThemOnlyWhenInstalled_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("dirOption");
+        QTest::addColumn<bool>("apart");
+        QTest::newRow("installed") << "prefix/bin"
+                                   << "" << true;
+        QTest::newRow("installed, --dir") << "prefix/bin"
+                                          << "chosen" << false;
+        QTest::newRow("build tree") << "build/src"
+                                    << "" << false;
+    }
+    void theSettingsFilesGoWhereTheDesktopKeepsThemOnlyWhenInstalled()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, dirOption);
+        QFETCH(bool, apart);
+        Trees trees;
+        const DataFolder::Choice choice =
+            DataFolder::Choose(dirOption, trees.Path(program), trees.Path(QStringLiteral("work")));
+        QCOMPARE(choice.optionsFolder,
+                 apart ? xdg.path() + QStringLiteral("/config/zendrel") : QString());
+        QCOMPARE(choice.stateFolder,
+                 apart ? xdg.path() + QStringLiteral("/state/zendrel") : QString());
+    }
+
+    void theStateFolderFollowsXdgStateHomeElseTheHome()
+    {
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        QTemporaryDir otherHome;
+        qputenv("HOME", otherHome.path().toLocal8Bit());
+        qunsetenv("XDG_STATE_HOME");
+        const QString unset = DataFolder::UserStateFolder();
+        qputenv("XDG_STATE_HOME", "relative/state"); // not absolute: not taken
+        const QString relative = DataFolder::UserStateFolder();
+        qputenv("HOME", home);
+        qputenv("XDG_STATE_HOME", state);
+        QCOMPARE(unset, otherHome.path() + QStringLiteral("/.local/state/zendrel"));
+        QCOMPARE(relative, unset);
+        QCOMPARE(DataFolder::UserStateFolder(), xdg.path() + QStringLiteral("/state/zendrel"));
+    }
+
+    void settingsFilesMoveOnceWithoutLosingTheOld_data()
+    {
+        QTest::addColumn<bool>("old");        // the data folder holds the files
+        QTest::addColumn<bool>("already");    // the new folders hold them already
+        QTest::addColumn<bool>("writable");   // the new folders can be made
+        QTest::addColumn<QString>("options"); // the options file then in use
+        QTest::addColumn<bool>("oldStays");
+        QTest::newRow("moved") << true << false << true << "old" << false;
+        QTest::newRow("moved before") << true << true << true << "new" << true;
+        QTest::newRow("first start") << false << false << true << "" << false;
+        QTest::newRow("cannot be written") << true << false << false << "old" << true;
+    }
+    void settingsFilesMoveOnceWithoutLosingTheOld()
+    {
+        QFETCH(bool, old);
+        QFETCH(bool, already);
+        QFETCH(bool, writable);
+        QFETCH(QString, options);
+        QFETCH(bool, oldStays);
+        Trees trees;
+        DataFolder::Choice choice{trees.Path(QStringLiteral("work")), trees.share,
+                                  trees.Path(QStringLiteral("config/zendrel")),
+                                  trees.Path(QStringLiteral("state/zendrel"))};
+        const QString data = choice.folder;
+        if (old) {
+            TestSupport::WriteAll(data + QStringLiteral("/zdoptions.dat"), "old");
+            TestSupport::WriteAll(data + QStringLiteral("/wparams.dat"), "old place");
+        }
+        if (already) {
+            QDir().mkpath(choice.optionsFolder);
+            QDir().mkpath(choice.stateFolder);
+            TestSupport::WriteAll(choice.optionsFolder + QStringLiteral("/zdoptions.dat"), "new");
+            TestSupport::WriteAll(choice.stateFolder + QStringLiteral("/wparams.dat"), "new");
+        }
+        if (!writable) {
+            // A file where the folders would go.
+            TestSupport::WriteAll(trees.Path(QStringLiteral("config")), "x");
+            TestSupport::WriteAll(trees.Path(QStringLiteral("state")), "x");
+        }
+        DataFolder::PlaceSettingsFiles(choice);
+
+        const QString optionsFolder = choice.optionsFolder.isEmpty() ? data : choice.optionsFolder;
+        const QString stateFolder = choice.stateFolder.isEmpty() ? data : choice.stateFolder;
+        QCOMPARE(optionsFolder == data, !writable);
+        QCOMPARE(stateFolder == data, !writable);
+        const QString optionsFile = optionsFolder + QStringLiteral("/zdoptions.dat");
+        QCOMPARE(QFile::exists(optionsFile), !options.isEmpty());
+        if (!options.isEmpty())
+            QCOMPARE(QString::fromStdString(TestSupport::ReadAll(optionsFile)), options);
+        if (old && writable && !already)
+            QCOMPARE(TestSupport::ReadAll(stateFolder + QStringLiteral("/wparams.dat")),
+                     std::string("old place"));
+        QCOMPARE(QFile::exists(data + QStringLiteral("/zdoptions.dat")), oldStays);
+        QCOMPARE(QFile::exists(data + QStringLiteral("/wparams.dat")), oldStays);
     }
 
 private:

@@ -100,11 +100,11 @@ private Q_SLOTS:
         QCOMPARE(doc.settings.sortDescending, 1);
 
         // Written back (the document's current tab is startTabIndex): the 32 lines unchanged,
-        // and the default category's export flag after them.
+        // and after them the default category's export flag and the file dialogs' folders.
         QVERIFY(std::remove(work.Path("zdoptions.dat").c_str()) == 0);
         QVERIFY(doc.WriteOptions().ok());
         Lines expected = CurrentOptions();
-        expected.push_back("0");
+        expected.insert(expected.end(), {"0", "", "", ""});
         const Lines written = TestSupport::Lines(work.QPath("zdoptions.dat"));
         QCOMPARE(written, expected);
         QCOMPARE(TestSupport::ReadAll(work.QPath("zdoptions.dat")), TestSupport::CrLf(expected));
@@ -246,10 +246,50 @@ private Q_SLOTS:
         // The user's change of the box is what the next options file keeps, and what the next
         // New starts with.
         doc.db().categories.at(0)->exportFlag = 1 - flag;
-        QCOMPARE(doc.OptionsLines().back(), std::to_string(1 - flag));
+        QCOMPARE(doc.OptionsLines().at(32), std::to_string(1 - flag));
         doc.ClearDatabase();
         doc.StartNew("again.zdd");
         QCOMPARE(doc.db().categories.at(0)->exportFlag, 1 - flag);
+    }
+
+    void theFileDialogsFoldersAreKept_data()
+    {
+        QTest::addColumn<QStringList>("later"); // the lines after line 32
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("a file of 32 lines") << QStringList{} << QStringList{"", "", ""};
+        QTest::newRow("a file of 33 lines") << QStringList{"1"} << QStringList{"", "", ""};
+        QTest::newRow("only the database's")
+            << QStringList{"0", "/home/u/db"} << QStringList{"/home/u/db", "", ""};
+        QTest::newRow("all three")
+            << QStringList{"0", "/home/u/db", "/home/u/Downloads", "/home/u/web"}
+            << QStringList{"/home/u/db", "/home/u/Downloads", "/home/u/web"};
+    }
+    void theFileDialogsFoldersAreKept()
+    {
+        QFETCH(QStringList, later);
+        QFETCH(QStringList, folders);
+        TestSupport::WorkFolder work;
+        Lines lines = CurrentOptions();
+        for (const QString& line : later)
+            lines.push_back(line.toStdString());
+        TestSupport::WriteAll(work.QPath("zdoptions.dat"), TestSupport::CrLf(lines));
+        TestSupport::TestDocument doc;
+        doc.startDir = Paths::CurrentDir();
+        // What an earlier file left must not stay.
+        doc.settings.databaseFolder = doc.settings.ripFolder = doc.settings.reportFolder = "/old";
+        QVERIFY(doc.ReadOptions().ok());
+        const QStringList read{QString::fromStdString(doc.settings.databaseFolder),
+                               QString::fromStdString(doc.settings.ripFolder),
+                               QString::fromStdString(doc.settings.reportFolder)};
+        QCOMPARE(read, folders);
+        // Written back in the same place, and read again alike.
+        const Lines written = doc.OptionsLines();
+        QCOMPARE(int(written.size()), 36);
+        QCOMPARE(QString::fromStdString(written.at(33)), folders.at(0));
+        QCOMPARE(QString::fromStdString(written.at(35)), folders.at(2));
+        TestSupport::TestDocument again;
+        QVERIFY(again.ParseOptions(written, "zdoptions.dat").ok());
+        QCOMPARE(again.settings.ripFolder, doc.settings.ripFolder);
     }
 
     void brokenCurrentLayout_data()
@@ -285,9 +325,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("fetchIcons");
         QTest::addColumn<bool>("statusShown");
         QTest::addColumn<int>("lines");
-        QTest::newRow("defaults: the file as before") << 1 << false << 33;
-        QTest::newRow("icons off") << 0 << false << 38;
-        QTest::newRow("status shown") << 1 << true << 38;
+        QTest::newRow("defaults: nothing after the folder lines") << 1 << false << 36;
+        QTest::newRow("icons off") << 0 << false << 41;
+        QTest::newRow("status shown") << 1 << true << 41;
     }
     void laterLinesFollowOnlyWhenTheyDifferFromTheDefaults()
     {

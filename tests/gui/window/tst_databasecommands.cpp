@@ -180,13 +180,13 @@ private Q_SLOTS:
         const ModalHost::FileDialogSettings& d = s.host->openDialogs[0];
         QCOMPARE(d.defaultExt, QStringLiteral("ZDD"));
         QCOMPARE(d.fileName, QStringLiteral("*.zdd"));
-        QCOMPARE(d.title, QStringLiteral("Import Zendrel Database"));
+        QCOMPARE(d.title, QStringLiteral("Open Database"));
         QVERIFY(d.mustExist);
         QVERIFY(!d.multiSelect);
         QVERIFY(!d.overwritePrompt);
         QCOMPARE(d.filter, QStringLiteral("Zendrel Database (*.zdd)|*.zdd"));
         QCOMPARE(d.filterIndex, 1);
-        QCOMPARE(d.initialDir, Paths::ToQt(s.form.startDir));
+        QCOMPARE(d.initialDir, QDir::homePath());
         QCOMPARE(s.form.db().links.size(), size_t(1));
         QVERIFY(s.form.document.modified);
     }
@@ -304,11 +304,11 @@ private Q_SLOTS:
         QCOMPARE(s.host->saveDialogs.size(), size_t(1));
         const ModalHost::FileDialogSettings& d = s.host->saveDialogs[0];
         QCOMPARE(d.defaultExt, QStringLiteral("ZDD"));
-        QCOMPARE(d.fileName, s.work.QPath("links.zdd"));
+        QCOMPARE(d.fileName, QStringLiteral("links.zdd"));
         QCOMPARE(d.title, QStringLiteral("Save As ..."));
         QCOMPARE(d.filter, QStringLiteral("Zendrel Databases (*.zdd)|*.zdd"));
         QCOMPARE(d.filterIndex, 1);
-        QCOMPARE(d.initialDir, Paths::ToQt(s.form.startDir));
+        QCOMPARE(d.initialDir, QDir::homePath());
         QVERIFY(s.FileHolds(QStringLiteral("copy.zdd"), "http://added.example/"));
         QVERIFY(!QFile::exists(s.work.QPath("links.zdd")));
         QCOMPARE(s.form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + s.work.QPath("copy.zdd"));

@@ -58,6 +58,7 @@ private Q_SLOTS:
         QVERIFY(!window.form.document.modified);
 
         ScopedScriptedHost host;
+        host->choiceAnswers.push_back(0); // check
         host->dialogScripts.push_back(WaitForTheCheck);
         QStringList shown;
         host->dialogScripts.push_back([&](QDialog& dialog) {
@@ -93,6 +94,7 @@ private Q_SLOTS:
         QCOMPARE(window.Rows(), 2);
 
         ScopedScriptedHost host;
+        host->choiceAnswers.push_back(0); // check
         host->dialogScripts.push_back(WaitForTheCheck);
         QString summary;
         host->dialogScripts.push_back([&](QDialog& dialog) {
@@ -113,6 +115,7 @@ private Q_SLOTS:
         window.Show();
 
         ScopedScriptedHost host;
+        host->choiceAnswers.push_back(0); // check
         host->dialogScripts.push_back([this](QDialog& dialog) {
             if (!QTest::qWaitFor([this] { return server->inFlight == 2; }, 5000))
                 return -1;
@@ -140,6 +143,7 @@ private Q_SLOTS:
         window.Show();
 
         ScopedScriptedHost host;
+        host->choiceAnswers.push_back(0); // check
         bool usable = false;
         host->dialogScripts.push_back([&](QDialog& dialog) {
             const LinkChecker* checker = window.form.runningCheck;
@@ -176,6 +180,7 @@ private Q_SLOTS:
         window.Show();
 
         ScopedScriptedHost host;
+        host->choiceAnswers.push_back(0); // check
         host->dialogScripts.push_back([&](QDialog& dialog) {
             if (!QTest::qWaitFor([this] { return server->inFlight == 2; }, 5000))
                 return -1;
@@ -190,6 +195,77 @@ private Q_SLOTS:
         QCOMPARE(host->dialogsShown, std::vector<QString>{"linkCheckProgressDialog"});
         QTRY_COMPARE(server->OpenConnections(), 0);
         QVERIFY(window.form.checkLinksAction->isEnabled());
+    }
+
+    void asksFirstWithTheCountAndTheChoiceOfLinks_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("asked"); // links asked after the answer; -1: no check
+        const QStringList two{"Check", "Cancel"};
+        const QStringList three{"Check Selected Rows", "Check Shown Tab", "Cancel"};
+        QTest::newRow("no selection")
+            << QList<int>{} << 0 << "Check 3 links? This may take about 1 minute." << two << 3;
+        QTest::newRow("no selection, cancelled")
+            << QList<int>{} << 1 << "Check 3 links? This may take about 1 minute." << two << -1;
+        QTest::newRow("every row selected")
+            << QList<int>{0, 1, 2} << 0 << "Check 3 links? This may take about 1 minute." << two
+            << 3;
+        const QString one = "Check 1 link? This may take about 1 minute.\n\nOr check all 3 links "
+                            "of the shown tab (about 1 minute).";
+        QTest::newRow("the selected row") << QList<int>{1} << 0 << one << three << 1;
+        QTest::newRow("the shown tab") << QList<int>{1} << 1 << one << three << 3;
+        QTest::newRow("cancelled") << QList<int>{1} << 2 << one << three << -1;
+    }
+    void asksFirstWithTheCountAndTheChoiceOfLinks()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, asked);
+        Window window;
+        for (int i = 0; i < 3; ++i)
+            window.AddLink("Page " + std::to_string(i), Url("/ok?asked=" + std::to_string(i)));
+        window.Show();
+        std::vector<Link*> rows;
+        for (const int row : selected)
+            rows.push_back(window.Row(row));
+        window.form.SelectLinkRows(rows);
+
+        ScopedScriptedHost host;
+        host->choiceAnswers.push_back(answer);
+        int checked = -1;
+        if (asked >= 0) {
+            host->dialogScripts.push_back([&](QDialog& dialog) {
+                const int result = WaitForTheCheck(dialog);
+                checked = window.form.runningCheck ? window.form.runningCheck->Total() : -1;
+                return result;
+            });
+            host->dialogScripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        }
+        window.form.CheckLinks();
+        QCOMPARE(host->boxes.size(), size_t(1));
+        QCOMPARE(host->boxes[0].text, question);
+        QCOMPARE(host->boxes[0].caption, QStringLiteral("Check Links"));
+        QCOMPARE(host->boxes[0].choices, buttons);
+        QCOMPARE(checked, asked);
+        QCOMPARE(int(server->requests.size()), std::max(asked, 0));
+    }
+
+    void theQuestionsEstimateFollowsTheLimits()
+    {
+        // 16 at once, 10 s each at most: 200 links take up to about 3 minutes.
+        Window window;
+        for (int i = 0; i < 200; ++i)
+            window.AddLink("Page " + std::to_string(i), "http://192.0.2.1/" + std::to_string(i));
+        window.Show();
+        ScopedScriptedHost host;
+        host->choiceAnswers.push_back(1);
+        window.form.CheckLinks();
+        QCOMPARE(host->BoxTexts(), QStringList{"Check 200 links? This may take about 3 minutes."});
     }
 
     void findDuplicatesSelectsTheCopies()

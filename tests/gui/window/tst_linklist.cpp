@@ -229,7 +229,7 @@ private Q_SLOTS:
         QStringList goTo;
         for (int i = 0; i < form.goToBox->count(); ++i)
             goTo << form.goToBox->itemText(i);
-        QCOMPARE(goTo, (QStringList{"default", "news", "food", "hidden"}));
+        QCOMPARE(goTo, (QStringList{"default", "food", "hidden", "news"}));
         QCOMPARE(form.goToBox->currentIndex(), -1);
         QStringList headers;
         for (int i = 0; i < form.listModel->columnCount(); ++i)
@@ -336,7 +336,7 @@ private Q_SLOTS:
         form.searchBox->setText(QStringLiteral("example"));
         QTest::keyClick(form.searchBox, Qt::Key_Return);
         QCOMPARE(form.tabStrip->Count(), 0);
-        Choose(form.goToBox, 2); // food
+        Choose(form.goToBox, form.goToBox->findText(QStringLiteral("food")));
         QVERIFY(form.searchBox->text().isEmpty());
         QVERIFY(form.tabStrip->isEnabled());
         QCOMPARE(form.tabStrip->TabIndex(), 3);
@@ -354,7 +354,7 @@ private Q_SLOTS:
         Fill(form);
         ChooseTab(form, 2);
         const QStringList before = Descriptions(form);
-        Choose(form.goToBox, 0); // "zero", which has no tab
+        Choose(form.goToBox, form.goToBox->findText(QStringLiteral("zero"))); // it has no tab
         QCOMPARE(form.currentTab, std::string("news"));
         QCOMPARE(Descriptions(form), before);
         // The rebuilt strip highlights the tab whose rows still show.

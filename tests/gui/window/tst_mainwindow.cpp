@@ -215,7 +215,7 @@ private Q_SLOTS:
             QVERIFY(form.close());
         }
         const auto options = TestSupport::Lines(work.QPath("zdoptions.dat"));
-        QCOMPARE(options.size(), size_t(33));
+        QCOMPARE(options.size(), size_t(36));
         QCOMPARE(options[0], std::string("ZENDREL OPTIONS FILE 5.0.0"));
         QCOMPARE(options[3], std::string("Description"));
         const auto params = TestSupport::Lines(work.QPath("wparams.dat"));

@@ -8,8 +8,11 @@
 #include "gui/dialogs/ReportsDialog.h"
 #include "gui/window/MainWindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -135,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(asked.fileName, fileName);
         QCOMPARE(asked.defaultExt, defaultExt);
         QCOMPARE(asked.filterIndex, 1);
-        QCOMPARE(asked.initialDir, work.path());
+        QCOMPARE(asked.initialDir, QDir::homePath());
         QVERIFY(!asked.overwritePrompt);
         const auto lines = TestSupport::Lines(target);
         QVERIFY(!lines.empty());
@@ -222,6 +225,71 @@ private Q_SLOTS:
         const std::string again = TestSupport::ReadAll(next);
         QVERIFY(again.find("News site") != std::string::npos);
         QVERIFY(again.find("Tech site") == std::string::npos);
+    }
+
+    void saysWhatIsLeftOutAndOffersToIncludeIt_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addColumn<bool>("include");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("all, left out")
+            << 1 << false << "2 links in a category not marked for export were left out: default.";
+        QTest::newRow("all, included")
+            << 1 << true << "2 links in a category not marked for export were left out: default.";
+        QTest::newRow("current view") << 0 << false
+                                      << "1 link in a category not marked for export was left "
+                                         "out: default.";
+    }
+    void saysWhatIsLeftOutAndOffersToIncludeIt()
+    {
+        QFETCH(int, scope);
+        QFETCH(bool, include);
+        QFETCH(QString, note);
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        MainWindow form;
+        TestWindow(form).Dialogs();
+        TestSupport::AddCategory(form.document, "default", "default", 0, 0);
+        FillSample(form.document);
+        for (const char* name : {"Loose one", "Loose two"})
+            TestSupport::AddLink(form.document, name, "http://l.example/", 0, "default", "", 0,
+                                 "1/1/24", "1/1/24");
+        form.searchBox->setText(QStringLiteral("Loose one"));
+        const QString target = work.QPath(QStringLiteral("r.htm"));
+        QString shownNote;
+        bool offered = false;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            // The note follows the choice of links.
+            ScopeGroup(dialog).Item(1 - scope)->click();
+            ScopeGroup(dialog).Item(scope)->click();
+            shownNote = Child<QLabel>(dialog, "leftOutLabel").text();
+            auto& box = Child<QCheckBox>(dialog, "includeBox");
+            offered = box.isVisibleTo(&dialog) && !box.isChecked();
+            box.setChecked(include);
+            KindGroup(dialog).Item(0)->click();
+            Child<QPushButton>(dialog, "okButton").click();
+            return dialog.result();
+        });
+        host->saveAnswers.push_back(target);
+        form.MakeReport();
+        QCOMPARE(shownNote, note);
+        QVERIFY(offered);
+        const std::string written = TestSupport::ReadAll(target);
+        QCOMPARE(written.find("<H3>default</H3>") != std::string::npos, include);
+        QCOMPARE(written.find("Loose one") != std::string::npos, include);
+
+        // Nothing left out: no note, no offer, and the next report starts without them again.
+        form.settings.defaultCategoryExport = 1;
+        form.db().categories.front()->exportFlag = 1;
+        bool quiet = false;
+        host->dialogScripts.push_back([&](QDialog& dialog) {
+            quiet = !Child<QLabel>(dialog, "leftOutLabel").isVisibleTo(&dialog) &&
+                    !Child<QCheckBox>(dialog, "includeBox").isVisibleTo(&dialog) &&
+                    dialog.height() == 256;
+            return int(QDialog::Rejected);
+        });
+        form.MakeReport();
+        QVERIFY(quiet);
     }
 
     void reportThatCannotBeWrittenIsShownAndNotOpened()

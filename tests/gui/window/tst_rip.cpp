@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -132,10 +133,13 @@ private Q_SLOTS:
         QCOMPARE(settings.title, QStringLiteral("Import HTML File"));
         QCOMPARE(settings.defaultExt, QStringLiteral("HTM"));
         QCOMPARE(settings.fileName, QStringLiteral("*.htm"));
-        QCOMPARE(settings.filter,
-                 QStringLiteral("HTM files (*.htm *.html)|*.htm;*.html|All files (*.*)|*.*"));
+        QCOMPARE(settings.filter, QStringLiteral("Bookmark files (*.htm *.html *.xbel)|"
+                                                 "*.htm;*.html;*.xbel|All files (*)|*"));
         QCOMPARE(settings.filterIndex, 1);
-        QCOMPARE(settings.initialDir, work.path());
+        // Not the program's folder: the desktop's downloads, or home without them.
+        QVERIFY(settings.initialDir == QDir::homePath() ||
+                settings.initialDir ==
+                    QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
         QVERIFY(settings.multiSelect && settings.mustExist && !settings.overwritePrompt);
 
         QCOMPARE(host->BoxTexts(), QStringList{"2 New links imported from 2 HTML files."});

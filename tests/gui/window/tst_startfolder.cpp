@@ -38,6 +38,35 @@ private Q_SLOTS:
         QCOMPARE(QDir(work.path()).entryList(QDir::Files), QStringList{});
     }
 
+    void theSettingsFilesCanLieApartFromTheData()
+    {
+        TestSupport::WorkFolder work;
+        ScopedScriptedHost host;
+        const std::string data = work.Path("data");
+        QVERIFY(QDir().mkpath(work.QPath("data")) && QDir().mkpath(work.QPath("config")) &&
+                QDir().mkpath(work.QPath("state")));
+        const auto start = [&](MainWindow& form) {
+            form.optionsDir = work.Path("config");
+            form.stateDir = work.Path("state");
+            return form.Startup(data, std::string()).ok();
+        };
+        {
+            MainWindow form;
+            QVERIFY(start(form));
+            form.show();
+            form.settings.ripFolder = work.Path("pages");
+            QVERIFY(form.close());
+        }
+        QCOMPARE(QDir(work.QPath("data")).entryList(QDir::Files), QStringList{});
+        QCOMPARE(QDir(work.QPath("config")).entryList(QDir::Files), QStringList{"zdoptions.dat"});
+        QCOMPARE(QDir(work.QPath("state")).entryList(QDir::Files), QStringList{"wparams.dat"});
+        // The database stays in the data folder, and the next start reads the options back.
+        MainWindow again;
+        QVERIFY(start(again));
+        QCOMPARE(again.settings.defaultDbPath, Paths::Join(data, "links.zdd"));
+        QCOMPARE(again.settings.ripFolder, work.Path("pages"));
+    }
+
     void aDatabaseNamedAtStartOpensWithoutBecomingTheDefault_data()
     {
         QTest::addColumn<QString>("fixture"); // empty: no such file

@@ -97,6 +97,7 @@ private Q_SLOTS:
         window.Select({0, 1, 2});
 
         ScopedScriptedHost host;
+        host->choiceAnswers.push_back(0); // Check Selected Rows
         host->dialogScripts.push_back(WaitForTheCheck);
         host->dialogScripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
         window.form.checkLinksAction->trigger();
