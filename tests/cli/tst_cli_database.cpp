@@ -264,7 +264,7 @@ private Q_SLOTS:
         std::tie(status, output) =
             run(QStringLiteral("import \"$(printf 'caf\\351.zdd')\" page.html"));
         QVERIFY2(status == 0, output.constData());
-        QCOMPARE(output, QByteArray("1 New links imported from 1 HTML files.\n"));
+        QCOMPARE(output, QByteArray("1 New link imported from 1 HTML file.\n"));
         std::set<std::string> names;
         DIR* folder = ::opendir(".");
         QVERIFY(folder);

@@ -60,11 +60,11 @@ private Q_SLOTS:
             << QStringList{} << "4 New links imported from 2 browser profiles."
             << firefox + QStringList{"Bookmarks bar|https://doc.qt.io/"};
         QTest::newRow("one browser")
-            << QStringList{"--browser", "chrome"} << "2 New links imported from 1 browser profiles."
+            << QStringList{"--browser", "chrome"} << "2 New links imported from 1 browser profile."
             << QStringList{"Bookmarks bar|https://doc.qt.io/", "default|https://weather.example/"};
         QTest::newRow("one profile folder")
             << QStringList{"--profile", "@firefox"}
-            << "3 New links imported from 1 browser profiles." << firefox;
+            << "3 New links imported from 1 browser profile." << firefox;
     }
 
     void importTakesTheProfilesAsked()
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(RunCli({"export", db, "xbel", xbel}).status, 0);
         const QString back = work.QPath(QStringLiteral("back.zdd"));
         const auto outcome = RunCli({"import", back, xbel});
-        QCOMPARE(outcome.out, std::string("2 New links imported from 1 HTML files.\n"));
+        QCOMPARE(outcome.out, std::string("2 New links imported from 1 HTML file.\n"));
         QCOMPARE(Stored(back),
                  (QStringList{"News|https://news.example/", "News|https://weather.example/"}));
     }

@@ -290,7 +290,7 @@ private Q_SLOTS:
             QVERIFY(process->waitForFinished(60000));
             QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
             QCOMPARE(process->readAllStandardOutput(),
-                     QByteArray("25 New links imported from 1 HTML files.\n"));
+                     QByteArray("25 New links imported from 1 HTML file.\n"));
         }
         QCOMPARE(StoredUrls(db), expected);
         QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));

@@ -100,7 +100,7 @@ start_program() {
         (cd "$WORK" && exec "$ZENDREL" >"$WORK/zendrel.log" 2>&1) &
         PROGRAM=$!
         PIDS+=($PROGRAM)
-        if MAIN=$(wait_window " Zendrel 5 - .*"); then break; fi
+        if MAIN=$(wait_window "Zendrel 5 - .*"); then break; fi
         kill -0 "$XVFB" 2>/dev/null || fail "the X server ended"
         # A program that could not reach the X server says so and ends; the server is up, so
         # that is a refused connection of the moment, not the program's fault: start it once more.
@@ -189,7 +189,7 @@ key Return
 wait_gone "$OPEN" || fail "Open stayed open"
 sleep 0.5
 TITLE=$(xdotool getwindowname "$MAIN")
-[ "$TITLE" = " Zendrel 5 - $DB" ] || fail "caption is '$TITLE'"
+[ "$TITLE" = "Zendrel 5 - $DB" ] || fail "caption is '$TITLE'"
 # The "All Links" tab, the first one under the list: its top is the outer height less 100, the
 # outer height being the window's with the 31-pixel frame the layout assumes without a window
 # manager.

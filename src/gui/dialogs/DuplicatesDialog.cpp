@@ -1,5 +1,7 @@
 #include "gui/dialogs/DuplicatesDialog.h"
 
+#include "core/platform/CountText.h"
+
 #include "core/platform/Text.h"
 #include "gui/dialogs/HealthDialogSupport.h"
 #include "gui/platform/ModalHost.h"
@@ -72,10 +74,13 @@ void DuplicatesDialog::SetGroups(const std::vector<DuplicateFinder::Group>& grou
     groupList->addTopLevelItems(branches);
     groupList->expandAll();
     summaryLabel->setText(
-        QStringLiteral("%1 addresses are shared by %2 links. Select in List selects the links "
-                       "chosen here, or else every copy after the first of each address.")
-            .arg(groups.size())
-            .arg(links));
+        QStringLiteral("%1 %2 shared by %3. Select in List selects the links chosen here, or "
+                       "else every copy after the first of each address.")
+            .arg(Text::ToQString(CountText::Counted(static_cast<long long>(groups.size()),
+                                                    "address", "addresses")),
+                 groups.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                 Text::ToQString(
+                     CountText::Counted(static_cast<long long>(links), "link", "links"))));
     selectButton->setEnabled(!groups.empty());
     copyButton->setEnabled(!groups.empty());
 }

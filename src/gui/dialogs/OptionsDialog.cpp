@@ -47,7 +47,7 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     savePromptBox->setObjectName(QStringLiteral("savePromptBox"));
     savePromptBox->setGeometry(8, 96, 220, 20);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(228, 112, 75, 25);
     okButton->setDefault(true);

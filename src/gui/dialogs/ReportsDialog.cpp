@@ -31,7 +31,7 @@ ReportsDialog::ReportsDialog(QWidget* parent)
     scopeGroup->setGeometry(8, 146, 428, 72);
     scopeGroup->SetItemIndex(1);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(276, 224, 75, 25);
     okButton->setDefault(true);

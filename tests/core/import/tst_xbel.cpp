@@ -80,7 +80,7 @@ private Q_SLOTS:
         QCOMPARE(LinkRows(doc), expected);
         QCOMPARE(CategoryCodes(doc), (QStringList{"default", "Outer & more", "Inner", "Empty"}));
         QCOMPARE(Ripper::HtmlImportMessage(static_cast<int>(doc.db().links.size()), 1),
-                 std::string("5 New links imported from 1 HTML files."));
+                 std::string("5 New links imported from 1 HTML file."));
     }
 
     void brokenFileNamesItsLineAndAddsNothing_data()
