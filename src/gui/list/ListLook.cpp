@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,9 +43,14 @@ QColor TextColor(const QPalette& palette)
     if (!IsDark(palette))
         return QColor(Qt::blue);
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const QColor alternate = palette.color(QPalette::Active, QPalette::AlternateBase);
+    auto least = [&](const QColor& text) {
+        return std::min(ContrastRatio(text, base), ContrastRatio(text, alternate));
+    };
     QColor colour = palette.color(QPalette::Active, QPalette::Link);
-    // Towards white in small steps, keeping the hue, until the text reads well.
-    for (int step = 0; step < 20 && ContrastRatio(colour, base) < kLeastContrast; ++step) {
+    // Towards white in small steps, keeping the hue, until the text reads well on both kinds of
+    // row.
+    for (int step = 0; step < 20 && least(colour) < kLeastContrast; ++step) {
         colour = QColor::fromRgbF(colour.redF() + (1.0f - colour.redF()) * 0.15f,
                                   colour.greenF() + (1.0f - colour.greenF()) * 0.15f,
                                   colour.blueF() + (1.0f - colour.blueF()) * 0.15f);

@@ -16,7 +16,8 @@ double ContrastRatio(const QColor& a, const QColor& b);
 bool IsDark(const QPalette& palette);
 
 // The colour of the list's text: blue on a light palette; on a dark one the palette's link
-// colour, lightened where it would read too faintly on the base (a ratio under 4.5).
+// colour, lightened where it would read too faintly on the rows, plain or alternating (a ratio
+// under 4.5).
 QColor TextColor(const QPalette& palette);
 
 // Gives the list that text colour on `palette`, alternating row colours, and a selection that
