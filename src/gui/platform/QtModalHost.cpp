@@ -79,7 +79,7 @@ void SetUp(QFileDialog& dialog, const ModalHost::FileDialogSettings& settings)
 // The box's text gets room around it, and a long question a width to wrap in.
 void Roomy(QMessageBox& box)
 {
-    box.setContentsMargins(8, 8, 8, 4);
+    box.setContentsMargins(12, 12, 12, 8);
     box.setTextFormat(Qt::PlainText);
 }
 

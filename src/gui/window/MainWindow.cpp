@@ -43,16 +43,16 @@
 
 namespace {
 
-// Flat buttons: a border in the button face colour, raised under the mouse. Set on each button
-// alone: a style sheet on a parent would put every other control (the tab strip with its
+// Flat buttons: a border in the button face colour, raised under the mouse; a disabled one's text
+// in the palette's disabled colour, which reads on light and dark palettes alike. Set on each
+// button alone: a style sheet on a parent would put every other control (the tab strip with its
 // thousand tabs among them) under the much slower style-sheet style.
 void SetFlatLook(QToolButton* button)
 {
     button->setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid palette(button); border-radius: 2px; padding: 1px; }"
         "QToolButton:hover { border: 1px solid palette(mid); background: palette(light); }"
-        "QToolButton:pressed { background: palette(midlight); }"
-        "QToolButton:disabled { color: palette(mid); }"));
+        "QToolButton:pressed { background: palette(midlight); }"));
 }
 
 // A tool button's picture: the desktop theme's icon of that role, else the program's own
