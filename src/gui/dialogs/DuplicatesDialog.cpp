@@ -1,7 +1,6 @@
 #include "gui/dialogs/DuplicatesDialog.h"
 
 #include "core/platform/CountText.h"
-
 #include "core/platform/Text.h"
 #include "gui/dialogs/HealthDialogSupport.h"
 #include "gui/platform/ModalHost.h"
