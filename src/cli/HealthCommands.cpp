@@ -4,6 +4,7 @@
 #include "core/health/DuplicateFinder.h"
 #include "core/health/HealthStore.h"
 #include "core/health/LinkChecker.h"
+#include "core/platform/CountText.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 #include "core/storage/DatabaseFile.h"
@@ -185,9 +186,10 @@ int Check(const QStringList& arguments, std::ostream& out, std::ostream& err)
     int counts[5] = {};
     for (const LinkCheckResult& result : checker.Results())
         ++counts[static_cast<int>(HealthOf(result))];
-    err << "Checked " << checker.Done() << " links: " << counts[int(LinkHealth::Ok)] << " ok, "
-        << counts[int(LinkHealth::Dead)] << " dead, " << counts[int(LinkHealth::Moved)]
-        << " moved, " << counts[int(LinkHealth::Skipped)] << " skipped.\n";
+    err << "Checked " << CountText::Counted(checker.Done(), "link", "links") << ": "
+        << counts[int(LinkHealth::Ok)] << " ok, " << counts[int(LinkHealth::Dead)] << " dead, "
+        << counts[int(LinkHealth::Moved)] << " moved, " << counts[int(LinkHealth::Skipped)]
+        << " skipped.\n";
     if (!writer.Finish()) {
         CliDatabase::Fail(err, QStringLiteral("cannot write the results"));
         return 1;
@@ -233,7 +235,9 @@ int Duplicates(const QStringList& arguments, std::ostream& out, std::ostream& er
         linkCount += group.links.size();
     }
     const bool written = writer.Finish();
-    err << groups.size() << " duplicate addresses, " << linkCount << " links.\n";
+    err << CountText::Counted(static_cast<long long>(groups.size()), "duplicate address",
+                              "duplicate addresses")
+        << ", " << CountText::Counted(static_cast<long long>(linkCount), "link", "links") << ".\n";
     if (!written) {
         CliDatabase::Fail(err, QStringLiteral("cannot write the groups"));
         return 1;

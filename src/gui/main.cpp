@@ -1,12 +1,14 @@
 #include "core/platform/DataFolder.h"
 #include "core/platform/Paths.h"
 #include "gui/StartOptions.h"
+#include "gui/list/DarkPalette.h"
 #include "gui/platform/ModalHost.h"
 #include "gui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QStyleFactory>
 
 #include <cstdio>
 
@@ -51,6 +53,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(ZENDREL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(ZENDREL_APP_ID));
     QApplication::setWindowIcon(ProgramIcon());
+    if (qEnvironmentVariable("ZENDREL_PALETTE") == QLatin1String("dark")) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(DarkPalette());
+    }
 
     // Qt has taken its own options out of the arguments by now.
     const StartOptions options =

@@ -284,7 +284,7 @@ private Q_SLOTS:
         std::tie(status, output) =
             run(QStringLiteral("import \"$(printf 'caf\\351.zdd')\" page.html"));
         QVERIFY2(status == 0, output.constData());
-        QCOMPARE(output, QByteArray("1 New links imported from 1 HTML file.\n"));
+        QCOMPARE(output, QByteArray("1 New link imported from 1 HTML file.\n"));
         std::set<std::string> names;
         DIR* folder = ::opendir(".");
         QVERIFY(folder);
@@ -303,7 +303,7 @@ private Q_SLOTS:
         std::tie(status, output) = run(
             QStringLiteral("import \"$(printf 'old\\351.zdd')\" \"$(printf 'caf\\351.html')\""));
         QVERIFY2(status == 0, output.constData());
-        QCOMPARE(output, QByteArray("1 New links imported from 1 HTML file.\n"));
+        QCOMPARE(output, QByteArray("1 New link imported from 1 HTML file.\n"));
         writeRaw("caf\xe9.txt", "<A HREF=\"http://text.example/\">Text</A>\n");
         std::tie(status, output) = run(QStringLiteral(
             "import-text \"$(printf 'old\\351.zdd')\" \"$(printf 'caf\\351.txt')\""));

@@ -60,13 +60,13 @@ private Q_SLOTS:
             << QStringList{} << "4 New links imported from 2 browser profiles."
             << firefox + QStringList{"Bookmarks bar|https://doc.qt.io/"};
         QTest::newRow("one browser")
-            << QStringList{"--browser", "chrome"} << "2 New links imported from 1 browser profiles."
+            << QStringList{"--browser", "chrome"} << "2 New links imported from 1 browser profile."
             << QStringList{"Bookmarks bar|https://doc.qt.io/", "default|https://weather.example/"};
         QTest::newRow("one profile folder")
             << QStringList{"--profile", "@firefox"}
-            << "3 New links imported from 1 browser profiles." << firefox;
+            << "3 New links imported from 1 browser profile." << firefox;
         QTest::newRow("a Firefox folder that no profiles.ini names")
-            << QStringList{"--profile", "@lone"} << "3 New links imported from 1 browser profiles."
+            << QStringList{"--profile", "@lone"} << "3 New links imported from 1 browser profile."
             << firefox;
     }
 

@@ -664,7 +664,7 @@ private Q_SLOTS:
                  QByteArray("1 New links imported from standard input.\n"));
         QCOMPARE(status, 0);
         QCOMPARE(run({"import", db, "-"}, "<DT><A HREF=\"http://b.example/\">B</A>\n", status),
-                 QByteArray("1 New links imported from 1 HTML file.\n"));
+                 QByteArray("1 New link imported from 1 HTML file.\n"));
         QCOMPARE(RunCli({"list", db, "--search", "example/", "--fields", "description,url"}).out,
                  std::string("One\thttp://one.example/\nTwo\thttp://two.example/\n"
                              "Three\thttp://three.example/\nTitle A\thttps://a.example/\n"

@@ -32,6 +32,7 @@ public:
     int ExecDialog(QDialog& dialog) override;
     bool OpenUrl(const QUrl& url) override;
     QString ClipboardText() override { return clipboard; }
+    void SetClipboardText(const QString& text) override { clipboard = text; }
 
     // Queue answers.
     std::deque<Button> answers;

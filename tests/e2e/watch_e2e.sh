@@ -86,7 +86,7 @@ database "https://one.example/" > "$WORK/links.zdd"
 (cd "$WORK" && exec "$ZENDREL" >"$WORK/zendrel.log" 2>&1) &
 PROGRAM=$!
 PIDS+=($PROGRAM)
-MAIN=$(wait_window " Zendrel 5 - $WORK/links.zdd") || fail "the main window did not appear"
+MAIN=$(wait_window "Zendrel 5 - $WORK/links.zdd") || fail "the main window did not appear"
 sleep 0.5
 read -r WX WY WW WH < <(geometry "$MAIN")
 MENU=$(( WH - 408 ))

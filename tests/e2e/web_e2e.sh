@@ -94,7 +94,7 @@ for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 (cd "$WORK" && exec "$ZENDREL" --dir "$WORK" "$WORK/links.zdd" >"$WORK/zendrel.log" 2>&1) &
 PROGRAM=$!
 PIDS+=($PROGRAM)
-MAIN=$(wait_window " Zendrel 5 - .*") || fail "the main window did not appear"
+MAIN=$(wait_window "Zendrel 5 - .*") || fail "the main window did not appear"
 sleep 0.5
 read -r WX WY WW WH < <(geometry "$MAIN")
 MENU=$(( WH - 408 ))

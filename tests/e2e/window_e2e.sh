@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X server: add a link through its dialog, rip a bookmark file, save
 # under a new name, exit; check the files; start again, open the saved database and check that
-# the window shows the links. Then start with window parameters nobody could see (0 x 0, four
+# the window shows the links, and walk its keys (Ctrl+O, Ctrl+F, a word, Enter, Escape, Delete,
+# Ctrl+Z, Ctrl+Q). Then start with window parameters nobody could see (0 x 0, four
 # values of 2000000000, 1 x 1): the window comes up on the screen each time, and at 1 x 1 at its
 # least size, where a bookmarks.html is picked from the Rip dialog's list, its folder's tab is
 # there at once (Ctrl+Tab reaches it) and a list refilled while scrolled down opens at its first
@@ -103,7 +104,7 @@ start_program() {
         (cd "$WORK" && exec "$ZENDREL" >"$WORK/zendrel.log" 2>&1) &
         PROGRAM=$!
         PIDS+=($PROGRAM)
-        if MAIN=$(wait_window " Zendrel 5 - .*"); then break; fi
+        if MAIN=$(wait_window "Zendrel 5 - .*"); then break; fi
         kill -0 "$XVFB" 2>/dev/null || fail "the X server ended"
         # A program that could not reach the X server says so and ends; the server is up, so
         # that is a refused connection of the moment, not the program's fault: start it once more.
@@ -192,11 +193,10 @@ key Return
 wait_gone "$OPEN" || fail "Open stayed open"
 sleep 0.5
 TITLE=$(xdotool getwindowname "$MAIN")
-[ "$TITLE" = " Zendrel 5 - $DB" ] || fail "caption is '$TITLE'"
-# The "All Links" tab, the first one under the list: its top is the outer height less 100, the
-# outer height being the window's with the 31-pixel frame the layout assumes without a window
-# manager.
-click $(( WX + 37 )) $(( CY + WH + 31 - 100 + 10 ))
+[ "$TITLE" = "Zendrel 5 - $DB" ] || fail "caption is '$TITLE'"
+# The "All Links" tab, the first one under the list: the tab strip lies on the window's bottom
+# edge, 27 pixels high.
+click $(( WX + 37 )) $(( WY + WH - 27 + 10 ))
 import -window "$MAIN" "$WORK/reopened.png"
 shot 5-reopened
 # The list (client 8,64 and below) shows its rows in blue: count the pixel lines that hold blue
@@ -210,6 +210,55 @@ BLUE_LINES=$(convert "$WORK/reopened.png" -crop "${LIST_W}x150+10+$(( MENU + 66 
 click $(( WX + 744 )) $(( CY + 12 ))
 for _ in $(seq 1 50); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end on Exit"
+
+# ---- the keys: open, search, clear the search, delete, undo, quit ------------------------------
+start_program
+rm -f "$WORK/opened.txt"
+KEY_ROW_Y=$(( CY + 64 + 26 ))
+visit_row() { click $(( WX + 60 )) "$KEY_ROW_Y"; key Return; }
+# Without a window manager the keyboard goes where the pointer clicked last.
+click $(( WX + 60 )) "$KEY_ROW_Y"
+key ctrl+o
+OPEN=$(wait_window "(Import Zendrel|Open) Database") || fail "Ctrl+O showed no Open dialog"
+sleep 0.3
+type_text "$DB"
+key Return
+wait_gone "$OPEN" || fail "Open stayed open"
+sleep 0.5
+# Ctrl+F, a word, Enter: the one link that has it.
+key ctrl+f
+type_text "news"
+key Return
+visit_row
+wait_opened 1 || fail "the search's row opened nothing"
+[ "$(opened 1)" = "https://news.example.org/" ] || fail "the search for news showed '$(opened 1)'"
+# Escape in the search box: the tab shown before ("default", My Homepage alone) comes back.
+key ctrl+f
+key Escape
+visit_row
+wait_opened 2 || fail "the row after Escape opened nothing"
+[ "$(opened 2)" = "https://home.example.net/" ] || fail "after Escape the list showed '$(opened 2)'"
+# Delete asks, Ctrl+Z brings the link back.
+click $(( WX + 60 )) "$KEY_ROW_Y"
+key Delete
+BOX=$(wait_window "Delete") || fail "Delete asked nothing"
+shot 5-delete-question
+key Return
+wait_gone "$BOX" || fail "the delete question stayed open"
+visit_row
+sleep 0.5
+[ -z "$(opened 3)" ] || fail "the deleted link's row still opened '$(opened 3)'"
+key ctrl+z
+visit_row
+wait_opened 3 || fail "the link Ctrl+Z brought back opened nothing"
+[ "$(opened 3)" = "https://home.example.net/" ] || fail "after Ctrl+Z the list showed '$(opened 3)'"
+# Ctrl+Q asks to save the changes first; No ends the program and leaves the file as it was.
+key ctrl+q
+BOX=$(wait_window "Save") || fail "Ctrl+Q did not ask to save"
+key alt+n
+for _ in $(seq 1 50); do kill -0 "$PROGRAM" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROGRAM" 2>/dev/null && fail "the program did not end on Ctrl+Q"
+[ "$(sed -n 2p "$DB" | tr -d '\r')" = 3 ] || fail "Ctrl+Q with No changed the database"
 
 # ---- window parameters nobody could see -------------------------------------------------------
 # The default database is the new one of the first start again (links.zdd, never saved).

@@ -302,7 +302,7 @@ if [ "$WINDOW" = 1 ]; then
     wait_window() {
         local id
         for _ in $(seq 1 100); do
-            id=$(xdotool search --onlyvisible --name "^ Zendrel 5 - " 2>/dev/null | head -n 1 || true)
+            id=$(xdotool search --onlyvisible --name "^Zendrel 5 - " 2>/dev/null | head -n 1 || true)
             if [ -n "$id" ]; then echo "$id"; return 0; fi
             sleep 0.1
         done
@@ -336,7 +336,7 @@ if [ "$WINDOW" = 1 ]; then
     STATE=$HOME/.local/state/zendrel
     run_and_exit || true
     TITLE=$(cat "$WORK/title")
-    [ "$TITLE" = " Zendrel 5 - $DATA/links.zdd" ] || fail "first start's title is '$TITLE'"
+    [ "$TITLE" = "Zendrel 5 - $DATA/links.zdd" ] || fail "first start's title is '$TITLE'"
     for name in Help.html zendrel_back.jpg up.jpg; do
         [ -f "$DATA/$name" ] || fail "$name is not in the data folder"
     done
@@ -373,7 +373,7 @@ if [ "$WINDOW" = 1 ]; then
     echo "my picture" >"$HOME/mine/up.jpg"
     run_and_exit --dir mine other.zdd || true
     TITLE=$(cat "$WORK/title")
-    [ "$TITLE" = " Zendrel 5 - $HOME/other.zdd" ] || fail "the title with a database named is '$TITLE'"
+    [ "$TITLE" = "Zendrel 5 - $HOME/other.zdd" ] || fail "the title with a database named is '$TITLE'"
     [ "$(sed -n 2p "$HOME/mine/zdoptions.dat" | tr -d '\r')" = "$HOME/mine/links.zdd" ] ||
         fail "the database named became the default one"
     cmp -s "$HOME/mine/Help.html" "$SHARE/zendrel/Help.html" || fail "the old help page stayed"

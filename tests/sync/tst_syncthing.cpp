@@ -138,7 +138,7 @@ private Q_SLOTS:
                  QString());
         for (const TestSupport::CliOutcome& outcome : apart) {
             QCOMPARE(outcome.err, std::string());
-            QCOMPARE(outcome.out, std::string("1 New links imported from 1 HTML file.\n"));
+            QCOMPARE(outcome.out, std::string("1 New link imported from 1 HTML file.\n"));
         }
         QCOMPARE(sync.WaitForConflictCopies(db), QString());
 

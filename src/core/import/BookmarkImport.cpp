@@ -2,6 +2,7 @@
 #include "core/import/ImportIndex.h"
 #include "core/import/Ripper.h"
 #include "core/import/XbelReader.h"
+#include "core/platform/CountText.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
@@ -191,15 +192,15 @@ std::string Ripper::HtmlImportMessage(int added, int files)
 {
     if (added <= 0)
         return "No new links found.";
-    return std::to_string(added) + " New links imported from " + std::to_string(files) +
-           (files == 1 ? " HTML file." : " HTML files.");
+    return CountText::Counted(added, "New link", "New links") + " imported from " +
+           CountText::Counted(files, "HTML file", "HTML files") + ".";
 }
 
 std::string Ripper::ClipboardImportMessage(int added)
 {
     if (added <= 0)
         return "No new links found in clipboard.";
-    return std::to_string(added) + " New links imported from the clipboard.";
+    return CountText::Counted(added, "New link", "New links") + " imported from the clipboard.";
 }
 
 RipResult Ripper::RipHtmlFiles(const std::vector<std::string>& paths)

@@ -3,6 +3,7 @@
 #include "core/import/BrowserProfiles.h"
 #include "core/import/ImportIndex.h"
 #include "core/import/Ripper.h"
+#include "core/platform/CountText.h"
 #include "core/platform/LineFile.h"
 
 void Ripper::ImportBookmarkItems(const std::vector<BookmarkItem>& items)
@@ -72,6 +73,6 @@ std::string Ripper::BrowserImportMessage(int added, int profiles)
 {
     if (added <= 0)
         return "No new links found.";
-    return std::to_string(added) + " New links imported from " + std::to_string(profiles) +
-           " browser profiles.";
+    return CountText::Counted(added, "New link", "New links") + " imported from " +
+           CountText::Counted(profiles, "browser profile", "browser profiles") + ".";
 }

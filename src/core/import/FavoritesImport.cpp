@@ -1,5 +1,6 @@
 #include "core/import/ImportIndex.h"
 #include "core/import/Ripper.h"
+#include "core/platform/CountText.h"
 #include "core/platform/IniFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
@@ -80,7 +81,8 @@ std::string Ripper::FavoritesImportMessage(int added)
 {
     if (added <= 0)
         return "No new links found in Favorites folder.";
-    return std::to_string(added) + " New links imported from MSIE Favorites folder.";
+    return CountText::Counted(added, "New link", "New links") +
+           " imported from MSIE Favorites folder.";
 }
 
 bool Ripper::IsFavoritesFolder(const std::string& path)

@@ -27,4 +27,12 @@ bool ParseCount(std::string_view text, int& value)
     return true;
 }
 
+std::string Counted(long long count, std::string_view one, std::string_view many)
+{
+    std::string text = std::to_string(count);
+    text += ' ';
+    text += count == 1 ? one : many;
+    return text;
+}
+
 } // namespace CountText

@@ -130,7 +130,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     homePageLabel->setGeometry(352, 164, 360, 20);
     MakeAddress(homePageLabel);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(632, 236, 75, 25);
     okButton->setDefault(true);

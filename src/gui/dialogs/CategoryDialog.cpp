@@ -82,7 +82,7 @@ CategoryDialog::CategoryDialog(Document& document_, QWidget* parent)
     exportBox->setObjectName(QStringLiteral("exportBox"));
     exportBox->setGeometry(92, 78, 97, 17);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(260, 12, 75, 25);
     okButton->setDefault(true);

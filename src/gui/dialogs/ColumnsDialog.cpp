@@ -67,7 +67,7 @@ ColumnsDialog::ColumnsDialog(QWidget* parent)
     downButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     downButton->setGeometry(366, 100, 25, 25);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(232, 222, 75, 25);
     okButton->setDefault(true);

@@ -1,5 +1,6 @@
 #include "gui/dialogs/DuplicatesDialog.h"
 
+#include "core/platform/CountText.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/HealthDialogSupport.h"
 #include "gui/platform/ModalHost.h"
@@ -94,11 +95,15 @@ void DuplicatesDialog::SetGroups(const std::vector<DuplicateFinder::Group>& grou
     groupList->addTopLevelItems(branches);
     groupList->expandAll();
     summaryLabel->setText(
-        QStringLiteral("%1 addresses are shared by %2 links. Select in List selects the links "
-                       "chosen here, or else every copy of each address but the first shown: the "
-                       "oldest in the database is kept.")
-            .arg(groups.size())
-            .arg(grouped));
+        QStringLiteral(
+            "%1 %2 shared by %3. Select in List selects the links chosen here, or "
+            "else every copy of each address but the first shown: the oldest in the database is "
+            "kept.")
+            .arg(Text::ToQString(CountText::Counted(static_cast<long long>(groups.size()),
+                                                    "address", "addresses")),
+                 groups.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                 Text::ToQString(
+                     CountText::Counted(static_cast<long long>(grouped), "link", "links"))));
     selectButton->setEnabled(!groups.empty());
     copyButton->setEnabled(!groups.empty());
 }

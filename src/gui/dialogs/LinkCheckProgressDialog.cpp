@@ -1,6 +1,7 @@
 #include "gui/dialogs/LinkCheckProgressDialog.h"
 
 #include "core/health/LinkChecker.h"
+#include "core/platform/CountText.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QHBoxLayout>
@@ -98,7 +99,10 @@ QString LinkCheckProgressDialog::ElapsedText(qint64 milliseconds)
 void LinkCheckProgressDialog::UpdateLabels()
 {
     const int total = checker.Total();
-    checkedLabel->setText(QStringLiteral("Checked %1 of %2 links").arg(checker.Done()).arg(total));
+    checkedLabel->setText(
+        QStringLiteral("Checked %1 of %2")
+            .arg(checker.Done())
+            .arg(QString::fromStdString(CountText::Counted(total, "link", "links"))));
     progressBar->setRange(0, std::max(total, 1));
     progressBar->setValue(checker.Done());
     deadLabel->setText(QStringLiteral("Dead so far: %1").arg(checker.DeadCount()));

@@ -1,6 +1,7 @@
 #include "gui/dialogs/LinkCheckResultsDialog.h"
 
 #include "core/health/LinkChecker.h"
+#include "core/platform/CountText.h"
 #include "core/platform/Text.h"
 #include "gui/dialogs/HealthDialogSupport.h"
 #include "gui/platform/ModalHost.h"
@@ -82,11 +83,12 @@ void LinkCheckResultsDialog::SetResults(const std::vector<Link*>& links, const L
     }
     resultList->addTopLevelItems(items);
 
-    QString summary = QStringLiteral("Checked %1 of %2 links: %3 dead, %4 moved")
-                          .arg(checker.Done())
-                          .arg(checker.Total())
-                          .arg(dead)
-                          .arg(moved);
+    QString summary =
+        QStringLiteral("Checked %1 of %2: %3 dead, %4 moved")
+            .arg(checker.Done())
+            .arg(Text::ToQString(CountText::Counted(checker.Total(), "link", "links")))
+            .arg(dead)
+            .arg(moved);
     if (skipped > 0)
         summary += QStringLiteral(", %1 not checked (not http or https)").arg(skipped);
     summary +=

@@ -77,7 +77,7 @@ LinkDialog::LinkDialog(Document& document_, QWidget* parent)
     notesEdit->setGeometry(92, 204, 305, 89);
     notesEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(240, 304, 75, 25);
     okButton->setDefault(true);

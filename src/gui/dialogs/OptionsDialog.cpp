@@ -50,7 +50,7 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     fetchIconsBox->setObjectName(QStringLiteral("fetchIconsBox"));
     fetchIconsBox->setGeometry(8, 118, 218, 20);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(228, 112, 75, 25);
     okButton->setDefault(true);

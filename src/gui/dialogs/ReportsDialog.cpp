@@ -46,7 +46,7 @@ ReportsDialog::ReportsDialog(QWidget* parent)
     includeBox->setGeometry(12, 260, 420, 20);
     includeBox->hide();
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(276, 224, 75, 25);
     okButton->setDefault(true);

@@ -61,7 +61,7 @@ RipDialog::RipDialog(QWidget* parent)
             RefreshProfiles();
     });
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(256, 296, 81, 27);
     okButton->setDefault(true);

@@ -64,7 +64,7 @@ RuleDialog::RuleDialog(QWidget* parent)
     categoryBox->setEditable(false);
     categoryBox->setEnabled(false);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(206, 118, 75, 25);
     okButton->setDefault(true);

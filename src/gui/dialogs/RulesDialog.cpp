@@ -6,6 +6,7 @@
 #include "gui/platform/ModalHost.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -35,11 +36,16 @@ RulesDialog::RulesDialog(RuleDialog& editor_, QWidget* parent)
 {
     setObjectName(QStringLiteral("rulesDialog"));
     setWindowTitle(QStringLiteral("Create a New View"));
-    SetFixedDialogBorder(*this, 412, 200);
+    SetFixedDialogBorder(*this, 412, 218);
+
+    // What the rules of one view mean together, above them.
+    ruleNoteLabel = new QLabel(QStringLiteral("A link is shown when every rule holds."), this);
+    ruleNoteLabel->setObjectName(QStringLiteral("ruleNoteLabel"));
+    ruleNoteLabel->setGeometry(6, 4, 400, 16);
 
     ruleList = new QTreeWidget(this);
     ruleList->setObjectName(QStringLiteral("ruleList"));
-    ruleList->setGeometry(4, 4, 404, 156);
+    ruleList->setGeometry(4, 22, 404, 156);
     ruleList->setColumnCount(2);
     ruleList->setHeaderLabels({QStringLiteral("Rule"), QStringLiteral("Value")});
     ruleList->header()->resizeSection(0, 250);
@@ -62,13 +68,13 @@ RulesDialog::RulesDialog(RuleDialog& editor_, QWidget* parent)
     auto button = [this](const char* name, const QString& text, int x) {
         auto* item = new QPushButton(text, this);
         item->setObjectName(QString::fromLatin1(name));
-        item->setGeometry(x, 168, 75, 25);
+        item->setGeometry(x, 186, 75, 25);
         return item;
     };
     newRuleButton = button("newRuleButton", QStringLiteral("New Rule"), 4);
     editRuleButton = button("editRuleButton", QStringLiteral("Edit Rule"), 84);
     deleteRuleButton = button("deleteRuleButton", QStringLiteral("Delete Rule"), 164);
-    okButton = button("okButton", QStringLiteral("Ok"), 252);
+    okButton = button("okButton", QStringLiteral("OK"), 252);
     cancelButton = button("cancelButton", QStringLiteral("Cancel"), 333);
     okButton->setDefault(true);
     connect(newRuleButton, &QPushButton::clicked, this, &RulesDialog::NewRule);

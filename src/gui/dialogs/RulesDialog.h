@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -44,6 +45,7 @@ private:
     void EditSelectedRule();
     void DeleteSelectedRules();
 
+    QLabel* ruleNoteLabel = nullptr;
     QTreeWidget* ruleList = nullptr;
     QPushButton* newRuleButton = nullptr;
     QPushButton* editRuleButton = nullptr;

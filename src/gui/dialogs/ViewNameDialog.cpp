@@ -3,6 +3,7 @@
 #include "gui/dialogs/DialogSupport.h"
 #include "gui/platform/ModalHost.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -11,21 +12,27 @@ ViewNameDialog::ViewNameDialog(QWidget* parent)
 {
     setObjectName(QStringLiteral("viewNameDialog"));
     setWindowTitle(QStringLiteral("Enter View Name"));
-    SetFixedDialogBorder(*this, 261, 63);
+    // The box says what it asks for: a label above the name, the buttons below.
+    SetFixedDialogBorder(*this, 261, 81);
+
+    nameLabel = new QLabel(QStringLiteral("&Name of the new view:"), this);
+    nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    nameLabel->setGeometry(8, 6, 245, 16);
 
     nameEdit = new QLineEdit(this);
     nameEdit->setObjectName(QStringLiteral("nameEdit"));
-    nameEdit->setGeometry(8, 6, 245, 21);
+    nameEdit->setGeometry(8, 24, 245, 21);
+    nameLabel->setBuddy(nameEdit);
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setGeometry(96, 33, 75, 25);
+    okButton->setGeometry(96, 51, 75, 25);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setGeometry(178, 33, 75, 25);
+    cancelButton->setGeometry(178, 51, 75, 25);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

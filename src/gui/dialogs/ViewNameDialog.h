@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,6 +23,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QLabel* nameLabel = nullptr;
     QLineEdit* nameEdit = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -2,6 +2,9 @@
 
 #include "gui/platform/QtModalHost.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 namespace {
 ModalHost* installed = nullptr;
 }
@@ -21,6 +24,11 @@ bool ModalHost::OpenUrlOrSay(QWidget* owner, const QUrl& url, const QString& fai
         return true;
     Inform(owner, failure, caption);
     return false;
+}
+
+void ModalHost::SetClipboardText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void ModalHost::Install(ModalHost* host)

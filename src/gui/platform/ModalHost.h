@@ -57,6 +57,7 @@ public:
     // Hands a URL or local file to the program the desktop opens it with; never a shell line.
     virtual bool OpenUrl(const QUrl& url) = 0;
     virtual QString ClipboardText() = 0;
+    virtual void SetClipboardText(const QString& text);
 
     // Shortcut for a box with only an OK button.
     void Inform(QWidget* owner, const QString& text, const QString& caption)

@@ -77,6 +77,13 @@ void SetUp(QFileDialog& dialog, const ModalHost::FileDialogSettings& settings)
     }
 }
 
+// The box's text gets room around it, and a long question a width to wrap in.
+void Roomy(QMessageBox& box)
+{
+    box.setContentsMargins(12, 12, 12, 8);
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 QStringList QtModalHost::QtFilters(const QString& filter)
@@ -94,11 +101,23 @@ QStringList QtModalHost::QtFilters(const QString& filter)
     return out;
 }
 
+QMessageBox::Icon QtModalHost::IconFor(const QString& caption, Buttons buttons)
+{
+    if (buttons != Buttons::Ok)
+        return QMessageBox::Question;
+    if (caption == QLatin1String("Error"))
+        return QMessageBox::Critical;
+    if (caption == QLatin1String("Value Error"))
+        return QMessageBox::Warning;
+    return QMessageBox::Information;
+}
+
 ModalHost::Button QtModalHost::MessageBox(QWidget* owner, const QString& text,
                                           const QString& caption, Buttons buttons)
 {
     const KeepActiveWindow keep;
-    QMessageBox box(QMessageBox::NoIcon, caption, text, ToQt(buttons), owner);
+    QMessageBox box(IconFor(caption, buttons), caption, text, ToQt(buttons), owner);
+    Roomy(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Button::Yes;
@@ -115,7 +134,8 @@ int QtModalHost::Choose(QWidget* owner, const QString& text, const QString& capt
                         const QStringList& choices)
 {
     const KeepActiveWindow keep;
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, owner);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
+    Roomy(box);
     QList<QAbstractButton*> buttons;
     for (qsizetype i = 0; i < choices.size(); ++i) {
         const bool last = i + 1 == choices.size();

@@ -2,6 +2,8 @@
 
 #include "gui/platform/ModalHost.h"
 
+#include <QMessageBox>
+
 // The real host: Qt's message boxes and file dialogs, QDialog::exec, QDesktopServices.
 class QtModalHost : public ModalHost
 {
@@ -20,4 +22,8 @@ public:
 
     // "Desc|*.a;*.b|Other|*.c" becomes Qt's "Desc (*.a *.b);;Other (*.c)".
     static QStringList QtFilters(const QString& filter);
+
+    // The standard icon of a box of that kind: a question where the user chooses, a warning for
+    // bad input, a critical mark for an error, else information.
+    static QMessageBox::Icon IconFor(const QString& caption, Buttons buttons);
 };

@@ -18,7 +18,9 @@
 #include "gui/dialogs/ViewsDialog.h"
 #include "gui/list/IconCache.h"
 #include "gui/list/LinkListModel.h"
+#include "gui/list/ListLook.h"
 #include "gui/list/TabStrip.h"
+#include "gui/platform/Mnemonics.h"
 #include "gui/platform/ModalHost.h"
 
 #include <QAction>
@@ -31,6 +33,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,16 +45,41 @@
 
 namespace {
 
-// Flat buttons: a border in the button face colour, raised under the mouse. Set on each button
-// alone: a style sheet on a parent would put every other control (the tab strip with its
+// Flat buttons: a border in the button face colour, raised under the mouse; a disabled one's text
+// in the palette's disabled colour, which reads on light and dark palettes alike. Set on each
+// button alone: a style sheet on a parent would put every other control (the tab strip with its
 // thousand tabs among them) under the much slower style-sheet style.
 void SetFlatLook(QToolButton* button)
 {
     button->setStyleSheet(QStringLiteral(
         "QToolButton { border: 1px solid palette(button); border-radius: 2px; padding: 1px; }"
         "QToolButton:hover { border: 1px solid palette(mid); background: palette(light); }"
-        "QToolButton:pressed { background: palette(midlight); }"
-        "QToolButton:disabled { color: palette(mid); }"));
+        "QToolButton:pressed { background: palette(midlight); }"));
+}
+
+// A tool button's picture: the desktop theme's icon of that role, else the program's own
+// drawing (SVG, sharp at every scale; the bitmap where Qt cannot draw SVG).
+QIcon ToolIcon(const char* icon)
+{
+    static const std::pair<const char*, const char*> kThemeNames[] = {
+        {"new", "document-new"},        {"open", "document-open"},
+        {"save", "document-save"},      {"rip", "document-import"},
+        {"reports", "document-export"}, {"add", "list-add"},
+        {"delete", "edit-delete"},      {"edit", "document-edit"},
+        {"views", "view-filter"},       {"options", "configure"},
+        {"categories", "tag"},          {"columns", "view-file-columns"},
+        {"exit", "application-exit"},   {"help", "help-contents"},
+        {"about", "help-about"},
+    };
+    const QString own = QStringLiteral(":/icons/%1").arg(QLatin1String(icon));
+    QIcon fallback(own + QStringLiteral(".svg"));
+    if (fallback.pixmap(QSize(16, 16)).isNull())
+        fallback = QIcon(own + QStringLiteral(".png"));
+    for (const auto& [ownName, themeName] : kThemeNames) {
+        if (std::string_view(ownName) == icon)
+            return QIcon::fromTheme(QLatin1String(themeName), fallback);
+    }
+    return fallback;
 }
 
 // The form's design: client area 875 x 408, first placed at 230, 250.
@@ -59,6 +87,8 @@ constexpr int kClientWidth = 875;
 constexpr int kClientHeight = 408;
 constexpr int kDesignLeft = 230;
 constexpr int kDesignTop = 250;
+constexpr int kHelpLeft = 816;
+constexpr int kAboutLeft = 842;
 
 } // namespace
 
@@ -74,6 +104,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&document, &Document::aboutToClear, this, &MainWindow::OnDatabaseCleared);
     connect(&document, &Document::aboutToOpen, this, &MainWindow::OnDatabaseOpening);
     connect(&document, &Document::replaced, this, &MainWindow::RebuildMainView);
+    Mnemonics::GiveAll(*menuBar());
+    Mnemonics::GiveAll(*listMenu);
     setMinimumSize(MinimumWindowSize());
     resize(DesignSize());
     move(kDesignLeft, kDesignTop);
@@ -128,7 +160,7 @@ QToolButton* MainWindow::MakeButton(const char* name, const QString& caption, co
     button->setGeometry(place);
     button->setAutoRaise(true);
     button->setToolTip(hint);
-    button->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(icon))));
+    button->setIcon(ToolIcon(icon));
     button->setIconSize(QSize(16, 16));
     if (caption.isEmpty()) {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -192,8 +224,10 @@ void MainWindow::CreateComponents()
                    QStringLiteral("Customize your Columns"), {646, 0, 73, 25}, "columns");
     exitButton = MakeButton("exitButton", QStringLiteral("Exit"), QStringLiteral("Exit"),
                             {720, 0, 49, 25}, "exit");
-    helpButton = MakeButton("helpButton", {}, QStringLiteral("Help"), {816, 0, 25, 25}, "help");
-    aboutButton = MakeButton("aboutButton", {}, QStringLiteral("About"), {842, 0, 25, 25}, "about");
+    helpButton =
+        MakeButton("helpButton", {}, QStringLiteral("Help"), {kHelpLeft, 0, 25, 25}, "help");
+    aboutButton =
+        MakeButton("aboutButton", {}, QStringLiteral("About"), {kAboutLeft, 0, 25, 25}, "about");
     saveButton->setEnabled(false);
 
     searchLabel = new QLabel(QStringLiteral("Quick Search"), client);
@@ -205,12 +239,13 @@ void MainWindow::CreateComponents()
     searchBox->setObjectName(QStringLiteral("searchBox"));
     searchBox->setGeometry(88, 32, 153, 19);
     searchBox->setFrame(true);
+    searchBox->setPlaceholderText(QStringLiteral("Ctrl+F"));
 
     clearSearchButton = new QToolButton(client);
     clearSearchButton->setObjectName(QStringLiteral("clearSearchButton"));
     clearSearchButton->setText(QStringLiteral("Clear Search"));
-    clearSearchButton->setAutoRaise(true);
-    SetFlatLook(clearSearchButton);
+    // A button that looks like one, not a flat caption beside the box.
+    clearSearchButton->setAutoRaise(false);
     clearSearchButton->setGeometry(241, 32, 72, 19);
 
     viewModeBox = new QComboBox(client);
@@ -255,19 +290,13 @@ void MainWindow::CreateComponents()
     linkList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     linkList->setContextMenuPolicy(Qt::CustomContextMenu);
     linkList->header()->setSectionsMovable(false);
+    // The last column takes the width the others leave (FillLastColumn).
     linkList->header()->setStretchLastSection(false);
     linkList->header()->setSectionsClickable(true);
     QFont listFont = face;
     listFont.setPixelSize(12);
     linkList->setFont(listFont);
-    QPalette listPalette = linkList->palette();
-    listPalette.setColor(QPalette::Text, Qt::blue);
-    // Keep the selection visible when the list loses the focus.
-    listPalette.setColor(QPalette::Inactive, QPalette::Highlight,
-                         listPalette.color(QPalette::Active, QPalette::Highlight));
-    listPalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                         listPalette.color(QPalette::Active, QPalette::HighlightedText));
-    linkList->setPalette(listPalette);
+    ListLook::Apply(*linkList, palette());
 
     tabStrip = new TabStrip(client);
     tabStrip->setObjectName(QStringLiteral("tabStrip"));
@@ -276,61 +305,87 @@ void MainWindow::CreateComponents()
 
 void MainWindow::CreateMenus()
 {
-    auto action = [](QMenu* menu, const char* name, const QString& caption) {
+    auto action = [](QMenu* menu, const char* name, const QString& caption,
+                     const QKeySequence& keys = {}) {
         QAction* item = menu->addAction(caption);
         item->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty())
+            item->setShortcut(keys);
         return item;
     };
-    fileMenu = menuBar()->addMenu(QStringLiteral("File"));
+    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    newAction = action(fileMenu, "newAction", QStringLiteral("New"));
-    openAction = action(fileMenu, "openAction", QStringLiteral("Open"));
-    saveAction = action(fileMenu, "saveAction", QStringLiteral("Save"));
-    // The keys every desktop program answers; the captions stay as they are.
-    newAction->setShortcut(QKeySequence::New);
-    openAction->setShortcut(QKeySequence::Open);
-    saveAction->setShortcut(QKeySequence::Save);
-    saveAsAction = action(fileMenu, "saveAsAction", QStringLiteral("Save As ..."));
+    newAction = action(fileMenu, "newAction", QStringLiteral("&New"), QKeySequence::New);
+    openAction = action(fileMenu, "openAction", QStringLiteral("&Open"), QKeySequence::Open);
+    saveAction = action(fileMenu, "saveAction", QStringLiteral("&Save"), QKeySequence::Save);
+    saveAsAction = action(fileMenu, "saveAsAction", QStringLiteral("Save &As ..."),
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     fileMenu->addSeparator();
-    ripAction = action(fileMenu, "ripAction", QStringLiteral("Import"));
-    reportsAction = action(fileMenu, "reportsAction", QStringLiteral("Export"));
+    ripAction = action(fileMenu, "ripAction", QStringLiteral("&Import"));
+    reportsAction = action(fileMenu, "reportsAction", QStringLiteral("&Export"));
     fileMenu->addSeparator();
-    exitAction = action(fileMenu, "exitAction", QStringLiteral("Exit"));
+    exitAction =
+        action(fileMenu, "exitAction", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    editMenu = menuBar()->addMenu(QStringLiteral("Edit"));
+    editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
-    undoDeleteAction = action(editMenu, "undoDeleteAction", QStringLiteral("Undo Delete"));
+    undoDeleteAction = action(editMenu, "undoDeleteAction", QStringLiteral("&Undo Delete"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Z));
     editMenu->addSeparator();
-    addAction = action(editMenu, "addAction", QStringLiteral("Add URL"));
-    deleteAction = action(editMenu, "deleteAction", QStringLiteral("Delete URL(s)"));
-    editAction = action(editMenu, "editAction", QStringLiteral("Edit Properties"));
+    addAction = action(editMenu, "addAction", QStringLiteral("&Add URL"));
+    deleteAction = action(editMenu, "deleteAction", QStringLiteral("&Delete URL(s)"),
+                          QKeySequence(Qt::Key_Delete));
+    editAction = action(editMenu, "editAction", QStringLiteral("Edit &Properties"),
+                        QKeySequence(Qt::Key_F2));
+    editMenu->addSeparator();
+    selectAllAction = action(editMenu, "selectAllAction", QStringLiteral("Select A&ll"),
+                             QKeySequence(Qt::CTRL | Qt::Key_A));
+    findAction = action(editMenu, "findAction", QStringLiteral("&Quick Search"),
+                        QKeySequence(Qt::CTRL | Qt::Key_F));
 
-    viewMenu = menuBar()->addMenu(QStringLiteral("View"));
+    viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
     viewMenu->setObjectName(QStringLiteral("viewMenu"));
-    customViewsAction = action(viewMenu, "customViewsAction", QStringLiteral("Custom Views"));
+    customViewsAction = action(viewMenu, "customViewsAction", QStringLiteral("&Custom Views"));
 
-    toolsMenu = menuBar()->addMenu(QStringLiteral("Tools"));
+    toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
-    optionsAction = action(toolsMenu, "optionsAction", QStringLiteral("Options"));
-    categoriesAction = action(toolsMenu, "categoriesAction", QStringLiteral("Categories"));
+    optionsAction = action(toolsMenu, "optionsAction", QStringLiteral("&Options"));
+    categoriesAction = action(toolsMenu, "categoriesAction", QStringLiteral("C&ategories"));
     toolsMenu->addSeparator();
-    checkLinksAction = action(toolsMenu, "checkLinksAction", QStringLiteral("Check Links\u2026"));
+    checkLinksAction = action(toolsMenu, "checkLinksAction", QStringLiteral("Check &Links\u2026"));
     findDuplicatesAction =
-        action(toolsMenu, "findDuplicatesAction", QStringLiteral("Find Duplicates\u2026"));
+        action(toolsMenu, "findDuplicatesAction", QStringLiteral("Find &Duplicates\u2026"));
     showDeadLinksAction =
-        action(toolsMenu, "showDeadLinksAction", QStringLiteral("Show Dead Links"));
+        action(toolsMenu, "showDeadLinksAction", QStringLiteral("Show D&ead Links"));
     fetchTitlesAction =
-        action(toolsMenu, "fetchTitlesAction", QStringLiteral("Fetch Titles\u2026"));
+        action(toolsMenu, "fetchTitlesAction", QStringLiteral("Fetch &Titles\u2026"));
 
-    helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+    helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    aboutAction = action(helpMenu, "aboutAction", QStringLiteral("About"));
+    helpAction =
+        action(helpMenu, "helpAction", QStringLiteral("Zendrel &Help"), QKeySequence(Qt::Key_F1));
+    aboutAction = action(helpMenu, "aboutAction", QStringLiteral("&About"));
 
+    // The list's own menu. Delete and Ctrl+C work while the list has the focus, so that in the
+    // search box they still act on its text.
     listMenu = new QMenu(this);
     listMenu->setObjectName(QStringLiteral("listMenu"));
-    listEditAction = action(listMenu, "listEditAction", QStringLiteral("Edit Properties"));
-    listVisitAction = action(listMenu, "listVisitAction", QStringLiteral("Visit this URL"));
-    listDeleteAction = action(listMenu, "listDeleteAction", QStringLiteral("Delete"));
+    listVisitAction = action(listMenu, "listVisitAction", QStringLiteral("&Open"));
+    listCopyUrlAction = action(listMenu, "listCopyUrlAction", QStringLiteral("&Copy URL"),
+                               QKeySequence(Qt::CTRL | Qt::Key_C));
+    listCopyBothAction =
+        action(listMenu, "listCopyBothAction", QStringLiteral("Copy Description &and URL"));
+    listMenu->addSeparator();
+    // Delete and F2 are the Edit menu's keys; this menu only shows them.
+    listEditAction = action(listMenu, "listEditAction", QStringLiteral("&Edit Properties\tF2"));
+    listDeleteAction = action(listMenu, "listDeleteAction", QStringLiteral("&Delete\tDel"));
+    QFont bold = listVisitAction->font();
+    bold.setBold(true);
+    listVisitAction->setFont(bold);
+    for (QAction* item : {deleteAction, listCopyUrlAction}) {
+        item->setShortcutContext(Qt::WidgetShortcut);
+        linkList->addAction(item);
+    }
     connect(linkList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { listMenu->popup(linkList->viewport()->mapToGlobal(at)); });
 }
@@ -371,6 +426,8 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
     startDir = folder;
     if (Status status = ReadWindowParams(); !status)
         return status;
+    if (const int slot = windowSlot.Take(Paths::ToQt(startDir)); slot > 0)
+        SetWindowRect(WindowRect().translated(slot * kWindowStep, slot * kWindowStep));
     if (Status status = ReadOptions(); !status)
         return status;
     viewModeBox->setCurrentIndex(settings.viewModeIndex);
@@ -380,8 +437,8 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
 
 void MainWindow::UpdateCaption()
 {
-    const QString caption = QStringLiteral(" ") + Text::ToQString(appTitle) +
-                            QStringLiteral(" - ") + Text::ToQString(document.dbPath);
+    const QString caption =
+        Text::ToQString(appTitle) + QStringLiteral(" - ") + Text::ToQString(document.dbPath);
     // The window title is also the task-bar text.
     setWindowTitle(caption);
 }
@@ -399,11 +456,20 @@ QSize MainWindow::OuterSize() const
 
 void MainWindow::FormResize()
 {
-    const QSize outer = OuterSize();
-    const int width = outer.width();
-    const int height = outer.height();
-    linkList->resize(width - 30, height - 165);
-    tabStrip->setGeometry(tabStrip->x(), height - 100, width - 30, tabStrip->height());
+    // The list is 30 pixels narrower than the outer window; the tab strip below it lies on the
+    // window's bottom edge and the list reaches down to it. Help and About keep to the right edge.
+    // The client area takes its size from the window's layout, which a hidden window has not
+    // run yet.
+    if (layout())
+        layout()->activate();
+    const int width = OuterSize().width();
+    const int bottom = client->height();
+    const int tabsTop = std::max(linkList->y() + 1, bottom - tabStrip->height());
+    tabStrip->setGeometry(tabStrip->x(), tabsTop, width - 30, tabStrip->height());
+    linkList->resize(width - 30, tabsTop - linkList->y());
+    const int right = client->width();
+    aboutButton->move(right - kClientWidth + kAboutLeft, aboutButton->y());
+    helpButton->move(right - kClientWidth + kHelpLeft, helpButton->y());
     UpdateCaption();
 }
 
@@ -423,6 +489,7 @@ void MainWindow::FormClose()
     folderStack.clear();
     settings.columnDefs.Clear();
     document.lock.reset();
+    windowSlot.Release();
 }
 
 void MainWindow::ShowError(const Status& status)
@@ -487,6 +554,13 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && linkList)
+        ListLook::Apply(*linkList, palette());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -6,6 +6,7 @@
 #include "core/model/ListScope.h"
 #include "core/platform/DatabaseLock.h"
 #include "core/platform/WindowPlace.h"
+#include "core/platform/WindowSlot.h"
 #include "core/storage/DatabaseFile.h"
 
 #include <QMainWindow>
@@ -120,6 +121,10 @@ public:
     // The form's own size, and the least size at which the tool bar, the search row and a few
     // rows of the list are whole.
     QSize DesignSize() const;
+    // A second window on the same folder opens this far right of and below the first, a third
+    // twice as far, so that none hides another.
+    static constexpr int kWindowStep = 32;
+    WindowSlot windowSlot;
     QSize MinimumWindowSize() const;
 
     // ---- components -----------------------------------------------------------------------
@@ -163,6 +168,8 @@ public:
     QAction* addAction = nullptr;
     QAction* deleteAction = nullptr;
     QAction* editAction = nullptr;
+    QAction* selectAllAction = nullptr; // Ctrl+A: every row
+    QAction* findAction = nullptr;      // Ctrl+F: into the quick search
     QMenu* viewMenu = nullptr;
     QAction* customViewsAction = nullptr;
     QMenu* toolsMenu = nullptr;
@@ -173,11 +180,14 @@ public:
     QAction* showDeadLinksAction = nullptr;
     QAction* fetchTitlesAction = nullptr;
     QMenu* helpMenu = nullptr;
+    QAction* helpAction = nullptr; // F1: the help page
     QAction* aboutAction = nullptr;
     QMenu* listMenu = nullptr;
     QAction* listEditAction = nullptr;
     QAction* listVisitAction = nullptr;
     QAction* listDeleteAction = nullptr;
+    QAction* listCopyUrlAction = nullptr;  // the selected rows' URLs, one a line
+    QAction* listCopyBothAction = nullptr; // each selected row's description and URL
 
     // ---- the dialogs, created once after the main window (CreateDialogs) ----------------------
     ViewsDialog* viewsDialog = nullptr;           // Custom View Builder: the list of views
@@ -220,6 +230,12 @@ public:
     // A link a rip appended: its row when the list shows it, and the count.
     void ShowAppendedLink(Link& link);
     void StoreColumnWidths();
+    // The last column takes the room the others leave in the list, and never less than the
+    // width the user gave it (lastColumnWidth), which is the one stored.
+    void FillLastColumn();
+    int lastColumnWidth = 0;
+    // While the program itself sizes columns: a size change then is not the user's.
+    bool sizingColumns = false;
     void TabStripChange();
     void GoToBoxChange(int index);
     void ViewModeBoxChange(int index);
@@ -259,6 +275,8 @@ public:
     // ---- database commands (MainWindowDatabase) -------------------------------------------------
     enum class SaveAnswer { Cancel, Yes, No };
     SaveAnswer AskSaveChanges();
+    // "Save changes to links.zdd?": the question names the file.
+    QString SaveQuestion() const;
     // The save question and, after Yes, the save (Save As while untitled). False when the
     // command must stop: Cancel, a cancelled Save As, or a save that failed.
     bool SaveChangesFirst();
@@ -306,6 +324,9 @@ public:
     void DeleteLinks();
     void UndoDelete();
     void VisitLink();
+    // The selected rows' URLs to the clipboard, one a line; with their descriptions, each
+    // description on the line above its URL.
+    void CopyLinks(bool withDescriptions);
     void OpenCategories();
     // A key pressed in the list: true when it ran a command (Delete, Enter, F5).
     bool LinkListKeyDown(int key);
@@ -383,6 +404,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A new desktop palette: the list's colours follow it.
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

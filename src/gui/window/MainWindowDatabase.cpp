@@ -35,14 +35,19 @@ void MainWindow::ConnectDatabaseEvents()
     connect(dbCheckTimer, &QTimer::timeout, this, &MainWindow::CheckDatabaseOnDisk);
 }
 
+QString MainWindow::SaveQuestion() const
+{
+    return QStringLiteral("Save changes to %1?")
+        .arg(QFileInfo(Paths::ToQt(document.dbPath)).fileName());
+}
+
 MainWindow::SaveAnswer MainWindow::AskSaveChanges()
 {
     if (!document.modified)
         return SaveAnswer::No;
     if (settings.promptToSave != 1)
         return SaveAnswer::Yes;
-    switch (ModalHost::Current().MessageBox(this, QStringLiteral("Save Changes to Database?"),
-                                            QStringLiteral("Save"),
+    switch (ModalHost::Current().MessageBox(this, SaveQuestion(), QStringLiteral("Save"),
                                             ModalHost::Buttons::YesNoCancel)) {
     case ModalHost::Button::Yes:
         return SaveAnswer::Yes;
@@ -72,8 +77,7 @@ bool MainWindow::SaveChangesFirst()
     // stopping here for good would leave a window that can never close. The question that was
     // skipped is asked now, so that No goes on without saving.
     for (;;) {
-        switch (ModalHost::Current().MessageBox(this, QStringLiteral("Save Changes to Database?"),
-                                                QStringLiteral("Save"),
+        switch (ModalHost::Current().MessageBox(this, SaveQuestion(), QStringLiteral("Save"),
                                                 ModalHost::Buttons::YesNoCancel)) {
         case ModalHost::Button::Yes:
             if (SaveClick())
@@ -290,11 +294,14 @@ bool MainWindow::TakeDatabaseLock(const std::string& path, std::unique_ptr<Datab
         // A folder where no lock file can be made (read-only media) still opens.
         return true;
     }
-    const QString text = QStringLiteral("This database is open in another Zendrel (process %1 on "
-                                        "%2). Open it anyway?")
+    const QString file = Paths::ToQt(path);
+    const QString text = QStringLiteral("%1 is open in another Zendrel (process %2 on %3). Open "
+                                        "it anyway?")
+                             .arg(QFileInfo(file).fileName())
                              .arg(lock->HolderPid())
                              .arg(lock->HolderHost());
-    if (ModalHost::Current().MessageBox(this, text, QStringLiteral("Database in use"),
+    if (ModalHost::Current().MessageBox(this, text,
+                                        QStringLiteral("Database in use - %1").arg(file),
                                         ModalHost::Buttons::YesNo) != ModalHost::Button::Yes)
         return false;
     // Opened anyway: the other window keeps its lock.

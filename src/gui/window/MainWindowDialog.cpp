@@ -16,6 +16,7 @@ void MainWindow::ConnectDialogEvents()
     connect(optionsButton, &QToolButton::clicked, this, &MainWindow::ShowOptions);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::ShowOptions);
     connect(helpButton, &QToolButton::clicked, this, &MainWindow::ShowHelp);
+    connect(helpAction, &QAction::triggered, this, &MainWindow::ShowHelp);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
     connect(aboutButton, &QToolButton::clicked, this, &MainWindow::ShowAbout);
 }

@@ -61,6 +61,12 @@ void MainWindow::ConnectEditingEvents()
     connect(listEditAction, &QAction::triggered, this, &MainWindow::EditLinks);
     connect(undoDeleteAction, &QAction::triggered, this, &MainWindow::UndoDelete);
     connect(listVisitAction, &QAction::triggered, this, &MainWindow::VisitLink);
+    connect(listCopyUrlAction, &QAction::triggered, this, [this] { CopyLinks(false); });
+    connect(listCopyBothAction, &QAction::triggered, this, [this] { CopyLinks(true); });
+    connect(selectAllAction, &QAction::triggered, this, [this] {
+        linkList->setFocus();
+        linkList->selectAll();
+    });
     connect(linkList, &QAbstractItemView::doubleClicked, this, &MainWindow::VisitLink);
     connect(categoriesButton, &QToolButton::clicked, this, &MainWindow::OpenCategories);
     connect(categoriesAction, &QAction::triggered, this, &MainWindow::OpenCategories);
@@ -72,6 +78,15 @@ namespace {
 int ShownCount(const QLabel& label)
 {
     return label.text().toInt();
+}
+
+// The question names what goes: the link itself, or how many.
+QString DeleteQuestion(const std::vector<Link*>& links)
+{
+    if (links.size() == 1)
+        return QStringLiteral("Delete the link \"%1\"?")
+            .arg(Text::ToQString(links.front()->description));
+    return QStringLiteral("Delete %1 links?").arg(links.size());
 }
 
 void SelectOnlyRow(QTreeView& view, int row)
@@ -127,6 +142,8 @@ void MainWindow::EditLinks()
         SelectShownTab();
     }
     RefreshList();
+    // The rows edited stay selected, those of them the list still shows.
+    SelectLinkRows(selected);
 }
 
 void MainWindow::DeleteLinks()
@@ -134,8 +151,7 @@ void MainWindow::DeleteLinks()
     const std::vector<Link*> selected = SelectedLinks();
     if (selected.empty())
         return;
-    if (ModalHost::Current().MessageBox(this, QStringLiteral("Are you sure?"),
-                                        QStringLiteral("Delete"),
+    if (ModalHost::Current().MessageBox(this, DeleteQuestion(selected), QStringLiteral("Delete"),
                                         ModalHost::Buttons::OkCancel) != ModalHost::Button::Ok)
         return;
     const int shownCount = ShownCount(*linkCountLabel) - static_cast<int>(selected.size());
@@ -181,6 +197,20 @@ void MainWindow::VisitLink()
         this, target,
         QStringLiteral("No program on this desktop could open \"%1\".").arg(target.toString()),
         QStringLiteral("Error"));
+}
+
+void MainWindow::CopyLinks(bool withDescriptions)
+{
+    const std::vector<Link*> selected = SelectedLinks();
+    if (selected.empty())
+        return;
+    QStringList lines;
+    for (const Link* link : selected) {
+        if (withDescriptions)
+            lines << Text::ToQString(link->description);
+        lines << Text::ToQString(link->url);
+    }
+    ModalHost::Current().SetClipboardText(lines.join(QLatin1Char('\n')));
 }
 
 bool MainWindow::LinkListKeyDown(int key)

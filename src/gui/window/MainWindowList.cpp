@@ -57,6 +57,47 @@ private:
     std::function<void(int)> onKey;
 };
 
+// Tells when a widget changed its size.
+class ResizeFilter : public QObject
+{
+public:
+    ResizeFilter(QObject* parent, std::function<void()> onResize)
+        : QObject(parent)
+        , onResize(std::move(onResize))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            onResize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onResize;
+};
+
+// Marks the column sizes the program sets, for as long as it lives.
+class SizingColumns
+{
+public:
+    explicit SizingColumns(bool& flag_)
+        : flag(flag_)
+        , was(flag_)
+    {
+        flag = true;
+    }
+    ~SizingColumns() { flag = was; }
+    SizingColumns(const SizingColumns&) = delete;
+    SizingColumns& operator=(const SizingColumns&) = delete;
+
+private:
+    bool& flag;
+    bool was;
+};
+
 } // namespace
 
 void MainWindow::ConnectListEvents()
@@ -72,7 +113,21 @@ void MainWindow::ConnectListEvents()
             &MainWindow::LinkListColumnClick);
     searchBox->installEventFilter(
         new KeyDownFilter(searchBox, [this](int key) { SearchBoxKeyDown(key); }));
+    linkList->viewport()->installEventFilter(new ResizeFilter(this, [this] { FillLastColumn(); }));
+    connect(linkList->header(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (sizingColumns)
+                    return;
+                if (section == linkList->header()->count() - 1)
+                    lastColumnWidth = size;
+                else
+                    FillLastColumn();
+            });
     connect(clearSearchButton, &QToolButton::clicked, this, &MainWindow::ClearSearchButtonClick);
+    connect(findAction, &QAction::triggered, this, [this] {
+        searchBox->setFocus(Qt::ShortcutFocusReason);
+        searchBox->selectAll();
+    });
     connect(columnsButton, &QToolButton::clicked, this, &MainWindow::ColumnsButtonClick);
 }
 
@@ -179,11 +234,30 @@ void MainWindow::RebuildColumns()
         if (settings.columnDefs.Get(i).visible)
             shown.push_back(settings.columnDefs.Get(i));
     }
+    const SizingColumns sizing(sizingColumns);
     listModel->SetColumns(shown);
     widened = {};
     QHeaderView* header = linkList->header();
     for (size_t i = 0; i < shown.size(); ++i)
         header->resizeSection(static_cast<int>(i), shown[i].width);
+    lastColumnWidth = shown.empty() ? 0 : shown.back().width;
+    FillLastColumn();
+}
+
+void MainWindow::FillLastColumn()
+{
+    QHeaderView* header = linkList->header();
+    const int last = header->count() - 1;
+    if (last < 0)
+        return;
+    int width =
+        std::max(lastColumnWidth, linkList->viewport()->width() - header->sectionPosition(last));
+    if (widened.section == last)
+        width = std::max(width, widened.to);
+    if (header->sectionSize(last) == width)
+        return;
+    const SizingColumns sizing(sizingColumns);
+    header->resizeSection(last, width);
 }
 
 void MainWindow::RebuildMainView()
@@ -272,9 +346,14 @@ void MainWindow::StoreColumnWidths()
         const int index = settings.columnDefs.IndexOfCaption(shown[static_cast<size_t>(i)].caption);
         if (index < 0)
             continue;
-        // A column widened only to show the sort arrow keeps the width the user gave it.
+        // A column widened only to show the sort arrow keeps the width the user gave it, and so
+        // does the last one, which fills the list's width.
         const bool arrowOnly = i == widened.section && header->sectionSize(i) == widened.to;
-        settings.columnDefs.Get(index).width = arrowOnly ? widened.from : header->sectionSize(i);
+        if (i == header->count() - 1)
+            settings.columnDefs.Get(index).width = lastColumnWidth;
+        else
+            settings.columnDefs.Get(index).width =
+                arrowOnly ? widened.from : header->sectionSize(i);
     }
 }
 
@@ -407,6 +486,7 @@ void MainWindow::UpdateSortIndicator()
     if (!rowsInOrder)
         section = -1;
     QHeaderView* header = linkList->header();
+    const SizingColumns sizing(sizingColumns);
     // A column widened for the arrow gets its own width back once the arrow leaves it.
     if (widened.section >= 0 && widened.section != section) {
         if (widened.section < header->count() && header->sectionSize(widened.section) == widened.to)
@@ -414,8 +494,10 @@ void MainWindow::UpdateSortIndicator()
         widened = {};
     }
     header->setSortIndicatorShown(section >= 0);
-    if (section < 0)
+    if (section < 0) {
+        FillLastColumn();
         return;
+    }
     header->setSortIndicator(section, settings.sortDescending == 1 ? Qt::DescendingOrder
                                                                    : Qt::AscendingOrder);
     // The arrow takes room from the caption: a narrow column ("fav") is widened until its whole
@@ -426,6 +508,7 @@ void MainWindow::UpdateSortIndicator()
         widened = {section, width, needed};
         header->resizeSection(section, needed);
     }
+    FillLastColumn();
 }
 
 void MainWindow::SearchBoxKeyDown(int key)
@@ -433,6 +516,10 @@ void MainWindow::SearchBoxKeyDown(int key)
     previousTabIndex = tabStrip->TabIndex();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         RunQuickSearch();
+        searchBox->setFocus();
+    } else if (key == Qt::Key_Escape && !searchBox->text().isEmpty()) {
+        // Escape ends the search: the tabs and their rows come back.
+        ClearQuickSearch();
         searchBox->setFocus();
     }
 }

@@ -707,15 +707,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("favorites");
         QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("browser");
         QTest::newRow("none") << 0 << 2 << "No new links found."
                               << "No new links found in Favorites folder."
-                              << "No new links found in clipboard.";
-        QTest::newRow("one file") << 3 << 1 << "3 New links imported from 1 HTML file."
-                                  << "3 New links imported from MSIE Favorites folder."
-                                  << "3 New links imported from the clipboard.";
-        QTest::newRow("three") << 3 << 2 << "3 New links imported from 2 HTML files."
-                               << "3 New links imported from MSIE Favorites folder."
-                               << "3 New links imported from the clipboard.";
+                              << "No new links found in clipboard."
+                              << "No new links found.";
+        QTest::newRow("one of one") << 1 << 1 << "1 New link imported from 1 HTML file."
+                                    << "1 New link imported from MSIE Favorites folder."
+                                    << "1 New link imported from the clipboard."
+                                    << "1 New link imported from 1 browser profile.";
+        QTest::newRow("two of two") << 2 << 2 << "2 New links imported from 2 HTML files."
+                                    << "2 New links imported from MSIE Favorites folder."
+                                    << "2 New links imported from the clipboard."
+                                    << "2 New links imported from 2 browser profiles.";
+        QTest::newRow("three of one") << 3 << 1 << "3 New links imported from 1 HTML file."
+                                      << "3 New links imported from MSIE Favorites folder."
+                                      << "3 New links imported from the clipboard."
+                                      << "3 New links imported from 1 browser profile.";
     }
     void countMessages()
     {
@@ -724,9 +732,11 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QString, favorites);
         QFETCH(QString, clipboard);
+        QFETCH(QString, browser);
         QCOMPARE(QString::fromStdString(Ripper::HtmlImportMessage(added, files)), html);
         QCOMPARE(QString::fromStdString(Ripper::FavoritesImportMessage(added)), favorites);
         QCOMPARE(QString::fromStdString(Ripper::ClipboardImportMessage(added)), clipboard);
+        QCOMPARE(QString::fromStdString(Ripper::BrowserImportMessage(added, files)), browser);
     }
 
     // The rip of several files, as both programs run it.

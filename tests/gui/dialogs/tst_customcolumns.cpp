@@ -74,7 +74,7 @@ private Q_SLOTS:
                  QStringLiteral("Show these columns in this order :"));
         QCOMPARE(Child<QPushButton>(dialog, "addButton").text(), QStringLiteral("Add ->"));
         QCOMPARE(Child<QPushButton>(dialog, "removeButton").text(), QStringLiteral("<- Remove"));
-        QCOMPARE(Child<QPushButton>(dialog, "okButton").text(), QStringLiteral("Ok"));
+        QCOMPARE(Child<QPushButton>(dialog, "okButton").text(), QStringLiteral("OK"));
         QVERIFY(Child<QPushButton>(dialog, "okButton").isDefault());
         QCOMPARE(Child<QPushButton>(dialog, "cancelButton").text(), QStringLiteral("Cancel"));
         QVERIFY(!Child<QToolButton>(dialog, "upButton").icon().isNull());

@@ -64,7 +64,7 @@ private Q_SLOTS:
                  QStringLiteral("Favorites Location"));
         QCOMPARE(Child<QCheckBox>(options, "savePromptBox").text(),
                  QStringLiteral("Prompt to save Database on exit"));
-        QCOMPARE(Child<QPushButton>(options, "okButton").text(), QStringLiteral("Ok"));
+        QCOMPARE(Child<QPushButton>(options, "okButton").text(), QStringLiteral("OK"));
         QCOMPARE(Child<QPushButton>(options, "cancelButton").text(), QStringLiteral("Cancel"));
         QVERIFY(Child<QPushButton>(options, "okButton").isDefault());
         QVERIFY(!Child<QLineEdit>(options, "databaseEdit").isEnabled());

@@ -177,7 +177,9 @@ private Q_SLOTS:
         QCOMPARE(f.ViewsButton("deleteViewButton").text(), QStringLiteral("Delete View"));
         QVERIFY(f.ViewsButton("closeButton").isDefault());
         QCOMPARE(f.form.rulesDialog->objectName(), QStringLiteral("rulesDialog"));
-        QCOMPARE(f.form.rulesDialog->size(), QSize(412, 200));
+        QCOMPARE(f.form.rulesDialog->size(), QSize(412, 218));
+        QCOMPARE(Child<QLabel>(*f.form.rulesDialog, "ruleNoteLabel").text(),
+                 QStringLiteral("A link is shown when every rule holds."));
         QTreeWidget& rules = f.RuleListBox();
         QCOMPARE(rules.headerItem()->text(0), QStringLiteral("Rule"));
         QCOMPARE(rules.headerItem()->text(1), QStringLiteral("Value"));
@@ -192,7 +194,8 @@ private Q_SLOTS:
         QVERIFY(!Child<QComboBox>(*f.form.ruleDialog, "ruleCodeBox").isEditable());
         QCOMPARE(f.form.viewNameDialog->objectName(), QStringLiteral("viewNameDialog"));
         QCOMPARE(f.form.viewNameDialog->windowTitle(), QStringLiteral("Enter View Name"));
-        QCOMPARE(f.form.viewNameDialog->size(), QSize(261, 63));
+        QCOMPARE(f.form.viewNameDialog->size(), QSize(261, 81));
+        QCOMPARE(Child<QLabel>(*f.form.viewNameDialog, "nameLabel").buddy(), &f.ViewNameEdit());
         QVERIFY(Child<QPushButton>(*f.form.viewNameDialog, "okButton").isDefault());
     }
 

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(window.form.tabStrip->Captions(),
                  (QStringList{"All Links", "default", "Bookmarks Toolbar", "News"}));
         QCOMPARE(window.form.goToBox->count(), 3);
-        QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from 1 browser profiles."});
+        QCOMPARE(host->BoxTexts(), QStringList{"3 New links imported from 1 browser profile."});
         QCOMPARE(host->boxes.back().caption, QStringLiteral("Import from browsers"));
         QVERIFY(window.form.document.modified);
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(Links(window.form).mid(3),
                  QStringList{"Bookmarks bar|https://doc.qt.io/|Qt documentation"});
         QCOMPARE(host->BoxTexts().last(),
-                 QStringLiteral("1 New links imported from 2 browser profiles."));
+                 QStringLiteral("1 New link imported from 2 browser profiles."));
         QVERIFY(host->unexpected.isEmpty());
     }
 
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY2(host->boxes[0].text.startsWith(QDir::toNativeSeparators(places) + ": "),
                  qPrintable(host->boxes[0].text));
         QCOMPARE(host->boxes[1].text,
-                 QStringLiteral("2 New links imported from 1 browser profiles."));
+                 QStringLiteral("2 New links imported from 1 browser profile."));
         QCOMPARE(window.form.db().links.size(), size_t(2));
     }
 

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -18,7 +19,11 @@ using Button = ModalHost::Button;
 
 namespace {
 
-const QString kSaveQuestion = QStringLiteral("Save Changes to Database?");
+// The save question names the file it saves.
+QString SaveQuestion(const std::string& path)
+{
+    return QStringLiteral("Save changes to %1?").arg(QFileInfo(Paths::ToQt(path)).fileName());
+}
 const QString kUpgrade =
     QStringLiteral("Pre 5.0.0 Zendrel database found.  Converting database to new 5.0.0 format.");
 
@@ -135,7 +140,7 @@ private Q_SLOTS:
         else
             closed = s.form.close();
 
-        QCOMPARE(s.BoxTexts(), answer.isEmpty() ? QString() : kSaveQuestion);
+        QCOMPARE(s.BoxTexts(), answer.isEmpty() ? QString() : SaveQuestion(pathBefore));
         if (!answer.isEmpty())
             QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Save"));
         QVERIFY(s.host->unexpected.isEmpty());
@@ -242,7 +247,7 @@ private Q_SLOTS:
         const int rows = s.form.linkList->model()->rowCount();
         s.host->openAnswers.push_back({QDir(s.work.path()).absoluteFilePath(file)});
         s.form.openAction->trigger();
-        QCOMPARE(s.BoxTexts(), kSaveQuestion + QLatin1Char('|') + box);
+        QCOMPARE(s.BoxTexts(), SaveQuestion(path) + QLatin1Char('|') + box);
         QCOMPARE(s.host->boxes[1].caption, QStringLiteral("Error"));
         QCOMPARE(s.form.db().links.size(), size_t(1));
         QCOMPARE(s.form.db().links[0]->description, std::string("Kept"));
@@ -311,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(d.initialDir, QDir::homePath());
         QVERIFY(s.FileHolds(QStringLiteral("copy.zdd"), "http://added.example/"));
         QVERIFY(!QFile::exists(s.work.QPath("links.zdd")));
-        QCOMPARE(s.form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + s.work.QPath("copy.zdd"));
+        QCOMPARE(s.form.windowTitle(), QStringLiteral("Zendrel 5 - ") + s.work.QPath("copy.zdd"));
         QCOMPARE(s.form.settings.defaultDbPath, defaultDb);
         QCOMPARE(TestSupport::ReadAll(s.work.QPath("zdoptions.dat")), options);
         QVERIFY(!s.form.document.modified);
@@ -347,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(s.form.document.modified);
         QCOMPARE(s.host->boxes.size(), size_t(3));
         QCOMPARE(s.host->boxes[1].caption, QStringLiteral("Error"));
-        QCOMPARE(s.host->boxes[2].text, kSaveQuestion);
+        QCOMPARE(s.host->boxes[2].text, SaveQuestion(s.form.document.dbPath));
         s.host->answers.push_back(Button::No);
         QVERIFY(s.form.close());
         QVERIFY(!s.form.isVisible());
@@ -435,7 +440,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(work.QPath("links.zdd")));
         QCOMPARE(form.db().categories.size(), size_t(1));
         QCOMPARE(form.db().views.size(), size_t(2));
-        QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(links));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Zendrel 5 - ") + Paths::ToQt(links));
         QVERIFY(!form.saveButton->isEnabled());
         QVERIFY(host->boxes.empty());
     }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTest>
@@ -158,11 +159,14 @@ private Q_SLOTS:
             s.host->openAnswers.push_back({shared});
             s.form.OpenClick();
         }
+        // The question names the file, its caption the whole path.
         QCOMPARE(s.host->BoxTexts(),
-                 QStringList{QStringLiteral("This database is open in another Zendrel (process "
-                                            "%1 on %2). Open it anyway?")
+                 QStringList{QStringLiteral("%1 is open in another Zendrel (process %2 on %3). "
+                                            "Open it anyway?")
+                                 .arg(QFileInfo(shared).fileName())
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(QSysInfo::machineHostName())});
+        QCOMPARE(s.host->boxes[0].caption, QStringLiteral("Database in use - ") + shared);
         QVERIFY(s.host->unexpected.isEmpty());
         if (anyway) {
             QCOMPARE(s.form.document.dbPath, Paths::FromQt(shared));

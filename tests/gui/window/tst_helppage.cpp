@@ -31,8 +31,9 @@ private Q_SLOTS:
             for (const QAction* item : menu->actions()) {
                 if (item->isSeparator() || item->menu())
                     continue;
-                // The caption as the page writes it: no mnemonic mark, no trailing dots.
-                QString caption = item->text();
+                // The caption as the page writes it: no mnemonic mark, no key shown after a tab,
+                // no trailing dots.
+                QString caption = item->text().section(u'\t', 0, 0);
                 caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
                 caption.remove(QRegularExpression(QStringLiteral("\\s*(\\.\\.\\.|\u2026)$")));
                 ++commands;

@@ -590,7 +590,7 @@ private Q_SLOTS:
         w.Select({1, 3, 4});
         host->answers.push_back(ModalHost::Button::Ok);
         w.form.DeleteLinks();
-        QCOMPARE(host->boxes.back().text, QStringLiteral("Are you sure?"));
+        QCOMPARE(host->boxes.back().text, QStringLiteral("Delete 3 links?"));
         QCOMPARE(host->boxes.back().caption, QStringLiteral("Delete"));
         QCOMPARE(host->boxes.back().buttons, ModalHost::Buttons::OkCancel);
         QCOMPARE(w.Count(), 3);
@@ -750,7 +750,7 @@ private Q_SLOTS:
 
         host->answers.push_back(ModalHost::Button::Cancel);
         QTest::keyClick(w.form.linkList, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(host->BoxTexts(), QStringList{"Are you sure?"});
+        QCOMPARE(host->BoxTexts(), QStringList{"Delete the link \"first\"?"});
 
         // Other keys keep the list's own handling.
         QTest::keyClick(w.form.linkList, Qt::Key_Down);
@@ -779,7 +779,8 @@ private Q_SLOTS:
         w.form.deleteAction->trigger();
         w.form.listDeleteAction->trigger();
         QCOMPARE(host->BoxTexts(),
-                 (QStringList{"Are you sure?", "Are you sure?", "Are you sure?"}));
+                 (QStringList{"Delete the link \"first\"?", "Delete the link \"first\"?",
+                              "Delete the link \"first\"?"}));
         w.form.undoDeleteAction->trigger();
         QCOMPARE(host->BoxTexts().back(), QStringLiteral("Nothing to Undo!"));
         w.form.listVisitAction->trigger();

@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 using TestSupport::AddLink;
@@ -225,7 +227,7 @@ private Q_SLOTS:
         form.RebuildMainView();
         QVERIFY(!form.document.modified);
         QVERIFY(!form.saveButton->isEnabled());
-        QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - /tmp/x.zdd"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Zendrel 5 - /tmp/x.zdd"));
         QStringList goTo;
         for (int i = 0; i < form.goToBox->count(); ++i)
             goTo << form.goToBox->itemText(i);
@@ -236,7 +238,10 @@ private Q_SLOTS:
             headers << form.listModel->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(headers, (QStringList{"URL", "Description", "Cat 1", "Cat 2", "fav"}));
         QCOMPARE(form.linkList->header()->sectionSize(0), 200);
-        QCOMPARE(form.linkList->header()->sectionSize(4), 30);
+        // The last column fills what the others leave.
+        const int others = form.linkList->header()->sectionPosition(4);
+        QCOMPARE(form.linkList->header()->sectionSize(4),
+                 std::max(30, form.linkList->viewport()->width() - others));
         QCOMPARE(form.currentTab, std::string("default"));
         QCOMPARE(Column(form, 1), QStringList{"apple"});
         QCOMPARE(form.linkCountLabel->text(), QStringLiteral("4"));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -102,33 +103,73 @@ private Q_SLOTS:
     void menusHoldEveryItem()
     {
         MainWindow form;
+        // A caption as shown: without its mnemonic mark and the key shown after a tab.
+        auto shown = [](QString text) {
+            text = text.left(text.indexOf(QLatin1Char('\t')));
+            return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        };
+        // Every menu and item has a letter of its own within its menu.
+        auto letters = [](const QList<QAction*>& actions) {
+            QStringList missing;
+            QString taken;
+            for (const QAction* action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const qsizetype at = action->text().indexOf(QLatin1Char('&'));
+                if (at < 0 || at + 1 >= action->text().size() ||
+                    taken.contains(action->text()[at + 1].toLower()))
+                    missing << action->text();
+                else
+                    taken += action->text()[at + 1].toLower();
+            }
+            return missing;
+        };
         QStringList menus;
         for (QAction* menu : form.menuBar()->actions())
-            menus << menu->text();
+            menus << shown(menu->text());
         QCOMPARE(menus, (QStringList{"File", "Edit", "View", "Tools", "Help"}));
-        auto items = [](QMenu* menu) {
+        QCOMPARE(letters(form.menuBar()->actions()), QStringList());
+        auto items = [&](QMenu* menu) {
             QStringList texts;
             for (QAction* action : menu->actions()) {
                 if (!action->isSeparator())
-                    texts << action->text();
+                    texts << shown(action->text());
             }
+            [&] { QCOMPARE(letters(menu->actions()), QStringList()); }();
             return texts;
         };
         QCOMPARE(items(form.fileMenu),
                  (QStringList{"New", "Open", "Save", "Save As ...", "Import", "Export", "Exit"}));
         QCOMPARE(items(form.editMenu),
-                 (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties"}));
+                 (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties",
+                              "Select All", "Quick Search"}));
         QCOMPARE(items(form.viewMenu), QStringList{"Custom Views"});
         QCOMPARE(items(form.toolsMenu),
                  (QStringList{"Options", "Categories", QStringLiteral("Check Links\u2026"),
                               QStringLiteral("Find Duplicates\u2026"), "Show Dead Links",
                               QStringLiteral("Fetch Titles\u2026")}));
-        QCOMPARE(items(form.helpMenu), QStringList{"About"});
-        QCOMPARE(items(form.listMenu),
-                 (QStringList{"Edit Properties", "Visit this URL", "Delete"}));
-        QCOMPARE(form.newAction->shortcut(), QKeySequence(QKeySequence::New));
-        QCOMPARE(form.openAction->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(form.saveAction->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(items(form.helpMenu), (QStringList{"Zendrel Help", "About"}));
+        QCOMPARE(items(form.listMenu), (QStringList{"Open", "Copy URL", "Copy Description and URL",
+                                                    "Edit Properties", "Delete"}));
+        // The keys, shown beside their items.
+        const QList<QPair<QAction*, QKeySequence>> keys{
+            {form.newAction, QKeySequence::New},
+            {form.openAction, QKeySequence::Open},
+            {form.saveAction, QKeySequence::Save},
+            {form.saveAsAction, QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+            {form.exitAction, QKeySequence(QStringLiteral("Ctrl+Q"))},
+            {form.undoDeleteAction, QKeySequence(QStringLiteral("Ctrl+Z"))},
+            {form.deleteAction, QKeySequence(QStringLiteral("Del"))},
+            {form.editAction, QKeySequence(QStringLiteral("F2"))},
+            {form.selectAllAction, QKeySequence(QStringLiteral("Ctrl+A"))},
+            {form.findAction, QKeySequence(QStringLiteral("Ctrl+F"))},
+            {form.helpAction, QKeySequence(QStringLiteral("F1"))},
+            {form.listCopyUrlAction, QKeySequence(QStringLiteral("Ctrl+C"))},
+        };
+        for (const auto& [action, key] : keys)
+            QCOMPARE(action->shortcut(), key);
+        QVERIFY(form.listEditAction->text().endsWith(QStringLiteral("\tF2")));
+        QVERIFY(form.listDeleteAction->text().endsWith(QStringLiteral("\tDel")));
     }
 
     void captionIsSpaceTitleDashPath()
@@ -136,7 +177,8 @@ private Q_SLOTS:
         MainWindow form;
         form.document.dbPath = "C:\\Links\\links.zdd";
         form.UpdateCaption();
-        QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - C:\\Links\\links.zdd"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Zendrel 5 - C:\\Links\\links.zdd"));
+        QVERIFY(!form.windowTitle().startsWith(QLatin1Char(' ')));
     }
 
     void resizeLaysOutListAndTabs()
@@ -146,10 +188,15 @@ private Q_SLOTS:
         form.resize(QSize(900, 500) - (form.OuterSize() - form.size()));
         QCOMPARE(form.OuterSize(), QSize(900, 500));
         form.FormResize();
-        QCOMPARE(form.linkList->size(), QSize(870, 335));
-        QCOMPARE(form.tabStrip->y(), 400);
+        // 30 pixels narrower than the window; the tabs on the bottom edge, the list down to them.
+        QCOMPARE(form.linkList->width(), 870);
         QCOMPARE(form.tabStrip->width(), 870);
         QCOMPARE(form.linkList->pos(), QPoint(8, 64));
+        QCOMPARE(form.tabStrip->geometry().bottom() + 1, form.client->height());
+        QCOMPARE(form.linkList->geometry().bottom() + 1, form.tabStrip->y());
+        // Help and About keep their distance from the right edge.
+        QCOMPARE(form.client->width() - form.aboutButton->geometry().right(), 875 - 866);
+        QCOMPARE(form.aboutButton->x() - form.helpButton->x(), 26);
     }
 
     void tabControlKeepsItsThreeBehaviours()

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(form.document.dbPath, named);
         QCOMPARE(form.db().links.size(), size_t(links));
         QCOMPARE(form.settings.defaultDbPath, work.Path("links.zdd"));
-        QCOMPARE(form.windowTitle(), QStringLiteral(" Zendrel 5 - ") + Paths::ToQt(named));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Zendrel 5 - ") + Paths::ToQt(named));
         QVERIFY(!form.saveButton->isEnabled());
         QVERIFY(host->boxes.empty());
 

@@ -265,8 +265,10 @@ private Q_SLOTS:
         w.Show(0);
         w.form.show();
         QHeaderView* header = w.form.linkList->header();
+        // Narrower than the columns: the last one has nothing to fill and keeps its width.
+        w.form.linkList->resize(600, w.form.linkList->height());
         const int fav = 5;
-        QCOMPARE(header->sectionSize(fav), 30);
+        QTRY_COMPARE(header->sectionSize(fav), 30);
         Q_EMIT header->sectionClicked(fav);
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), fav);

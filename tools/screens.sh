@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Pictures of the window and its boxes under a private X server, for looking at the look:
+#   tools/screens.sh BUILD_DIR OUT_DIR
+# The main window at 1400 x 1000 and at the form's size, on a light and a dark palette
+# (ZENDREL_PALETTE=dark) and at scale 2 (QT_SCALE_FACTOR=2); the dialogs and message boxes that
+# the keys reach. Each picture is the whole screen, as import takes it.
+set -euo pipefail
+
+BUILD=$(realpath "${1:?build folder}")
+OUT=$(mkdir -p "${2:?folder for the pictures}" && realpath "$2")
+ZENDREL=$BUILD/src/zendrel
+CLI=$BUILD/src/zendrel-cli
+WORK=$(mktemp -d)
+export QT_QPA_PLATFORM=xcb
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP
+PIDS=()
+cleanup() {
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# start_x WxH: a fresh X server of that size.
+start_x() {
+    [ -n "${XVFB:-}" ] && { kill "$XVFB" 2>/dev/null || true; wait "$XVFB" 2>/dev/null || true; }
+    rm -f "$WORK/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
+    XVFB=$!
+    PIDS+=($XVFB)
+    for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(head -n 1 "$WORK/display")
+    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    # A grey desktop, so that the windows' edges show.
+    xsetroot -solid '#707070' 2>/dev/null || true
+}
+start_x 1400x1000
+
+# Some sixty links in five folders, with long descriptions and URLs.
+{
+    echo '<!DOCTYPE NETSCAPE-Bookmark-file-1>'
+    echo '<DL><p>'
+    for folder in News Reading Tools Music Travel; do
+        echo "<DT><H3>$folder</H3><DL><p>"
+        for i in $(seq 1 12); do
+            echo "<DT><A HREF=\"https://www.$folder-site-number-$i.example.org/a/longer/path/to/page-$i.html?query=$i\">$folder page $i with a longer description</A>"
+        done
+        echo '</DL><p>'
+    done
+    echo '</DL><p>'
+} > "$WORK/bookmarks.html"
+"$CLI" import "$WORK/links.zdd" "$WORK/bookmarks.html" >/dev/null
+
+wait_window() {
+    local id
+    for _ in $(seq 1 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+key() { xdotool key --delay 60 "$@"; sleep 0.4; }
+shot() { sleep 0.5; import -window root "$OUT/$1.png"; echo "$OUT/$1.png"; }
+
+# start NAME X Y W H [ENV...]: the program on links.zdd at that place and size.
+start() {
+    local name=$1
+    printf '%s\r\n' "$2" "$3" "$4" "$5" > "$WORK/wparams.dat"
+    shift 5
+    (cd "$WORK" && exec env "$@" "$ZENDREL" "$WORK/links.zdd" >"$WORK/zendrel.log" 2>&1) &
+    PROGRAM=$!
+    PIDS+=($PROGRAM)
+    MAIN=$(wait_window "^Zendrel 5 - ") || { cat "$WORK/zendrel.log"; exit 1; }
+    sleep 0.8
+    # The keyboard goes where the pointer clicks without a window manager: the All Links tab
+    # (the first under the list, on the window's bottom edge), then the list's first row.
+    eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+    xdotool mousemove $((X + 30 * ${SCALE:-1})) $((Y + HEIGHT - 12 * ${SCALE:-1})) click 1
+    sleep 0.3
+    xdotool mousemove $((X + 80 * ${SCALE:-1})) $((Y + 110 * ${SCALE:-1})) click 1
+    sleep 0.3
+    shot "$name"
+}
+stop() { kill "$PROGRAM" 2>/dev/null || true; wait "$PROGRAM" 2>/dev/null || true; }
+
+start main-1400-light 0 0 1400 1000
+key ctrl+a; shot main-1400-selected
+key Escape
+stop
+start main-design-light 230 250 883 460
+# The boxes and dialogs the keys reach.
+key Delete; shot box-delete-one; key Escape
+key shift+Down; key Delete; shot box-delete-two; key Escape
+key F2; shot dialog-edit-several; key Escape
+key ctrl+z; shot box-nothing-to-undo; key Return
+key ctrl+f; xdotool type "page 3"; key Return; shot main-search
+key Escape; shot main-search-cleared
+xdotool mousemove $((X + 80)) $((Y + 110)) click 3; sleep 0.4; shot menu-list; key Escape
+key alt+e; shot menu-edit; key Escape
+key alt+h; shot menu-help; key Escape
+key alt+f; shot menu-file; key Escape
+key alt+v; key Return; VIEWS=$(wait_window "^Custom View Builder$") && shot dialog-views
+# From the list of views Tab reaches New View: the rules, then the name.
+key Tab space; wait_window "^Create a New View$" >/dev/null && shot dialog-rules
+key Return; wait_window "^Enter View Name$" >/dev/null && shot dialog-view-name
+key Escape; key Escape
+eval "$(xdotool getwindowgeometry --shell "$MAIN")"
+key alt+t; key Return; shot dialog-options; key Escape
+key alt+f; key i; shot dialog-rip; key Escape
+key alt+f; key e; shot dialog-reports; key Escape
+# A change, then Ctrl+Q: the save question names the file.
+key Delete; key Return
+key ctrl+q; shot box-save; key Escape
+# A second window on the same database: the lock question, offset from the first.
+(cd "$WORK" && exec "$ZENDREL" "$WORK/links.zdd" >"$WORK/second.log" 2>&1) &
+SECOND=$!
+PIDS+=($SECOND)
+wait_window "^Database in use" >/dev/null && shot box-lock
+key Return
+sleep 1; shot second-window
+kill "$SECOND" 2>/dev/null || true
+stop
+
+start main-1400-dark 0 0 1400 1000 ZENDREL_PALETTE=dark
+key shift+Down shift+Down; shot main-1400-dark-selected
+stop
+start main-design-dark 230 250 883 460 ZENDREL_PALETTE=dark
+key Delete; shot box-delete-dark; key Escape
+stop
+# At scale 2 the form's size takes twice the pixels: a screen that holds it.
+start_x 1900x1100
+SCALE=2
+start main-design-scale2 0 0 883 460 QT_SCALE_FACTOR=2
+key Delete; shot box-delete-scale2; key Escape
+key F2; shot dialog-edit-scale2; key Escape
+stop
