@@ -20,6 +20,8 @@
 
 namespace {
 
+const QString kOwed = QStringLiteral(" The merge is saved here and is sent at the next sync.");
+
 // What this machine knows of one database's remote: the URL, the ETag and bytes it last agreed
 // with (the base of the next merge), and whether a PUT is still owed.
 struct RemoteState
@@ -360,7 +362,7 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
         if (Status status = round.TakeLock(); !status) {
             if (round.lockLost)
                 continue; // another writer took the lock between the look and the PUT
-            report.status = status;
+            report.status = Status::Error(status.message() + kOwed);
             return report;
         }
         // A server that keeps its ETag weak (or sends none) is asked by the date instead.
@@ -389,7 +391,7 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
             continue;
         report.status = Status::Error(
             WebDavClient::Describe(options.url, put, QStringLiteral("Writing %1").arg(name)) +
-            QStringLiteral(" The merge is saved here and is sent at the next sync."));
+            kOwed);
         return report;
     }
     report.status = Status::Error(
