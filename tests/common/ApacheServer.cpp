@@ -49,7 +49,10 @@ bool ApacheServer::Installed()
 
 QString ApacheServer::Url(const QString& name) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name);
+    return QStringLiteral("%1://127.0.0.1:%2/%3")
+        .arg(tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port)
+        .arg(name);
 }
 
 QString ApacheServer::FilePath(const QString& name) const
@@ -72,6 +75,27 @@ void ApacheServer::HandOver() const
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         give(it.next());
+}
+
+bool ApacheServer::MakeCertificate()
+{
+    const QString root = folder.path();
+    if (QFileInfo::exists(root + QStringLiteral("/cert.pem")))
+        return true;
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                   root + QStringLiteral("/key.pem"), QStringLiteral("-out"),
+                   root + QStringLiteral("/cert.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        error = QStringLiteral("openssl made no certificate: ") +
+                QString::fromLocal8Bit(openssl.readAll());
+        return false;
+    }
+    return true;
 }
 
 bool ApacheServer::WriteConfig()
@@ -101,6 +125,12 @@ bool ApacheServer::WriteConfig()
     line(QStringLiteral("StartServers 1\nServerLimit 1\nThreadsPerChild 4\nMaxRequestWorkers 4"));
     if (geteuid() == 0)
         line(QStringLiteral("User daemon\nGroup daemon"));
+    if (tls) {
+        line(QStringLiteral("LoadModule ssl_module %1/mod_ssl.so").arg(QLatin1String(kModules)));
+        line(QStringLiteral("SSLEngine on"));
+        line(QStringLiteral("SSLCertificateFile \"%1/cert.pem\"").arg(root));
+        line(QStringLiteral("SSLCertificateKeyFile \"%1/key.pem\"").arg(root));
+    }
     line(QStringLiteral("DavLockDB \"%1/run/davlock\"").arg(root));
     line(QStringLiteral("DocumentRoot \"%1/dav\"").arg(root));
     line(QStringLiteral("<Directory \"%1/dav\">").arg(root));
@@ -132,6 +162,8 @@ bool ApacheServer::Start()
         }
         port = probe.serverPort();
     }
+    if (tls && !MakeCertificate())
+        return false;
     if (!WriteConfig()) {
         error = QStringLiteral("cannot write the configuration");
         return false;

@@ -27,18 +27,21 @@ public:
     const QString& Error() const { return error; }
 
     quint16 Port() const { return port; }
-    // http://127.0.0.1:PORT/NAME
+    // http://127.0.0.1:PORT/NAME (https with tls)
     QString Url(const QString& name) const;
     // The file behind Url(name) on the disk.
     QString FilePath(const QString& name) const;
     // Gives the served files to the server's user (after a test wrote one itself).
     void HandOver() const;
 
+    // Serves https with a certificate it signed itself (made by openssl at the first start).
+    bool tls = false;
     QString user = QStringLiteral("alice");
     QString password = QStringLiteral("open sesame");
 
 private:
     bool WriteConfig();
+    bool MakeCertificate();
 
     QTemporaryDir folder;
     QProcess process;

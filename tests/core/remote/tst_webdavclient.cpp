@@ -1,6 +1,7 @@
 #include "common/ApacheServer.h"
 #include "core/remote/WebDavClient.h"
 
+#include <QFile>
 #include <QTest>
 #include <QThread>
 
@@ -115,6 +116,29 @@ private Q_SLOTS:
         QVERIFY(!gone.transportError.isEmpty());
         QVERIFY(WebDavClient::Describe(url, gone, QStringLiteral("Reading file.zdd"))
                     .contains(QStringLiteral("127.0.0.1:%1").arg(server.Port())));
+    }
+
+    // A certificate nobody vouches for stops the request; the message names the host.
+    void certificateErrorsNameTheHost()
+    {
+        if (!ApacheServer::Installed())
+            QSKIP("apache2 with mod_dav_fs is not installed (make deps)");
+        ApacheServer server;
+        server.tls = true;
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        const QUrl url(server.Url(QStringLiteral("file.zdd")));
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        WebDavClient client;
+        client.SetCredentials(server.user, server.password);
+        const RemoteReply reply = client.Get(url);
+        QCOMPARE(reply.status, 0);
+        QVERIFY2(reply.transportError.startsWith(
+                     QStringLiteral("the certificate of 127.0.0.1 is not trusted (")),
+                 qPrintable(reply.transportError));
+        qInfo().noquote() << WebDavClient::Describe(url, reply, QStringLiteral("Reading file.zdd"));
+        QVERIFY(!QFile::exists(server.FilePath(QStringLiteral("file.zdd"))));
+        QCOMPARE(client.Put(url, "x", PutCondition::Absent()).status, 0);
+        QVERIFY(!QFile::exists(server.FilePath(QStringLiteral("file.zdd"))));
     }
 };
 
