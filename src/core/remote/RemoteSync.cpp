@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -85,8 +86,9 @@ struct RemoteState
     }
 };
 
-void Pause(int ms)
+void Pause(int ms, SyncReport& report)
 {
+    report.waitedMs += ms;
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -158,6 +160,8 @@ public:
                         const PutCondition& condition = {})
     {
         RemoteReply reply;
+        QElapsedTimer clock;
+        clock.start();
         if (method == "GET")
             reply = client.Get(target);
         else if (method == "PUT")
@@ -166,6 +170,7 @@ public:
             reply = client.Delete(target);
         else
             reply = client.Head(target);
+        report.requestMs += clock.elapsed();
         report.log.append(Answer(method, target, reply));
         return reply;
     }
@@ -198,7 +203,7 @@ public:
                                    "ago); nothing was changed there. Try again later.")
                         .arg(FileName(url), ServerName(url), FileName(lockUrl))
                         .arg(age));
-            Pause(options.lockPollMs);
+            Pause(options.lockPollMs, report);
         }
     }
 
@@ -208,7 +213,7 @@ public:
     {
         RemoteReply reply = Request("GET", url);
         for (int again = 0; again < 3 && reply.Succeeded() && reply.WeakEtag(); ++again) {
-            Pause(1100);
+            Pause(1100, report);
             reply = Request("GET", url);
         }
         return reply;
@@ -316,13 +321,17 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
         }
         // A remote file that is gone is no sign that its links were deleted: no base, a union.
         std::unique_ptr<LinkDatabase> base;
-        if (exists && state.hasBase) {
+        const LinkDatabase* basePointer = nullptr;
+        if (exists && state.hasBase && state.base == got.body) {
+            basePointer = &theirs; // nobody wrote since our last sync
+        } else if (exists && state.hasBase) {
             base = std::make_unique<LinkDatabase>();
             if (!ReadRemote(kind, state.base, options.url, *base, nullptr))
                 base.reset();
+            basePointer = base.get();
         }
 
-        std::optional<SyncMerge> merged = merge(base.get(), doc.db(), theirs);
+        std::optional<SyncMerge> merged = merge(basePointer, doc.db(), theirs);
         if (!merged) {
             report.status = Status::Error(QStringLiteral("The sync was called off; nothing was "
                                                          "changed."));

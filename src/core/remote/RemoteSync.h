@@ -54,6 +54,9 @@ struct SyncReport
     bool sent = false;          // a PUT went through
     bool resent = false;        // ... and it carried what an earlier sync could not send
     bool localSaved = false;    // the merge changed the local database, which was saved
+    // Time spent in requests, and waiting (for a lock, for a weak ETag to become strong).
+    qint64 requestMs = 0;
+    qint64 waitedMs = 0;
     // Each request and what the server answered: "GET bookmarks.xbel: 200, ETag W/"..." (weak)".
     QStringList log;
 };

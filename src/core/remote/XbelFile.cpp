@@ -520,35 +520,55 @@ void XbelFile::ToDatabase(LinkDatabase& db) const
 
 std::string XbelFile::WithLinks(const LinkDatabase& db) const
 {
+    constexpr size_t kNone = ~size_t(0);
     struct Entry
     {
         const Node* node;
         const std::string* folderTitle; // empty for the root
+        size_t nextSameUrl = kNone;
         bool used = false;
     };
+    struct Chain
+    {
+        size_t next; // the first bookmark of the URL no link has taken yet
+        size_t last;
+    };
     std::vector<Entry> entries;
-    std::vector<const Node*> folders; // every folder in the file's order, by title
-    std::unordered_map<std::string_view, std::vector<size_t>> byUrl;
+    // The first open folder of each title, in the file's order.
+    std::unordered_map<std::string_view, const Node*> folderByTitle;
+    std::unordered_map<std::string_view, Chain> byUrl;
     static const std::string rootTitle;
     auto walk = [&](auto& self, const Node& folder, const std::string* title) -> void {
         for (const Node& child : folder.children) {
             if (child.kind == Node::Kind::Folder) {
-                folders.push_back(&child);
+                if (child.startTagEnd != child.end)
+                    folderByTitle.emplace(TitleOf(child), &child);
                 self(self, child, &TitleOf(child));
             } else if (child.kind == Node::Kind::Bookmark && child.hrefEnd != 0) {
-                byUrl[child.href].push_back(entries.size());
+                const size_t index = entries.size();
                 entries.push_back({&child, title});
+                auto [chain, made] = byUrl.try_emplace(child.href, Chain{index, index});
+                if (!made) {
+                    entries[chain->second.last].nextSameUrl = index;
+                    chain->second.last = index;
+                }
             }
         }
     };
     walk(walk, root, &rootTitle);
-    std::unordered_map<std::string_view, size_t> cursor;
 
     long long next = highest;
     std::vector<Patch> patches;
     // What goes to the end of each folder, and the new folders at the root's end.
     std::vector<std::pair<const Node*, std::string>> appended;
     std::vector<std::pair<std::string, std::string>> newFolders; // title, its bookmarks
+    std::unordered_map<std::string, size_t> newFolderByTitle;
+    auto newFolder = [&](std::string_view title) -> std::string& {
+        auto [at, made] = newFolderByTitle.try_emplace(std::string(title), newFolders.size());
+        if (made)
+            newFolders.emplace_back(std::string(title), std::string());
+        return newFolders[at->second].second;
+    };
     auto appendTo = [&](const Node* folder) -> std::string& {
         for (auto& [node, text] : appended) {
             if (node == folder)
@@ -627,11 +647,8 @@ std::string XbelFile::WithLinks(const LinkDatabase& db) const
     auto findFolder = [&](std::string_view title) -> const Node* {
         if (title.empty())
             return &root;
-        for (const Node* folder : folders) {
-            if (TitleOf(*folder) == title && folder->startTagEnd != folder->end)
-                return folder;
-        }
-        return nullptr;
+        const auto found = folderByTitle.find(title);
+        return found == folderByTitle.end() ? nullptr : found->second;
     };
     const std::string rootIndent = ChildIndent(source, root);
 
@@ -644,9 +661,11 @@ std::string XbelFile::WithLinks(const LinkDatabase& db) const
                                                                            : link.category1.view();
         Entry* entry = nullptr;
         if (auto found = byUrl.find(link.url.view()); found != byUrl.end()) {
-            size_t& at = cursor[found->first];
-            if (at < found->second.size())
-                entry = &entries[found->second[at++]];
+            size_t& next = found->second.next;
+            if (next != kNone) {
+                entry = &entries[next];
+                next = entry->nextSameUrl;
+            }
         }
         if (entry) {
             entry->used = true;
@@ -671,26 +690,14 @@ std::string XbelFile::WithLinks(const LinkDatabase& db) const
             if (const Node* folder = findFolder(category)) {
                 appendTo(folder) += ChildIndent(source, *folder) + moved;
             } else {
-                auto it = std::find_if(newFolders.begin(), newFolders.end(),
-                                       [&](const auto& f) { return f.first == category; });
-                if (it == newFolders.end()) {
-                    newFolders.emplace_back(std::string(category), std::string());
-                    it = newFolders.end() - 1;
-                }
-                it->second += rootIndent + "  " + moved;
+                newFolder(category) += rootIndent + "  " + moved;
             }
             continue;
         }
         if (const Node* folder = findFolder(category)) {
             appendTo(folder) += newBookmark(link, ChildIndent(source, *folder));
         } else {
-            auto it = std::find_if(newFolders.begin(), newFolders.end(),
-                                   [&](const auto& f) { return f.first == category; });
-            if (it == newFolders.end()) {
-                newFolders.emplace_back(std::string(category), std::string());
-                it = newFolders.end() - 1;
-            }
-            it->second += newBookmark(link, rootIndent + "  ");
+            newFolder(category) += newBookmark(link, rootIndent + "  ");
         }
     }
     for (const Entry& entry : entries) {
