@@ -1,5 +1,6 @@
 #include "Generator.h"
 #include "common/ApacheServer.h"
+#include "common/StandInMerge.h"
 #include "core/remote/RemoteSync.h"
 #include "core/storage/DatabaseFile.h"
 
@@ -8,42 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string_view>
-#include <unordered_set>
-
-namespace {
-
-// A merge in the place of the real one: theirs, with the links of mine that neither the base
-// nor theirs holds.
-std::optional<SyncMerge> TheirsAndMyNewLinks(const LinkDatabase* base, const LinkDatabase& mine,
-                                             const LinkDatabase& theirs)
-{
-    SyncMerge result;
-    std::unordered_set<std::string_view> known;
-    for (const LinkDatabase* db : {base, &theirs}) {
-        if (!db)
-            continue;
-        for (const auto& link : db->links)
-            known.insert(link->url.view());
-    }
-    for (const auto& link : theirs.links)
-        result.merged.links.push_back(std::make_unique<Link>(*link));
-    for (const auto& category : theirs.categories)
-        result.merged.categories.push_back(std::make_unique<Category>(*category));
-    for (const auto& view : theirs.views)
-        result.merged.views.push_back(std::make_unique<View>(*view));
-    for (const auto& rule : theirs.rules)
-        result.merged.rules.push_back(std::make_unique<Rule>(*rule));
-    for (const auto& link : mine.links) {
-        if (link->active && !known.count(link->url.view())) {
-            result.merged.links.push_back(std::make_unique<Link>(*link));
-            result.merged.EnsureCategoryCode(link->category1);
-        }
-    }
-    return result;
-}
-
-} // namespace
+using TestSupport::TheirsAndMyNewLinks;
 
 // One sync of 100,000 links with a new link on this side, against Apache on a loopback port:
 // GET, merge, save, PUT under the lock. "beyond transfer" is the time outside the requests and

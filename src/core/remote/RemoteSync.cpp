@@ -338,6 +338,7 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
             return report;
         }
         report.conflicts += merged->conflicts;
+        report.summary = merged->summary;
         const std::string body = kind == RemoteKind::Xbel ? theirsXbel.WithLinks(merged->merged)
                                                           : DatabaseText(merged->merged);
 

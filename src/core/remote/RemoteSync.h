@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class Document;
 class WebDavClient;
@@ -19,6 +20,8 @@ struct SyncMerge
 {
     LinkDatabase merged;
     int conflicts = 0;
+    // The merge's own count line ("N links added, M changed, K deleted, C conflicts.").
+    std::string summary;
 };
 // base is null when there is none (the first sync with this remote, or its file is gone).
 using SyncMergeFunction = std::function<std::optional<SyncMerge>(
@@ -54,6 +57,7 @@ struct SyncReport
     bool sent = false;          // a PUT went through
     bool resent = false;        // ... and it carried what an earlier sync could not send
     bool localSaved = false;    // the merge changed the local database, which was saved
+    std::string summary;        // the last merge's count line
     // Time spent in requests, and waiting (for a lock, for a weak ETag to become strong).
     qint64 requestMs = 0;
     qint64 waitedMs = 0;

@@ -1,5 +1,7 @@
 #include "core/remote/XbelFile.h"
 
+#include "core/platform/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
@@ -85,11 +87,20 @@ std::string Decode(std::string_view text)
     return out;
 }
 
+// Text for the file: UTF-8 (a database written on Windows holds Windows-1252), the control
+// characters XML has no place for left out, and the markup characters as references.
 std::string Escape(std::string_view text, bool attribute)
 {
+    std::string converted;
+    if (!Text::IsValidUtf8(text)) {
+        converted = Text::Cp1252ToUtf8(text);
+        text = converted;
+    }
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            continue;
         switch (c) {
         case '&':
             out += "&amp;";

@@ -1,4 +1,5 @@
 #include "common/ApacheServer.h"
+#include "common/StandInMerge.h"
 #include "common/TestSupport.h"
 #include "core/remote/RemoteSync.h"
 #include "core/remote/WebDavClient.h"
@@ -12,47 +13,15 @@
 #include <memory>
 #include <set>
 
-// The sync loop against Debian's Apache with mod_dav. The merge here is a stand-in: theirs, with
-// the links of mine that neither the base nor theirs holds. It is enough for what these tests
-// show of the loop (the rounds, the lock, the failures, what is kept where).
-namespace {
+// The sync loop against Debian's Apache with mod_dav, with the stand-in merge.
+using TestSupport::CopyOf;
+using TestSupport::TheirsAndMyNewLinks;
 
-std::unique_ptr<LinkDatabase> Copy(const LinkDatabase& db)
-{
-    auto copy = std::make_unique<LinkDatabase>();
-    for (const auto& link : db.links)
-        copy->links.push_back(std::make_unique<Link>(*link));
-    for (const auto& category : db.categories)
-        copy->categories.push_back(std::make_unique<Category>(*category));
-    for (const auto& view : db.views)
-        copy->views.push_back(std::make_unique<View>(*view));
-    for (const auto& rule : db.rules)
-        copy->rules.push_back(std::make_unique<Rule>(*rule));
-    return copy;
-}
+namespace {
 
 std::string PathIn(const QTemporaryDir& folder, const QString& name)
 {
     return folder.filePath(name).toStdString();
-}
-
-bool Holds(const LinkDatabase* db, std::string_view url)
-{
-    return db && db->FindLinkByUrl(url) >= 0;
-}
-
-std::optional<SyncMerge> TheirsAndMyNewLinks(const LinkDatabase* base, const LinkDatabase& mine,
-                                             const LinkDatabase& theirs)
-{
-    SyncMerge result;
-    result.merged = std::move(*Copy(theirs));
-    for (const auto& link : mine.links) {
-        if (link->active && !Holds(base, link->url) && !Holds(&theirs, link->url)) {
-            result.merged.links.push_back(std::make_unique<Link>(*link));
-            result.merged.EnsureCategoryCode(link->category1);
-        }
-    }
-    return result;
 }
 
 std::set<std::string> Urls(const LinkDatabase& db)
@@ -251,7 +220,7 @@ private Q_SLOTS:
         const SyncMergeFunction racing = [&](const LinkDatabase* base, const LinkDatabase& mine,
                                              const LinkDatabase& theirs) {
             if (++merges == 1) {
-                auto racer = Copy(theirs);
+                auto racer = CopyOf(theirs);
                 racer->links.push_back(std::make_unique<Link>("Raced", "https://raced.example/", 0,
                                                               "default", "", 0, "", ""));
                 WebDavClient client;
@@ -278,7 +247,7 @@ private Q_SLOTS:
                                              const LinkDatabase& theirs) {
             WebDavClient client;
             client.SetCredentials(server.user, server.password);
-            auto racer = Copy(theirs);
+            auto racer = CopyOf(theirs);
             racer->links.push_back(std::make_unique<Link>(
                 "Raced", "https://raced" + std::to_string(merges++) + ".example/", 0, "default", "",
                 0, "", ""));

@@ -209,6 +209,23 @@ private Q_SLOTS:
         QCOMPARE(ByUrl(again, "https://one.example/")->category1, std::string_view("default"));
     }
 
+    // A database written on Windows holds Windows-1252; the file gets UTF-8, and no control
+    // character XML cannot hold.
+    void writesUtf8AndLeavesOutControlCharacters()
+    {
+        LinkDatabase db;
+        XbelFile::Fresh().ToDatabase(db);
+        db.links.push_back(std::make_unique<Link>("Caf\xE9 \x01menu", "https://cafe.example/?a=1&b",
+                                                  0, "default", "", 0, "", ""));
+        const std::string written = XbelFile::Fresh().WithLinks(db);
+        QVERIFY2(written.find("<bookmark href=\"https://cafe.example/?a=1&amp;b\" id=\"1\">"
+                              "<title>Caf\xC3\xA9 menu</title></bookmark>") != std::string::npos,
+                 written.c_str());
+        LinkDatabase again;
+        Parsed(written).ToDatabase(again);
+        QCOMPARE(again.links.at(0)->description, std::string_view("Caf\xC3\xA9 menu"));
+    }
+
     void refusesBrokenFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
