@@ -28,6 +28,7 @@ const QString kOwed = QStringLiteral(" The merge is saved here and is sent at th
 struct RemoteState
 {
     QString url;
+    QString user;
     QByteArray etag;
     bool pending = false;
     bool hasBase = false;
@@ -55,6 +56,8 @@ struct RemoteState
             const QByteArray value = blank < 0 ? QByteArray() : line.mid(blank + 1);
             if (key_ == "url")
                 state.url = QString::fromUtf8(value);
+            else if (key_ == "user")
+                state.user = QString::fromUtf8(value);
             else if (key_ == "etag")
                 state.etag = value;
             else if (key_ == "pending")
@@ -78,8 +81,8 @@ struct RemoteState
                 return Status::Error(QStringLiteral("Cannot write %1.").arg(baseFile));
         }
         QSaveFile file(stateFile);
-        const QByteArray text =
-            "url " + url.toUtf8() + "\netag " + etag + "\npending " + (pending ? "1" : "0") + "\n";
+        const QByteArray text = "url " + url.toUtf8() + "\nuser " + user.toUtf8() + "\netag " +
+                                etag + "\npending " + (pending ? "1" : "0") + "\n";
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
             return Status::Error(QStringLiteral("Cannot write %1.").arg(stateFile));
         return Status::Ok();
@@ -262,6 +265,16 @@ QString RemoteStateFolder()
     return QDir(state).filePath(QStringLiteral("zendrel/remotes"));
 }
 
+RemoteOptions LastRemote(const std::string& dbPath, const QString& stateFolder)
+{
+    const RemoteState state =
+        RemoteState::Load(stateFolder.isEmpty() ? RemoteStateFolder() : stateFolder, dbPath);
+    RemoteOptions options;
+    options.url = QUrl(state.url);
+    options.user = state.user;
+    return options;
+}
+
 SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
                           const SyncMergeFunction& merge)
 {
@@ -289,6 +302,7 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
         state.hasBase = false;
         state.base.clear();
     }
+    state.user = options.user;
     const bool owed = state.pending;
     Round round(doc, options, client, report);
     const QString name = FileName(options.url);

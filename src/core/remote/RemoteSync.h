@@ -68,6 +68,9 @@ struct SyncReport
 // $XDG_STATE_HOME/zendrel/remotes (by default ~/.local/state/zendrel/remotes).
 QString RemoteStateFolder();
 
+// The URL and user of the last sync of the database at dbPath (empty ones when it had none).
+RemoteOptions LastRemote(const std::string& dbPath, const QString& stateFolder = {});
+
 // One sync of the open database with its remote: wait while another writer's lock file is
 // there; GET the file and its ETag (a weak ETag of a file written this very second is asked
 // again a second later); merge base, mine and theirs; save the local file; PUT the result under
