@@ -13,7 +13,7 @@ int SyncRemote(const QStringList& arguments, std::ostream& out, std::ostream& er
 {
     if (arguments.isEmpty() || arguments[0].startsWith(QLatin1String("--")))
         return CliDatabase::WrongArguments(err);
-    const QString db = arguments[0];
+    const QString& db = arguments[0];
     QString remote;
     QString user;
     QString passwordFile;
