@@ -414,8 +414,12 @@ struct Patch
 
 std::string Apply(const std::string& source, std::vector<Patch>& patches, size_t from, size_t to)
 {
-    std::stable_sort(patches.begin(), patches.end(),
-                     [](const Patch& a, const Patch& b) { return a.from < b.from; });
+    // By place; at one place what is inserted goes before what is replaced there.
+    std::stable_sort(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) {
+        if (a.from != b.from)
+            return a.from < b.from;
+        return a.from == a.to && b.from != b.to;
+    });
     std::string out;
     out.reserve(to - from + 256);
     size_t at = from;
@@ -681,8 +685,13 @@ std::string XbelFile::WithLinks(const LinkDatabase& db) const
         if (entry) {
             entry->used = true;
             const Node& node = *entry->node;
-            const bool stays = *entry->folderTitle == category ||
-                               (entry->folderTitle->empty() && category.empty());
+            // As the file is read: the root and a folder without a title give the default
+            // category (and so does a folder of that name).
+            const std::string_view read = entry->folderTitle->empty()
+                                              ? std::string_view(db.defaultCategory)
+                                              : std::string_view(*entry->folderTitle);
+            const bool stays =
+                read == (category.empty() ? std::string_view(db.defaultCategory) : category);
             if (stays) {
                 fieldPatches(node, link, patches);
                 continue;
@@ -720,17 +729,37 @@ std::string XbelFile::WithLinks(const LinkDatabase& db) const
                            rootIndent + "  " + Element("title", title) + bookmarks + rootIndent +
                            "</folder>";
     }
+    // <xbel/> opens up for what goes into it; no other folder closed on itself is ever one that
+    // takes bookmarks (it has no title).
+    const bool rootClosed = root.startTagEnd == root.end;
+    std::string intoClosedRoot;
     for (auto& [folder, text] : appended) {
+        if (folder == &root && rootClosed) {
+            intoClosedRoot += text;
+            continue;
+        }
         const size_t at = InsertPoint(*folder);
         patches.push_back({at, at, std::move(text)});
     }
-    if (next != commentNumber || commentEnd == 0) {
+    // A file written back unchanged keeps its comment as it was, even one below an id.
+    const bool changed = !patches.empty() || !intoClosedRoot.empty();
+    if (changed && (next != commentNumber || commentEnd == 0)) {
         const std::string comment =
             std::string(kCommentHead) + std::to_string(next) + std::string(kCommentTail);
         if (commentEnd != 0)
             patches.push_back({commentStart, commentEnd, comment});
+        else if (next > 0 && rootClosed)
+            intoClosedRoot.insert(0, rootIndent + comment);
         else if (next > 0)
             patches.push_back({root.startTagEnd, root.startTagEnd, rootIndent + comment});
+    }
+    if (!intoClosedRoot.empty()) {
+        size_t tagEnd = root.end - 2;
+        while (tagEnd > root.start && IsBlank(source[tagEnd - 1]))
+            --tagEnd;
+        patches.push_back({root.start, root.end,
+                           source.substr(root.start, tagEnd - root.start) + ">" + intoClosedRoot +
+                               "\n</" + root.name + ">"});
     }
     std::vector<Patch> all = std::move(patches);
     return Apply(source, all, 0, source.size());

@@ -102,6 +102,44 @@ private Q_SLOTS:
             QVERIFY2(db.CategoryExists(code), code);
     }
 
+    // Files of other shapes, read as links and written back unchanged, keep every byte too.
+    void otherShapesWriteBackUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("links");
+        QTest::newRow("a folder named as the default category")
+            << QByteArray("<xbel><folder><title>default</title>"
+                          "<bookmark href=\"https://a.example/\"/></folder></xbel>")
+            << 1;
+        QTest::newRow("ids without the comment")
+            << QByteArray("<xbel>\n<bookmark href=\"https://a.example/\" id=\"9\"/>\n</xbel>\n")
+            << 1;
+        QTest::newRow("a comment below an id")
+            << QByteArray("<xbel><!--- highestId :1: for Floccus bookmark sync browser extension "
+                          "-->\n<bookmark href=\"https://a.example/\" id=\"7\"/></xbel>")
+            << 1;
+        QTest::newRow("CDATA and references")
+            << QByteArray("<xbel><bookmark href=\"https://a.example/?x=&#x31;\"><title><![CDATA[a "
+                          "<b>]]> &amp; c</title></bookmark></xbel>")
+            << 1;
+        QTest::newRow("a closed root") << QByteArray("<?xml version=\"1.0\"?>\n<xbel/>\n") << 0;
+        QTest::newRow("the same URL twice")
+            << QByteArray("<xbel><folder><title>A</title><bookmark href=\"https://a.example/\"/>"
+                          "</folder><bookmark href=\"https://a.example/\"><title>t</title>"
+                          "</bookmark></xbel>")
+            << 2;
+    }
+    void otherShapesWriteBackUnchanged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, links);
+        const XbelFile file = Parsed(bytes.toStdString());
+        LinkDatabase db;
+        file.ToDatabase(db);
+        QCOMPARE(db.links.size(), size_t(links));
+        QCOMPARE(QByteArray::fromStdString(file.WithLinks(db)), bytes);
+    }
+
     // One link added, one edited, one deleted and one moved on this side: the untouched items
     // keep their bytes, every id stays unique, new ones go above the highest, and the comment is
     // raised to it. Read again, the file gives the database's links.
