@@ -162,6 +162,13 @@ public:
     RemoteReply Request(const QByteArray& method, const QUrl& target, const QByteArray& body = {},
                         const PutCondition& condition = {})
     {
+        if (options.progress) {
+            const char* what = method == "PUT"      ? "Writing"
+                               : method == "DELETE" ? "Removing"
+                                                    : "Reading";
+            options.progress(QStringLiteral("%1 %2 on %3\u2026")
+                                 .arg(QLatin1String(what), FileName(target), ServerName(target)));
+        }
         RemoteReply reply;
         QElapsedTimer clock;
         clock.start();

@@ -46,6 +46,9 @@ struct RemoteOptions
     int timeoutMs = 30000;
     // Where the state of each database's remote is kept; empty: RemoteStateFolder().
     QString stateFolder;
+    // Told of each step before it is taken ("Reading bookmarks.xbel on HOST:PORT…"), for a
+    // status line.
+    std::function<void(const QString&)> progress;
 };
 
 struct SyncReport

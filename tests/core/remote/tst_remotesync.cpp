@@ -162,7 +162,9 @@ private Q_SLOTS:
     void createsTheRemoteAndSyncsTwoDatabases()
     {
         QFETCH(QString, remote);
-        const RemoteOptions options = Options(remote);
+        RemoteOptions options = Options(remote);
+        QStringList steps;
+        options.progress = [&](const QString& step) { steps << step; };
         auto a = Database(QStringLiteral("a-") + QTest::currentDataTag() + ".zdd",
                           {"https://a1.example/", "https://a2.example/"});
         auto b = Database(QStringLiteral("b-") + QTest::currentDataTag() + ".zdd",
@@ -174,6 +176,13 @@ private Q_SLOTS:
         QVERIFY(IndexOf(report.log, QStringLiteral("GET %1: 404").arg(remote)) >= 0);
         QVERIFY(IndexOf(report.log, QStringLiteral("PUT %1: 201").arg(remote)) >= 0);
         QCOMPARE(RemoteUrls(remote), UrlSet({"https://a1.example/", "https://a2.example/"}));
+        // Each request was announced before it went out.
+        QCOMPARE(steps.size(), report.log.size());
+        QCOMPARE(
+            steps.first(),
+            QStringLiteral("Reading %1.lock on 127.0.0.1:%2\u2026").arg(remote).arg(server.Port()));
+        QVERIFY(steps.contains(
+            QStringLiteral("Writing %1 on 127.0.0.1:%2\u2026").arg(remote).arg(server.Port())));
 
         report = Sync(*b, options);
         QVERIFY2(report.status, qPrintable(report.status.message()));
