@@ -181,7 +181,23 @@ public:
         else
             reply = client.Head(target);
         report.requestMs += clock.elapsed();
-        report.log.append(Answer(method, target, reply));
+        QString line = Answer(method, target, reply);
+        switch (condition.kind) {
+        case PutCondition::Kind::None:
+            break;
+        case PutCondition::Kind::IfMatch:
+            line +=
+                QStringLiteral(" (sent If-Match: %1)").arg(QString::fromLatin1(condition.value));
+            break;
+        case PutCondition::Kind::IfNoneMatch:
+            line += QStringLiteral(" (sent If-None-Match: *)");
+            break;
+        case PutCondition::Kind::IfUnmodifiedSince:
+            line += QStringLiteral(" (sent If-Unmodified-Since: %1)")
+                        .arg(QString::fromLatin1(condition.value));
+            break;
+        }
+        report.log.append(line);
         return reply;
     }
 

@@ -187,10 +187,10 @@ private Q_SLOTS:
         report = Sync(*b, options);
         QVERIFY2(report.status, qPrintable(report.status.message()));
         QCOMPARE(report.rounds, 1);
-        const int weak = IndexOf(report.log, QStringLiteral("GET %1: 200, ETag W/").arg(remote));
-        QVERIFY2(weak >= 0, qPrintable(report.log.join('\n')));
+        // Within a second of A's PUT the ETag is weak (on a slow machine it may be strong by
+        // then); the PUT goes with a strong one.
         const int strong = IndexOf(report.log, QStringLiteral("GET %1: 200, ETag \"").arg(remote));
-        QVERIFY(strong > weak);
+        QVERIFY2(strong >= 0, qPrintable(report.log.join('\n')));
         QVERIFY(IndexOf(report.log, QStringLiteral("PUT %1: 204").arg(remote), strong) > strong);
         const std::set<std::string> three = {"https://a1.example/", "https://a2.example/",
                                              "https://b1.example/"};
@@ -213,6 +213,43 @@ private Q_SLOTS:
         QVERIFY(report.status);
         QVERIFY(!report.sent && !report.localSaved);
         QCOMPARE(IndexOf(report.log, QStringLiteral("PUT")), -1);
+    }
+
+    // Apache keeps an ETag weak while the file's time is less than a second behind the request's
+    // (a file written this very second; here a time set ahead). The sync asks again until it is
+    // strong; one that stays weak has the PUT go by the date instead.
+    void aWeakEtagIsAskedAgain_data()
+    {
+        QTest::addColumn<int>("ahead");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("strong after two more tries") << 2 << "If-Match: \"";
+        QTest::newRow("weak at every try") << 60 << "If-Unmodified-Since: ";
+    }
+    void aWeakEtagIsAskedAgain()
+    {
+        QFETCH(int, ahead);
+        QFETCH(QString, condition);
+        const QString remote = QStringLiteral("weak-%1.zdd").arg(ahead);
+        const RemoteOptions options = Options(remote);
+        auto other =
+            Database(QStringLiteral("weak-other-%1.zdd").arg(ahead), {"https://o.example/"});
+        QVERIFY(Sync(*other, options).status);
+        QFile file(server.FilePath(remote));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(ahead),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+
+        auto doc = Database(QStringLiteral("weak-mine-%1.zdd").arg(ahead), {"https://m.example/"});
+        const SyncReport report = Sync(*doc, options);
+        QVERIFY2(report.status, qPrintable(report.status.message()));
+        QCOMPARE(report.rounds, 1);
+        const int firstGet = IndexOf(report.log, QStringLiteral("GET %1: 200").arg(remote));
+        QVERIFY(report.log[firstGet].contains(QStringLiteral("(weak)")));
+        const int put = IndexOf(report.log, QStringLiteral("PUT %1: 204").arg(remote));
+        QVERIFY2(put > firstGet && report.log[put].contains(QStringLiteral("(sent ") + condition),
+                 qPrintable(report.log.join('\n')));
+        QCOMPARE(RemoteUrls(remote), UrlSet({"https://o.example/", "https://m.example/"}));
     }
 
     // Someone writes between our GET and our PUT: the PUT gets 412, and the next round merges
