@@ -10,6 +10,7 @@
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
+#include "core/remote/XbelFile.h"
 #include "core/storage/DatabaseFile.h"
 #include "core/storage/OptionsFile.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -303,6 +305,45 @@ std::string Places(std::string_view bytes)
     const Status status =
         FirefoxPlaces::ReadPlacesInPlace(path, QStringLiteral("places.sqlite"), items);
     return CheckBookmarkItems(status, items);
+}
+
+std::string RemoteXbel(std::string_view bytes)
+{
+    XbelFile file;
+    if (Status status = XbelFile::Parse(std::string(bytes), QStringLiteral("input.xbel"), file);
+        !status) {
+        if (!status.message().startsWith(QStringLiteral("input.xbel, line ")))
+            return "an error that names no line: " + status.message().toStdString();
+        return {};
+    }
+    LinkDatabase db;
+    file.ToDatabase(db);
+    if (const std::string same = file.WithLinks(db); same != bytes) {
+        const auto [at, ignored] =
+            std::mismatch(same.begin(), same.end(), bytes.begin(), bytes.end());
+        return "written back unchanged, the file differs from byte " +
+               std::to_string(at - same.begin());
+    }
+    std::string category = db.defaultCategory;
+    for (const auto& link : db.links) {
+        category = link->category1.str();
+        link->active = false;
+        break;
+    }
+    db.links.push_back(
+        std::make_unique<Link>("New", "https://fuzz.example/new", 0, category, "", 0, "", ""));
+    const std::string written = file.WithLinks(db);
+    XbelFile again;
+    if (Status status = XbelFile::Parse(written, QStringLiteral("written.xbel"), again); !status)
+        return "the written file does not read: " + status.message().toStdString();
+    LinkDatabase read;
+    again.ToDatabase(read);
+    if (read.links.size() != static_cast<size_t>(db.ActiveLinkCount()))
+        return "the written file holds " + std::to_string(read.links.size()) + " links, not " +
+               std::to_string(db.ActiveLinkCount());
+    if (again.HighestId() <= file.HighestId() || !again.HasHighestIdComment())
+        return "the new bookmark's id is not above the highest";
+    return {};
 }
 
 } // namespace FuzzChecks

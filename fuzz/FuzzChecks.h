@@ -28,5 +28,8 @@ std::string Xbel(std::string_view bytes);
 std::string Chromium(std::string_view bytes);
 // A Firefox places database, ripped.
 std::string Places(std::string_view bytes);
+// The browsers' XBEL file as a remote: written back unchanged it keeps every byte; with a link
+// deleted and one added it reads again with those links.
+std::string RemoteXbel(std::string_view bytes);
 
 } // namespace FuzzChecks

@@ -24,7 +24,7 @@ run_one() {
     case $name in
     database | old_database) fixtures='*.zdd' ;;
     bookmarks) fixtures='*.html' ;;
-    xbel) fixtures='*.xbel' ;;
+    xbel | remote_xbel) fixtures='*.xbel' ;;
     chromium) fixtures='*.json' ;;
     esac
     if [ -n "$fixtures" ]; then

@@ -26,6 +26,7 @@ const Target kTargets[] = {
     {"xbel", &FuzzChecks::Xbel, "*.xbel"},
     {"chromium", &FuzzChecks::Chromium, "*.json"},
     {"places", &FuzzChecks::Places, nullptr},
+    {"remote_xbel", &FuzzChecks::RemoteXbel, "*.xbel"},
 };
 
 QStringList FilesIn(const QString& folder, const QString& pattern = QString())

@@ -1,0 +1,3 @@
+#include "FuzzMain.h"
+
+ZENDREL_FUZZ_TARGET(RemoteXbel)

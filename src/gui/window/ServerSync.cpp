@@ -1,0 +1,66 @@
+#include "gui/window/ServerSync.h"
+
+#include "core/document/Document.h"
+#include "core/remote/Credentials.h"
+#include "gui/dialogs/RemoteSyncDialog.h"
+#include "gui/platform/ModalHost.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Sync with Server");
+
+// The password known for that user and server: this run's first, then the keyring's.
+std::optional<QString> KnownPassword(const QUrl& url, const QString& user,
+                                     const RunPasswords& passwords)
+{
+    if (user.isEmpty() || !url.isValid())
+        return std::nullopt;
+    if (auto given = passwords.byKey.find(Credentials::KeyringKey(url, user));
+        given != passwords.byKey.end())
+        return given->second;
+    return Credentials::Load(url, user);
+}
+
+} // namespace
+
+std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
+                                         const SyncMergeFunction& merge, RunPasswords& passwords,
+                                         const QString& stateFolder)
+{
+    const RemoteOptions last = LastRemote(doc.dbPath, stateFolder);
+    RemoteSyncInput input;
+    input.url = last.url.toString();
+    input.user = last.user;
+    input.passwordKnown = KnownPassword(last.url, last.user, passwords).has_value();
+    RemoteSyncDialog dialog(owner);
+    const std::optional<RemoteSyncChoice> choice = dialog.Ask(input);
+    if (!choice)
+        return std::nullopt;
+
+    RemoteOptions options;
+    options.url = QUrl(choice->url, QUrl::StrictMode);
+    options.user = choice->user;
+    options.stateFolder = stateFolder;
+    options.password = choice->password;
+    if (!options.user.isEmpty() && options.password.isEmpty()) {
+        if (std::optional<QString> known = KnownPassword(options.url, options.user, passwords))
+            options.password = *known;
+    }
+    const SyncReport report = SyncWithRemote(doc, options, merge);
+    if (!report.status) {
+        ModalHost::Current().MessageBox(owner, report.status.message(), kCaption,
+                                        ModalHost::Buttons::Ok);
+        return report;
+    }
+    if (!choice->password.isEmpty()) {
+        passwords.byKey[Credentials::KeyringKey(options.url, options.user)] = choice->password;
+        if (choice->keepPassword) {
+            if (Status kept = Credentials::Store(options.url, options.user, choice->password);
+                !kept)
+                ModalHost::Current().MessageBox(
+                    owner, kept.message() + QStringLiteral(" It is asked again at the next run."),
+                    kCaption, ModalHost::Buttons::Ok);
+        }
+    }
+    return report;
+}

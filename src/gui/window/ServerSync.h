@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/remote/RemoteSync.h"
+
+#include <QString>
+
+#include <map>
+#include <optional>
+
+class Document;
+class QWidget;
+
+// The passwords given in this run for remotes whose keyring keeps none (or where no keyring
+// answers): each is asked once a run, and never written anywhere.
+struct RunPasswords
+{
+    std::map<QString, QString> byKey; // Credentials::KeyringKey
+};
+
+// "Sync with Server…" on the open database: the dialog, showing the remote of this database's
+// last sync; the password typed, this run's, or the keyring's (kept there when asked); one sync
+// through that merge; a failure in a box that names the server and the HTTP status. Nothing
+// when the dialog was cancelled.
+std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
+                                         const SyncMergeFunction& merge, RunPasswords& passwords,
+                                         const QString& stateFolder = {});
