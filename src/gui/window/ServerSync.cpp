@@ -25,7 +25,8 @@ std::optional<QString> KnownPassword(const QUrl& url, const QString& user,
 
 std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
                                          const SyncMergeFunction& merge, RunPasswords& passwords,
-                                         const QString& stateFolder)
+                                         const QString& stateFolder,
+                                         const std::function<void(const QString&)>& progress)
 {
     const RemoteOptions last = LastRemote(doc.dbPath, stateFolder);
     RemoteSyncInput input;
@@ -41,6 +42,7 @@ std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
     options.url = QUrl(choice->url, QUrl::StrictMode);
     options.user = choice->user;
     options.stateFolder = stateFolder;
+    options.progress = progress;
     options.password = choice->password;
     if (!options.user.isEmpty() && options.password.isEmpty()) {
         if (std::optional<QString> known = KnownPassword(options.url, options.user, passwords))

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -20,7 +21,8 @@ struct RunPasswords
 // "Sync with Server…" on the open database: the dialog, showing the remote of this database's
 // last sync; the password typed, this run's, or the keyring's (kept there when asked); one sync
 // through that merge; a failure in a box that names the server and the HTTP status. Nothing
-// when the dialog was cancelled.
+// when the dialog was cancelled. `progress` is told of each step (for a status line).
 std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
                                          const SyncMergeFunction& merge, RunPasswords& passwords,
-                                         const QString& stateFolder = {});
+                                         const QString& stateFolder = {},
+                                         const std::function<void(const QString&)>& progress = {});
