@@ -59,8 +59,8 @@ MergeConflictsDialog::MergeConflictsDialog(QWidget* parent)
     setObjectName(QStringLiteral("mergeConflictsDialog"));
     setWindowTitle(QStringLiteral("Merge Conflicts"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(900, 380);
-    setMinimumSize(560, 240);
+    resize(900, 300);
+    setMinimumSize(560, 200);
 
     summaryLabel = new QLabel(this);
     summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
@@ -163,7 +163,7 @@ MergeConflictsDialog::Ask(const std::vector<MergeConflict>& conflicts)
     const int rows = std::min<int>(static_cast<int>(conflicts.size()), 12);
     const int wanted = 150 + conflictTable->horizontalHeader()->height() +
                        rows * conflictTable->verticalHeader()->defaultSectionSize();
-    resize(width(), std::max(height(), std::min(wanted, 640)));
+    resize(width(), std::clamp(wanted, 240, 640));
     okButton->setFocus();
 
     if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)

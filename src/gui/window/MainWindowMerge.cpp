@@ -61,6 +61,15 @@ std::string SummaryLine(const MergeResult& result)
            std::to_string(result.conflicts.size()) + " conflicts.";
 }
 
+// The status line takes its room from the client area when it first shows: the tab strip moves
+// up with the list's bottom edge.
+void Say(MainWindow& window, const QString& text)
+{
+    window.statusBar()->showMessage(text);
+    if (window.isVisible())
+        window.FormResize();
+}
+
 } // namespace
 
 void MainWindow::ConnectMergeEvents()
@@ -125,7 +134,7 @@ void MainWindow::RestoreShownList(const ShownList& shown)
 
 void MainWindow::AdoptMerged(MergeResult&& result, const QByteArray& digest)
 {
-    statusBar()->showMessage(QString::fromStdString(SummaryLine(result)));
+    Say(*this, QString::fromStdString(SummaryLine(result)));
     if (!result.ChangesMine()) {
         // Nothing new here; the file read is known now.
         document.dbFileDigest = digest;
@@ -282,7 +291,7 @@ void MainWindow::SyncWithServerClick()
     const ShownList shown = RememberShownList();
     const std::optional<SyncReport> report =
         SyncWithServer(this, document, merge, *runPasswords, {}, [this](const QString& step) {
-            statusBar()->showMessage(step);
+            Say(*this, step);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     if (!report) {
@@ -291,7 +300,7 @@ void MainWindow::SyncWithServerClick()
     }
     RestoreShownList(shown);
     if (!report->status) {
-        statusBar()->showMessage(QStringLiteral("The sync did not finish."));
+        Say(*this, QStringLiteral("The sync did not finish."));
         return;
     }
     const RemoteOptions remote = LastRemote(document.dbPath);
@@ -303,5 +312,5 @@ void MainWindow::SyncWithServerClick()
         said += QStringLiteral(" Sent to %1.").arg(server);
     else
         said += QStringLiteral(" %1 was up to date.").arg(server);
-    statusBar()->showMessage(said.trimmed());
+    Say(*this, said.trimmed());
 }
