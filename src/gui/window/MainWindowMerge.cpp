@@ -275,6 +275,9 @@ void MainWindow::RememberMergedVersions()
 
 void MainWindow::SyncWithServerClick()
 {
+    // The sync saves the local file before it sends anything: a new database needs its name.
+    if (document.dbPath == untitledName && !SaveAsClick())
+        return;
     if (!runPasswords)
         runPasswords = std::make_shared<RunPasswords>();
     const SyncMergeFunction merge = [this](const LinkDatabase* base, const LinkDatabase& mine,

@@ -340,23 +340,32 @@ private Q_SLOTS:
     // not asked again in this run, however often the folder changes.
     void conflictCopyAtStart_data()
     {
-        QTest::addColumn<int>("answer"); // 0 Merge, 1 Not now
-        QTest::newRow("Merge") << 0;
-        QTest::newRow("Not now") << 1;
+        QTest::addColumn<int>("answer");     // 0 Merge, 1 Not now
+        QTest::addColumn<bool>("whileOpen"); // the copy comes after the start
+        QTest::newRow("Merge") << 0 << false;
+        QTest::newRow("Not now") << 1 << false;
+        QTest::newRow("a copy that comes later, Merge") << 0 << true;
     }
     void conflictCopyAtStart()
     {
         QFETCH(int, answer);
+        QFETCH(bool, whileOpen);
         Session s({{"One", "http://one.example/"}}, false);
+        if (whileOpen) {
+            s.Start();
+            s.Settle();
+            QVERIFY(s.host->boxes.empty());
+        }
         const QString name = QStringLiteral("links.sync-conflict-20261221-101010-ABC1234.zdd");
         const QString copy = s.work.QPath(name);
         const std::string copyBytes =
             Database({{"One", "http://one.example/"}, {"Laptop", "http://laptop.example/"}});
         TestSupport::WriteAll(copy, copyBytes);
         const QString trashed = dataHome.filePath(QStringLiteral("Trash/files/") + name);
-        QFile::remove(trashed);
+        QDir(dataHome.filePath(QStringLiteral("Trash"))).removeRecursively();
         s.host->choiceAnswers.push_back(answer);
-        s.Start();
+        if (!whileOpen)
+            s.Start();
         QTRY_COMPARE_WITH_TIMEOUT(s.host->boxes.size(), size_t(1), 5000);
         QVERIFY2(s.host->boxes[0].text.startsWith(name), qPrintable(s.host->boxes[0].text));
         QCOMPARE(s.host->boxes[0].choices,
