@@ -7,6 +7,7 @@
 #include "core/platform/DatabaseLock.h"
 #include "core/platform/WindowPlace.h"
 #include "core/platform/WindowSlot.h"
+#include "core/remote/RemoteSync.h"
 #include "core/storage/DatabaseFile.h"
 #include "core/sync/Merge.h"
 
@@ -354,6 +355,8 @@ public:
     // a merged copy goes to the trash.
     void OfferConflictCopies();
     void SyncWithServerClick();
+    // The merge a sync with a server runs: AskMerge, its count line; nothing when called off.
+    SyncMergeFunction MergeForSync();
     // After a save of the merged database: the versions merged into it become known to the
     // base store, as read here.
     void RememberMergedVersions();

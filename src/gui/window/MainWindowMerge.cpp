@@ -5,6 +5,7 @@
 #include "core/remote/WebDavClient.h"
 #include "core/storage/BaseStore.h"
 #include "core/storage/ConflictCopies.h"
+#include "core/sync/SettleMerge.h"
 #include "gui/dialogs/MergeConflictsDialog.h"
 #include "gui/list/LinkListModel.h"
 #include "gui/list/TabStrip.h"
@@ -55,10 +56,7 @@ std::optional<LinkDatabase> KnownBase(const std::string& path)
 
 std::string SummaryLine(const MergeResult& result)
 {
-    return std::to_string(result.counts.added) + " links added, " +
-           std::to_string(result.counts.changed) + " changed, " +
-           std::to_string(result.counts.deleted) + " deleted, " +
-           std::to_string(result.conflicts.size()) + " conflicts.";
+    return MergeSummary(result.counts, static_cast<int>(result.conflicts.size()));
 }
 
 // The status line takes its room from the client area when it first shows: the tab strip moves
@@ -273,15 +271,10 @@ void MainWindow::RememberMergedVersions()
     mergedVersionsPath.clear();
 }
 
-void MainWindow::SyncWithServerClick()
+SyncMergeFunction MainWindow::MergeForSync()
 {
-    // The sync saves the local file before it sends anything: a new database needs its name.
-    if (document.dbPath == untitledName && !SaveAsClick())
-        return;
-    if (!runPasswords)
-        runPasswords = std::make_shared<RunPasswords>();
-    const SyncMergeFunction merge = [this](const LinkDatabase* base, const LinkDatabase& mine,
-                                           const LinkDatabase& theirs) -> std::optional<SyncMerge> {
+    return [this](const LinkDatabase* base, const LinkDatabase& mine,
+                  const LinkDatabase& theirs) -> std::optional<SyncMerge> {
         std::optional<MergeResult> result = AskMerge(base, mine, theirs);
         if (!result)
             return std::nullopt;
@@ -291,9 +284,18 @@ void MainWindow::SyncWithServerClick()
         out.merged = std::move(result->merged);
         return out;
     };
+}
+
+void MainWindow::SyncWithServerClick()
+{
+    // The sync saves the local file before it sends anything: a new database needs its name.
+    if (document.dbPath == untitledName && !SaveAsClick())
+        return;
+    if (!runPasswords)
+        runPasswords = std::make_shared<RunPasswords>();
     const ShownList shown = RememberShownList();
-    const std::optional<SyncReport> report =
-        SyncWithServer(this, document, merge, *runPasswords, {}, [this](const QString& step) {
+    const std::optional<SyncReport> report = SyncWithServer(
+        this, document, MergeForSync(), *runPasswords, {}, [this](const QString& step) {
             Say(*this, step);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

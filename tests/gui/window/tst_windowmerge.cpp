@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(s.form.settings.sortDescending, descending);
         QCOMPARE(s.RowDescriptions(), (std::vector<std::string>{"Two", "Theirs", "One", "Mine"}));
         QVERIFY(s.form.document.modified);
-        QVERIFY(s.form.statusBar()->currentMessage().contains(QStringLiteral("1 links added")));
+        QVERIFY(s.form.statusBar()->currentMessage().contains(QStringLiteral("1 link added")));
 
         QVERIFY(s.form.SaveClick());
         QCOMPARE(s.host->boxes.size(), size_t(1));
@@ -469,8 +469,8 @@ private Q_SLOTS:
             QVERIFY2(FileHolds(file, "http://server.example/"), qPrintable(file));
         }
         const QString said = s.form.statusBar()->currentMessage();
-        QVERIFY2(said.startsWith(QStringLiteral("1 links added, 1 changed, 0 deleted, 1 "
-                                                "conflicts.")),
+        QVERIFY2(said.startsWith(QStringLiteral("1 link added, 1 changed, 0 deleted, 1 "
+                                                "conflict.")),
                  qPrintable(said));
     }
 };
