@@ -7,7 +7,6 @@
 #include "core/storage/DatabaseFile.h"
 #include "core/sync/Merge.h"
 
-
 #include <optional>
 #include <ostream>
 #include <string>

@@ -3,8 +3,8 @@
 #include "common/TestSupport.h"
 #include "core/document/LinkDatabase.h"
 #include "core/platform/Paths.h"
-#include "core/storage/DatabaseFile.h"
 #include "core/storage/ConflictCopies.h"
+#include "core/storage/DatabaseFile.h"
 
 #include <QFile>
 #include <QFileInfo>
