@@ -263,7 +263,9 @@ private Q_SLOTS:
                         Route::Answer(302, "https://127.0.0.1:" +
                                                QByteArray::number(server.Port()) + "/secure"));
         server.SetRoute("/ftp", Route::Answer(301, "ftp://127.0.0.1/file"));
-        PageFetcher fetcher;
+        PageFetcher::Settings settings;
+        settings.timeoutMs = 2000;
+        PageFetcher fetcher(settings);
         QSignalSpy fetched(&fetcher, &PageFetcher::Fetched);
         QSignalSpy idle(&fetcher, &PageFetcher::Idle);
         const int upgrade = fetcher.Fetch(QUrl(server.Url("/upgrade")));
