@@ -50,7 +50,10 @@ constexpr Command kCommands[] = {
      MergeCommand},
     {"sync", {"DB [--prefer mine|theirs|newer] [--allow-deletes]",
               "merge the conflict copies of DB that a sync tool left, then trash them"},
-     SyncCommand},
+     SyncCommand,
+     {"DB --remote URL [--user NAME] [--password-file FILE] [--prefer mine|theirs|newer] "
+      "[--allow-deletes]",
+      "merge DB with its file on a WebDAV server (.zdd or .xbel), send the result"}},
     {"fetch-titles", {"DB [SCOPE]", "fill empty descriptions from the pages' titles"},
      FetchTitles},
 };
