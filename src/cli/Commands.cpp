@@ -33,7 +33,7 @@ constexpr Command kCommands[] = {
     {"duplicates", {"DB [SCOPE] [--loose] [FORMAT]", "links whose URLs lead to the same address"},
      Duplicates},
     {"add", {"DB URL [--description TEXT] [--category CODE] [--category2 CODE] [--notes TEXT] "
-             "[--favorite] [--visits N] [--allow-duplicate]",
+             "[--favorite] [--visits N] [--allow-duplicate] [--fetch]",
              "add a link and print its id"},
      Add},
     {"edit", {"DB ID... [--description TEXT] [--url URL] [--category CODE] [--category2 CODE] "
