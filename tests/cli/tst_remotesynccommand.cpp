@@ -107,7 +107,7 @@ private Q_SLOTS:
         outcome =
             Run({"cli.zdd", "--remote", url, "--user", server.user, "--password-file", "good"});
         QVERIFY2(outcome.status == 0, outcome.err.c_str());
-        QCOMPARE(outcome.out, "1 links added.\nMade cli.xbel on " + server_ + ".\n");
+        QCOMPARE(outcome.out, "1 link added.\nMade cli.xbel on " + server_ + ".\n");
         QVERIFY(TestSupport::ReadAll(server.FilePath(QStringLiteral("cli.xbel")))
                     .find("https://one.example/") != std::string::npos);
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
 
         run = sync(QStringLiteral("there.zdd"), {"--prefer", "theirs"});
         QVERIFY2(run.status == 0, run.err.c_str());
-        QCOMPARE(run.out, "0 links added, 2 changed, 0 deleted, 1 conflicts.\nNothing new to send "
+        QCOMPARE(run.out, "0 links added, 2 changed, 0 deleted, 1 conflict.\nNothing new to send "
                           "to " +
                               server_ + ".\n");
         const std::string there = TestSupport::ReadAll(QStringLiteral("there.zdd"));

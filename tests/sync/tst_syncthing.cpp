@@ -264,7 +264,7 @@ private Q_SLOTS:
             on(SyncthingPair::A, {"sync", file[0], "--prefer", "newer"});
         QVERIFY2(merged.status == 0, merged.err.c_str());
         qInfo("zendrel-cli sync on A: %s", merged.out.c_str());
-        QVERIFY2(merged.out.ends_with(", 1 conflicts.\n"), merged.out.c_str());
+        QVERIFY2(merged.out.ends_with(", 1 conflict.\n"), merged.out.c_str());
         // The copy is in A's trash, whence it can be restored.
         QVERIFY(QFile::exists(home[0] + QStringLiteral("/.local/share/Trash/files/") +
                               Name(copies[0])));

@@ -1,5 +1,7 @@
 #include "core/sync/SettleMerge.h"
 
+#include "core/platform/CountText.h"
+
 namespace {
 
 MergeSide Preferred(MergePreference prefer, const MergeConflict& conflict)
@@ -62,7 +64,7 @@ SettledMerge MergeAndSettle(const LinkDatabase* base, const LinkDatabase& mine,
 
 std::string MergeSummary(const MergeCounts& counts, int conflicts)
 {
-    return std::to_string(counts.added) + " links added, " + std::to_string(counts.changed) +
-           " changed, " + std::to_string(counts.deleted) + " deleted, " +
-           std::to_string(conflicts) + " conflicts.";
+    return CountText::Counted(counts.added, "link", "links") + " added, " +
+           std::to_string(counts.changed) + " changed, " + std::to_string(counts.deleted) +
+           " deleted, " + CountText::Counted(conflicts, "conflict", "conflicts") + ".";
 }

@@ -550,7 +550,7 @@ private Q_SLOTS:
         QVERIFY2(report.status, qPrintable(report.status.message()));
         QVERIFY(report.sent);
         QCOMPARE(QString::fromStdString(report.summary),
-                 QStringLiteral("1 links added, 1 changed, 1 deleted, 0 conflicts."));
+                 QStringLiteral("1 link added, 1 changed, 1 deleted, 0 conflicts."));
 
         const std::string written = TestSupport::ReadAll(server.FilePath(remote));
         // Untouched items, byte for byte.
