@@ -49,4 +49,6 @@ complete -c zendrel-cli -f -n _zendrel_cli_option_typed -a '(_zendrel_cli_option
 complete -c zendrel-cli -f -n '_zendrel_cli_after --format' -a 'tsv csv json'
 complete -c zendrel-cli -f -n '_zendrel_cli_after --sort' -a "Description URL '# Visits' 'Cat 1' 'Cat 2' fav"
 complete -c zendrel-cli -f -n '_zendrel_cli_after --browser' -a 'firefox chromium chrome brave edge vivaldi'
+complete -c zendrel-cli -f -n '_zendrel_cli_after --prefer' -a 'mine theirs newer'
+complete -c zendrel-cli -F -n '_zendrel_cli_after --password-file'
 complete -c zendrel-cli -f -n '__fish_seen_subcommand_from export; and test (count (commandline -opc)) -eq 3' -a '(_zendrel_cli_kinds (commandline -opc)[1])'

@@ -33,7 +33,7 @@ constexpr Command kCommands[] = {
     {"duplicates", {"DB [SCOPE] [--loose] [FORMAT]", "links whose URLs lead to the same address"},
      Duplicates},
     {"add", {"DB URL [--description TEXT] [--category CODE] [--category2 CODE] [--notes TEXT] "
-             "[--favorite] [--visits N] [--allow-duplicate]",
+             "[--favorite] [--visits N] [--allow-duplicate] [--fetch]",
              "add a link and print its id"},
      Add},
     {"edit", {"DB ID... [--description TEXT] [--url URL] [--category CODE] [--category2 CODE] "
@@ -50,7 +50,10 @@ constexpr Command kCommands[] = {
      MergeCommand},
     {"sync", {"DB [--prefer mine|theirs|newer] [--allow-deletes]",
               "merge the conflict copies of DB that a sync tool left, then trash them"},
-     SyncCommand},
+     SyncCommand,
+     {"DB --remote URL [--user NAME] [--password-file FILE] [--prefer mine|theirs|newer] "
+      "[--allow-deletes]",
+      "merge DB with its file on a WebDAV server (.zdd or .xbel), send the result"}},
     {"fetch-titles", {"DB [SCOPE]", "fill empty descriptions from the pages' titles"},
      FetchTitles},
 };

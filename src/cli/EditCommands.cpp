@@ -5,6 +5,8 @@
 #include "core/platform/CountText.h"
 #include "core/platform/Text.h"
 #include "core/storage/DatabaseFile.h"
+#include "core/web/PageFetcher.h"
+#include "core/web/PageTitles.h"
 
 #include <QLatin1StringView>
 
@@ -175,6 +177,7 @@ int Add(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
     FieldValues values;
     bool allowDuplicate = false;
+    bool fetch = false;
     const Option options[] = {
         {QLatin1StringView("--description"), true, Into(values.description)},
         {QLatin1StringView("--category"), true, Into(values.category1)},
@@ -184,11 +187,23 @@ int Add(const QStringList& arguments, std::ostream& out, std::ostream& err)
         {QLatin1StringView("--visits"), true, CountInto(values.visits)},
         {QLatin1StringView("--allow-duplicate"), false,
          [&allowDuplicate](const QString&) { return allowDuplicate = true; }},
+        {QLatin1StringView("--fetch"), false, [&fetch](const QString&) { return fetch = true; }},
     };
     QStringList positional;
     if (!ParseOptions(arguments, options, positional) || positional.size() != 2 ||
         positional[1].isEmpty())
         return CliDatabase::WrongArguments(err);
+
+    // The page is asked before the database is taken: no lock is held while the network is slow.
+    std::optional<PageDetails> details;
+    if (fetch) {
+        QString why;
+        details =
+            FetchPageDetails(CliDatabase::Bytes(positional[1]), PageFetcher::Settings(), &why);
+        if (!details)
+            err << "zendrel-cli: " << Text::FromQString(positional[1]) << ": "
+                << Text::FromQString(why) << "; the link is added without its page's title\n";
+    }
 
     DatabaseLock lock;
     Document doc;
@@ -215,7 +230,10 @@ int Add(const QStringList& arguments, std::ostream& out, std::ostream& err)
     for (const QString& line : NoteLines(values.notes.value_or(QString())))
         fields.notes.push_back(Text::FromQString(line));
     bool madeCategory = false;
-    doc.AddLinkRecord(fields, madeCategory);
+    Link& added = doc.AddLinkRecord(fields, madeCategory);
+    // What the user gave is kept: the page fills only what is still empty.
+    if (details)
+        PageTitles::Apply(added, *details);
     if (!Save(doc, err))
         return 1;
     out << db.ActiveLinkCount() << '\n';

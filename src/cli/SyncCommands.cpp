@@ -1,12 +1,15 @@
 #include "cli/SyncCommands.h"
 
 #include "cli/CliDatabase.h"
+#include "cli/RemoteSyncCommand.h"
 #include "core/platform/Paths.h"
+#include "core/remote/RemoteMerge.h"
 #include "core/storage/BaseStore.h"
 #include "core/storage/ConflictCopies.h"
 #include "core/storage/DatabaseFile.h"
-#include "core/sync/Merge.h"
+#include "core/sync/SettleMerge.h"
 
+#include <QUrl>
 
 #include <optional>
 #include <ostream>
@@ -15,12 +18,9 @@
 
 namespace {
 
-enum class Prefer { Ask, Mine, Theirs, Newer };
-
 struct MergeOptions
 {
-    Prefer prefer = Prefer::Ask;
-    bool allowDeletes = false;
+    MergeSettling settling;
     QString baseFile;
 };
 
@@ -31,15 +31,15 @@ bool ParseOptions(const QStringList& arguments, bool takesBase, QStringList& pos
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--allow-deletes")) {
-            options.allowDeletes = true;
+            options.settling.allowDeletes = true;
         } else if (argument == QLatin1String("--prefer") && i + 1 < arguments.size()) {
             const QString& side = arguments[++i];
             if (side == QLatin1String("mine"))
-                options.prefer = Prefer::Mine;
+                options.settling.prefer = MergePreference::Mine;
             else if (side == QLatin1String("theirs"))
-                options.prefer = Prefer::Theirs;
+                options.settling.prefer = MergePreference::Theirs;
             else if (side == QLatin1String("newer"))
-                options.prefer = Prefer::Newer;
+                options.settling.prefer = MergePreference::Newer;
             else
                 return false;
         } else if (takesBase && argument == QLatin1String("--base") && i + 1 < arguments.size()) {
@@ -53,33 +53,26 @@ bool ParseOptions(const QStringList& arguments, bool takesBase, QStringList& pos
     return true;
 }
 
-MergeSide Preferred(Prefer prefer, const MergeConflict& conflict)
+// Why a merge that would delete too many links was not saved.
+void RefuseDeletes(const SettledMerge& settled, const QString& other, const QString& db,
+                   std::ostream& err)
 {
-    switch (prefer) {
-    case Prefer::Theirs:
-        return MergeSide::Theirs;
-    case Prefer::Newer:
-        return NewerSide(conflict);
-    case Prefer::Ask:
-    case Prefer::Mine:
-        break;
-    }
-    return MergeSide::Mine;
+    CliDatabase::Fail(err, QStringLiteral("merging %1 would delete %2 of the %3 links of "
+                                          "%4; nothing was saved (--allow-deletes lets it)")
+                               .arg(other)
+                               .arg(settled.result.counts.deleted)
+                               .arg(settled.mineCount)
+                               .arg(db));
 }
 
-// A value on one line of the conflict list: line breaks (notes, rules) as " / ", tabs as blanks.
-std::string OneField(const std::string& text)
+// The conflicts left, and why nothing was saved.
+void RefuseConflicts(const std::vector<std::string>& lines, std::ostream& out, std::ostream& err)
 {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += " / ";
-        else if (c == '\t' || c == '\r')
-            out += ' ';
-        else
-            out += c;
-    }
-    return out;
+    for (const std::string& line : lines)
+        out << line << '\n';
+    CliDatabase::Fail(err, QStringLiteral("%1 conflicts; nothing was saved (--prefer mine, "
+                                          "theirs or newer settles them)")
+                               .arg(lines.size()));
 }
 
 LinkDatabase FreshLike(const LinkDatabase& open)
@@ -173,32 +166,16 @@ int MergeInto(const QString& db, const QStringList& others, const MergeOptions& 
             return 1;
         if (othersAreVersions)
             versions.push_back(std::move(bytes));
-        const int mineCount = doc.db().ActiveLinkCount();
-        MergeResult result = Merge(base ? &*base : nullptr, doc.db(), theirs);
-        if (DeletesTooMany(result, mineCount) && !options.allowDeletes) {
-            CliDatabase::Fail(err, QStringLiteral("merging %1 would delete %2 of the %3 links of "
-                                                  "%4; nothing was saved (--allow-deletes lets it)")
-                                       .arg(other)
-                                       .arg(result.counts.deleted)
-                                       .arg(mineCount)
-                                       .arg(db));
+        SettledMerge settled = MergeAndSettle(base ? &*base : nullptr, doc.db(), theirs,
+                                              options.settling, Paths::FromQt(other));
+        if (settled.deletesTooMany) {
+            RefuseDeletes(settled, other, db, err);
             return 1;
         }
-        for (size_t i = 0; i < result.conflicts.size(); ++i) {
-            const MergeConflict& c = result.conflicts[i];
-            if (options.prefer == Prefer::Ask)
-                conflictLines.push_back(std::string(MergeKindName(c.kind)) + '\t' +
-                                        OneField(c.key) + '\t' + c.field + '\t' + OneField(c.mine) +
-                                        '\t' + OneField(c.theirs));
-            else
-                Resolve(result, i, Preferred(options.prefer, c));
-        }
-        for (const MergeKept& kept : result.kept)
-            keptLines.push_back(std::string(MergeKindName(kept.kind)) + '\t' + OneField(kept.key) +
-                                (kept.deletedBy == MergeSide::Mine
-                                     ? "\tdeleted here, changed in "
-                                     : "\tchanged here, deleted in ") +
-                                Paths::FromQt(other));
+        conflictLines.insert(conflictLines.end(), settled.conflictLines.begin(),
+                             settled.conflictLines.end());
+        keptLines.insert(keptLines.end(), settled.keptLines.begin(), settled.keptLines.end());
+        MergeResult& result = settled.result;
         conflictCount += static_cast<int>(result.conflicts.size());
         total.added += result.counts.added;
         total.changed += result.counts.changed;
@@ -208,11 +185,7 @@ int MergeInto(const QString& db, const QStringList& others, const MergeOptions& 
     }
 
     if (!conflictLines.empty()) {
-        for (const std::string& line : conflictLines)
-            out << line << '\n';
-        CliDatabase::Fail(err, QStringLiteral("%1 conflicts; nothing was saved (--prefer mine, "
-                                              "theirs or newer settles them)")
-                                   .arg(conflictLines.size()));
+        RefuseConflicts(conflictLines, out, err);
         return 1;
     }
     if (Status status = SaveDatabase(doc); !status) {
@@ -221,8 +194,7 @@ int MergeInto(const QString& db, const QStringList& others, const MergeOptions& 
     }
     for (const std::string& line : keptLines)
         out << "kept\t" << line << '\n';
-    out << total.added << " links added, " << total.changed << " changed, " << total.deleted
-        << " deleted, " << conflictCount << " conflicts.\n";
+    out << MergeSummary(total, conflictCount) << '\n';
     return 0;
 }
 
@@ -232,6 +204,42 @@ void Remember(const QString& db, const std::vector<std::string>& versions)
 {
     for (const std::string& bytes : versions)
         (void)BaseStore::RememberRead(Paths::FromQt(db), bytes);
+}
+
+// sync DB --remote URL ...: the merge's options taken out here, the rest are the remote's.
+int SyncWithServer(const QStringList& arguments, std::ostream& out, std::ostream& err)
+{
+    MergeOptions options;
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--allow-deletes") ||
+            (argument == QLatin1String("--prefer") && i + 1 < arguments.size())) {
+            QStringList positional;
+            QStringList option{argument};
+            if (argument == QLatin1String("--prefer"))
+                option << arguments[++i];
+            if (!ParseOptions(option, false, positional, options))
+                return CliDatabase::WrongArguments(err);
+        } else {
+            rest << argument;
+        }
+    }
+    if (rest.isEmpty())
+        return CliDatabase::WrongArguments(err);
+    const QString db = rest[0];
+    // The remote as the lines name it: its URL, without a user in it.
+    const qsizetype at = rest.indexOf(QLatin1String("--remote"));
+    const QString remote = at + 1 < rest.size()
+                               ? QUrl(rest[at + 1]).adjusted(QUrl::RemoveUserInfo).toString()
+                               : QString();
+    const auto stopped = [&](const SettledMerge& settled) {
+        if (settled.deletesTooMany)
+            RefuseDeletes(settled, remote, db, err);
+        else
+            RefuseConflicts(settled.conflictLines, out, err);
+    };
+    return Cli::SyncRemote(rest, out, err, SettlingSyncMerge(options.settling, remote, stopped));
 }
 
 } // namespace
@@ -254,6 +262,8 @@ int MergeCommand(const QStringList& arguments, std::ostream& out, std::ostream& 
 
 int SyncCommand(const QStringList& arguments, std::ostream& out, std::ostream& err)
 {
+    if (arguments.contains(QLatin1String("--remote")))
+        return SyncWithServer(arguments, out, err);
     QStringList positional;
     MergeOptions options;
     if (!ParseOptions(arguments, false, positional, options) || positional.size() != 1)

@@ -289,6 +289,35 @@ private Q_SLOTS:
         QCOMPARE(second.TakenOver(), DatabaseLock::TakeOver::None);
     }
 
+    // However old its file, the lock of a process that still runs on this host holds: a window
+    // keeps its database open for days.
+    void lockOfARunningProcessHoldsHoweverOld()
+    {
+        TestSupport::WorkFolder work;
+        const QString db = work.QPath("links.zdd");
+        const QString lockPath = db + QStringLiteral(".lock");
+        TestSupport::WriteAll(db, kDatabase);
+        std::string written;
+        {
+            DatabaseLock earlier;
+            QCOMPARE(earlier.Lock(Paths::FromQt(db)), DatabaseLock::Outcome::Locked);
+            written = TestSupport::ReadAll(lockPath);
+        }
+        // The file as this process wrote it, an hour old.
+        TestSupport::WriteAll(lockPath, written);
+        {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        }
+        DatabaseLock lock;
+        QCOMPARE(lock.Lock(Paths::FromQt(db), 200), DatabaseLock::Outcome::HeldByOther);
+        QCOMPARE(lock.HolderPid(), QCoreApplication::applicationPid());
+        QCOMPARE(lock.TakenOver(), DatabaseLock::TakeOver::None);
+        QCOMPARE(TestSupport::ReadAll(lockPath), written);
+    }
+
     void lockInAMissingFolderFailsAtOnce()
     {
         TestSupport::WorkFolder work;

@@ -122,7 +122,7 @@ private Q_SLOTS:
             return;
         }
         // a's dates merge to theirs' later one whichever description wins: changed.
-        QCOMPARE(run.out, std::string("1 links added, 1 changed, 1 deleted, 1 conflicts.\n"));
+        QCOMPARE(run.out, std::string("1 link added, 1 changed, 1 deleted, 1 conflict.\n"));
         QCOMPARE(folder.Links("links.zdd"),
                  (QStringList{"L http://a/|" + description, "L http://c/|C"}));
         QCOMPARE(ReadAll(folder.Path("links.zdd.bak")), mine);
@@ -181,7 +181,7 @@ private Q_SLOTS:
                      {"L http://a/|A", "L http://b/|B", "L http://c/|C", "L http://d/|D"});
         run = RunCli({"merge", folder.Path("links.zdd"), folder.Path("other.zdd")});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, std::string("1 links added, 0 changed, 0 deleted, 0 conflicts.\n"));
+        QCOMPARE(run.out, std::string("1 link added, 0 changed, 0 deleted, 0 conflicts.\n"));
         QCOMPARE(folder.Links("links.zdd"),
                  (QStringList{"L http://a/|A", "L http://b/|B", "L http://d/|D"}));
     }
@@ -202,7 +202,7 @@ private Q_SLOTS:
         const auto run = RunCli(
             {"merge", folder.Path("links.zdd"), folder.Path("other.zdd"), "--prefer", "theirs"});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, std::string("1 links added, 1 changed, 1 deleted, 1 conflicts.\n"));
+        QCOMPARE(run.out, std::string("1 link added, 1 changed, 1 deleted, 1 conflict.\n"));
         QCOMPARE(folder.Links("links.zdd"),
                  (QStringList{"L http://a/|Theirs", "L http://m/|M", "L http://t/|T"}));
     }

@@ -53,6 +53,10 @@ private Q_SLOTS:
         server->AddStandardRoutes();
         server->SetRoute("/article", Page("<title>The  article</title>"));
         server->SetRoute("/cp", Page("<meta charset=windows-1252><title>Caf\xe9</title>"));
+        server->SetRoute(
+            "/described",
+            Page("<meta property=\"og:title\" content=\"Og title\"><title>Plain</title>"
+                 "<meta name=\"description\" content=\"What it is about\">"));
     }
 
     void listDeadAfterACheck()
@@ -100,6 +104,43 @@ private Q_SLOTS:
         QCOMPARE(RunCli({"fetch-titles", db, "--search", "article"}).status, 0);
         QVERIFY(server->requests.empty());
         QCOMPARE(TestSupport::ReadAll(db), after);
+    }
+
+    // add --fetch fills what was not given from the page, and adds the link when there is none.
+    void addFetchesThePage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QString>("fields"); // description TAB notes, as listed
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("title") << "/article" << QStringList{} << "The article\t" << false;
+        QTest::newRow("title and description")
+            << "/described" << QStringList{} << "Og title\tWhat it is about" << false;
+        QTest::newRow("typed description kept")
+            << "/described" << QStringList{"--description", "Mine"} << "Mine\tWhat it is about"
+            << false;
+        QTest::newRow("typed notes kept")
+            << "/described" << QStringList{"--notes", "My note"} << "Og title\tMy note" << false;
+        QTest::newRow("no page") << "/missing" << QStringList{} << "\t" << true;
+    }
+    void addFetchesThePage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, given);
+        QFETCH(QString, fields);
+        QFETCH(bool, warned);
+        TestSupport::WorkFolder work;
+        const QString db = MakeDatabase(work, {});
+        server->requests.clear();
+        const QString url = QString::fromStdString(Url(path.toStdString()));
+        const auto run = RunCli(QStringList{"add", db, url, "--fetch"} + given);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, std::string("1\n"));
+        QCOMPARE(int(server->requests.size()), 1);
+        QCOMPARE(run.err.find("the link is added without its page's title") != std::string::npos,
+                 warned);
+        const auto listed = RunCli({"list", db, "--fields", "description,notes"});
+        QCOMPARE(QString::fromStdString(listed.out), fields + u'\n');
     }
 
 private:

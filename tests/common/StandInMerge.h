@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/CountText.h"
 #include "core/remote/RemoteSync.h"
 
 #include <memory>
@@ -48,7 +49,7 @@ TheirsAndMyNewLinks(const LinkDatabase* base, const LinkDatabase& mine, const Li
             ++added;
         }
     }
-    result.summary = std::to_string(added) + " links added.";
+    result.summary = CountText::Counted(added, "link", "links") + " added.";
     return result;
 }
 

@@ -76,12 +76,12 @@ GARDEN="http://127.0.0.1:$(cat "$WORK/garden.port")"
 RIVER="http://localhost:$(cat "$WORK/river.port")"
 
 printf '%s\n' "$GARDEN/" "$RIVER/" "$GARDEN/gone.html" | "$CLI" import-text "$WORK/links.zdd" >/dev/null
-# The options: no last folders, the Status column shown after the others, and no question on
-# exit (the changes are saved).
+# The options: no last folders, icons, no server sync, the Status column shown after the others,
+# and no question on exit (the changes are saved).
 {
     printf '%s\r\n' "ZENDREL OPTIONS FILE 5.0.0" "$WORK/links.zdd" 1
     printf '%s\r\n' Description 300 1 1 URL 230 2 1 "# Visits" 60 3 1 "Cat 1" 80 4 1 "Cat 2" 60 5 0 fav 30 6 0
-    printf '%s\r\n' 0 "C:\\Windows\\Favorites" 0 "" 0 0 "" "" "" 1 Status 170 7 1
+    printf '%s\r\n' 0 "C:\\Windows\\Favorites" 0 "" 0 0 "" "" "" 1 0 0 Status 170 7 1
 } > "$WORK/zdoptions.dat"
 
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &

@@ -212,6 +212,11 @@ if grep -qx check "$WORK/commands"; then
 fi
 check_completion "the database after an option's value" "$(printf 'folder\nlinks.zdd')" \
     "$CLI" zendrel-cli list --category news ""
+check_completion "the options of sync, both forms" \
+    "$(printf -- '--allow-deletes\n--password-file\n--prefer\n--remote\n--user')" \
+    "$CLI" zendrel-cli sync links.zdd --
+check_completion "a password file" "$(printf 'folder\nlinks.zdd\nnotes.txt\npage.html')" \
+    "$CLI" zendrel-cli sync links.zdd --remote https://dav.example/a.zdd --password-file ""
 # zsh: the completion function run with compadd and _files standing in for the completion system,
 # each printing what it was given.
 zsh_complete() {
@@ -242,6 +247,8 @@ if command -v zsh >/dev/null; then
     check_zsh "a format" "$(printf 'csv\njson\ntsv')" zendrel-cli list links.zdd --format ""
     check_zsh "the database" "files -g *.zdd(-.)" zendrel-cli show ""
     check_zsh "a report kind" "$KINDS" zendrel-cli export links.zdd ""
+    check_zsh "a preference" "$(printf 'mine\nnewer\ntheirs')" zendrel-cli sync links.zdd --prefer ""
+    check_zsh "a password file" "files " zendrel-cli sync links.zdd --password-file ""
 else
     fail "no zsh to check its completion with"
 fi
@@ -264,6 +271,9 @@ if command -v fish >/dev/null; then
     check_fish "a format" "$(printf 'csv\njson\ntsv')" "zendrel-cli list links.zdd --format "
     check_fish "the database" "$(printf 'folder/\nlinks.zdd\nnotes.txt\npage.html')" "zendrel-cli show "
     check_fish "a report kind" "$KINDS" "zendrel-cli export links.zdd "
+    check_fish "a preference" "$(printf 'mine\nnewer\ntheirs')" "zendrel-cli sync links.zdd --prefer "
+    check_fish "a password file" "$(printf 'folder/\nlinks.zdd\nnotes.txt\npage.html')" \
+        "zendrel-cli sync links.zdd --password-file "
 else
     fail "no fish to check its completion with"
 fi

@@ -30,6 +30,10 @@ struct Settings
     std::string reportFolder;
     // 1: the list shows each site's icon, fetched once per host.
     int fetchIcons = 1;
+    // The window's sync with the database's server: every so many minutes (0: not by the clock),
+    // and (1) when the database opens and when the window closes.
+    int syncMinutes = 0;
+    int syncAtStartAndExit = 0;
 
     // The six columns of a first start.
     void AddDefaultColumns();

@@ -18,6 +18,9 @@
 #include <QTimer>
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -144,6 +147,44 @@ Status ReadRemote(RemoteKind kind, const QByteArray& bytes, const QUrl& url, Lin
                                  ? QStringLiteral("%1 cannot be read.").arg(shown)
                                  : QStringLiteral("%1: %2").arg(shown, read.status.message()));
     return Status::Ok();
+}
+
+// What an XBEL file cannot hold (a link's visits, second category, favorite mark and dates, a
+// category's description, order and export mark, the default category itself) it cannot have
+// changed either: those fields of the links and categories mine holds too are taken from mine,
+// in theirs and in the base alike, so that the merge sees them unchanged on the remote's side.
+void TakeWhatXbelCannotHold(const LinkDatabase& mine, LinkDatabase& db)
+{
+    std::unordered_map<std::string_view, std::vector<const Link*>> mineByUrl;
+    for (const auto& link : mine.links) {
+        if (link->active)
+            mineByUrl[link->url.view()].push_back(link.get());
+    }
+    std::unordered_map<std::string_view, size_t> seen;
+    for (const auto& link : db.links) {
+        const auto found = mineByUrl.find(link->url.view());
+        if (found == mineByUrl.end())
+            continue;
+        const size_t nth = seen[found->first]++;
+        if (nth >= found->second.size())
+            continue;
+        const Link& held = *found->second[nth];
+        link->visits = held.visits;
+        link->category2 = held.category2;
+        link->favorite = held.favorite;
+        link->dateModified = held.dateModified;
+        link->lastAccessed = held.lastAccessed;
+    }
+    for (const auto& category : db.categories) {
+        for (const auto& held : mine.categories) {
+            if (held->active && held->code == category->code) {
+                category->description = held->description;
+                category->order = held->order;
+                category->exportFlag = held->exportFlag;
+                break;
+            }
+        }
+    }
 }
 
 class Round
@@ -344,7 +385,10 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
             return report;
         }
 
+        // The built-in names are mine's: a new remote, or an XBEL file, has none of its own.
         LinkDatabase theirs;
+        theirs.defaultCategory = doc.db().defaultCategory;
+        theirs.allLinksName = doc.db().allLinksName;
         XbelFile theirsXbel = XbelFile::Fresh();
         if (exists) {
             if (Status status = ReadRemote(kind, got.body, options.url, theirs, &theirsXbel);
@@ -353,9 +397,12 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
                 return report;
             }
         } else {
-            theirs.categories.push_back(theirs.MakeDefaultCategory(1));
+            theirs.categories.push_back(
+                theirs.MakeDefaultCategory(doc.db().DefaultCategoryExport(1)));
             theirs.AddBuiltInViews();
         }
+        if (kind == RemoteKind::Xbel)
+            TakeWhatXbelCannotHold(doc.db(), theirs);
         // A remote file that is gone is no sign that its links were deleted: no base (a union),
         // or the empty start where there is nothing at all.
         std::unique_ptr<LinkDatabase> base;
@@ -364,8 +411,12 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
             basePointer = &theirs; // nobody wrote since our last sync
         } else if (exists && state.hasBase) {
             base = std::make_unique<LinkDatabase>();
+            base->defaultCategory = doc.db().defaultCategory;
+            base->allLinksName = doc.db().allLinksName;
             if (!ReadRemote(kind, state.base, options.url, *base, nullptr))
                 base.reset();
+            else if (kind == RemoteKind::Xbel)
+                TakeWhatXbelCannotHold(doc.db(), *base);
             basePointer = base.get();
         } else if (!exists) {
             // Nothing there yet: the empty start is the base, so that mine's records (its

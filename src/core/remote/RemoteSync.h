@@ -83,5 +83,12 @@ RemoteOptions LastRemote(const std::string& dbPath, const QString& stateFolder =
 // The base is what this machine last agreed with that remote, kept with the remote's state in
 // the state folder; a PUT that failed leaves its change in the local file and is sent by the next
 // sync. Nothing is lost when the network fails at any step.
+//
+// That base is not BaseStore's. BaseStore keeps the version of the local file that the machines
+// sharing its folder last had in common, for the conflict copies a sync tool leaves; the remote's
+// base is the remote file's last state that this machine read or wrote, which is what both sides
+// of this merge went apart from (a remote written in an XBEL file is not even the local file's
+// layout). The two live in folders of their own (zendrel/bases, zendrel/remotes), each written
+// only by its own code, so they never write one file.
 SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
                           const SyncMergeFunction& merge);

@@ -61,6 +61,8 @@ struct LaterLine
 };
 const LaterLine kLaterLines[] = {
     {{"the icon option", &Settings::fetchIcons, true}, 1},
+    {{"the server sync's minutes", &Settings::syncMinutes}, 0},
+    {{"the server sync at start and exit", &Settings::syncAtStartAndExit, true}, 0},
 };
 
 bool ReadLine(LineReader& in, const OptionsLine& line, Settings& settings)
@@ -108,6 +110,8 @@ void ApplyDefaults(Settings& settings, const std::string& folder)
     settings.promptToSave = 1;
     ResetEndLines(settings);
     settings.fetchIcons = 1;
+    settings.syncMinutes = 0;
+    settings.syncAtStartAndExit = 0;
     settings.columnDefs.Clear();
     settings.AddDefaultColumns();
 }

@@ -28,6 +28,17 @@ bool IsRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A fetch follows the redirects the link checker follows, and also a page's move from http to
+// https: that is the same page, where the checker reports it as moved. Never the other way.
+bool FollowedForPage(const QUrl& from, const QUrl& to,
+                     const std::function<bool(const QString&)>& isLocal)
+{
+    QUrl asked = from;
+    if (from.scheme() == QLatin1String("http") && to.scheme() == QLatin1String("https"))
+        asked.setScheme(QStringLiteral("https"));
+    return RedirectVerdict(asked, to, isLocal) == LinkCheckResult::RedirectEnd::None;
+}
+
 QString ServerKey(const QUrl& url)
 {
     return url.scheme() + QLatin1String("://") + url.host().toLower() + QLatin1Char(':') +
@@ -220,8 +231,7 @@ void PageFetcher::OnFinished(Job& job)
         QString stop;
         if (location.isEmpty())
             stop = QStringLiteral("a redirect without a location");
-        else if (RedirectVerdict(job.url, target, isLocalHost) !=
-                 LinkCheckResult::RedirectEnd::None)
+        else if (!FollowedForPage(job.url, target, isLocalHost))
             stop = QStringLiteral("a redirect that is not followed");
         else if (job.redirects >= settings.maxRedirects)
             stop = QStringLiteral("too many redirects");

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
@@ -16,7 +17,8 @@ OptionsDialog::OptionsDialog(QWidget* parent)
 {
     setObjectName(QStringLiteral("optionsDialog"));
     setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(393, 144);
+    // The form's controls, and below them the sync with the database's server.
+    setFixedSize(393, 196);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     databaseLabel = new QLabel(QStringLiteral("Default Database"), this);
@@ -50,6 +52,20 @@ OptionsDialog::OptionsDialog(QWidget* parent)
     fetchIconsBox->setObjectName(QStringLiteral("fetchIconsBox"));
     fetchIconsBox->setGeometry(8, 118, 218, 20);
 
+    syncLabel = new QLabel(QStringLiteral("Sync with the server every"), this);
+    syncLabel->setObjectName(QStringLiteral("syncLabel"));
+    syncLabel->setGeometry(8, 146, 160, 20);
+    syncMinutesBox = new QSpinBox(this);
+    syncMinutesBox->setObjectName(QStringLiteral("syncMinutesBox"));
+    syncMinutesBox->setGeometry(170, 144, 110, 24);
+    syncMinutesBox->setRange(0, 24 * 60);
+    syncMinutesBox->setSuffix(QStringLiteral(" minutes"));
+    syncMinutesBox->setSpecialValueText(QStringLiteral("never"));
+    syncLabel->setBuddy(syncMinutesBox);
+    syncAtStartBox = new QCheckBox(QStringLiteral("Sync with the server at start and exit"), this);
+    syncAtStartBox->setObjectName(QStringLiteral("syncAtStartBox"));
+    syncAtStartBox->setGeometry(8, 170, 300, 20);
+
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(228, 112, 75, 25);
@@ -70,6 +86,8 @@ std::optional<OptionsFields> OptionsDialog::edit(const OptionsFields& fields)
     favoritesEdit->setText(Text::ToQString(fields.favoritesPath));
     savePromptBox->setChecked(fields.promptToSave);
     fetchIconsBox->setChecked(fields.fetchIcons);
+    syncMinutesBox->setValue(fields.syncMinutes);
+    syncAtStartBox->setChecked(fields.syncAtStartAndExit);
     if (ModalHost::Current().ExecDialog(*this) != QDialog::Accepted)
         return std::nullopt;
     OptionsFields edited;
@@ -77,6 +95,8 @@ std::optional<OptionsFields> OptionsDialog::edit(const OptionsFields& fields)
     edited.favoritesPath = Text::FromWidget(favoritesEdit->text(), fields.favoritesPath);
     edited.promptToSave = savePromptBox->isChecked();
     edited.fetchIcons = fetchIconsBox->isChecked();
+    edited.syncMinutes = syncMinutesBox->value();
+    edited.syncAtStartAndExit = syncAtStartBox->isChecked();
     return edited;
 }
 

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QToolButton;
 
 // The fields the Options dialog edits.
@@ -20,6 +21,8 @@ struct OptionsFields
     std::string favoritesPath;
     bool promptToSave = false;
     bool fetchIcons = true;
+    int syncMinutes = 0; // 0: no sync with the server by the clock
+    bool syncAtStartAndExit = false;
 };
 
 // "Options": the database opened at start-up, the Favorites folder and the save question.
@@ -46,6 +49,9 @@ private:
     QLineEdit* favoritesEdit = nullptr;
     QCheckBox* savePromptBox = nullptr;
     QCheckBox* fetchIconsBox = nullptr;
+    QLabel* syncLabel = nullptr;
+    QSpinBox* syncMinutesBox = nullptr;
+    QCheckBox* syncAtStartBox = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
     // The settings of the dialog's own open dialog, kept from one choice to the next.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 
 void MainWindow::ConnectDialogEvents()
 {
@@ -25,13 +26,16 @@ void MainWindow::ShowOptions()
 {
     const std::optional<OptionsFields> edited =
         optionsDialog->edit({settings.defaultDbPath, settings.favoritesPath,
-                             settings.promptToSave == 1, settings.fetchIcons == 1});
+                             settings.promptToSave == 1, settings.fetchIcons == 1,
+                             std::max(0, settings.syncMinutes), settings.syncAtStartAndExit == 1});
     if (!edited)
         return;
     settings.defaultDbPath = edited->defaultDbPath;
     settings.favoritesPath = edited->favoritesPath;
     settings.promptToSave = edited->promptToSave ? 1 : 0;
     settings.fetchIcons = edited->fetchIcons ? 1 : 0;
+    settings.syncMinutes = edited->syncMinutes;
+    settings.syncAtStartAndExit = edited->syncAtStartAndExit ? 1 : 0;
 }
 
 void MainWindow::ShowHelp()

@@ -66,3 +66,28 @@ std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
     }
     return report;
 }
+
+std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunction& merge,
+                                              const RunPasswords& passwords, QString& why,
+                                              const QString& stateFolder,
+                                              const std::function<void(const QString&)>& progress)
+{
+    RemoteOptions options = LastRemote(doc.dbPath, stateFolder);
+    if (options.url.isEmpty()) {
+        why = QStringLiteral("This database has no server yet: choose one with Sync with Server.");
+        return std::nullopt;
+    }
+    options.stateFolder = stateFolder;
+    options.progress = progress;
+    if (!options.user.isEmpty()) {
+        std::optional<QString> known = KnownPassword(options.url, options.user, passwords);
+        if (!known) {
+            why = QStringLiteral("No password is known for %1 on %2: give it in Sync with Server.")
+                      .arg(options.user, options.url.host());
+            return std::nullopt;
+        }
+        options.password = *known;
+    }
+    why.clear();
+    return SyncWithRemote(doc, options, merge);
+}

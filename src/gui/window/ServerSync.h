@@ -26,3 +26,12 @@ std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
                                          const SyncMergeFunction& merge, RunPasswords& passwords,
                                          const QString& stateFolder = {},
                                          const std::function<void(const QString&)>& progress = {});
+
+// The same sync without the dialog, with the server of this database's last sync and a password
+// known already (this run's or the keyring's), as the clock and the start and exit of the window
+// ask for it. Nothing when the database has no server yet or no password is known (`why` says
+// which); a failure is in the report, not in a box.
+std::optional<SyncReport>
+SyncWithKnownServer(Document& doc, const SyncMergeFunction& merge, const RunPasswords& passwords,
+                    QString& why, const QString& stateFolder = {},
+                    const std::function<void(const QString&)>& progress = {});

@@ -1,19 +1,24 @@
 #include "common/ApacheServer.h"
 #include "common/StandInMerge.h"
 #include "common/TestSupport.h"
+#include "core/document/LinkEdit.h"
+#include "core/remote/RemoteMerge.h"
 #include "core/remote/RemoteSync.h"
 #include "core/remote/WebDavClient.h"
 #include "core/remote/XbelFile.h"
 #include "core/storage/DatabaseFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
-// The sync loop against Debian's Apache with mod_dav, with the stand-in merge.
+// The sync loop against Debian's Apache with mod_dav: the syncs of two sides with the real merge,
+// the transport (rounds, locks, failures) with the stand-in one.
 using TestSupport::CopyOf;
 using TestSupport::TheirsAndMyNewLinks;
 
@@ -37,6 +42,27 @@ std::set<std::string> Urls(const LinkDatabase& db)
 std::set<std::string> UrlSet(std::initializer_list<const char*> urls)
 {
     return {urls.begin(), urls.end()};
+}
+
+// The merge zendrel-cli runs, conflicts settled by the newer link.
+SyncMergeFunction RealMerge()
+{
+    return SettlingSyncMerge({MergePreference::Newer, false}, QStringLiteral("the remote"));
+}
+
+// The element of the bookmark of that href (or the separator of that id) as the file holds it.
+std::string ElementOf(const std::string& file, const std::string& start)
+{
+    const size_t from = file.find(start);
+    if (from == std::string::npos)
+        return {};
+    const size_t empty = file.find("/>", from);
+    const size_t open = file.find('>', from);
+    if (empty != std::string::npos && empty + 1 == open)
+        return file.substr(from, empty + 2 - from);
+    const std::string close = "</" + start.substr(1, start.find_first_of(" >") - 1) + ">";
+    const size_t end = file.find(close, from);
+    return end == std::string::npos ? std::string() : file.substr(from, end + close.size() - from);
 }
 
 } // namespace
@@ -170,7 +196,7 @@ private Q_SLOTS:
         auto b = Database(QStringLiteral("b-") + QTest::currentDataTag() + ".zdd",
                           {"https://b1.example/"});
 
-        SyncReport report = Sync(*a, options);
+        SyncReport report = Sync(*a, options, RealMerge());
         QVERIFY2(report.status, qPrintable(report.status.message()));
         QVERIFY(report.createdRemote && report.sent);
         QVERIFY(IndexOf(report.log, QStringLiteral("GET %1: 404").arg(remote)) >= 0);
@@ -184,9 +210,11 @@ private Q_SLOTS:
         QVERIFY(steps.contains(
             QStringLiteral("Writing %1 on 127.0.0.1:%2\u2026").arg(remote).arg(server.Port())));
 
-        report = Sync(*b, options);
+        report = Sync(*b, options, RealMerge());
         QVERIFY2(report.status, qPrintable(report.status.message()));
         QCOMPARE(report.rounds, 1);
+        QCOMPARE(QString::fromStdString(report.summary),
+                 QStringLiteral("2 links added, 0 changed, 0 deleted, 0 conflicts."));
         // Within a second of A's PUT the ETag is weak (on a slow machine it may be strong by
         // then); the PUT goes with a strong one.
         const int strong = IndexOf(report.log, QStringLiteral("GET %1: 200, ETag \"").arg(remote));
@@ -198,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(RemoteUrls(remote), three);
 
         AddLink(*a, "https://a3.example/", "Later");
-        report = Sync(*a, options);
+        report = Sync(*a, options, RealMerge());
         QVERIFY2(report.status, qPrintable(report.status.message()));
         const std::set<std::string> four = {"https://a1.example/", "https://a2.example/",
                                             "https://a3.example/", "https://b1.example/"};
@@ -206,10 +234,24 @@ private Q_SLOTS:
         QCOMPARE(RemoteUrls(remote), four);
         QVERIFY(!a->modified);
 
+        // B deletes a link A had made: A's next sync deletes it there too.
+        b->DeleteLinkRecords(
+            {b->db().links[size_t(b->db().FindLinkByUrl("https://a1.example/"))].get()});
+        report = Sync(*b, options, RealMerge());
+        QVERIFY2(report.status, qPrintable(report.status.message()));
+        report = Sync(*a, options, RealMerge());
+        QVERIFY2(report.status, qPrintable(report.status.message()));
+        QCOMPARE(QString::fromStdString(report.summary),
+                 QStringLiteral("0 links added, 0 changed, 1 deleted, 0 conflicts."));
+        const std::set<std::string> three2 = {"https://a2.example/", "https://a3.example/",
+                                              "https://b1.example/"};
+        QCOMPARE(DiskUrls(*a), three2);
+        QCOMPARE(RemoteUrls(remote), three2);
+
         // Nothing new on either side: nothing is written.
-        report = Sync(*b, options);
+        report = Sync(*b, options, RealMerge());
         QVERIFY(report.status);
-        report = Sync(*b, options);
+        report = Sync(*b, options, RealMerge());
         QVERIFY(report.status);
         QVERIFY(!report.sent && !report.localSaved);
         QCOMPARE(IndexOf(report.log, QStringLiteral("PUT")), -1);
@@ -414,7 +456,7 @@ private Q_SLOTS:
         server.HandOver();
 
         auto doc = Database(QStringLiteral("floccus-mine.zdd"), {});
-        SyncReport report = Sync(*doc, options);
+        SyncReport report = Sync(*doc, options, RealMerge());
         QVERIFY2(report.status, qPrintable(report.status.message()));
         QVERIFY(!report.sent); // nothing of ours to send
         QCOMPARE(DiskUrls(*doc).size(), size_t(9));
@@ -430,7 +472,7 @@ private Q_SLOTS:
         TestSupport::WriteAll(server.FilePath(remote), browser);
         server.HandOver();
         AddLink(*doc, "https://zendrel.example/", "Inner");
-        report = Sync(*doc, options);
+        report = Sync(*doc, options, RealMerge());
         QVERIFY2(report.status, qPrintable(report.status.message()));
         QVERIFY(report.sent);
 
@@ -452,6 +494,168 @@ private Q_SLOTS:
         }();
         QCOMPARE(withoutOurs, browser);
         QCOMPARE(DiskUrls(*doc).size(), size_t(11));
+    }
+
+    // Both sides change the browsers' file while apart, each adding, editing and deleting one
+    // bookmark (the browser's side written into the file on the server as the extension writes
+    // it). One sync brings both in: every bookmark and item nobody touched keeps its bytes, ids
+    // stay unique, and the highestId comment stays above every id.
+    void anXbelFileChangedOnBothSidesKeepsBoth()
+    {
+        const QString remote = QStringLiteral("both.xbel");
+        const RemoteOptions options = Options(remote);
+        const std::string original =
+            TestSupport::ReadAll(TestSupport::Fixture(QStringLiteral("floccus.xbel")));
+        TestSupport::WriteAll(server.FilePath(remote), original);
+        server.HandOver();
+        auto doc = Database(QStringLiteral("both-mine.zdd"), {});
+        QVERIFY(Sync(*doc, options, RealMerge()).status);
+        QCOMPARE(DiskUrls(*doc).size(), size_t(9));
+
+        // Here: a link added, the weather link's description edited, "Delete me" deleted.
+        AddLink(*doc, "https://zendrel.example/", "Reading");
+        const auto linkOf = [&](const char* url) {
+            const int at = doc->db().FindLinkByUrl(url);
+            if (at < 0)
+                qFatal("no link of %s", url);
+            return doc->db().links[size_t(at)].get();
+        };
+        LinkEdit edit;
+        edit.description = QStringLiteral("Weather, edited here");
+        edit.setDescription = true;
+        doc->ApplyLinkEdit({linkOf("https://weather.example/?a=1&b=2")}, edit);
+        doc->DeleteLinkRecords({linkOf("https://delete-me.example/")});
+        QVERIFY(SaveDatabase(*doc));
+
+        // The browser: a bookmark added to "Inner" with the next id, "Edit me" retitled, the
+        // bare bookmark deleted.
+        std::string browser = original;
+        const auto replace = [&](const std::string& from, const std::string& to) {
+            const size_t at = browser.find(from);
+            if (at == std::string::npos)
+                qFatal("no %s in the file", from.c_str());
+            browser.replace(at, from.size(), to);
+        };
+        replace("<title>Edit me</title>", "<title>Edited in the browser</title>");
+        replace("\n  <bookmark href=\"https://bare.example/\" id=\"14\"/>", "");
+        replace("    <bookmark href=\"https://edit-me.example/\"",
+                "    <bookmark href=\"https://browser.example/\" id=\"24\" "
+                "added=\"1700000003000\"><title>From the browser</title></bookmark>\n"
+                "    <bookmark href=\"https://edit-me.example/\"");
+        replace(":23:", ":24:");
+        TestSupport::WriteAll(server.FilePath(remote), browser);
+        server.HandOver();
+
+        SyncReport report = Sync(*doc, options, RealMerge());
+        QVERIFY2(report.status, qPrintable(report.status.message()));
+        QVERIFY(report.sent);
+        QCOMPARE(QString::fromStdString(report.summary),
+                 QStringLiteral("1 link added, 1 changed, 1 deleted, 0 conflicts."));
+
+        const std::string written = TestSupport::ReadAll(server.FilePath(remote));
+        // Untouched items, byte for byte.
+        for (const char* start :
+             {"<bookmark href=\"https://top.example/\"", "<bookmark href=\"https://news.example/\"",
+              "<separator id=\"6\"", "<bookmark href=\"https://caf%C3%A9.example/\"",
+              "<bookmark href=\"https://move-me.example/\"",
+              "<bookmark href=\"https://bottom.example/\"",
+              "<bookmark href=\"https://browser.example/\"", "<info>"}) {
+            const std::string item = ElementOf(browser, start);
+            QVERIFY2(!item.empty(), start);
+            QVERIFY2(written.find(item) != std::string::npos,
+                     qPrintable(QString::fromStdString(item + "\nnot in\n" + written)));
+        }
+        QVERIFY(written.find("<!-- a note of a person -->") != std::string::npos);
+        QVERIFY(written.find("<bookmark href=\"https://edit-me.example/\" id=\"10\"><title>Edited "
+                             "in the browser</title></bookmark>") != std::string::npos);
+
+        // Ids: unique, and none above the comment's number.
+        XbelFile file;
+        QVERIFY(XbelFile::Parse(written, remote, file));
+        static const QRegularExpression idAttribute(QStringLiteral(" id=\"(\\d+)\""));
+        std::set<long long> ids;
+        long long highest = 0;
+        for (const QRegularExpressionMatch& match :
+             idAttribute.globalMatch(QString::fromStdString(written))) {
+            const long long id = match.captured(1).toLongLong();
+            QVERIFY2(ids.insert(id).second, qPrintable(match.captured()));
+            highest = std::max(highest, id);
+        }
+        QCOMPARE(ids.size(), size_t(13)); // the 11 items kept, and one new of each side
+        QVERIFY(highest > 23);
+        QVERIFY2(written.find("<!--- highestId :" + std::to_string(highest) + ":") !=
+                     std::string::npos,
+                 written.c_str());
+        QVERIFY(written.find("<bookmark href=\"https://zendrel.example/\" id=\"25\">") !=
+                std::string::npos);
+
+        // Both sides' changes, there and here.
+        LinkDatabase there;
+        file.ToDatabase(there);
+        const std::set<std::string> urls = {"https://top.example/",
+                                            "https://news.example/",
+                                            "https://weather.example/?a=1&b=2",
+                                            "https://caf%C3%A9.example/",
+                                            "https://edit-me.example/",
+                                            "https://move-me.example/",
+                                            "https://bottom.example/",
+                                            "https://browser.example/",
+                                            "https://zendrel.example/"};
+        QCOMPARE(Urls(there), urls);
+        QCOMPARE(Urls(doc->db()), urls);
+        QVERIFY(!Urls(there).count("https://delete-me.example/"));
+        QVERIFY(!Urls(there).count("https://bare.example/"));
+        const auto description = [](const LinkDatabase& db, const char* url) {
+            const int at = db.FindLinkByUrl(url);
+            return at < 0 ? std::string() : db.links[size_t(at)]->description.str();
+        };
+        for (const LinkDatabase* db : {&there, &doc->db()}) {
+            QCOMPARE(description(*db, "https://weather.example/?a=1&b=2"),
+                     std::string("Weather, edited here"));
+            QCOMPARE(description(*db, "https://edit-me.example/"),
+                     std::string("Edited in the browser"));
+        }
+        QCOMPARE(DiskUrls(*doc), Urls(there));
+
+        // And the next sync finds nothing to do.
+        report = Sync(*doc, options, RealMerge());
+        QVERIFY2(report.status, qPrintable(report.status.message()));
+        QVERIFY(!report.sent && !report.localSaved);
+    }
+
+    // A database that holds some of the browsers' bookmarks already meets their file for the
+    // first time (no base: a union). What the file cannot hold (visits, favorite marks, a second
+    // category, dates, a category's order and export mark) is no difference: no conflict, and
+    // this side keeps it.
+    void aFirstSyncWithTheBrowsersFileKeepsWhatTheFileCannotHold()
+    {
+        const QString remote = QStringLiteral("first.xbel");
+        const RemoteOptions options = Options(remote);
+        TestSupport::WriteAll(server.FilePath(remote), TestSupport::ReadAll(TestSupport::Fixture(
+                                                           QStringLiteral("floccus.xbel"))));
+        server.HandOver();
+        auto doc = Database(QStringLiteral("first-mine.zdd"), {});
+        TestSupport::AddCategory(*doc, "Reading", "Things to read", 7, 0);
+        TestSupport::AddLink(*doc, "Top & first", "https://top.example/", 5, "default", "Reading",
+                             1, "12/01/2026", "12/20/2026");
+        QVERIFY(SaveDatabase(*doc));
+
+        // Any conflict would call this sync off.
+        const SyncReport report = Sync(
+            *doc, options, SettlingSyncMerge({MergePreference::Ask, false}, QStringLiteral("x")));
+        QVERIFY2(report.status, qPrintable(report.status.message()));
+        QCOMPARE(QString::fromStdString(report.summary),
+                 QStringLiteral("8 links added, 0 changed, 0 deleted, 0 conflicts."));
+        const LinkDatabase& db = doc->db();
+        const Link& top = *db.links[size_t(db.FindLinkByUrl("https://top.example/"))];
+        QCOMPARE(top.visits, 5);
+        QCOMPARE(top.favorite, 1);
+        QCOMPARE(top.category2.str(), std::string("Reading"));
+        QCOMPARE(top.lastAccessed.str(), std::string("12/20/2026"));
+        for (const auto& category : db.categories) {
+            if (category->code == "Reading")
+                QCOMPARE(category->order, 7);
+        }
     }
 
     void cleanupTestCase() { server.Stop(); }

@@ -323,15 +323,21 @@ private Q_SLOTS:
     void laterLinesFollowOnlyWhenTheyDifferFromTheDefaults_data()
     {
         QTest::addColumn<int>("fetchIcons");
+        QTest::addColumn<int>("syncMinutes");
+        QTest::addColumn<int>("syncAtStart");
         QTest::addColumn<bool>("statusShown");
         QTest::addColumn<int>("lines");
-        QTest::newRow("defaults: nothing after the folder lines") << 1 << false << 36;
-        QTest::newRow("icons off") << 0 << false << 41;
-        QTest::newRow("status shown") << 1 << true << 41;
+        QTest::newRow("defaults: nothing after the folder lines") << 1 << 0 << 0 << false << 36;
+        QTest::newRow("icons off") << 0 << 0 << 0 << false << 43;
+        QTest::newRow("a sync every 15 minutes") << 1 << 15 << 0 << false << 43;
+        QTest::newRow("a sync at start and exit") << 1 << 0 << 1 << false << 43;
+        QTest::newRow("status shown") << 1 << 0 << 0 << true << 43;
     }
     void laterLinesFollowOnlyWhenTheyDifferFromTheDefaults()
     {
         QFETCH(int, fetchIcons);
+        QFETCH(int, syncMinutes);
+        QFETCH(int, syncAtStart);
         QFETCH(bool, statusShown);
         QFETCH(int, lines);
         Settings settings;
@@ -342,6 +348,8 @@ private Q_SLOTS:
         QCOMPARE(settings.columnDefs.Count(), 6);
         settings.AddLaterColumns();
         settings.fetchIcons = fetchIcons;
+        settings.syncMinutes = syncMinutes;
+        settings.syncAtStartAndExit = syncAtStart;
         const int status = settings.columnDefs.IndexOfCaption("Status");
         QCOMPARE(status, 6);
         settings.columnDefs.Get(status).visible = statusShown;
@@ -353,6 +361,8 @@ private Q_SLOTS:
         QVERIFY(OptionsFile::Parse(written, "zdoptions.dat", again).ok());
         again.AddLaterColumns();
         QCOMPARE(again.fetchIcons, fetchIcons);
+        QCOMPARE(again.syncMinutes, syncMinutes);
+        QCOMPARE(again.syncAtStartAndExit, syncAtStart);
         QCOMPARE(again.columnDefs.Count(), 7);
         QCOMPARE(again.columnDefs.Get(6).caption, std::string("Status"));
         QCOMPARE(again.columnDefs.Get(6).visible, statusShown);

@@ -252,6 +252,36 @@ private Q_SLOTS:
         }
         QVERIFY(local.requests.empty());
     }
+
+    // A page that moved to https is followed there (the loopback server speaks no TLS, so the
+    // fetch ends at the handshake); a move to another scheme is not.
+    void followsAMoveToHttpsOnly()
+    {
+        LoopbackHttpServer server;
+        QVERIFY(server.Listen());
+        server.SetRoute("/upgrade",
+                        Route::Answer(302, "https://127.0.0.1:" +
+                                               QByteArray::number(server.Port()) + "/secure"));
+        server.SetRoute("/ftp", Route::Answer(301, "ftp://127.0.0.1/file"));
+        PageFetcher::Settings settings;
+        settings.timeoutMs = 2000;
+        PageFetcher fetcher(settings);
+        QSignalSpy fetched(&fetcher, &PageFetcher::Fetched);
+        QSignalSpy idle(&fetcher, &PageFetcher::Idle);
+        const int upgrade = fetcher.Fetch(QUrl(server.Url("/upgrade")));
+        fetcher.Fetch(QUrl(server.Url("/ftp")));
+        QVERIFY(idle.wait(15000));
+        QCOMPARE(fetched.size(), 2);
+        for (const auto& arguments : fetched) {
+            const auto page = arguments.at(1).value<PageFetcher::Page>();
+            QVERIFY(!page.Ok());
+            if (arguments.at(0).toInt() == upgrade)
+                QVERIFY2(page.error != QStringLiteral("a redirect that is not followed"),
+                         qPrintable(page.error));
+            else
+                QCOMPARE(page.error, QStringLiteral("a redirect that is not followed"));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPageDetails)

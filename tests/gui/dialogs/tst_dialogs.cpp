@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,6 +39,8 @@ ScriptedModalHost::DialogScript ChangeEverything(bool ok)
         Child<QToolButton>(dialog, "databaseButton").click();
         Child<QToolButton>(dialog, "favoritesButton").click();
         Child<QCheckBox>(dialog, "savePromptBox").setChecked(false);
+        Child<QSpinBox>(dialog, "syncMinutesBox").setValue(15);
+        Child<QCheckBox>(dialog, "syncAtStartBox").setChecked(true);
         Child<QPushButton>(dialog, ok ? "okButton" : "cancelButton").click();
         return dialog.result();
     };
@@ -57,7 +60,8 @@ private Q_SLOTS:
         OptionsDialog& options = *window.form.optionsDialog;
         QCOMPARE(options.objectName(), QStringLiteral("optionsDialog"));
         QCOMPARE(options.windowTitle(), QStringLiteral("Options"));
-        QCOMPARE(options.size(), QSize(393, 144));
+        // The form's size, and a band below for the sync with the server.
+        QCOMPARE(options.size(), QSize(393, 196));
         QCOMPARE(Child<QLabel>(options, "databaseLabel").text(),
                  QStringLiteral("Default Database"));
         QCOMPARE(Child<QLabel>(options, "favoritesLabel").text(),
@@ -94,6 +98,8 @@ private Q_SLOTS:
                  std::string(ok ? "/new/other.zdd" : "/old/links.zdd"));
         QCOMPARE(window.form.settings.favoritesPath, std::string(ok ? "/new/favs" : "/old/favs"));
         QCOMPARE(window.form.settings.promptToSave, ok ? 0 : 1);
+        QCOMPARE(window.form.settings.syncMinutes, ok ? 15 : 0);
+        QCOMPARE(window.form.settings.syncAtStartAndExit, ok ? 1 : 0);
         QVERIFY(!window.form.document.modified);
 
         QCOMPARE(host->openDialogs.size(), size_t(1));
@@ -109,14 +115,17 @@ private Q_SLOTS:
 
         // The boxes are filled afresh each time.
         int checked = -1;
+        int minutes = -1;
         QString shownDb;
         host->dialogScripts.push_back([&](QDialog& dialog) {
             checked = Child<QCheckBox>(dialog, "savePromptBox").isChecked() ? 1 : 0;
+            minutes = Child<QSpinBox>(dialog, "syncMinutesBox").value();
             shownDb = Child<QLineEdit>(dialog, "databaseEdit").text();
             return int(QDialog::Rejected);
         });
         window.form.optionsAction->trigger();
         QCOMPARE(checked, window.form.settings.promptToSave);
+        QCOMPARE(minutes, window.form.settings.syncMinutes);
         QCOMPARE(shownDb, QString::fromStdString(window.form.settings.defaultDbPath));
     }
 
