@@ -120,7 +120,7 @@ wait_gone "$DIALOG" || fail "Link Properties stayed open"
 replace_from_outside "https://theirs.example/"
 BOX=$(wait_window "Database changed on disk") || fail "no box after the file was replaced again"
 shot 4-unsaved
-# Keep mine is the default and the Escape button.
+# Escape keeps mine (Merge is the default, which Return would take).
 key Escape
 wait_gone "$BOX" || fail "the box stayed open"
 sleep 0.5

@@ -403,7 +403,8 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
         }
         if (kind == RemoteKind::Xbel)
             TakeWhatXbelCannotHold(doc.db(), theirs);
-        // A remote file that is gone is no sign that its links were deleted: no base, a union.
+        // A remote file that is gone is no sign that its links were deleted: no base (a union),
+        // or the empty start where there is nothing at all.
         std::unique_ptr<LinkDatabase> base;
         const LinkDatabase* basePointer = nullptr;
         if (exists && state.hasBase && state.base == got.body) {
@@ -417,6 +418,10 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
             else if (kind == RemoteKind::Xbel)
                 TakeWhatXbelCannotHold(doc.db(), *base);
             basePointer = base.get();
+        } else if (!exists) {
+            // Nothing there yet: the empty start is the base, so that mine's records (its
+            // default category's flags among them) are taken as they are, not as conflicts.
+            basePointer = &theirs;
         }
 
         std::optional<SyncMerge> merged = merge(basePointer, doc.db(), theirs);

@@ -45,6 +45,14 @@ public:
     // one Escape or closing the box picks. Answers the index of the button chosen.
     virtual int Choose(QWidget* owner, const QString& text, const QString& caption,
                        const QStringList& choices) = 0;
+    // The same with another button as the default (the one Enter picks); Escape and closing the
+    // box still pick the last.
+    virtual int ChooseWithDefault(QWidget* owner, const QString& text, const QString& caption,
+                                  const QStringList& choices, int defaultChoice)
+    {
+        (void)defaultChoice;
+        return Choose(owner, text, caption, choices);
+    }
     // Empty when the user cancelled.
     virtual QStringList OpenFiles(QWidget* owner, const FileDialogSettings& settings) = 0;
     virtual QString SaveFile(QWidget* owner, const FileDialogSettings& settings) = 0;

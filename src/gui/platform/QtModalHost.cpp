@@ -133,6 +133,12 @@ ModalHost::Button QtModalHost::MessageBox(QWidget* owner, const QString& text,
 int QtModalHost::Choose(QWidget* owner, const QString& text, const QString& caption,
                         const QStringList& choices)
 {
+    return ChooseWithDefault(owner, text, caption, choices, static_cast<int>(choices.size()) - 1);
+}
+
+int QtModalHost::ChooseWithDefault(QWidget* owner, const QString& text, const QString& caption,
+                                   const QStringList& choices, int defaultChoice)
+{
     const KeepActiveWindow keep;
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, owner);
     Roomy(box);
@@ -143,7 +149,10 @@ int QtModalHost::Choose(QWidget* owner, const QString& text, const QString& capt
                                  last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
     }
     if (!buttons.isEmpty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.back()));
+        const qsizetype preferred = defaultChoice >= 0 && defaultChoice < buttons.size()
+                                        ? defaultChoice
+                                        : buttons.size() - 1;
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons[preferred]));
         box.setEscapeButton(buttons.back());
     }
     box.exec();

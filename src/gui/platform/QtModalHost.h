@@ -12,6 +12,8 @@ public:
                       Buttons buttons) override;
     int Choose(QWidget* owner, const QString& text, const QString& caption,
                const QStringList& choices) override;
+    int ChooseWithDefault(QWidget* owner, const QString& text, const QString& caption,
+                          const QStringList& choices, int defaultChoice) override;
     QStringList OpenFiles(QWidget* owner, const FileDialogSettings& settings) override;
     QString SaveFile(QWidget* owner, const FileDialogSettings& settings) override;
     QString ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) override;

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -320,6 +321,9 @@ void MainWindow::CreateMenus()
     saveAction = action(fileMenu, "saveAction", QStringLiteral("&Save"), QKeySequence::Save);
     saveAsAction = action(fileMenu, "saveAsAction", QStringLiteral("Save &As ..."),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mergeWithAction = action(fileMenu, "mergeWithAction", QStringLiteral("&Merge With\u2026"));
+    syncServerAction =
+        action(fileMenu, "syncServerAction", QStringLiteral("S&ync with Server\u2026"));
     fileMenu->addSeparator();
     ripAction = action(fileMenu, "ripAction", QStringLiteral("&Import"));
     reportsAction = action(fileMenu, "reportsAction", QStringLiteral("&Export"));
@@ -403,6 +407,7 @@ void MainWindow::ConnectEvents()
     ConnectDialogEvents();
     ConnectHealthEvents();
     ConnectWebEvents();
+    ConnectMergeEvents();
 }
 
 Status MainWindow::Startup()
@@ -432,7 +437,11 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
         return status;
     viewModeBox->setCurrentIndex(settings.viewModeIndex);
     UpdateCaption();
-    return database.empty() ? OpenFirstDatabase() : OpenGivenDatabase(database);
+    Status opened = database.empty() ? OpenFirstDatabase() : OpenGivenDatabase(database);
+    // The copies a sync tool left are offered once the window is up.
+    if (opened)
+        QTimer::singleShot(0, this, &MainWindow::OfferConflictCopies);
+    return opened;
 }
 
 void MainWindow::UpdateCaption()

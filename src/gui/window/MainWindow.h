@@ -7,9 +7,15 @@
 #include "core/platform/DatabaseLock.h"
 #include "core/platform/WindowPlace.h"
 #include "core/platform/WindowSlot.h"
+#include "core/remote/RemoteSync.h"
 #include "core/storage/DatabaseFile.h"
+#include "core/sync/Merge.h"
 
 #include <QMainWindow>
+
+#include <memory>
+#include <optional>
+#include <set>
 
 class QAction;
 class QComboBox;
@@ -25,6 +31,7 @@ class LinkListModel;
 class LinkChecker;
 class HealthStore;
 class IconCache;
+struct RunPasswords;
 
 class ViewsDialog;
 class LinkDialog;
@@ -160,6 +167,8 @@ public:
     QAction* openAction = nullptr;
     QAction* saveAction = nullptr;
     QAction* saveAsAction = nullptr;
+    QAction* mergeWithAction = nullptr;  // Merge With…: another .zdd into the open database
+    QAction* syncServerAction = nullptr; // Sync with Server…: the WebDAV remote
     QAction* ripAction = nullptr;
     QAction* reportsAction = nullptr;
     QAction* exitAction = nullptr;
@@ -317,6 +326,46 @@ public:
     // The file's digest the user chose to keep his own database over; not asked about again.
     QByteArray dismissedDigest;
     bool checkingDisk = false;
+    // The box about a changed file whose digest is `disk`: reload, or with unsaved changes
+    // merge, reload or keep mine.
+    void AskAboutChangedFile(const QByteArray& disk);
+
+    // ---- merging (MainWindowMerge.cpp) ----------------------------------------------------------
+    // The three-way merge of mine with theirs (base null: a union), after the failsafe question
+    // of a merge that deletes too much and the conflicts dialog. Nothing when the user called
+    // it off.
+    std::optional<MergeResult> AskMerge(const LinkDatabase* base, const LinkDatabase& mine,
+                                        const LinkDatabase& theirs);
+    // What the list shows, by value: kept through a database taking the place of the open one.
+    struct ShownList
+    {
+        std::string tab;
+        std::vector<std::string> selectedUrls;
+    };
+    ShownList RememberShownList() const;
+    void RestoreShownList(const ShownList& shown);
+    // A merge's result in the place of the open database, under its path and that digest, and
+    // modified; the tab, the selection (by URL) and the sort stay.
+    void AdoptMerged(MergeResult&& result, const QByteArray& digest);
+    // The file at dbPath, changed by another program, merged into the unsaved open database.
+    // False when it could not be read or the merge was called off.
+    bool MergeFromDisk();
+    void MergeWithClick();
+    // Offers to merge each conflict copy of the open database that a sync tool left beside it;
+    // a merged copy goes to the trash.
+    void OfferConflictCopies();
+    void SyncWithServerClick();
+    // The merge a sync with a server runs: AskMerge, its count line; nothing when called off.
+    SyncMergeFunction MergeForSync();
+    // After a save of the merged database: the versions merged into it become known to the
+    // base store, as read here.
+    void RememberMergedVersions();
+    std::vector<std::string> mergedVersions;
+    std::string mergedVersionsPath;
+    // Copies the user said "Not now" to (or whose merge he called off): not offered again.
+    std::set<std::string> declinedCopies;
+    bool offeringCopies = false;
+    std::shared_ptr<RunPasswords> runPasswords;
 
     // ---- editing links and categories (MainWindowEditing) ---------------------------------------
     void AddLink();
@@ -422,6 +471,7 @@ private:
     void ConnectDialogEvents();
     void ConnectHealthEvents();
     void ConnectWebEvents();
+    void ConnectMergeEvents();
     QToolButton* MakeButton(const char* name, const QString& caption, const QString& hint,
                             const QRect& place, const char* icon);
     bool closed = false;

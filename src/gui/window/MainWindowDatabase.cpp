@@ -158,6 +158,7 @@ bool MainWindow::SaveClick()
         ShowError(status);
         return false;
     }
+    RememberMergedVersions();
     WatchDatabase();
     return true;
 }
@@ -354,11 +355,18 @@ void MainWindow::CheckDatabaseOnDisk()
     if (info.isFile() && !dbWatcher->files().contains(info.absoluteFilePath()))
         dbWatcher->addPath(info.absoluteFilePath());
     QByteArray disk;
-    if (!DiskDigest(document.dbPath, disk) || disk == document.dbFileDigest ||
-        disk == dismissedDigest)
-        return;
+    if (DiskDigest(document.dbPath, disk) && disk != document.dbFileDigest &&
+        disk != dismissedDigest)
+        AskAboutChangedFile(disk);
+    // The folder changed too, perhaps by a conflict copy that a sync tool put there.
+    OfferConflictCopies();
+}
+
+void MainWindow::AskAboutChangedFile(const QByteArray& disk)
+{
     checkingDisk = true;
     bool reload = false;
+    bool merged = false;
     if (!document.modified) {
         reload = ModalHost::Current().MessageBox(
                      this,
@@ -367,16 +375,23 @@ void MainWindow::CheckDatabaseOnDisk()
                          .arg(Paths::ToQt(document.dbPath)),
                      kChangedCaption, ModalHost::Buttons::YesNo) == ModalHost::Button::Yes;
     } else {
-        reload = ModalHost::Current().Choose(
-                     this,
-                     QStringLiteral("The database file %1 was changed by another program, and "
-                                    "this window has changes that are not saved.")
-                         .arg(Paths::ToQt(document.dbPath)),
-                     kChangedCaption,
-                     {QStringLiteral("Reload (lose mine)"), QStringLiteral("Keep mine")}) == 0;
+        // Merge is the default; Escape keeps mine.
+        const int choice = ModalHost::Current().ChooseWithDefault(
+            this,
+            QStringLiteral("The database file %1 was changed by another program, and this "
+                           "window has changes that are not saved.")
+                .arg(Paths::ToQt(document.dbPath)),
+            kChangedCaption,
+            {QStringLiteral("Merge"), QStringLiteral("Reload (lose mine)"),
+             QStringLiteral("Keep mine")},
+            0);
+        if (choice == 0)
+            merged = MergeFromDisk();
+        reload = choice == 1;
     }
     checkingDisk = false;
-    if (!reload || !ReloadDatabase())
+    // A merge called off, like Keep mine, is not asked about again for that file.
+    if (!merged && (!reload || !ReloadDatabase()))
         dismissedDigest = disk;
 }
 

@@ -25,7 +25,8 @@ std::optional<QString> KnownPassword(const QUrl& url, const QString& user,
 
 std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
                                          const SyncMergeFunction& merge, RunPasswords& passwords,
-                                         const QString& stateFolder)
+                                         const QString& stateFolder,
+                                         const std::function<void(const QString&)>& progress)
 {
     const RemoteOptions last = LastRemote(doc.dbPath, stateFolder);
     RemoteSyncInput input;
@@ -41,6 +42,7 @@ std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
     options.url = QUrl(choice->url, QUrl::StrictMode);
     options.user = choice->user;
     options.stateFolder = stateFolder;
+    options.progress = progress;
     options.password = choice->password;
     if (!options.user.isEmpty() && options.password.isEmpty()) {
         if (std::optional<QString> known = KnownPassword(options.url, options.user, passwords))
@@ -67,7 +69,8 @@ std::optional<SyncReport> SyncWithServer(QWidget* owner, Document& doc,
 
 std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunction& merge,
                                               const RunPasswords& passwords, QString& why,
-                                              const QString& stateFolder)
+                                              const QString& stateFolder,
+                                              const std::function<void(const QString&)>& progress)
 {
     RemoteOptions options = LastRemote(doc.dbPath, stateFolder);
     if (options.url.isEmpty()) {
@@ -75,6 +78,7 @@ std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunc
         return std::nullopt;
     }
     options.stateFolder = stateFolder;
+    options.progress = progress;
     if (!options.user.isEmpty()) {
         std::optional<QString> known = KnownPassword(options.url, options.user, passwords);
         if (!known) {

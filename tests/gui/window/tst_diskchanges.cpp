@@ -280,15 +280,15 @@ private Q_SLOTS:
         QCOMPARE(Urls(s.form.document).size(), size_t(3));
     }
 
-    void unsavedChangesChooseBetweenReloadAndKeepMine_data()
+    void unsavedChangesChooseBetweenMergeReloadAndKeepMine_data()
     {
-        QTest::addColumn<int>("choice"); // 0 Reload (lose mine), 1 Keep mine
+        QTest::addColumn<int>("choice"); // 1 Reload (lose mine), 2 Keep mine
         QTest::addColumn<Button>("overwrite");
-        QTest::newRow("Reload (lose mine)") << 0 << Button::Cancel;
-        QTest::newRow("Keep mine, then a save that overwrites") << 1 << Button::Yes;
-        QTest::newRow("Keep mine, then a save that does not") << 1 << Button::No;
+        QTest::newRow("Reload (lose mine)") << 1 << Button::Cancel;
+        QTest::newRow("Keep mine, then a save that overwrites") << 2 << Button::Yes;
+        QTest::newRow("Keep mine, then a save that does not") << 2 << Button::No;
     }
-    void unsavedChangesChooseBetweenReloadAndKeepMine()
+    void unsavedChangesChooseBetweenMergeReloadAndKeepMine()
     {
         QFETCH(int, choice);
         QFETCH(Button, overwrite);
@@ -300,8 +300,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(s.host->boxes.size(), size_t(1), 5000);
         QCOMPARE(s.host->boxes[0].caption, kChanged);
         QCOMPARE(s.host->boxes[0].choices,
-                 (QStringList{QStringLiteral("Reload (lose mine)"), QStringLiteral("Keep mine")}));
-        if (choice == 0) {
+                 (QStringList{QStringLiteral("Merge"), QStringLiteral("Reload (lose mine)"),
+                              QStringLiteral("Keep mine")}));
+        if (choice == 1) {
             QCOMPARE(Urls(s.form.document), std::vector<std::string>{"http://theirs.example/"});
             QVERIFY(!s.form.document.modified);
             return;

@@ -138,8 +138,10 @@ private Q_SLOTS:
             [&] { QCOMPARE(letters(menu->actions()), QStringList()); }();
             return texts;
         };
-        QCOMPARE(items(form.fileMenu),
-                 (QStringList{"New", "Open", "Save", "Save As ...", "Import", "Export", "Exit"}));
+        QCOMPARE(
+            items(form.fileMenu),
+            (QStringList{"New", "Open", "Save", "Save As ...", QStringLiteral("Merge With\u2026"),
+                         QStringLiteral("Sync with Server\u2026"), "Import", "Export", "Exit"}));
         QCOMPARE(items(form.editMenu),
                  (QStringList{"Undo Delete", "Add URL", "Delete URL(s)", "Edit Properties",
                               "Select All", "Quick Search"}));
