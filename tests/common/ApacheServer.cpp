@@ -116,6 +116,10 @@ bool ApacheServer::WriteConfig()
     line(QStringLiteral("DefaultRuntimeDir \"%1/run\"").arg(root));
     line(QStringLiteral("ErrorLog \"%1/error.log\"").arg(root));
     line(QStringLiteral("LogLevel warn"));
+    // Each request with the conditions it sent and the status it got, for Requests().
+    line(QStringLiteral("CustomLog \"%1/access.log\" \"%m %U [If-Match: %{If-Match}i] "
+                        "[If-None-Match: %{If-None-Match}i] -> %>s\"")
+             .arg(root));
     for (const char* module : {"mpm_event", "authn_core", "authz_core", "authn_file", "authz_user",
                                "auth_basic", "dav", "dav_fs"}) {
         line(QStringLiteral("LoadModule %1_module %2/mod_%1.so")
@@ -190,6 +194,14 @@ bool ApacheServer::Start()
         error += QString::fromLocal8Bit(log.readAll());
     Stop();
     return false;
+}
+
+QStringList ApacheServer::Requests() const
+{
+    QFile log(folder.path() + QStringLiteral("/access.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void ApacheServer::Stop()

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Debian's Apache with mod_dav on a loopback port, for the tests of the WebDAV remote: a folder
@@ -31,6 +32,9 @@ public:
     QString Url(const QString& name) const;
     // The file behind Url(name) on the disk.
     QString FilePath(const QString& name) const;
+    // What the server was asked and answered, a line each: "PUT /NAME [If-Match: …]
+    // [If-None-Match: …] -> 412".
+    QStringList Requests() const;
     // Gives the served files to the server's user (after a test wrote one itself).
     void HandOver() const;
 

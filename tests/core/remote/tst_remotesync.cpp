@@ -658,7 +658,15 @@ private Q_SLOTS:
         }
     }
 
-    void cleanupTestCase() { server.Stop(); }
+    void cleanupTestCase()
+    {
+        // ZENDREL_SHOW_HTTP=1 prints what the server was asked and what it answered.
+        if (qEnvironmentVariableIsSet("ZENDREL_SHOW_HTTP")) {
+            for (const QString& request : server.Requests())
+                qInfo("%s", qPrintable(request));
+        }
+        server.Stop();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRemoteSync)
