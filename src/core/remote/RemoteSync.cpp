@@ -403,13 +403,16 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
         }
         if (kind == RemoteKind::Xbel)
             TakeWhatXbelCannotHold(doc.db(), theirs);
-        // A remote file that is gone is no sign that its links were deleted: no base (a union),
-        // or the empty start where there is nothing at all.
+        // A remote file read without a base of ours is a union: no sign its links were deleted.
         std::unique_ptr<LinkDatabase> base;
         const LinkDatabase* basePointer = nullptr;
-        if (exists && state.hasBase && state.base == got.body) {
-            basePointer = &theirs; // nobody wrote since our last sync
-        } else if (exists && state.hasBase) {
+        // Theirs is the base when nobody wrote since our last sync, and when nothing is there
+        // yet: the empty start, so that mine's records (its default category's flags among
+        // them) are taken as they are, not as conflicts.
+        const bool unchangedOrNew = !exists || (state.hasBase && state.base == got.body);
+        if (unchangedOrNew) {
+            basePointer = &theirs;
+        } else if (state.hasBase) {
             base = std::make_unique<LinkDatabase>();
             base->defaultCategory = doc.db().defaultCategory;
             base->allLinksName = doc.db().allLinksName;
@@ -418,10 +421,6 @@ SyncReport SyncWithRemote(Document& doc, const RemoteOptions& options,
             else if (kind == RemoteKind::Xbel)
                 TakeWhatXbelCannotHold(doc.db(), *base);
             basePointer = base.get();
-        } else if (!exists) {
-            // Nothing there yet: the empty start is the base, so that mine's records (its
-            // default category's flags among them) are taken as they are, not as conflicts.
-            basePointer = &theirs;
         }
 
         std::optional<SyncMerge> merged = merge(basePointer, doc.db(), theirs);
