@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 1
 
-DEBS := cmake g++ make clang-format zsh fish jq python3 qt6-base-dev libqt6svg6 libgl-dev libsqlite3-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick \
+DEBS := cmake g++ make clang-format zsh fish jq python3 qt6-base-dev libqt6svg6 libgl-dev libsqlite3-dev libbenchmark-dev xvfb xauth xdotool xsel x11-utils imagemagick \
         fonts-dejavu-core fonts-liberation2 \
         desktop-file-utils appstream libxml2-utils shared-mime-info man-db groff-base bash-completion \
         dpkg-dev file clang libclang-rt-dev clang-tidy \

@@ -1,5 +1,6 @@
 #include "cli/CliDatabase.h"
 #include "cli/LinkRecords.h"
+#include "cli/OutputFormat.h"
 
 #include "core/health/DuplicateFinder.h"
 #include "core/health/HealthStore.h"
@@ -14,7 +15,9 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 
 namespace {
@@ -250,6 +253,30 @@ int FetchTitles(const QStringList& arguments, std::ostream& out, std::ostream& e
     ScopeArguments parsed;
     if (!ParseArguments(arguments, parsed, [](const QString&, const QString&) { return false; }))
         return CliDatabase::WrongArguments(err);
+    // The pages are asked before the lock is taken, so that a slow network keeps no other writer
+    // waiting; the titles go into the database as it is once the lock is held.
+    std::map<std::string, PageDetails> fetched;
+    size_t wantingCount = 0;
+    {
+        Document doc;
+        bool converted = false;
+        if (!CliDatabase::Load(doc, parsed.db, false, converted, err))
+            return 1;
+        ListScope scope;
+        if (!CliDatabase::ApplyScope(doc, parsed.scope, parsed.scopeValue, scope, err))
+            return 1;
+        std::vector<std::string> urls;
+        for (const Link* link : PageTitles::LinksWanting(ShownLinks(doc.db(), scope)))
+            urls.emplace_back(link->url);
+        wantingCount = urls.size();
+        std::sort(urls.begin(), urls.end());
+        urls.erase(std::unique(urls.begin(), urls.end()), urls.end());
+        auto details = FetchAllPageDetails(urls, PageFetcher::Settings());
+        for (size_t i = 0; i < urls.size(); ++i) {
+            if (details[i])
+                fetched.emplace(urls[i], std::move(*details[i]));
+        }
+    }
     DatabaseLock lock;
     if (!CliDatabase::LockForWriting(lock, parsed.db, err))
         return 1;
@@ -260,21 +287,23 @@ int FetchTitles(const QStringList& arguments, std::ostream& out, std::ostream& e
     ListScope scope;
     if (!CliDatabase::ApplyScope(doc, parsed.scope, parsed.scopeValue, scope, err))
         return 1;
-    const std::vector<Link*> wanting = PageTitles::LinksWanting(ShownLinks(doc.db(), scope));
-    std::vector<std::string> urls;
-    urls.reserve(wanting.size());
-    for (const Link* link : wanting)
-        urls.emplace_back(link->url);
-    const auto details = FetchAllPageDetails(urls, PageFetcher::Settings());
     size_t filled = 0;
-    for (size_t i = 0; i < wanting.size(); ++i) {
-        if (details[i] && PageTitles::Apply(*wanting[i], *details[i])) {
-            ++filled;
-            out << wanting[i]->description.view() << '\t' << urls[i] << '\n';
-        }
+    std::string line;
+    for (Link* link : PageTitles::LinksWanting(ShownLinks(doc.db(), scope))) {
+        const auto found = fetched.find(std::string(link->url));
+        if (found == fetched.end() || !PageTitles::Apply(*link, found->second))
+            continue;
+        ++filled;
+        // A page's title may hold any byte: written as a tsv field, it cannot drive the terminal.
+        line.clear();
+        CliFormat::AppendTsv(line, link->description.view());
+        line += '\t';
+        CliFormat::AppendTsv(line, link->url);
+        line += '\n';
+        out << line;
     }
     out.flush();
-    err << filled << " of " << wanting.size() << " links without a description filled.\n";
+    err << filled << " of " << wantingCount << " links without a description filled.\n";
     if (filled == 0 && !converted)
         return 0; // nothing to write
     if (Status saved = SaveDatabase(doc); !saved) {

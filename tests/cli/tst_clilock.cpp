@@ -98,7 +98,7 @@ private Q_SLOTS:
     void everyWritingCommandWaitsForTheHolder_data()
     {
         QTest::addColumn<QStringList>("arguments"); // after the command: @db, then the rest
-        QTest::addColumn<std::string>("added");     // a URL the command adds; empty: none
+        QTest::addColumn<std::string>("added"); // a URL the command adds; empty: none; "-": deletes
         QTest::newRow("import") << QStringList{"import", "@db", "@work/new.html"}
                                 << std::string("http://new.example/0");
         QTest::newRow("import-text") << QStringList{"import-text", "@db", "@work/new.html"}
@@ -112,6 +112,8 @@ private Q_SLOTS:
         QTest::newRow("add") << QStringList{"add", "@db", "https://added.example/"}
                              << std::string("https://added.example/");
         QTest::newRow("edit") << QStringList{"edit", "@db", "1", "--visits", "4"} << std::string();
+        // The one link deleted: the check of the old link below is turned round for this row.
+        QTest::newRow("delete") << QStringList{"delete", "@db", "1"} << std::string("-");
         // Another name of the same file takes the same lock.
         QTest::newRow("import through a link")
             << QStringList{"import", "@work/alias.zdd", "@work/new.html"}
@@ -155,8 +157,9 @@ private Q_SLOTS:
         QCOMPARE(run.status, 0);
         QVERIFY(TestSupport::ReadAll(db) != before);
         const std::set<std::string> urls = StoredUrls(db);
-        QVERIFY(urls.count("http://old.example/"));
-        if (!added.empty())
+        const bool deletes = added == "-";
+        QCOMPARE(urls.count("http://old.example/"), deletes ? 0U : 1U);
+        if (!added.empty() && !deletes)
             QVERIFY2(urls.count(added), added.c_str());
         QVERIFY(!QFile::exists(db + QStringLiteral(".lock")));
         QVERIFY(QFileInfo(work.QPath("alias.zdd")).isSymLink());

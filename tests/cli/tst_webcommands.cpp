@@ -53,6 +53,7 @@ private Q_SLOTS:
         server->AddStandardRoutes();
         server->SetRoute("/article", Page("<title>The  article</title>"));
         server->SetRoute("/cp", Page("<meta charset=windows-1252><title>Caf\xe9</title>"));
+        server->SetRoute("/escape", Page("<title>Loud \x1b[1mtitle</title>"));
         server->SetRoute(
             "/described",
             Page("<meta property=\"og:title\" content=\"Og title\"><title>Plain</title>"
@@ -104,6 +105,12 @@ private Q_SLOTS:
         QCOMPARE(RunCli({"fetch-titles", db, "--search", "article"}).status, 0);
         QVERIFY(server->requests.empty());
         QCOMPARE(TestSupport::ReadAll(db), after);
+
+        // A title's control bytes reach the terminal escaped, as in every tsv field.
+        const QString loud = MakeDatabase(work, {{"", Url("/escape")}});
+        const auto printed = RunCli({"fetch-titles", loud});
+        QCOMPARE(printed.status, 0);
+        QCOMPARE(printed.out, "Loud \\x1B[1mtitle\t" + Url("/escape") + "\n");
     }
 
     // add --fetch fills what was not given from the page, and adds the link when there is none.
