@@ -139,7 +139,11 @@ void MainWindow::FetchTitles()
     disconnect(cleared);
     fetchTitlesAction->setEnabled(true);
     progress.reset();
-    if (!linkOf.empty())
+    if (!linkOf.empty()) {
         statusBar()->showMessage(
             QStringLiteral("%1 of %2 titles fetched.").arg(filled).arg(wanting.size()), 10000);
+        // The status line's first showing takes its room from the list: the tab strip follows.
+        if (isVisible())
+            FormResize();
+    }
 }
