@@ -214,6 +214,9 @@ private Q_SLOTS:
         window.AddLink("One", site.Url("/a").toStdString());
         window.AddLink("Two", site.Url("/b").toStdString());
         window.form.settings.fetchIcons = 1;
+        window.form.document.dbPath = window.work.Path(QStringLiteral("links.zdd"));
+        QVERIFY(SaveDatabase(window.form.document).ok());
+        const std::string before = TestSupport::ReadAll(window.work.QPath("links.zdd"));
         window.Show();
         const QModelIndex first = window.form.listModel->index(0, Column(window, "Description"));
         QVERIFY(first.data(Qt::DecorationRole).isNull());
@@ -222,6 +225,9 @@ private Q_SLOTS:
         QVERIFY(!first.data(Qt::DecorationRole).isNull());
         QVERIFY(!window.form.listModel->index(1, 0).data(Qt::DecorationRole).isNull());
         QCOMPARE(int(site.requests.size()), 2); // the page and its icon, once for both links
+        // Icons live in the cache, never in the database.
+        QVERIFY(!window.form.document.modified);
+        QCOMPARE(TestSupport::ReadAll(window.work.QPath("links.zdd")), before);
     }
 
 private:
