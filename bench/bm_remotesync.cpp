@@ -1,6 +1,6 @@
 #include "Generator.h"
 #include "common/ApacheServer.h"
-#include "common/StandInMerge.h"
+#include "core/remote/RemoteMerge.h"
 #include "core/remote/RemoteSync.h"
 #include "core/storage/DatabaseFile.h"
 
@@ -9,11 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-using TestSupport::TheirsAndMyNewLinks;
-
 // One sync of 100,000 links with a new link on this side, against Apache on a loopback port:
-// GET, merge, save, PUT under the lock. "beyond transfer" is the time outside the requests and
-// the waits (the second a weak ETag takes to become strong).
+// GET, the three-way merge, save, PUT under the lock. "beyond transfer" is the time outside the
+// requests and the waits (the second a weak ETag takes to become strong).
 static void BM_SyncWithRemote(benchmark::State& state)
 {
     if (!ApacheServer::Installed()) {
@@ -37,7 +35,9 @@ static void BM_SyncWithRemote(benchmark::State& state)
     options.user = server.user;
     options.password = server.password;
     options.stateFolder = home.filePath(QStringLiteral("state"));
-    if (!SyncWithRemote(doc, options, TheirsAndMyNewLinks).status) {
+    // The merge zendrel-cli runs: three-way against the base of the last sync.
+    const SyncMergeFunction merge = SettlingSyncMerge(MergeSettling{}, options.url.fileName());
+    if (!SyncWithRemote(doc, options, merge).status) {
         state.SkipWithError("the first sync failed");
         return;
     }
@@ -54,7 +54,7 @@ static void BM_SyncWithRemote(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        const SyncReport report = SyncWithRemote(doc, options, TheirsAndMyNewLinks);
+        const SyncReport report = SyncWithRemote(doc, options, merge);
         const qint64 total = clock.elapsed();
         if (!report.status || !report.sent) {
             state.SkipWithError(qPrintable(report.status.message()));
