@@ -2,6 +2,7 @@
 
 #include "core/document/Document.h"
 #include "core/remote/Credentials.h"
+#include "core/remote/WebDavClient.h"
 #include "gui/dialogs/RemoteSyncDialog.h"
 #include "gui/platform/ModalHost.h"
 
@@ -90,4 +91,17 @@ std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunc
     }
     why.clear();
     return SyncWithRemote(doc, options, merge);
+}
+
+QString SyncOutcome(const SyncReport& report, const QUrl& url)
+{
+    QString said = QString::fromStdString(report.summary);
+    const QString server = ServerName(url);
+    if (report.createdRemote)
+        said += QStringLiteral(" Made %1 on %2.").arg(url.fileName(), server);
+    else if (report.sent)
+        said += QStringLiteral(" Sent to %1.").arg(server);
+    else
+        said += QStringLiteral(" %1 was up to date.").arg(server);
+    return said.trimmed();
 }
