@@ -73,12 +73,16 @@ SyncMerge ForSync(MergeResult&& result)
 }
 
 // The status line takes its room from the client area when it first shows: the tab strip moves
-// up with the list's bottom edge.
+// up with the list's bottom edge. A status bar made on a shown window would show only later, by
+// itself, after the layout was worked out without it: it is shown here, before.
 void Say(MainWindow& window, const QString& text)
 {
-    window.statusBar()->showMessage(text);
-    if (window.isVisible())
+    QStatusBar* line = window.statusBar();
+    line->showMessage(text);
+    if (window.isVisible()) {
+        line->show();
         window.FormResize();
+    }
 }
 
 } // namespace
@@ -373,6 +377,7 @@ bool MainWindow::SyncUnattended(SyncOccasion when)
         return false;
     const RemoteOptions remote = LastRemote(document.dbPath);
     if (remote.url.isEmpty()) {
+        // Said at start; the clock does not repeat it every so many minutes.
         if (when == SyncOccasion::Start)
             Say(*this, QStringLiteral("This database has no server yet: choose one with File > "
                                       "Sync with Server…."));

@@ -376,12 +376,21 @@ private Q_SLOTS:
         TestSupport::WriteAll(other.QPath("links.zdd"), Database({"http://one.example/|One"}));
         MainWindow fresh;
         QVERIFY(fresh.Startup());
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
         fresh.settings.syncAtStartAndExit = 1;
         // The options of this folder have it off: the start is run as it runs with it on.
         QVERIFY(!fresh.SyncUnattended(MainWindow::SyncOccasion::Start));
         QCOMPARE(fresh.statusBar()->currentMessage(),
                  QStringLiteral("This database has no server yet: choose one with File > Sync "
                                 "with Server…."));
+        // The status line, shown for the first time, leaves the tabs in view.
+        QTest::qWait(50);
+        QVERIFY(fresh.statusBar()->isVisible());
+        QVERIFY2(fresh.tabStrip->geometry().bottom() < fresh.client->height(),
+                 qPrintable(QStringLiteral("tabs end at %1 in a client area %2 high")
+                                .arg(fresh.tabStrip->geometry().bottom())
+                                .arg(fresh.client->height())));
         fresh.statusBar()->clearMessage();
         fresh.SyncByClock();
         QCOMPARE(fresh.statusBar()->currentMessage(), QString());
