@@ -75,7 +75,8 @@ std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunc
 {
     RemoteOptions options = LastRemote(doc.dbPath, stateFolder);
     if (options.url.isEmpty()) {
-        why = QStringLiteral("This database has no server yet: choose one with Sync with Server.");
+        why = QStringLiteral(
+            "This database has no server yet: choose one with File > Sync with Server….");
         return std::nullopt;
     }
     options.stateFolder = stateFolder;
@@ -83,8 +84,9 @@ std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunc
     if (!options.user.isEmpty()) {
         std::optional<QString> known = KnownPassword(options.url, options.user, passwords);
         if (!known) {
-            why = QStringLiteral("No password is known for %1 on %2: give it in Sync with Server.")
-                      .arg(options.user, options.url.host());
+            why = QStringLiteral("No password is known for %1 on %2: give it in File > Sync with "
+                                 "Server….")
+                      .arg(options.user, ServerName(options.url));
             return std::nullopt;
         }
         options.password = *known;
