@@ -438,9 +438,13 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
     viewModeBox->setCurrentIndex(settings.viewModeIndex);
     UpdateCaption();
     Status opened = database.empty() ? OpenFirstDatabase() : OpenGivenDatabase(database);
-    // The copies a sync tool left are offered once the window is up.
+    // The copies a sync tool left are offered once the window is up, then the sync at start.
     if (opened)
-        QTimer::singleShot(0, this, &MainWindow::OfferConflictCopies);
+        QTimer::singleShot(0, this, [this] {
+            OfferConflictCopies();
+            if (settings.syncAtStartAndExit == 1)
+                (void)SyncUnattended(SyncOccasion::Start);
+        });
     return opened;
 }
 
@@ -578,11 +582,21 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // The sync holds the records: the window closes when it ends.
+    if (syncing) {
+        closeAfterSync = true;
+        event->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
+    // What the save question left saved goes to the server too.
+    if (settings.syncAtStartAndExit == 1)
+        (void)SyncUnattended(SyncOccasion::Exit);
     closed = true;
+    syncClock->stop();
     FormClose();
     event->accept();
 }

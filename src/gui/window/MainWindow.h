@@ -310,7 +310,8 @@ public:
     void AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string& path);
     // The box that tells of a lock file taken over from another machine, if one was.
     void TellLockTakenOver(const DatabaseLock& lock);
-    // Watches the file at dbPath and its folder; every change of dbPath calls it again.
+    // Watches the file at dbPath and its folder, and restarts the sync clock for it; every change
+    // of dbPath calls it again.
     void WatchDatabase();
     // After a change on disk settles: when the file holds other bytes than the ones this window
     // read or wrote, asks to reload it (Reload (lose mine) or Keep mine with unsaved changes).
@@ -357,6 +358,10 @@ public:
     void SyncWithServerClick();
     // The merge a sync with a server runs: AskMerge, its count line; nothing when called off.
     SyncMergeFunction MergeForSync();
+    // The merge of a sync that nobody watches: never a box. A merge with conflicts, or one that
+    // deletes too many links, is called off (nothing changes here or on the server), and
+    // `calledOff` says why; any other is taken as it is.
+    SyncMergeFunction MergeUnattended(QString& calledOff);
     // After a save of the merged database: the versions merged into it become known to the
     // base store, as read here.
     void RememberMergedVersions();
@@ -366,6 +371,24 @@ public:
     std::set<std::string> declinedCopies;
     bool offeringCopies = false;
     std::shared_ptr<RunPasswords> runPasswords;
+
+    // ---- the sync by itself: by the clock, at start, at exit (MainWindowMerge.cpp) ------------
+    enum class SyncOccasion { Clock, Start, Exit };
+    // A sync every settings.syncMinutes minutes from now; off at 0 and for an untitled database.
+    // Called again when the options change and whenever the database's path does.
+    void RestartSyncClock();
+    void SyncByClock();
+    // One sync with the database's known server, with no box: through MergeUnattended, the
+    // outcome (a failure too) in the status line. It does not run while a box is up, another
+    // sync runs, the disk is being looked at, or the database has unsaved changes (the sync would
+    // save them). False when it did not run or did not finish.
+    bool SyncUnattended(SyncOccasion when);
+    // After any sync: another may start, and a close asked for meanwhile goes on.
+    void EndSync();
+    QTimer* syncClock = nullptr;
+    // While a sync runs (its progress lets events through).
+    bool syncing = false;
+    bool closeAfterSync = false;
 
     // ---- editing links and categories (MainWindowEditing) ---------------------------------------
     void AddLink();

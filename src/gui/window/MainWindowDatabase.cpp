@@ -327,6 +327,7 @@ void MainWindow::AdoptLock(std::unique_ptr<DatabaseLock> lock, const std::string
 
 void MainWindow::WatchDatabase()
 {
+    RestartSyncClock();
     const QStringList watched = dbWatcher->files() + dbWatcher->directories();
     if (!watched.isEmpty())
         dbWatcher->removePaths(watched);
@@ -346,8 +347,9 @@ void MainWindow::CheckDatabaseOnDisk()
 {
     if (closed || document.dbPath == untitledName)
         return;
-    if (checkingDisk) {
-        // Events while the box is up are looked at once it is answered.
+    if (checkingDisk || syncing) {
+        // Events while the box is up (or a sync writes the file) are looked at once it is
+        // answered.
         dbCheckTimer->start();
         return;
     }

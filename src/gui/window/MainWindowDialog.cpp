@@ -36,6 +36,7 @@ void MainWindow::ShowOptions()
     settings.fetchIcons = edited->fetchIcons ? 1 : 0;
     settings.syncMinutes = edited->syncMinutes;
     settings.syncAtStartAndExit = edited->syncAtStartAndExit ? 1 : 0;
+    RestartSyncClock();
 }
 
 void MainWindow::ShowHelp()

@@ -13,10 +13,13 @@
 #include "gui/window/ServerSync.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QTimer>
 
+#include <chrono>
 #include <unordered_set>
 
 namespace {
@@ -59,13 +62,27 @@ std::string SummaryLine(const MergeResult& result)
     return MergeSummary(result.counts, static_cast<int>(result.conflicts.size()));
 }
 
+// What a sync sends and saves of a merge whose conflicts are settled.
+SyncMerge ForSync(MergeResult&& result)
+{
+    SyncMerge out;
+    out.conflicts = static_cast<int>(result.conflicts.size());
+    out.summary = SummaryLine(result);
+    out.merged = std::move(result.merged);
+    return out;
+}
+
 // The status line takes its room from the client area when it first shows: the tab strip moves
-// up with the list's bottom edge.
+// up with the list's bottom edge. A status bar made on a shown window would show only later, by
+// itself, after the layout was worked out without it: it is shown here, before.
 void Say(MainWindow& window, const QString& text)
 {
-    window.statusBar()->showMessage(text);
-    if (window.isVisible())
+    QStatusBar* line = window.statusBar();
+    line->showMessage(text);
+    if (window.isVisible()) {
+        line->show();
         window.FormResize();
+    }
 }
 
 } // namespace
@@ -74,6 +91,9 @@ void MainWindow::ConnectMergeEvents()
 {
     connect(mergeWithAction, &QAction::triggered, this, &MainWindow::MergeWithClick);
     connect(syncServerAction, &QAction::triggered, this, &MainWindow::SyncWithServerClick);
+    syncClock = new QTimer(this);
+    syncClock->setObjectName(QStringLiteral("syncClock"));
+    connect(syncClock, &QTimer::timeout, this, &MainWindow::SyncByClock);
 }
 
 std::optional<MergeResult> MainWindow::AskMerge(const LinkDatabase* base, const LinkDatabase& mine,
@@ -278,27 +298,49 @@ SyncMergeFunction MainWindow::MergeForSync()
         std::optional<MergeResult> result = AskMerge(base, mine, theirs);
         if (!result)
             return std::nullopt;
-        SyncMerge out;
-        out.conflicts = static_cast<int>(result->conflicts.size());
-        out.summary = SummaryLine(*result);
-        out.merged = std::move(result->merged);
-        return out;
+        return ForSync(std::move(*result));
+    };
+}
+
+SyncMergeFunction MainWindow::MergeUnattended(QString& calledOff)
+{
+    return [&calledOff](const LinkDatabase* base, const LinkDatabase& mine,
+                        const LinkDatabase& theirs) -> std::optional<SyncMerge> {
+        MergeResult result = Merge(base, mine, theirs);
+        const int mineCount = mine.ActiveLinkCount();
+        if (DeletesTooMany(result, mineCount)) {
+            calledOff = QStringLiteral("it would delete %1 of the %2 links of this database")
+                            .arg(result.counts.deleted)
+                            .arg(mineCount);
+            return std::nullopt;
+        }
+        if (const auto conflicts = result.conflicts.size(); conflicts > 0) {
+            calledOff = conflicts == 1
+                            ? QStringLiteral("1 conflict needs a choice")
+                            : QStringLiteral("%1 conflicts need a choice").arg(conflicts);
+            return std::nullopt;
+        }
+        return ForSync(std::move(result));
     };
 }
 
 void MainWindow::SyncWithServerClick()
 {
+    if (syncing)
+        return;
     // The sync saves the local file before it sends anything: a new database needs its name.
     if (document.dbPath == untitledName && !SaveAsClick())
         return;
     if (!runPasswords)
         runPasswords = std::make_shared<RunPasswords>();
     const ShownList shown = RememberShownList();
+    syncing = true;
     const std::optional<SyncReport> report = SyncWithServer(
         this, document, MergeForSync(), *runPasswords, {}, [this](const QString& step) {
             Say(*this, step);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
+    EndSync();
     if (!report) {
         statusBar()->clearMessage();
         return;
@@ -308,14 +350,83 @@ void MainWindow::SyncWithServerClick()
         Say(*this, QStringLiteral("The sync did not finish."));
         return;
     }
+    Say(*this, SyncOutcome(*report, LastRemote(document.dbPath).url));
+}
+
+void MainWindow::RestartSyncClock()
+{
+    if (closed || settings.syncMinutes <= 0 || document.dbPath == untitledName) {
+        syncClock->stop();
+        return;
+    }
+    syncClock->start(std::chrono::minutes(settings.syncMinutes));
+}
+
+void MainWindow::SyncByClock()
+{
+    (void)SyncUnattended(SyncOccasion::Clock);
+}
+
+bool MainWindow::SyncUnattended(SyncOccasion when)
+{
+    if ((closed && when != SyncOccasion::Exit) || document.dbPath == untitledName)
+        return false;
+    // Never in the middle of something the user answers, or of another sync whose progress lets
+    // this tick through.
+    if (syncing || checkingDisk || offeringCopies || QApplication::activeModalWidget())
+        return false;
     const RemoteOptions remote = LastRemote(document.dbPath);
-    QString said = QString::fromStdString(report->summary);
-    const QString server = ServerName(remote.url);
-    if (report->createdRemote)
-        said += QStringLiteral(" Made %1 on %2.").arg(remote.url.fileName(), server);
-    else if (report->sent)
-        said += QStringLiteral(" Sent to %1.").arg(server);
-    else
-        said += QStringLiteral(" %1 was up to date.").arg(server);
-    Say(*this, said.trimmed());
+    if (remote.url.isEmpty()) {
+        // Said at start; the clock does not repeat it every so many minutes.
+        if (when == SyncOccasion::Start)
+            Say(*this, QStringLiteral("This database has no server yet: choose one with File > "
+                                      "Sync with Server…."));
+        return false;
+    }
+    // The sync saves the local file first: the user's unsaved work is his to save.
+    if (document.modified) {
+        if (when != SyncOccasion::Exit)
+            Say(*this, QStringLiteral("The sync with %1 waits until the database is saved.")
+                           .arg(ServerName(remote.url)));
+        return false;
+    }
+    if (!runPasswords)
+        runPasswords = std::make_shared<RunPasswords>();
+    const ShownList shown = RememberShownList();
+    QString why;
+    QString calledOff;
+    syncing = true;
+    const std::optional<SyncReport> report = SyncWithKnownServer(
+        document, MergeUnattended(calledOff), *runPasswords, why, {}, [this](const QString& step) {
+            Say(*this, step);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    EndSync();
+    if (!report) {
+        Say(*this, why);
+        return false;
+    }
+    RestoreShownList(shown);
+    if (!calledOff.isEmpty()) {
+        Say(*this, QStringLiteral("The sync with %1 was called off: %2; nothing was changed. "
+                                  "Settle it with File > Sync with Server….")
+                       .arg(ServerName(remote.url), calledOff));
+        return false;
+    }
+    if (!report->status) {
+        Say(*this, report->status.message());
+        return false;
+    }
+    Say(*this, SyncOutcome(*report, LastRemote(document.dbPath).url));
+    return true;
+}
+
+void MainWindow::EndSync()
+{
+    syncing = false;
+    // A close that came while the sync ran.
+    if (closeAfterSync) {
+        closeAfterSync = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/document/Document.h"
 #include "core/remote/Credentials.h"
+#include "core/remote/WebDavClient.h"
 #include "gui/dialogs/RemoteSyncDialog.h"
 #include "gui/platform/ModalHost.h"
 
@@ -74,7 +75,8 @@ std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunc
 {
     RemoteOptions options = LastRemote(doc.dbPath, stateFolder);
     if (options.url.isEmpty()) {
-        why = QStringLiteral("This database has no server yet: choose one with Sync with Server.");
+        why = QStringLiteral(
+            "This database has no server yet: choose one with File > Sync with Server….");
         return std::nullopt;
     }
     options.stateFolder = stateFolder;
@@ -82,12 +84,26 @@ std::optional<SyncReport> SyncWithKnownServer(Document& doc, const SyncMergeFunc
     if (!options.user.isEmpty()) {
         std::optional<QString> known = KnownPassword(options.url, options.user, passwords);
         if (!known) {
-            why = QStringLiteral("No password is known for %1 on %2: give it in Sync with Server.")
-                      .arg(options.user, options.url.host());
+            why = QStringLiteral("No password is known for %1 on %2: give it in File > Sync with "
+                                 "Server….")
+                      .arg(options.user, ServerName(options.url));
             return std::nullopt;
         }
         options.password = *known;
     }
     why.clear();
     return SyncWithRemote(doc, options, merge);
+}
+
+QString SyncOutcome(const SyncReport& report, const QUrl& url)
+{
+    QString said = QString::fromStdString(report.summary);
+    const QString server = ServerName(url);
+    if (report.createdRemote)
+        said += QStringLiteral(" Made %1 on %2.").arg(url.fileName(), server);
+    else if (report.sent)
+        said += QStringLiteral(" Sent to %1.").arg(server);
+    else
+        said += QStringLiteral(" %1 was up to date.").arg(server);
+    return said.trimmed();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Document;
+class QUrl;
 class QWidget;
 
 // The passwords given in this run for remotes whose keyring keeps none (or where no keyring
@@ -35,3 +36,7 @@ std::optional<SyncReport>
 SyncWithKnownServer(Document& doc, const SyncMergeFunction& merge, const RunPasswords& passwords,
                     QString& why, const QString& stateFolder = {},
                     const std::function<void(const QString&)>& progress = {});
+
+// The status line after a sync that went through: the merge's count line and what became of the
+// file on the server at url.
+QString SyncOutcome(const SyncReport& report, const QUrl& url);
