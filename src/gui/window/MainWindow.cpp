@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -446,6 +447,19 @@ Status MainWindow::Startup(const std::string& folder, const std::string& databas
                 (void)SyncUnattended(SyncOccasion::Start);
         });
     return opened;
+}
+
+void MainWindow::SayInStatusLine(const QString& text, int timeoutMs)
+{
+    // The status line takes its room from the client area when it first shows: the tab strip
+    // moves up with the list's bottom edge. A status bar made on a shown window would show only
+    // later, by itself, after the layout was worked out without it: it is shown here, before.
+    QStatusBar* line = statusBar();
+    line->showMessage(text, timeoutMs);
+    if (isVisible()) {
+        line->show();
+        FormResize();
+    }
 }
 
 void MainWindow::UpdateCaption()

@@ -106,6 +106,9 @@ public:
 
     void UpdateCaption();
     void FormResize();
+    // A message in the status line (for timeoutMs, or until the next at 0), the layout making
+    // room for the line when it first shows.
+    void SayInStatusLine(const QString& text, int timeoutMs = 0);
     // The outer size the layout rule of FormResize works from, frame included.
     QSize OuterSize() const;
     bool FormCloseQuery();

@@ -72,17 +72,9 @@ SyncMerge ForSync(MergeResult&& result)
     return out;
 }
 
-// The status line takes its room from the client area when it first shows: the tab strip moves
-// up with the list's bottom edge. A status bar made on a shown window would show only later, by
-// itself, after the layout was worked out without it: it is shown here, before.
 void Say(MainWindow& window, const QString& text)
 {
-    QStatusBar* line = window.statusBar();
-    line->showMessage(text);
-    if (window.isVisible()) {
-        line->show();
-        window.FormResize();
-    }
+    window.SayInStatusLine(text);
 }
 
 } // namespace

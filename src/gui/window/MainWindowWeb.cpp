@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressDialog>
-#include <QStatusBar>
 #include <QTreeView>
 
 #include <unordered_map>
@@ -139,11 +138,7 @@ void MainWindow::FetchTitles()
     disconnect(cleared);
     fetchTitlesAction->setEnabled(true);
     progress.reset();
-    if (!linkOf.empty()) {
-        statusBar()->showMessage(
-            QStringLiteral("%1 of %2 titles fetched.").arg(filled).arg(wanting.size()), 10000);
-        // The status line's first showing takes its room from the list: the tab strip follows.
-        if (isVisible())
-            FormResize();
-    }
+    if (!linkOf.empty())
+        SayInStatusLine(QStringLiteral("%1 of %2 titles fetched.").arg(filled).arg(wanting.size()),
+                        10000);
 }
