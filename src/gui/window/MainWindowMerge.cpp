@@ -1,5 +1,6 @@
 #include "gui/window/MainWindow.h"
 
+#include "core/platform/CountText.h"
 #include "core/platform/DialogFolders.h"
 #include "core/platform/Paths.h"
 #include "core/remote/WebDavClient.h"
@@ -105,6 +106,12 @@ std::optional<MergeResult> MainWindow::AskMerge(const LinkDatabase* base, const 
             return std::nullopt;
     }
     if (!result.conflicts.empty()) {
+        // Whatever step the status line told of last, the merge now waits for the user.
+        SayInStatusLine(QString::fromStdString(
+            "The merge waits for a choice on " +
+            CountText::Counted(static_cast<long long>(result.conflicts.size()), "conflict",
+                               "conflicts") +
+            "."));
         MergeConflictsDialog dialog(this);
         const std::optional<std::vector<MergeSide>> choices = dialog.Ask(result.conflicts);
         if (!choices || choices->size() != result.conflicts.size())

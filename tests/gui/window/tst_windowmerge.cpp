@@ -264,11 +264,17 @@ private Q_SLOTS:
         s.Describe("http://one.example/", "Mine's one");
         QStringList shown;
         s.host->choiceAnswers.push_back(0);
-        s.host->dialogScripts.push_back(AnswerConflicts(how, &shown));
+        QString saidMeanwhile;
+        s.host->dialogScripts.push_back(
+            [&, answer = AnswerConflicts(how, &shown)](QDialog& dialog) {
+                saidMeanwhile = s.form.statusBar()->currentMessage();
+                return answer(dialog);
+            });
         const std::string theirs =
             Database({{"Their one", "http://one.example/"}, {"New", "http://new.example/"}});
         ReplaceFromOutside(s.db, theirs);
         QTRY_COMPARE_WITH_TIMEOUT(s.host->dialogsShown.size(), size_t(1), 5000);
+        QCOMPARE(saidMeanwhile, QStringLiteral("The merge waits for a choice on 1 conflict."));
         QCOMPARE(s.host->dialogsShown[0], QStringLiteral("mergeConflictsDialog"));
         // The link by its description and URL; the field; both values; mine ticked first.
         QCOMPARE(shown, QStringList{QStringLiteral("Mine's one \u2014 http://one.example/|"
