@@ -1,6 +1,7 @@
 #include "cli/CliDatabase.h"
 
 #include "core/import/Ripper.h"
+#include "core/platform/CountText.h"
 #include "core/platform/LineFile.h"
 #include "core/platform/Paths.h"
 
@@ -39,7 +40,8 @@ std::string TextImportMessage(const RipResult& result, bool empty, const std::st
         return "No data in " + source + ".";
     if (result.added <= 0)
         return "No new links found in " + source + ".";
-    return std::to_string(result.added) + " New links imported from " + source + ".";
+    return CountText::Counted(result.added, "New link", "New links") + " imported from " + source +
+           ".";
 }
 
 } // namespace

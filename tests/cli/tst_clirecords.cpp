@@ -661,7 +661,7 @@ private Q_SLOTS:
         };
         int status = -1;
         QCOMPARE(run({"import-text", db, "-"}, "https://a.example/ | Title A\n", status),
-                 QByteArray("1 New links imported from standard input.\n"));
+                 QByteArray("1 New link imported from standard input.\n"));
         QCOMPARE(status, 0);
         QCOMPARE(run({"import", db, "-"}, "<DT><A HREF=\"http://b.example/\">B</A>\n", status),
                  QByteArray("1 New link imported from 1 HTML file.\n"));

@@ -2,6 +2,7 @@
 
 #include "core/health/DuplicateFinder.h"
 #include "core/health/LinkChecker.h"
+#include "core/platform/CountText.h"
 #include "gui/dialogs/DuplicatesDialog.h"
 #include "gui/dialogs/LinkCheckProgressDialog.h"
 #include "gui/dialogs/LinkCheckResultsDialog.h"
@@ -37,12 +38,13 @@ int MinutesAtMost(size_t links, const LinkChecker::Settings& limits)
 
 QString LinksText(size_t count)
 {
-    return count == 1 ? QStringLiteral("1 link") : QStringLiteral("%1 links").arg(count);
+    return QString::fromStdString(
+        CountText::Counted(static_cast<long long>(count), "link", "links"));
 }
 
 QString MinutesText(int minutes)
 {
-    return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
+    return QString::fromStdString(CountText::Counted(minutes, "minute", "minutes"));
 }
 
 } // namespace

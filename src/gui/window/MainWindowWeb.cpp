@@ -2,6 +2,7 @@
 
 #include "core/health/HealthStore.h"
 #include "core/health/LinkChecker.h"
+#include "core/platform/CountText.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Text.h"
 #include "core/web/PageFetcher.h"
@@ -138,7 +139,11 @@ void MainWindow::FetchTitles()
     disconnect(cleared);
     fetchTitlesAction->setEnabled(true);
     progress.reset();
+    // "1 of 1 title fetched.", "1 of 2 titles fetched.": the noun goes with the titles sought.
     if (!linkOf.empty())
-        SayInStatusLine(QStringLiteral("%1 of %2 titles fetched.").arg(filled).arg(wanting.size()),
+        SayInStatusLine(QStringLiteral("%1 of %2 fetched.")
+                            .arg(filled)
+                            .arg(QString::fromStdString(CountText::Counted(
+                                static_cast<long long>(wanting.size()), "title", "titles"))),
                         10000);
 }

@@ -1,9 +1,16 @@
 #include "EditingFixture.h"
 #include "common/DialogChild.h"
+#include "common/LoopbackHttpServer.h"
 #include "common/ScriptedModalHost.h"
+#include "core/export/LeftOut.h"
 #include "core/health/DuplicateFinder.h"
+#include "core/health/LinkChecker.h"
+#include "core/import/Ripper.h"
 #include "core/storage/OptionsFile.h"
+#include "core/sync/SettleMerge.h"
 #include "gui/dialogs/DuplicatesDialog.h"
+#include "gui/dialogs/LinkCheckResultsDialog.h"
+#include "gui/dialogs/MergeConflictsDialog.h"
 #include "gui/list/ListLook.h"
 #include "gui/platform/Mnemonics.h"
 #include "gui/platform/QtModalHost.h"
@@ -12,6 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +37,133 @@ namespace {
 int ColumnsWidth(const QHeaderView& header)
 {
     return header.sectionPosition(header.count() - 1) + header.sectionSize(header.count() - 1);
+}
+
+// Closes the next dialog at once, leaving the text of its summary line in `summary`.
+void ReadSummary(ScriptedModalHost& host, QString& summary)
+{
+    host.dialogScripts.push_back([&summary](QDialog& dialog) {
+        summary = Child<QLabel>(dialog, "summaryLabel").text();
+        return int(QDialog::Rejected);
+    });
+}
+
+std::unique_ptr<Link> NumberedLink(const std::string& url, int i)
+{
+    return std::make_unique<Link>("d", url + std::to_string(i), 0, "default", "", 0, "", "");
+}
+
+// What the window and its dialogs say with `count` of what the message counts.
+QString CountedMessage(const QString& message, int count)
+{
+    const auto plain = [](const std::string& text) { return QString::fromStdString(text); };
+    if (message == "merge")
+        return plain(MergeSummary(MergeCounts{count, count, count, 0}, count));
+    if (message == "html rip")
+        return plain(Ripper::HtmlImportMessage(count, count));
+    if (message == "browser rip")
+        return plain(Ripper::BrowserImportMessage(count, count));
+    if (message == "clipboard rip")
+        return plain(Ripper::ClipboardImportMessage(count));
+    if (message == "favorites rip")
+        return plain(Ripper::FavoritesImportMessage(count));
+    if (message == "left out") {
+        Reports::LeftOut leftOut;
+        leftOut.links = static_cast<size_t>(count);
+        for (int i = 0; i < count; ++i)
+            leftOut.categories.push_back("c" + std::to_string(i));
+        return plain(Reports::LeftOutMessage(leftOut));
+    }
+
+    ScopedScriptedHost host;
+    QString summary;
+    std::vector<std::unique_ptr<Link>> owned;
+    std::vector<Link*> links;
+    if (message == "duplicates") {
+        for (int i = 0; i < 2 * count; ++i)
+            owned.push_back(NumberedLink("http://site.example/", i / 2));
+        for (const auto& link : owned)
+            links.push_back(link.get());
+        ReadSummary(*host, summary);
+        DuplicatesDialog().ChooseLinks(links);
+        return summary.left(summary.indexOf(QLatin1Char('.')) + 1);
+    }
+    if (message == "conflicts") {
+        std::vector<MergeConflict> conflicts(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            MergeConflict& conflict = conflicts[static_cast<size_t>(i)];
+            conflict.key = "http://site.example/" + std::to_string(i);
+            conflict.field = "Description";
+            conflict.mine = "mine";
+            conflict.theirs = "theirs";
+        }
+        ReadSummary(*host, summary);
+        MergeConflictsDialog().Ask(conflicts);
+        return summary;
+    }
+    if (message == "check results") {
+        // Addresses the check passes over: no request goes out.
+        std::vector<std::string> urls;
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(NumberedLink("ftp://127.0.0.1/", i));
+            links.push_back(owned.back().get());
+            urls.emplace_back(owned.back()->url);
+        }
+        LinkChecker checker;
+        QSignalSpy finished(&checker, &LinkChecker::Finished);
+        checker.Start(urls);
+        if (!finished.wait(10000))
+            return QStringLiteral("the check did not finish");
+        ReadSummary(*host, summary);
+        LinkCheckResultsDialog().ChooseLinks(links, checker);
+        return summary;
+    }
+
+    Window w;
+    if (message == "delete") {
+        // Two links shown, the first `count` of them selected.
+        w.AddLink("link 0", "http://a.example/");
+        w.AddLink("link 1", "http://b.example/");
+        w.Show();
+        if (count == 1)
+            w.Select({0});
+        else if (count == 2)
+            w.Select({0, 1});
+        else
+            w.Select({});
+        if (count > 0)
+            host->answers.push_back(ModalHost::Button::Cancel);
+        w.form.DeleteLinks();
+        return host->BoxTexts().join(QString());
+    }
+    if (message == "check links") {
+        for (int i = 0; i < count; ++i)
+            w.AddLink("link " + std::to_string(i), "http://192.0.2.1/" + std::to_string(i));
+        w.Show();
+        w.Select({});
+        if (count > 0)
+            host->choiceAnswers.push_back(1); // Cancel
+        w.form.CheckLinks();
+        return host->BoxTexts().join(QString());
+    }
+    if (message == "fetch titles") {
+        LoopbackHttpServer server;
+        if (!server.Listen())
+            return QStringLiteral("no loopback server");
+        LoopbackHttpServer::Route page = LoopbackHttpServer::Route::Answer(200);
+        page.body = "<title>A title</title>";
+        page.contentType = "text/html; charset=utf-8";
+        server.SetRoute("/titled", page);
+        // One link has its description already; the others get theirs from their pages.
+        w.AddLink("Kept", server.Url("/titled").toStdString());
+        for (int i = 0; i < count; ++i)
+            w.AddLink("", server.Url("/titled?" + QString::number(i)).toStdString());
+        w.Show();
+        w.Select({});
+        w.form.fetchTitlesAction->trigger();
+        return host->BoxTexts().join(QString()) + w.form.statusBar()->currentMessage();
+    }
+    return QStringLiteral("no such message: ") + message;
 }
 
 } // namespace
@@ -164,66 +300,64 @@ private Q_SLOTS:
         QCOMPARE(again.pos(), first);
     }
 
-    // The questions name what they act on, in the right number.
-    void questionsNameWhatTheyActOn_data()
+    // Every message that holds a count reads right at none, one and two of what it counts. A
+    // message the program never builds at none (the conflicts are only asked when there are
+    // some, a check only runs on links) has no row for it; at none the others say what the
+    // program says instead, or nothing.
+    void countsReadRightInEveryNumber_data()
     {
-        QTest::addColumn<int>("selected");
-        QTest::addColumn<QString>("question");
-        QTest::newRow("none") << 0 << QString();
-        QTest::newRow("one") << 1 << "Delete the link \"alpha\"?";
-        QTest::newRow("two") << 2 << "Delete 2 links?";
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char* message, int count, const QString& text) {
+            QTest::addRow("%s, %d", message, count)
+                << QString::fromLatin1(message) << count << text;
+        };
+        row("delete", 0, QString());
+        row("delete", 1, "Delete the link \"link 0\"?");
+        row("delete", 2, "Delete 2 links?");
+        row("check links", 0, QString());
+        row("check links", 1, "Check 1 link? This may take about 1 minute.");
+        row("check links", 2, "Check 2 links? This may take about 1 minute.");
+        row("check results", 1,
+            "Checked 1 of 1 link: 0 dead, 0 moved, 1 not checked (not http or https).");
+        row("check results", 2,
+            "Checked 2 of 2 links: 0 dead, 0 moved, 2 not checked (not http or https).");
+        row("fetch titles", 0, "No selected link lacks a description.");
+        row("fetch titles", 1, "1 of 1 title fetched.");
+        row("fetch titles", 2, "2 of 2 titles fetched.");
+        row("duplicates", 0, "0 addresses are shared by 0 links.");
+        row("duplicates", 1, "1 address is shared by 2 links.");
+        row("duplicates", 2, "2 addresses are shared by 4 links.");
+        row("conflicts", 1,
+            "One field was changed on both sides, each in its own way. Tick the value to keep.");
+        row("conflicts", 2,
+            "2 fields were changed on both sides, each in its own way. Tick the values to keep.");
+        row("merge", 0, "0 links added, 0 changed, 0 deleted, 0 conflicts.");
+        row("merge", 1, "1 link added, 1 changed, 1 deleted, 1 conflict.");
+        row("merge", 2, "2 links added, 2 changed, 2 deleted, 2 conflicts.");
+        row("html rip", 0, "No new links found.");
+        row("html rip", 1, "1 New link imported from 1 HTML file.");
+        row("html rip", 2, "2 New links imported from 2 HTML files.");
+        row("browser rip", 0, "No new links found.");
+        row("browser rip", 1, "1 New link imported from 1 browser profile.");
+        row("browser rip", 2, "2 New links imported from 2 browser profiles.");
+        row("clipboard rip", 0, "No new links found in clipboard.");
+        row("clipboard rip", 1, "1 New link imported from the clipboard.");
+        row("clipboard rip", 2, "2 New links imported from the clipboard.");
+        row("favorites rip", 0, "No new links found in Favorites folder.");
+        row("favorites rip", 1, "1 New link imported from MSIE Favorites folder.");
+        row("favorites rip", 2, "2 New links imported from MSIE Favorites folder.");
+        row("left out", 0, QString());
+        row("left out", 1, "1 link in a category not marked for export was left out: c0.");
+        row("left out", 2, "2 links in categories not marked for export were left out: c0, c1.");
     }
-    void questionsNameWhatTheyActOn()
+    void countsReadRightInEveryNumber()
     {
-        QFETCH(int, selected);
-        QFETCH(QString, question);
-        Window w;
-        w.AddLink("alpha", "http://a/");
-        w.AddLink("beta", "http://b/");
-        w.Show(0);
-        ScopedScriptedHost host;
-        if (selected == 1)
-            w.Select({0});
-        else if (selected == 2)
-            w.Select({0, 1});
-        else
-            w.Select({});
-        if (selected > 0)
-            host->answers.push_back(ModalHost::Button::Cancel);
-        w.form.DeleteLinks();
-        QCOMPARE(host->BoxTexts().join(QString()), question);
-    }
-
-    void duplicateCountsTakeTheirNumber_data()
-    {
-        QTest::addColumn<int>("addresses");
-        QTest::addColumn<QString>("start");
-        QTest::newRow("one") << 1 << "1 address is shared by 2 links.";
-        QTest::newRow("two") << 2 << "2 addresses are shared by 4 links.";
-    }
-    void duplicateCountsTakeTheirNumber()
-    {
-        QFETCH(int, addresses);
-        QFETCH(QString, start);
-        std::vector<std::unique_ptr<Link>> owned;
-        std::vector<Link*> links;
-        for (int a = 0; a < addresses; ++a) {
-            for (int copy = 0; copy < 2; ++copy) {
-                owned.push_back(
-                    std::make_unique<Link>("d", "http://site" + std::to_string(a) + ".example/", 0,
-                                           "default", "", 0, "", ""));
-                links.push_back(owned.back().get());
-            }
-        }
-        ScopedScriptedHost host;
-        QString summary;
-        host->dialogScripts.push_back([&summary](QDialog& dialog) {
-            summary = Child<QLabel>(dialog, "summaryLabel").text();
-            return int(QDialog::Rejected);
-        });
-        DuplicatesDialog dialog;
-        dialog.ChooseLinks(links);
-        QVERIFY2(summary.startsWith(start), qPrintable(summary));
+        QFETCH(QString, message);
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(CountedMessage(message, count), text);
     }
 
     // Each box carries the icon of its kind.
