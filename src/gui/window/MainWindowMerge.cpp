@@ -59,13 +59,11 @@ std::string SummaryLine(const MergeResult& result)
     return MergeSummary(result.counts, static_cast<int>(result.conflicts.size()));
 }
 
-// The status line takes its room from the client area when it first shows: the tab strip moves
-// up with the list's bottom edge.
+// The status line takes its room from the client area when it first shows; the window lays the
+// tab strip out again then.
 void Say(MainWindow& window, const QString& text)
 {
     window.statusBar()->showMessage(text);
-    if (window.isVisible())
-        window.FormResize();
 }
 
 } // namespace
