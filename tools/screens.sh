@@ -36,8 +36,10 @@ start_x() {
     for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     export DISPLAY=:$(head -n 1 "$WORK/display")
     for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    # A grey desktop, so that the windows' edges show.
-    xsetroot -solid '#707070' 2>/dev/null || true
+    # A grey desktop, so that the windows' edges show (ImageMagick's display where xsetroot is
+    # missing).
+    xsetroot -solid '#707070' 2>/dev/null ||
+        timeout 10 display -window root -size 8x8 'xc:#707070' 2>/dev/null || true
 }
 start_x 1400x1000
 
