@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
@@ -66,11 +67,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
+// An address in the palette's link colour, which reads on its window: blue on a light desktop, a
+// light blue on a dark one, and the new one when the desktop's palette changes.
 void MakeAddress(LinkLabel* label)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(palette);
+    label->setForegroundRole(QPalette::Link);
     label->setCursor(Qt::PointingHandCursor);
 }
 

@@ -14,7 +14,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTreeView>
+
+#include <algorithm>
 
 void GiveFileDialogRoom(QFileDialog& dialog)
 {
@@ -37,13 +40,22 @@ void GiveFileDialogRoom(QFileDialog& dialog)
         return;
     const QFontMetrics metrics(view->font());
     const int padding = metrics.averageCharWidth() * 3;
+    // A database is a "plain text document" to the desktop's file types, the longest of the
+    // usual ones (an HTML document, a folder).
     const QString widest[] = {
-        QStringLiteral("1,023.9 KiB"), QStringLiteral("HTML document"),
+        QStringLiteral("1,023.9 KiB"), QStringLiteral("plain text document"),
         QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column <= 3; ++column)
         header->resizeSection(column, metrics.horizontalAdvance(widest[column - 1]) + padding);
+    // The places on the left get room for a folder name of some twenty characters; Qt's own
+    // width cuts most of them and adds a scroll bar.
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (splitter && splitter->count() == 2) {
+        const int places = metrics.averageCharWidth() * 20 + 2 * metrics.height();
+        splitter->setSizes({places, std::max(places, dialog.width() - places)});
+    }
 }
 
 FolderDialog::FolderDialog(QWidget* owner, const QString& title, const QString& startDir,

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -84,6 +85,29 @@ QIcon ToolIcon(const char* icon)
     return fallback;
 }
 
+// Lays the window out again whenever its client area changes size, not only the window: a status
+// line that appears takes its room from the client area's bottom, and the tab strip, which lies on
+// that edge, moves up with the list's bottom edge instead of going under the status line.
+class ClientResizeFilter : public QObject
+{
+public:
+    explicit ClientResizeFilter(MainWindow& form_)
+        : QObject(&form_)
+        , form(form_)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            form.FormResize();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainWindow& form;
+};
+
 // The form's design: client area 875 x 408, first placed at 230, 250.
 constexpr int kClientWidth = 875;
 constexpr int kClientHeight = 408;
@@ -99,6 +123,7 @@ MainWindow::MainWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     CreateComponents();
+    client->installEventFilter(new ClientResizeFilter(*this));
     CreateMenus();
     InstallDropHook();
     ConnectEvents();

@@ -5,6 +5,8 @@
 #include "core/platform/Paths.h"
 #include "gui/dialogs/AboutDialog.h"
 #include "gui/dialogs/OptionsDialog.h"
+#include "gui/list/DarkPalette.h"
+#include "gui/list/ListLook.h"
 #include "gui/window/MainWindow.h"
 
 #include <QAction>
@@ -247,6 +249,29 @@ private Q_SLOTS:
         host->dialogScripts.push_back([](QDialog& dialog) { return dialog.result(); });
         window.form.aboutAction->trigger();
         QCOMPARE(host->dialogsShown, (std::vector<QString>{"aboutDialog", "aboutDialog"}));
+    }
+
+    // The two addresses read on the box's face, light or dark, also after the palette changed.
+    void aboutAddressesReadOnEveryPalette()
+    {
+        AboutDialog about;
+        QPalette light;
+        light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+        light.setColor(QPalette::Link, QColor(Qt::blue));
+        for (const QPalette& palette : {light, DarkPalette()}) {
+            about.setPalette(palette);
+            for (const char* name : {"emailLabel", "homePageLabel"}) {
+                const QLabel& label = Child<QLabel>(about, name);
+                const QColor text = label.palette().color(label.foregroundRole());
+                const double contrast =
+                    ListLook::ContrastRatio(text, about.palette().color(QPalette::Window));
+                QVERIFY2(contrast >= 3.0,
+                         qPrintable(QStringLiteral("%1: %2 on %3, %4")
+                                        .arg(QLatin1String(name), text.name(),
+                                             palette.color(QPalette::Window).name())
+                                        .arg(contrast)));
+            }
+        }
     }
 };
 

@@ -5,9 +5,16 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
 #include <QTest>
+#include <QTreeView>
+#include <QUrl>
 
 Q_DECLARE_METATYPE(ModalHost::Button)
 
@@ -66,6 +73,52 @@ private Q_SLOTS:
         for (const QString& text : host->BoxTexts())
             QCOMPARE(text, QStringLiteral("The specified directory does not exist. Create it?"));
         QVERIFY(host->unexpected.empty());
+    }
+
+    // A database's row shows its type whole, and the places on the left show a folder name
+    // of ordinary length without a scroll bar.
+    void fileDialogShowsTypeAndPlacesWhole()
+    {
+        TestSupport::WorkFolder work;
+        TestSupport::WriteAll(work.QPath(QStringLiteral("links.zdd")), "ZDD links\r\n");
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("Bookmarks 2026")));
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The narrow places Qt starts with on X11 (or a state it kept from an earlier run).
+        auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+        QVERIFY(splitter);
+        splitter->setSizes({60, 700});
+        GiveFileDialogRoom(dialog);
+        dialog.setDirectory(work.path());
+        dialog.setSidebarUrls({QUrl::fromLocalFile(work.QPath(QStringLiteral("Bookmarks 2026")))});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QString type;
+        QTRY_VERIFY([&] {
+            const QAbstractItemModel* model = view->model();
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                if (model->index(row, 0, view->rootIndex()).data() == QStringLiteral("links.zdd"))
+                    type = model->index(row, 2, view->rootIndex()).data().toString();
+            }
+            return !type.isEmpty();
+        }());
+        const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        QVERIFY2(view->fontMetrics().horizontalAdvance(type) + margin <=
+                     view->header()->sectionSize(2),
+                 qPrintable(type));
+
+        auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+        QVERIFY(places);
+        QTRY_COMPARE(places->model()->rowCount(), 1);
+        const QRect place = places->visualRect(places->model()->index(0, 0));
+        QVERIFY2(
+            place.right() < places->viewport()->width(),
+            qPrintable(
+                QStringLiteral("%1 of %2").arg(place.right()).arg(places->viewport()->width())));
+        QVERIFY(!places->horizontalScrollBar()->isVisible());
     }
 };
 

@@ -223,6 +223,13 @@ private Q_SLOTS:
             QCOMPARE(w.form.exitButton->pos(), QPoint(720, 0));
         }
         QCOMPARE(w.form.helpButton->pos(), QPoint(1400 - 875 + 816, 0));
+        // A status line (Fetch Titles' count, a merge's) takes the client area's bottom: the tabs
+        // move up above it, the list with them.
+        const int clientHeight = w.form.client->height();
+        w.form.statusBar()->showMessage(QStringLiteral("0 of 1 titles fetched."));
+        QTRY_VERIFY(w.form.client->height() < clientHeight);
+        QCOMPARE(w.form.tabStrip->geometry().bottom(), w.form.client->rect().bottom());
+        QCOMPARE(w.form.linkList->geometry().bottom() + 1, w.form.tabStrip->y());
     }
 
     // A dark desktop palette reaches the list while the window runs.
