@@ -1,6 +1,7 @@
 #include "common/LoopbackHttpServer.h"
 
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -68,6 +69,18 @@ bool LoopbackHttpServer::Listen()
     return server->listen(address, 0);
 }
 
+bool LoopbackHttpServer::ListenTls(const QSslConfiguration& tls)
+{
+    delete server;
+    auto* tlsServer = new QSslServer(this);
+    tlsServer->setSslConfiguration(tls);
+    server = tlsServer;
+    // A connection is pending once its handshake is done.
+    connect(server, &QTcpServer::pendingConnectionAvailable, this,
+            &LoopbackHttpServer::OnConnection);
+    return Listen();
+}
+
 quint16 LoopbackHttpServer::Port() const
 {
     return server->serverPort();
@@ -75,7 +88,9 @@ quint16 LoopbackHttpServer::Port() const
 
 QString LoopbackHttpServer::Url(const QString& path) const
 {
-    return QStringLiteral("http://%1:%2%3").arg(address.toString()).arg(Port()).arg(path);
+    const QString scheme =
+        qobject_cast<QSslServer*>(server) ? QStringLiteral("https") : QStringLiteral("http");
+    return QStringLiteral("%1://%2:%3%4").arg(scheme, address.toString()).arg(Port()).arg(path);
 }
 
 void LoopbackHttpServer::SetRoute(const QByteArray& path, const Route& route)

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+class QSslConfiguration;
 class QTcpServer;
 class QTcpSocket;
 
@@ -63,8 +64,10 @@ public:
 
     // Listens on a free port; false when the address cannot be bound.
     bool Listen();
+    // The same over TLS with that certificate, key and list of protocols to agree on.
+    bool ListenTls(const QSslConfiguration& tls);
     quint16 Port() const;
-    // "http://ADDRESS:PORT" followed by the path.
+    // "http://ADDRESS:PORT" (https over TLS) followed by the path.
     QString Url(const QString& path) const;
 
     void SetRoute(const QByteArray& path, const Route& route);

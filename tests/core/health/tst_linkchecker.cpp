@@ -1,7 +1,13 @@
 #include "common/LoopbackHttpServer.h"
+#include "common/TestSupport.h"
 #include "core/health/LinkChecker.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -468,6 +474,44 @@ private Q_SLOTS:
         QCOMPARE(int(server->requests.size()), 3);
         for (const auto& request : server->requests)
             QCOMPARE(request.host, "site.test:" + port.toLatin1());
+    }
+
+    // A server that would rather speak HTTP/2: the check keeps to HTTP/1.1, where the Host
+    // header names the server, not the address the request goes to; the certificate is held to
+    // the name.
+    void httpsIsAskedOverHttp11WithTheNameAsHost()
+    {
+        QFile certificateFile(TestSupport::Fixture(QStringLiteral("tls/site.test.crt")));
+        QFile keyFile(TestSupport::Fixture(QStringLiteral("tls/site.test.key")));
+        QVERIFY(certificateFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        const QSslCertificate certificate(&certificateFile, QSsl::Pem);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate);
+        tls.setPrivateKey(QSslKey(&keyFile, QSsl::Ec, QSsl::Pem));
+        tls.setAllowedNextProtocols(
+            {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+        LoopbackHttpServer secure;
+        QVERIFY(secure.ListenTls(tls));
+        secure.AddStandardRoutes();
+
+        // The certificate is trusted while the check runs.
+        const QSslConfiguration untrusting = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = untrusting;
+        trusting.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        const auto restore =
+            qScopeGuard([&untrusting] { QSslConfiguration::setDefaultConfiguration(untrusting); });
+
+        LinkChecker checker(Limits(4, 2, 5000));
+        checker.SetResolver([](const QString&) {
+            return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+        });
+        const QString port = QString::number(secure.Port());
+        QVERIFY(RunCheck(checker, {Bytes("https://site.test:" + port + "/ok")}));
+        // HTTP/2 would open with "PRI * HTTP/2.0".
+        QCOMPARE(Methods(secure).join(", "), QByteArray("HEAD /ok"));
+        QCOMPARE(secure.requests[0].host, "site.test:" + port.toLatin1());
+        QCOMPARE(checker.Results()[0].status, 200);
     }
 
     void aResolverThatNeverAnswersHoldsUpNoOtherLink()
