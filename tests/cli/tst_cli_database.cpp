@@ -258,6 +258,23 @@ private Q_SLOTS:
     void namesThatAreNotUtf8NameTheirOwnFiles()
     {
         TestSupport::WorkFolder work;
+        // Qt cannot remove a name that is not UTF-8: the files go by their bytes, before the
+        // folder does.
+        struct RemoveByBytes
+        {
+            std::string folder;
+            ~RemoveByBytes()
+            {
+                if (DIR* open = ::opendir(folder.c_str())) {
+                    while (const dirent* entry = ::readdir(open)) {
+                        const std::string_view name = entry->d_name;
+                        if (name != "." && name != "..")
+                            (void)::unlink((folder + '/' + entry->d_name).c_str());
+                    }
+                    ::closedir(open);
+                }
+            }
+        } removeByBytes{work.path().toStdString()};
         // Names written by another system: Windows-1252 bytes, as they stand on the disk.
         const auto writeRaw = [](const std::string& name, const std::string& bytes) {
             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
