@@ -155,20 +155,34 @@ Status ReadRemote(RemoteKind kind, const QByteArray& bytes, const QUrl& url, Lin
 // in theirs and in the base alike, so that the merge sees them unchanged on the remote's side.
 void TakeWhatXbelCannotHold(const LinkDatabase& mine, LinkDatabase& db)
 {
-    std::unordered_map<std::string_view, std::vector<const Link*>> mineByUrl;
-    for (const auto& link : mine.links) {
-        if (link->active)
-            mineByUrl[link->url.view()].push_back(link.get());
+    // Mine's links by URL, those of one URL chained in their order; the n-th link of a URL in
+    // db takes the n-th of mine. No list per URL: one index and one chain.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Chain
+    {
+        size_t next = kNone; // the first of mine not yet taken
+        size_t last = kNone;
+    };
+    std::unordered_map<std::string_view, Chain> mineByUrl;
+    mineByUrl.reserve(mine.links.size());
+    std::vector<size_t> after(mine.links.size(), kNone);
+    for (size_t i = 0; i < mine.links.size(); ++i) {
+        const Link& link = *mine.links[i];
+        if (!link.active)
+            continue;
+        Chain& chain = mineByUrl[link.url.view()];
+        if (chain.last == kNone)
+            chain.next = i;
+        else
+            after[chain.last] = i;
+        chain.last = i;
     }
-    std::unordered_map<std::string_view, size_t> seen;
     for (const auto& link : db.links) {
         const auto found = mineByUrl.find(link->url.view());
-        if (found == mineByUrl.end())
+        if (found == mineByUrl.end() || found->second.next == kNone)
             continue;
-        const size_t nth = seen[found->first]++;
-        if (nth >= found->second.size())
-            continue;
-        const Link& held = *found->second[nth];
+        const Link& held = *mine.links[found->second.next];
+        found->second.next = after[found->second.next];
         link->visits = held.visits;
         link->category2 = held.category2;
         link->favorite = held.favorite;
