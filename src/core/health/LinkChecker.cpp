@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -85,9 +86,13 @@ QNetworkAccessManager* MakeNetwork()
 // A manager waits for its network thread as it goes, five seconds at most, and a thread stuck on
 // a server that floods it does not stop sooner. The waiting is done on a thread of its own so that
 // the caller's event loop never stalls on it.
+std::atomic<int> discardsPending{0};
+
 void Discard(QNetworkAccessManager* network)
 {
     auto* undertaker = new QThread();
+    ++discardsPending;
+    QObject::connect(undertaker, &QObject::destroyed, [] { --discardsPending; });
     network->moveToThread(undertaker);
     QObject::connect(
         undertaker, &QThread::started, undertaker,
@@ -99,6 +104,15 @@ void Discard(QNetworkAccessManager* network)
     QObject::connect(undertaker, &QThread::finished, undertaker, &QObject::deleteLater);
     undertaker->start();
 }
+
+} // namespace
+
+int LinkChecker::DiscardsPending()
+{
+    return discardsPending.load();
+}
+
+namespace {
 
 LinkCheckResult::Outcome OutcomeOfError(QNetworkReply::NetworkError error)
 {

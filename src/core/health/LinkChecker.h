@@ -54,6 +54,10 @@ public:
     ~LinkChecker() override;
 
     const Settings& CheckSettings() const { return settings; }
+    // Network managers let go are deleted on threads of their own (see Discard); the number of
+    // those threads not yet gone. A program (or test) that ends may wait for it to reach 0, so
+    // that no thread of the checker outlives it.
+    static int DiscardsPending();
     // Which hosts count as local for the redirect guard; IsLocalHost unless set.
     void SetLocalHostRule(std::function<bool(const QString& host)> rule);
     // Looks a host name up and answers its addresses (none: the name does not resolve). It is

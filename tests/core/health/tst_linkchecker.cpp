@@ -68,6 +68,10 @@ class TestLinkChecker : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every network manager the checks let go is deleted on its own thread; none of those
+    // threads outlives the checks (each waits five seconds at most for a stuck server).
+    void cleanupTestCase() { QTRY_COMPARE_WITH_TIMEOUT(LinkChecker::DiscardsPending(), 0, 15000); }
+
     void initTestCase()
     {
         server = std::make_unique<LoopbackHttpServer>();
