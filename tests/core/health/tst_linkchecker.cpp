@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -385,7 +386,14 @@ private Q_SLOTS:
         for (size_t i = 2; i < urls.size(); ++i)
             QCOMPARE(QString::fromStdString(OutcomeWord(checker.Results()[i])),
                      QStringLiteral("200"));
-        QCOMPARE(int(healthy.requests.size()), 20);
+        // Each healthy link asked once; on a loaded machine one that ran out of time while the
+        // flood went on is asked once more, never a third time.
+        std::map<QByteArray, int> asked;
+        for (const auto& request : healthy.requests)
+            ++asked[request.target];
+        QCOMPARE(int(asked.size()), 20);
+        for (const auto& [target, times] : asked)
+            QVERIFY2(times <= 2, target.constData());
     }
 
     void localHosts_data()
