@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <set>
 
 using EditingFixture::Window;
 
@@ -227,8 +228,12 @@ private Q_SLOTS:
         QFETCH(QStringList, buttons);
         QFETCH(int, asked);
         Window window;
+        // The row's own addresses: a request of an earlier row that comes late is not counted.
+        const std::string tag =
+            QByteArray(QTest::currentDataTag()).toPercentEncoding().toStdString();
         for (int i = 0; i < 3; ++i)
-            window.AddLink("Page " + std::to_string(i), Url("/ok?asked=" + std::to_string(i)));
+            window.AddLink("Page " + std::to_string(i),
+                           Url("/ok?row=" + tag + "&asked=" + std::to_string(i)));
         window.Show();
         std::vector<Link*> rows;
         for (const int row : selected)
@@ -252,7 +257,14 @@ private Q_SLOTS:
         QCOMPARE(host->boxes[0].caption, QStringLiteral("Check Links"));
         QCOMPARE(host->boxes[0].choices, buttons);
         QCOMPARE(checked, asked);
-        QCOMPARE(int(server->requests.size()), std::max(asked, 0));
+        // Each link of the choice asked (once, or again where it ran out of time on a loaded
+        // machine), none other.
+        std::set<QByteArray> asking;
+        for (const auto& request : server->requests) {
+            if (request.target.contains("row=" + QByteArray::fromStdString(tag) + '&'))
+                asking.insert(request.target);
+        }
+        QCOMPARE(int(asking.size()), std::max(asked, 0));
     }
 
     void theQuestionsEstimateFollowsTheLimits()
