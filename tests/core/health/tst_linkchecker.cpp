@@ -291,7 +291,7 @@ private Q_SLOTS:
         server->requests.clear();
         std::vector<std::string> urls;
         for (int i = 0; i < 20; ++i)
-            urls.push_back(Bytes(server->Url("/silent?n=" + QString::number(i))));
+            urls.push_back(Bytes(server->Url("/silent?cancelled=" + QString::number(i))));
         LinkChecker checker(Limits(6, 6, 60000));
         QSignalSpy finished(&checker, &LinkChecker::Finished);
         checker.Start(urls);
@@ -308,7 +308,11 @@ private Q_SLOTS:
         // The connections close, and nothing more is asked.
         QTRY_COMPARE(server->OpenConnections(), 0);
         QTest::qWait(100);
-        QCOMPARE(int(server->requests.size()), 6);
+        // Only this test's addresses: a request of an earlier test that comes late is not counted.
+        int asked = 0;
+        for (const auto& request : server->requests)
+            asked += request.target.startsWith("/silent?cancelled=") ? 1 : 0;
+        QCOMPARE(asked, 6);
         QCOMPARE(finished.size(), 1);
     }
 
