@@ -27,31 +27,8 @@ PIDS+=($!)
 fail() { echo "watch_e2e: $*" >&2; [ -f "$WORK/zendrel.log" ] && cat "$WORK/zendrel.log" >&2; shot failure; exit 1; }
 shot() { if [ -n "$SHOTS" ]; then import -window root "$SHOTS/watch-$1.png" 2>/dev/null || true; fi; }
 
-wait_window() {
-    local title=$1 id
-    for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-wait_gone() {
-    local id=$1
-    for _ in $(seq 1 100); do
-        xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
-        xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0
-        sleep 0.1
-    done
-    return 1
-}
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
-}
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-key() { xdotool key --delay 50 "$@"; sleep 0.2; }
-type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
+# The X helpers every window test uses.
+. "$(dirname "$0")/x_helpers.sh"
 
 # A database of links in the default category, which the first tab after "All Links" shows.
 database() {

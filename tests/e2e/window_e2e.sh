@@ -33,34 +33,8 @@ PIDS+=($!)
 fail() { echo "window_e2e: $*" >&2; [ -f "$WORK/zendrel.log" ] && cat "$WORK/zendrel.log" >&2; shot failure; exit 1; }
 shot() { if [ -n "$SHOTS" ]; then import -window root "$SHOTS/$1.png" 2>/dev/null || true; fi; }
 
-# Waits until a window with this exact title exists; prints its id.
-wait_window() {
-    local title=$1 id
-    for _ in $(seq 1 100); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-wait_gone() {
-    local id=$1
-    for _ in $(seq 1 100); do
-        xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
-        xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0
-        sleep 0.1
-    done
-    return 1
-}
-# Window geometry as X Y W H.
-geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
-        /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
-}
-click() { xdotool mousemove "$1" "$2" click 1; sleep 0.3; }
-key() { xdotool key --delay 50 "$@"; sleep 0.2; }
-type_text() { xdotool type --delay 20 "$1"; sleep 0.2; }
-
+# The X helpers every window test uses.
+. "$(dirname "$0")/x_helpers.sh"
 
 # The X server picks a free display itself and tells its number.
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$WORK/display" >/dev/null 2>&1 &
