@@ -368,6 +368,8 @@ public:
     // After a save of the merged database: the versions merged into it become known to the
     // base store, as read here.
     void RememberMergedVersions();
+    // A version of the database's file merged into the open one, for RememberMergedVersions.
+    void KeepMergedVersion(std::string&& bytes);
     std::vector<std::string> mergedVersions;
     std::string mergedVersionsPath;
     // Copies the user said "Not now" to (or whose merge he called off): not offered again.

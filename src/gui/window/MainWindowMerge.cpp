@@ -181,10 +181,7 @@ bool MainWindow::MergeFromDisk()
         return false;
     AdoptMerged(std::move(*result), read.digest);
     // The file now holds what another machine wrote: once the merge is saved, it is the base.
-    if (mergedVersionsPath != document.dbPath)
-        mergedVersions.clear();
-    mergedVersionsPath = document.dbPath;
-    mergedVersions.push_back(std::move(bytes));
+    KeepMergedVersion(std::move(bytes));
     return true;
 }
 
@@ -262,10 +259,7 @@ void MainWindow::OfferConflictCopies()
             continue;
         }
         AdoptMerged(std::move(*result), document.dbFileDigest);
-        if (mergedVersionsPath != document.dbPath)
-            mergedVersions.clear();
-        mergedVersionsPath = document.dbPath;
-        mergedVersions.push_back(std::move(bytes));
+        KeepMergedVersion(std::move(bytes));
         QString why;
         if (!MoveToTrash(copy, why)) {
             ModalHost::Current().Inform(
@@ -278,6 +272,14 @@ void MainWindow::OfferConflictCopies()
     }
     checkingDisk = false;
     offeringCopies = false;
+}
+
+void MainWindow::KeepMergedVersion(std::string&& bytes)
+{
+    if (mergedVersionsPath != document.dbPath)
+        mergedVersions.clear();
+    mergedVersionsPath = document.dbPath;
+    mergedVersions.push_back(std::move(bytes));
 }
 
 void MainWindow::RememberMergedVersions()
