@@ -112,7 +112,8 @@ private Q_SLOTS:
     {
         Window window;
         for (int i = 0; i < 6; ++i)
-            window.AddLink("Slow " + std::to_string(i), Url("/silent?n=" + std::to_string(i)));
+            window.AddLink("Slow " + std::to_string(i),
+                           Url("/silent?cancelled=" + std::to_string(i)));
         window.Show();
 
         ScopedScriptedHost host;
@@ -132,7 +133,11 @@ private Q_SLOTS:
         QCOMPARE(summary,
                  QStringLiteral("Checked 0 of 6 links: 0 dead, 0 moved. The check was cancelled."));
         QTRY_COMPARE(server->OpenConnections(), 0);
-        QCOMPARE(int(server->requests.size()), 2);
+        // Only this test's addresses: a request of an earlier test that comes late is not counted.
+        int asked = 0;
+        for (const auto& request : server->requests)
+            asked += request.target.startsWith("/silent?cancelled=") ? 1 : 0;
+        QCOMPARE(asked, 2);
     }
 
     void theWindowStaysUsableWhileTheCheckRuns()
